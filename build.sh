@@ -48,6 +48,11 @@ case "$cmd" in
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     status=0
+    # Bounded fuzzing of the file readers, when the fuzz targets exist.
+    if [ -x tests/fuzz/run.sh ]; then
+      echo "== fuzzing =="
+      tests/fuzz/run.sh || status=1
+    fi
     echo "== tests (sanitizers) =="
     (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
     echo "== tests =="

@@ -1,0 +1,2 @@
+#pragma once
+// Public face of game: what other subsystems may use. Each concern header is included here.

@@ -1,0 +1,2 @@
+#pragma once
+// Public face of players: what other subsystems may use. Each concern header is included here.
