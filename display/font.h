@@ -1,0 +1,58 @@
+#pragma once
+// The screen font table and the user's status and chat font settings.
+
+constexpr int FONT_STATUS = 0;         // the status font
+constexpr int FONT_STATUS_MEDIUM = 1;  // the status font 2 pixels taller
+constexpr int FONT_STATUS_LARGE = 2;   // the status font 6 pixels taller
+constexpr int FONT_CHAT = 3;           // the chat font
+constexpr int FONT_DEFAULT = 4;        // "MS Sans Serif", 8 points
+constexpr int SCREEN_FONT_COUNT = 5;
+
+constexpr int FONT_FACE_LEN = 64;
+
+// A font setting as the registry keeps it.
+struct FontPrefs {
+  char faceName[FONT_FACE_LEN];
+  int points;
+  int weight;
+  int charSet;
+  int italic;
+};
+
+// A logical font: height is the negative character height in pixels.
+struct LogFont {
+  int height;
+  int weight;
+  int italic;
+  int charSet;
+  char faceName[FONT_FACE_LEN];
+};
+
+// Fonts are sized at a fixed 96 dots per inch.
+constexpr int FONT_DPI = 96;
+
+extern FontPrefs statusFontPrefs;
+extern FontPrefs chatFontPrefs;
+extern LogFont statusLogFont;
+extern LogFont chatLogFont;
+
+// Pixel height (negative) of a point size and back.
+int FontHeightFromPoints(int points);
+int FontPointsFromHeight(int height);
+
+// Game thread at device start-up: builds every font from the settings.
+void CreateScreenFonts();
+// At exit, after the game thread ended.
+void DeleteScreenFonts();
+// Resets the status font to the defaults for that screen width.
+void ForceFont(int screenWidth);
+
+// Window thread: the font dialogs. ChooseStatusFont refuses a font whose panel is wider
+// than maxWidth (asking again when askAgain is set) and hands an accepted one to the game
+// thread with GM_STATUS_FONT; ChooseChatFont hands its choice over with GM_CHAT_FONT.
+void ChooseStatusFont(int askAgain, int maxWidth);
+void ChooseChatFont();
+
+// Game thread: the handlers of GM_STATUS_FONT and GM_CHAT_FONT.
+void ApplyStatusFont(int widenWindow, const LogFont& chosen);
+void ApplyChatFont(const LogFont& chosen);
