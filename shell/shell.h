@@ -1,3 +1,6 @@
 #pragma once
 // Public face of shell: what other subsystems may use. Each concern header is included here.
 #include "shell/menu_commands.h"
+#include "shell/game_file.h"
+#include "shell/snapshot.h"
+#include "shell/autosave.h"

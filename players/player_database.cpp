@@ -1,0 +1,198 @@
+// The in-memory player database and the seats that bind the match's players to it.
+#include "players/player_database.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "players/players_file.h"
+#include "shell/game_file.h"
+
+PlayerSeat seats[2] = {{1, -1, nullptr}, {1, -1, nullptr}};
+char primaryPlayerName[PLAYER_NAME_SIZE];
+char secondaryPlayerName[PLAYER_NAME_SIZE];
+std::recursive_mutex playerDatabaseMutex;
+
+namespace {
+
+PlayerDatabase playerDatabase;
+
+constexpr int GENERAL_ENTRIES = 7;  // kind .. colourAfterRedPoints
+constexpr int FIRST_BLOCK_ENTRY = 8;
+
+int32_t GameStatsBlock::* const kSlots[GAME_STATS_SLOTS] = {
+    &GameStatsBlock::rating,        &GameStatsBlock::gamesPlayed,   &GameStatsBlock::gamesWon,
+    &GameStatsBlock::shots,         &GameStatsBlock::ballsMade,     &GameStatsBlock::fouls,
+    &GameStatsBlock::turns,         &GameStatsBlock::tournamentsWon, &GameStatsBlock::finalsLost,
+    &GameStatsBlock::spare9,        &GameStatsBlock::gameBallShots, &GameStatsBlock::gameBallsMade,
+    &GameStatsBlock::spare12,       &GameStatsBlock::points,        &GameStatsBlock::bestRun,
+    &GameStatsBlock::scoringTurns};
+
+int32_t PlayerRecord::* const kGeneral[GENERAL_ENTRIES] = {
+    &PlayerRecord::kind,           &PlayerRecord::id,
+    &PlayerRecord::bowlliardsStrikes, &PlayerRecord::bowlliardsSpares,
+    &PlayerRecord::perfectGames,   &PlayerRecord::colourAfterRedTurns,
+    &PlayerRecord::colourAfterRedPoints};
+
+int FindPosition(int id, const PlayerDatabase& db) {
+  for (size_t i = 0; i < db.records.size(); ++i)
+    if (db.records[i]->id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void CopySeatName(int seat) {
+  const PlayerRecord* r = seats[seat].record;
+  CopyPlayerName(seat == 0 ? primaryPlayerName : secondaryPlayerName, r ? r->name.c_str() : "");
+}
+
+}  // namespace
+
+int32_t* PlayerRecordEntry(PlayerRecord& record, int position) {
+  if (position >= 1 && position <= GENERAL_ENTRIES) return &(record.*kGeneral[position - 1]);
+  if (position < FIRST_BLOCK_ENTRY || position >= PLAYER_RECORD_SLOTS) return nullptr;
+  int k = position - FIRST_BLOCK_ENTRY;
+  return GameStatsSlot(record.games[k / GAME_STATS_SLOTS], k % GAME_STATS_SLOTS);
+}
+
+GameStatsBlock* PlayerStats(PlayerRecord* record, int gameType) {
+  if (!record || gameType < 1 || gameType > GAME_STATS_COUNT) return nullptr;
+  return &record->games[gameType - 1];
+}
+
+int32_t* GameStatsSlot(GameStatsBlock& block, int slot) {
+  if (slot < 0 || slot >= GAME_STATS_SLOTS) return nullptr;
+  return &(block.*kSlots[slot]);
+}
+
+void InitPlayerRecord(PlayerRecord& record, const std::string& name, int kind, int id) {
+  record = PlayerRecord{};
+  record.name = name;
+  record.kind = kind;
+  record.id = id;
+  for (GameStatsBlock& b : record.games) b.rating = PLAYER_NEW_RATING;
+}
+
+void CopyPlayerName(char* dst, const char* src) {
+  std::snprintf(dst, PLAYER_NAME_SIZE, "%s", src ? src : "");
+}
+
+void EmptySeat(int seat) {
+  if (seat < 0 || seat > 1) return;
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerSeat& s = seats[seat];
+  if (s.playerId != -1 && s.shared == 0) delete s.record;
+  s.shared = 1;
+  s.playerId = -1;
+  s.record = nullptr;
+}
+
+void ResetSeats() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  for (PlayerSeat& s : seats) s = PlayerSeat{1, -1, nullptr};
+}
+
+void SeatPlayer(const char* name, int seat, int kind) {
+  if (seat < 0 || seat > 1) return;
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  EmptySeat(seat);
+  seats[seat].playerId = AddPlayer(name, kind);
+  seats[seat].record = GetPlayerRecord(seats[seat].playerId);
+  CopySeatName(seat);
+}
+
+PlayerRecord* FindPlayerRecord(int id, PlayerDatabase& db) {
+  int i = FindPosition(id, db);
+  return i < 0 ? nullptr : db.records[i].get();
+}
+
+PlayerRecord* GetPlayerRecord(int id) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  return FindPlayerRecord(id, playerDatabase);
+}
+
+int FindPlayerIdByName(const char* name, const PlayerDatabase& db) {
+  if (!name) return -1;
+  for (const auto& r : db.records)
+    if (r->name == name) return r->id;
+  return -1;
+}
+
+int GetPlayerIdByName(const char* name) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  return FindPlayerIdByName(name, playerDatabase);
+}
+
+int AddPlayerRecord(const char* name, int kind, PlayerDatabase& db) {
+  int id = FindPlayerIdByName(name, db);
+  if (id != -1) return id;
+  auto r = std::make_unique<PlayerRecord>();
+  InitPlayerRecord(*r, name ? name : "", kind, db.nextId);
+  db.records.push_back(std::move(r));
+  db.count = static_cast<int32_t>(db.records.size());
+  return db.nextId++;
+}
+
+int AddPlayer(const char* name, int kind) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  int id = AddPlayerRecord(name, kind, playerDatabase);
+  RefreshSeatRecords();
+  return id;
+}
+
+int DeletePlayerRecord(int id, PlayerDatabase& db) {
+  int i = FindPosition(id, db);
+  if (i < 0) return 0;
+  db.records.erase(db.records.begin() + i);
+  db.count = static_cast<int32_t>(db.records.size());
+  return 1;
+}
+
+int DeletePlayer(int id) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (!DeletePlayerRecord(id, playerDatabase)) return 0;
+  RefreshSeatRecords();
+  return 1;
+}
+
+void RefreshSeatRecords() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  for (PlayerSeat& s : seats)
+    if (s.shared == 1) s.record = FindPlayerRecord(s.playerId, playerDatabase);
+}
+
+int LoadPlayerDatabase() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  for (PlayerSeat& s : seats) {
+    s.playerId = -1;
+    s.record = nullptr;
+  }
+  playerDatabase = PlayerDatabase{};
+  std::string path = UserDataFilePath(PLAYERS_FILE_NAME);
+  PlayersReadResult r = ReadPlayersFile(path.c_str(), playerDatabase);
+  if (r == PLAYERS_READ_OK) return 1;
+  playerDatabase = PlayerDatabase{};
+  playerDatabase.path = path;
+  playerDatabase.unreadableF = (r == PLAYERS_FILE_DAMAGED);
+  return 0;
+}
+
+int SavePlayerDatabase() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabase& db = playerDatabase;
+  if (db.path.empty()) return 0;
+  // A file we could not read is kept under another name, never overwritten or deleted.
+  if (db.unreadableF) {
+    if (!SetFileAside(db.path.c_str())) return 0;
+    db.unreadableF = false;
+  }
+  if (db.count > 0) return WritePlayersFile(db.path.c_str(), db);
+  std::remove(db.path.c_str());
+  return 1;
+}
+
+PlayerDatabase& GetPlayerDatabase() { return playerDatabase; }
+
+void FreePlayerDatabase() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  playerDatabase = PlayerDatabase{};
+  RefreshSeatRecords();
+}
