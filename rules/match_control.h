@@ -1,0 +1,36 @@
+#pragma once
+// Match control: new game, ball set, coin toss, handicap, the match actions, the demo, the
+// kibitz shot.
+#include <cstdint>
+
+extern uint8_t demoAbortedF;      // input stopped the demo
+extern int16_t demoOpponent2;     // the second demo opponent's 1-based index
+extern uint8_t kibitzRunningF;
+
+// Common part of a new game; the caller racks afterwards.
+void StartNewGame();
+void LoadBallSet();
+// 1 when player 1 breaks.
+int CoinToss();
+void ApplyHandicap();
+
+// Each returns 1 when it acted (the game is then to be racked anew for the first three).
+int QuitMatch();
+int DeclareStalemate();
+int ResignGame(int byComputer);
+int ChangeTurn();
+int DeclareMiscall();
+
+// onOff[ball]: 1 spots an absent ball, 0 takes a ball off, anything else leaves it.
+void ApplySpotBalls(const uint8_t* onOff);
+// out[ball] = 1 for each object ball on the table, 0 otherwise (ballCount entries).
+void GetBallsOnTable(uint8_t* out);
+void RemoveHeldBall();
+
+void RunDemo();
+void PickDemoOpponents();
+void StartDemoGame();
+int AbortDemo();
+// One step per frame of the kibitz play state; 1 when done.
+int RunKibitzShot(int start);
+int PickKibitzOpponent();

@@ -1,0 +1,256 @@
+#pragma once
+// The match state: where a match stands after every shot, the game settings every subsystem
+// reads, and the codes that describe the last shot's result.
+#include <cstdint>
+
+struct TableBall;  // core: one record of the ball table
+
+// ---- game settings --------------------------------------------------------------------------
+
+enum GameType {
+  GAME_PRACTICE = 0,
+  GAME_STRAIGHT_POOL = 1,
+  GAME_EIGHT_BALL = 2,
+  GAME_NINE_BALL = 3,
+  GAME_ROTATION = 4,
+  GAME_TEN_BALL = 5,
+  GAME_SIX_BALL = 6,
+  GAME_THREE_BALL = 7,
+  GAME_ONE_POCKET = 8,
+  GAME_BANK_POOL = 9,
+  GAME_FIFTEEN_BALL = 10,
+  GAME_BASIC_POCKET = 11,
+  GAME_COWBOY = 12,
+  GAME_HONOLULU = 13,
+  GAME_BOWLLIARDS = 14,
+  GAME_CRIBBAGE = 15,
+  GAME_SNOOKER = 16,
+  GAME_THREE_CUSHION = 17,
+  GAME_ONE_CUSHION = 18,
+  GAME_FOUR_BALL_DEMO = 19,
+  GAME_SHARK_SKINS = 20,
+  GAME_TYPE_COUNT = 21
+};
+
+enum PlayMode {
+  PLAY_TRICK_SHOTS = 0,  // trick and setup shots: no rules run
+  PLAY_TWO_PLAYERS = 1,
+  PLAY_COMPUTER = 2,     // player 1 is the computer opponent
+  PLAY_REMOTE = 3,       // player 1 is the remote side
+  PLAY_PRACTICE = 4,     // practice alone
+  PLAY_SHARK_SKINS = 5
+};
+
+enum EightBallRules { RULES_BCA = 0, RULES_BAR = 1, RULES_PUB = 2, RULES_APA = 3 };
+
+extern int16_t gameType;        // GameType
+extern int16_t playMode;        // PlayMode
+extern int eightBallRules;      // EightBallRules
+extern int16_t currentOpponent; // 1-based roster index of the computer opponent playing
+extern uint8_t demoModeF;       // a demonstration game runs
+extern int32_t calledBall;      // call-shot dialog choice, 0..22, -1 none
+extern int32_t calledPocket;    // 0..5, -1 none
+extern int ballCount;           // ball slots in play incl. the cue ball: 16, 22 snooker, 3 carom
+                                // (kept with the ball table in core)
+
+inline bool IsCaromGame(int type) { return type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION; }
+
+// ---- shot result codes ----------------------------------------------------------------------
+
+enum ShotOutcome {
+  OUTCOME_NONE = 0,
+  OUTCOME_GAME_OVER = 1,
+  OUTCOME_SCRATCH = 2,
+  OUTCOME_FOUL = 3,
+  OUTCOME_MISCALL = 4,
+  OUTCOME_TURN_PASSED = 5,
+  OUTCOME_MATCH_QUIT = 6,
+  OUTCOME_PUSH_OUT = 7,
+  OUTCOME_PUSH_OUT_PASSED = 8,
+  OUTCOME_ILLEGAL_SHOT = 9
+};
+
+// With OUTCOME_GAME_OVER: 0 a draw, then player + 1 wins, player + 3 loses, player + 5 resigns.
+// Codes 7 and up are the foul and illegal-shot reasons.
+enum OutcomeReason {
+  REASON_NONE = 0,
+  REASON_DRAW = 0,
+  REASON_WINS = 1,
+  REASON_LOSES = 3,
+  REASON_RESIGNS = 5,
+  REASON_LOW_BALL_NOT_HIT_FIRST = 7,
+  REASON_RAIL_NOT_HIT = 8,
+  REASON_CUE_2_BALLS_NO_RAILS = 9,
+  REASON_OWN_BALL_NOT_HIT_FIRST = 10,
+  REASON_EIGHT_NOT_HIT_FIRST = 11,
+  REASON_BALL_NOT_HIT = 12,
+  REASON_SCRATCH = 13,
+  REASON_BALL_OFF_TABLE = 14,
+  REASON_4_BALLS_NO_RAILS = 15,
+  REASON_CUE_NOT_OUT_OF_KITCHEN = 16,
+  REASON_NOT_BANKED_CLEANLY = 17,
+  REASON_NOT_A_BANK_SHOT = 18,
+  REASON_RAIL_HIT_FIRST = 19,
+  REASON_HEAD_OR_2ND_NOT_HIT = 20,
+  REASON_2_BALLS_NO_RAILS = 21,
+  REASON_EIGHT_HIT_FIRST = 22,
+  REASON_NOT_VALID_HONOLULU = 23,
+  REASON_BALL_ON_NOT_HIT_FIRST = 24,
+  REASON_POTTED_NOT_BALL_ON = 25,
+  REASON_SNOOKERED_BY_FREE_BALL = 26,
+  REASON_FREE_BALL_NOT_HIT_FIRST = 27,
+  REASON_1_BALL_NO_RAIL = 28,
+  REASON_COMPANION_NOT_POCKETED = 29,
+  REASON_3_BALL_NOT_HIT_FIRST = 30,
+  REASON_NOT_A_CAROM = 31,
+  REASON_MISCALL_ON_CUE_BALL = 32,
+  REASON_POINT_90_NOT_EXACT = 33,
+  REASON_CUE_HIT_OTHER_THAN_1 = 34,
+  REASON_RED_NOT_HIT_FIRST = 35,
+  REASON_SHOT_CLOCK_EXPIRED = 36,
+  REASON_OPPONENTS_BALL_POTTED = 37,
+  REASON_LAST = 37
+};
+
+// String-table id of the large outcome word (0 for OUTCOME_NONE and for the illegal shot, which
+// shows the reason alone); `matchOver` picks "MATCH OVER" for a game over that ends the match.
+int ShotOutcomeStringId(int outcome, int matchOver);
+// String-table id of a reason: for a game over the draw, wins, loses and resigns words; for codes
+// 7..37 the foul text; 0 when the code has none.
+int OutcomeReasonStringId(int outcome, int reason);
+
+// ShotFlags. The low three bits mean the same in every game type; the upper bits belong to it.
+enum ShotFlags {
+  SHOT_BREAK = 0x01,
+  SHOT_BALL_IN_HAND = 0x02,
+  SHOT_BEHIND_HEAD_STRING = 0x04,  // placement behind the head string (snooker, UK: the D)
+  SHOT_KITCHEN_IN_HAND = 0x06,
+  // straight pool and 8-ball
+  SHOT_SAFETY_CALLED = 0x08,
+  SHOT_EIGHT_ON_BREAK = 0x10,      // BCA
+  SHOT_BALL_OFF_ON_BREAK = 0x20,   // BCA
+  SHOT_ILLEGAL_BREAK = 0x40,       // also 9-, 10-, 6-, 3-ball, rotation, bank pool, cribbage...
+  SHOT_FREE_SHOT = 0x80,           // UK 8-ball: the incoming player has a free shot
+  // 9-ball, 10-ball, 6-ball, 3-ball
+  SHOT_PUSH_OUT_ALLOWED = 0x08,
+  SHOT_PUSH_OUT_DECLARED = 0x10,
+  SHOT_PUSH_OUT_PLAYED = 0x20,
+  // bank pool, basic pocket billiards: this break follows an illegal break
+  SHOT_AFTER_ILLEGAL_BREAK = 0x80,
+  // snooker
+  SHOT_DESIGNATE_COLOUR = 0x08,
+  SHOT_COLOURS_STAGE = 0x10,
+  SHOT_FREE_BALL = 0x20,
+  SHOT_ANGLED_BALL = 0x40,
+  // shark skins
+  SHOT_STAGE_RACKED = 0x10,
+  SHOT_STAGE_3_BALL = 0x20,
+  SHOT_STAGE_6_BALL = 0x40,
+  SHOT_STAGE_9_BALL = 0x80,
+  // bowlliards
+  SHOT_FRAME_OPENING = 0x08,
+  SHOT_EXTRA_FRAMES = 0x10
+};
+
+// ---- the record -----------------------------------------------------------------------------
+
+struct BowlliardsFrame {
+  int16_t score;      // points of the frame including its bonus
+  uint8_t rolls[3];   // balls made per inning, 255 not played
+  uint8_t marks;      // 1 strike first inning, 2 spare, 4 strike second, 8 strike third
+  int8_t bonusOwed;   // innings still to add as bonus; -1 before the frame is played
+  uint8_t spare;
+};
+
+enum { BOWLLIARDS_FRAMES = 13 };
+
+struct AimViewRecord {
+  double target[3];
+  double negRight[3];
+  double negUp[3];
+  double negForward[3];
+  double centreX;      // view-centre fractions
+  double centreY;
+  double distance[2];  // per player
+};
+
+struct LineUpViewRecord {
+  double negRight[3];
+  double negUp[3];
+  double negForward[3];
+  double centreX;
+  double centreY;
+  double distance[2];
+};
+
+// A plain record, copied whole for undo, replay, saved games and remote sync: no pointers.
+// Several fields mean different things per game type; use the accessors named for the meaning.
+struct MatchState {
+  double cueSide[3];
+  double cueUp[3];
+  double cueBack[3];
+  double aimDirection[3];
+  double tipOffsetX;
+  double tipOffsetY;
+  double cueDistance;
+  double cueElevation;
+  double wantedElevation;
+  double tipDepth;
+  double strokeSpeed;
+  uint8_t currentPlayer;
+  uint8_t breakingPlayer;
+  int16_t scoreboard[8];
+  uint8_t shotOutcome;
+  uint8_t outcomeReason;
+  uint8_t shotFlags;
+  uint8_t lowGroupOwner;   // 8-ball: 0 open, else owner of balls 1..7 as player + 1
+  int32_t pocketedMask;    // reverse mask: ball i at bit ballCount - 1 - i
+  int16_t rackSpotFlags;   // straight pool: ball kept in place on the 14-ball re-rack, x 64
+  double rerackCueBallPosition[3];
+  double rerackBallPosition[3];
+  AimViewRecord aimView;
+  LineUpViewRecord lineUpView;
+  int16_t resumeState;
+  uint8_t mouseModifier;   // 0 none, 1 fine tune, 2 amplify
+  uint8_t ballsOwed[2];
+  uint8_t ballOn;
+  uint8_t freeBall;
+  uint16_t ruleBallMask;   // direct mask: ball i at bit i
+  uint16_t creditedBalls[2];
+  uint8_t onePocketPockets[2];
+  BowlliardsFrame bowlliardsFrames[2][BOWLLIARDS_FRAMES];
+  uint8_t extensionsLeft[2];
+
+  // scoreboard
+  int16_t& score(int player) { return scoreboard[player & 1]; }
+  int16_t& gamesWon(int player) { return scoreboard[2 + (player & 1)]; }
+  int16_t& consecutiveFouls(int player) { return scoreboard[4 + (player & 1)]; }
+  int16_t& pointsGoal() { return scoreboard[6]; }
+  int16_t& inningBallCount() { return scoreboard[6]; }  // bowlliards
+  int16_t& gamesPerMatch() { return scoreboard[7]; }
+  // called shot, snooker choices, carom cue ball
+  uint8_t& calledShotBall() { return ballOn; }
+  uint8_t& calledShotPocket() { return freeBall; }
+  uint8_t& snookerBallOn() { return ballOn; }
+  uint8_t& snookerFreeBall() { return freeBall; }
+  uint8_t& yellowCueBallPlayer() { return freeBall; }  // carom games
+  // per-player sets and counters
+  uint16_t& creditedBallSet(int player) { return creditedBalls[player & 1]; }
+  uint16_t& runPoints(int player) { return creditedBalls[player & 1]; }
+  uint8_t& owedBalls(int player) { return ballsOwed[player & 1]; }
+  uint8_t& bowlliardsFrameIndex(int player) { return ballsOwed[player & 1]; }
+  uint16_t& heldBalls() { return ruleBallMask; }
+  uint16_t& cribbageOpenPairs() { return ruleBallMask; }
+};
+
+extern MatchState matchState;
+extern MatchState matchStateBackup;  // taken before each shot
+extern TableBall savedBalls[];       // 23 records: the ball table that goes with the backup
+
+// Set by every rack and re-rack: the next shot is a break.
+extern uint8_t breakShotF;
+
+// Start of a shot: copies matchState and the ball table aside and backs up the seat statistics.
+void BackupMatchState();
+// Undo: copies both back; the carom games recolour the current player's cue ball.
+void RestoreMatchState();

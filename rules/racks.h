@@ -1,0 +1,47 @@
+#pragma once
+// Racks and spotting: the starting layout of every game type, racking with its shuffle and
+// jitter, the straight-pool re-racks, the cue ball's return to the kitchen and spotting.
+#include <cstdint>
+
+// One layout: (x, z) per ball slot; x = 100.0 leaves the ball off the table.
+struct RackLayout {
+  double pos[23][2];
+};
+
+constexpr int RACK_LAYOUT_COUNT = 22;  // one per game type 0..20, entry 21 for 8-ball
+constexpr int RACK_EIGHT_BALL = 21;
+constexpr double RACK_OFF_TABLE = 100.0;
+
+extern RackLayout rackLayouts[RACK_LAYOUT_COUNT];
+extern uint8_t rackedOnceF;          // a rack has been made since the game initialised
+extern uint8_t keepFootSpotClearF;   // the jitter keeps balls off the foot spot
+extern double kitchenCuePosition[3];
+
+// Fills every layout from the current table dimensions; called on every table-kind change.
+void BuildRackLayouts();
+// rackType picks the layout and shuffle list (normally gameType); keep 1 keeps flag 0x40.
+void RackBalls(int rackType, int keep);
+void ShuffleRackSlots(int rackType);
+void JitterRack();
+// Straight pool: 14 balls around the one left (ball), or all 15.
+void RerackAroundBall(int ball);
+void RerackAllBalls();
+
+void SpotBall(int ball);
+void SpotSnookerColour(int ball);
+void SpotCaromBall(int ball);
+void SpotPocketedBalls();
+void SpotAllPocketedBalls();
+void SpotOffTableBalls();
+int AnyBallOffTable();
+int SpotHeldBalls();
+int SpotCreditedBall(int player);
+int PayOwedBalls(int player);
+void SpotBallNearestHeadString();
+void PutCueBallInKitchen();
+int IsLowestBallBehindHeadString();
+void PlayRackSound();
+
+// Clearance of ball `ball` from point (x, z): 0 when 2 radii or more apart, else the separation
+// along z at which they would just touch, plus 1/65536.
+double BallClearance(int ball, double x, double z);

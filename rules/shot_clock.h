@@ -1,0 +1,36 @@
+#pragma once
+// The shot clock: seconds per shot with per-game extensions, paused while a rack waits for its
+// break and around saves and dialogs.
+#include <atomic>
+#include <cstdint>
+
+extern int16_t shotClockLimit;        // seconds per shot; 0 or less: no clock
+extern int16_t shotClockRemaining;    // seconds left, shown on the panel
+extern uint32_t shotClockStartTime;   // ClockNow when the shot's clock started
+extern uint32_t shotClockPauseTime;
+extern uint8_t shotClockExpiredF;     // the clock ran out on this shot
+extern std::atomic<uint8_t> shotClockRunningF;
+extern uint8_t shotClockExtensions;   // extensions per player per game
+extern int16_t extensionSeconds;      // seconds one extension adds
+extern int16_t shotClockExtensionTime;
+
+void SetShotClockLimit(int seconds);
+int GetShotClockLimit();
+void StartShotClock();
+void RefillShotClockExtensions();
+void SetShotClockExtensions(int count, int seconds);
+void GetShotClockExtensions(uint8_t* count, int16_t* seconds);
+// Per frame; 1 when the clock has just expired and the game loop is to play the expired shot.
+int UpdateShotClock();
+// Window thread, around its own modal dialogs: 1 pauses, 0 resumes (same bookkeeping as
+// SetShotClockRunning).
+void SuspendShotClock(int suspend);
+int GetShotClockRemaining();
+void SetShotClockRunning(int run);
+int IsShotClockRunning();
+int IsShotClockExpired();
+int IsShotClockEnabled();
+// The modal dialog that expiry cancels (null for none); cancel is run for it, on expiry, from the
+// game thread and must post the cancellation to the window thread.
+void RegisterShotClockDialog(void* dialog, void (*cancel)(void* dialog) = nullptr);
+void CancelShotClockDialog();
