@@ -1,6 +1,8 @@
 #pragma once
 // The screen font table and the user's status and chat font settings.
 
+struct GdiFont;
+
 constexpr int FONT_STATUS = 0;         // the status font
 constexpr int FONT_STATUS_MEDIUM = 1;  // the status font 2 pixels taller
 constexpr int FONT_STATUS_LARGE = 2;   // the status font 6 pixels taller
@@ -30,6 +32,9 @@ struct LogFont {
 
 // Fonts are sized at a fixed 96 dots per inch.
 constexpr int FONT_DPI = 96;
+
+// The font handles, indexed by FONT_STATUS ... FONT_DEFAULT.
+extern GdiFont* screenFonts[SCREEN_FONT_COUNT];
 
 extern FontPrefs statusFontPrefs;
 extern FontPrefs chatFontPrefs;

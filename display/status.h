@@ -52,7 +52,7 @@ void StatusCopyToBackBuffer();
 void StatusBlitToFront(int which);
 
 // Layout. StatusSplitClientArea takes the panels and the chat rows off rect (the 3D view).
-void StatusSplitClientArea(GfxRect& rect, int originX, int originY);
+void StatusSplitClientArea(GfxRect& rect, const GfxRect& origin);
 int StatusMeasureLayout();  // returns statusPanelMinWidth
 void StatusLayout();
 

@@ -29,7 +29,7 @@ void StatusTurnHook() {}
 void StatusUpdate() {}
 void StatusCopyToBackBuffer() {}
 void StatusBlitToFront(int) {}
-void StatusSplitClientArea(GfxRect&, int, int) {}
+void StatusSplitClientArea(GfxRect&, const GfxRect&) {}
 int StatusMeasureLayout() { return 0; }
 void StatusLayout() {}
 void StatusLoadTexts() {}
@@ -39,6 +39,7 @@ void StatusLoadBitmaps() {}
 void StatusReloadBitmaps() {}
 void StatusTerm() {}
 
+GdiFont* screenFonts[SCREEN_FONT_COUNT] = {};
 FontPrefs statusFontPrefs = {};
 FontPrefs chatFontPrefs = {};
 LogFont statusLogFont = {};
