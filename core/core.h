@@ -1,2 +1,17 @@
 #pragma once
 // Public face of core: what other subsystems may use. Each concern header is included here.
+#include "core/vec_math.h"
+#include "core/motion.h"
+#include "core/sim_flags.h"
+#include "core/events.h"
+#include "core/table_kind.h"
+#include "core/physics_presets.h"
+#include "core/shot_tally.h"
+#include "core/cue_strike.h"
+#include "core/quartic.h"
+#include "core/cloth_predict.h"
+#include "core/ball_collision.h"
+#include "core/table_response.h"
+#include "core/table_mesh.h"
+#include "core/airborne.h"
+#include "core/playback.h"

@@ -1,0 +1,32 @@
+#pragma once
+// Cloth event prediction: a ball's own next event, and contact times of ball pairs.
+#include "core/events.h"
+
+extern int predictBall;
+extern double contactQuartic[5];  // A, B, C, D, E of A t^4 + B t^3 + C t^2 + D t + E
+extern double contactLimit;
+extern double contactTime;
+extern int jawTouchF;
+
+struct PairKinematics {
+  double vx, vz, ax, az;
+};
+extern PairKinematics pairKinematics[BALL_SLOTS];
+
+void PredictBallEvents();
+double RollDistanceToTime(double s, double V);
+// The rolling tests of one segment, reporting relative times into nextEventTime; the code
+// of the best is returned by PredictedEventCode().
+void PredictRollingPockets(const MotionSegment* seg);
+void PredictRollingJawSegments(const MotionSegment* seg);
+void PredictRollingCushions(const MotionSegment* seg);
+void PredictRollingJawPoints(const MotionSegment* seg);
+EventCode PredictedEventCode();
+double FirstContactTime();
+double ContactSearchFromStart();
+double ContactSearchFromInflection();
+
+void PredictPairEvents();
+void ComputePairKinematics();
+void PredictRollingPairs(const BallState* state, int ball);
+void PredictSlidingPairs(const BallState* state, int ball);

@@ -1,0 +1,30 @@
+#pragma once
+// Cushion, jaw, pocket, slate and mesh responses.
+#include "core/events.h"
+
+// Cushion frame rebound for a wall whose unit normal N points toward the ball; returns the
+// normal impulse for the rail sound. The caller classifies.
+double CushionRebound(BallState* state, const double* N);
+void PocketEvents();
+void CushionEvents();
+void JawSegmentEvents();
+void JawPointEvents();
+double CushionHit(EventCode code, BallState* state, MotionSegment* segment);
+void ClassifyAfterContact(BallState* state);
+// Returns the vertical arrival speed for the landing sound.
+double BounceOnSlate(BallState* state);
+// Each returns the impact value for the rail sound.
+double CushionNoseResponse(BallState* state, const double* edge);
+double MeshFaceResponse(BallState* state, const double* normal, EventCode code);
+double MeshEdgeResponse(BallState* state, const double* edge, EventCode code);
+double MeshVertexResponse(BallState* state, const double* vertex, EventCode code);
+
+double railCurve(double x);
+double CushionRestitution(double f);
+double CushionFriction(double f);
+double CushionSpinLoss(double f);
+double CushionSideFriction(double f, const double* v, const double* w);
+double CushionThrow(const double* v, const double* w);
+double SlateRestitution(double x);
+double SlateFriction(double x);
+double SupportFactor(double x);
