@@ -1,0 +1,45 @@
+#pragma once
+// The game thread's devices and game state: start-up, the work buffers, display-mode switches,
+// repaint and activation, and shutdown.
+#include <cstdint>
+
+#include "display/ddraw.h"
+
+constexpr int STATE_QUEUE_BYTES = 753664;
+constexpr int FILE_BUFFER_BYTES = 65536;
+constexpr int SCENE_ARENA_BYTES = 1048576;
+constexpr int CO_STACK_BYTES = 800000;
+constexpr int CANDIDATE_SHOTS_BYTES = 55296;
+constexpr int DISPLAY_MODE_MENU_SIZE = 128;
+constexpr int DISPLAY_MODE_MENU_FIRST = 2;
+
+// Result codes of GameDeviceInit.
+constexpr int DEVICE_INIT_OK = 0;
+constexpr int DEVICE_INIT_DISPLAY = 1;
+constexpr int DEVICE_INIT_DIRECTX = 2;
+constexpr int DEVICE_INIT_INPUT = 3;
+
+extern uint8_t* stateQueue;
+extern uint8_t* fileBuffer;
+extern uint8_t* sceneArena;
+extern uint8_t* coStack;
+extern uint8_t* candidateShots;
+extern int displayModeMenuPos;
+extern DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE];
+extern int gameplayStartedF;
+extern int gameRunning;
+
+int GameDeviceInit();
+int GameInit();
+int AllocWorkBuffers();
+void FreeWorkBuffers();
+int GameTerm();
+void ShowIntroduction();
+void RequestLogon();
+void StartGameplay();
+int FullScreenMode(int position, int quiet);
+int DesktopWindowMode();
+void GamePaint(void* paintRecord);
+void RestoreOnActivate();
+// The display work of GM_PREFERENCES; prefs is the 15-byte preference block.
+void ApplyDisplayPreferences(const uint8_t* prefs);

@@ -1,0 +1,22 @@
+#pragma once
+// Shows the primary surface of the emulated display in the game view (window thread).
+class QPainter;
+class QRect;
+
+// Draws the current front surface, converted from its pixel format and scaled into target.
+// In full screen the whole mode is scaled; in a window the client-sized top-left part is shown.
+void PresenterPaint(QPainter& painter, const QRect& target);
+// Called from any thread whenever the front surface changed (flip, blit to the front).
+void PresenterSetRepaintCallback(void (*callback)());
+// Called (from the thread that sets the display mode) when the display enters or leaves
+// full screen: fullScreen 1 with the mode size, 0 for the desktop window.
+void PresenterSetModeCallback(void (*callback)(int fullScreen, int width, int height));
+
+// The game view's client size in pixels (the desktop window's client area). The view widget
+// reports it on every resize; the display layer reads it as the client rectangle.
+void PresenterSetClientSize(int width, int height);
+void PresenterGetClientSize(int* width, int* height);
+
+// Device side (platform/ddraw): announce changes.
+void PresenterNotifyChanged();
+void PresenterNotifyMode(int fullScreen, int width, int height);

@@ -1,0 +1,28 @@
+#pragma once
+// Services of the scene model, table geometry, ball, cue and shadow drawing that the frame
+// composition and the other subsystems call.
+#include <cstdint>
+
+extern uint8_t eyeMovedF;
+extern double floorDepth;
+
+int LoadSceneFile(const char* path, uint8_t reloadTextures);
+void ApplyTableProperties(int preset, int tableSpeed, int railSpeed, int pocketSize, int pocketCut);
+void RebuildTableGeometry();
+void DrawScene();
+void DrawTableSectionPass();
+void DrawVisibleBalls();
+void DrawBallShadow(int ball);
+void DrawGouraudPolygonAt(const double* centre, const double (*points)[3], int count, const int32_t (*colours)[3]);
+void SetBallRendererView();
+void SetBallDrawMode(int shaded);
+void BuildObjectList();
+void SortObjectList();
+void PrepareShadows();
+void UpdateCueFrameGeometry();
+void SetClothPolygonColor(int paletteIndex);
+void RebuildClothLighting();
+void InitCueModel();
+void SetCueMaterials(int bitsPerPixel);
+void Init3DModels();
+void FreeBallTextures();
