@@ -3,3 +3,5 @@
 #include "display/bmp_image.h"
 #include "display/font.h"
 #include "display/status.h"
+#include "display/ddraw.h"
+#include "display/gfx.h"
