@@ -54,21 +54,20 @@ void ChooseChatFont() {}
 void ApplyStatusFont(int, const LogFont&) {}
 void ApplyChatFont(const LogFont&) {}
 
-uint8_t* ImagePaletteBytes(BmpImage& image) { return reinterpret_cast<uint8_t*>(image.palette); }
-const uint8_t* ImagePaletteBytes(const BmpImage& image) {
-  return reinterpret_cast<const uint8_t*>(image.palette);
+int ReadImageFile(const char*, BmpImage& image) {
+  FreeImage(image);
+  return 0;
 }
-int ReadImageFile(const char*, BmpImage& image) { image = BmpImage(); return 0; }
-int ReadImageResource(int, BmpImage& image) { image = BmpImage(); return 0; }
-int LoadImageFromDataFolder(const char*, BmpImage& image) { image = BmpImage(); return 0; }
-void FreeImage(BmpImage& image) {
-  delete[] image.pixels;
-  image.pixels = nullptr;
-  image.width = image.height = image.colorCount = 0;
+int ReadImageResource(int, BmpImage& image) {
+  FreeImage(image);
+  return 0;
+}
+int LoadImageFromDataFolder(const char*, BmpImage& image) {
+  FreeImage(image);
+  return 0;
 }
 void MergeImagePalette(BmpImage&) {}
 void PlaceImagePaletteAt90(BmpImage&) {}
 void RemapImageToPalette(BmpImage&) {}
-void ShiftImagePalette(BmpImage&) {}
 void DrawImageCentered(const BmpImage&) {}
 void WriteFrameBmp(const uint8_t*, int, int, int, int) {}
