@@ -42,6 +42,11 @@ void PutCueBallInKitchen();
 int IsLowestBallBehindHeadString();
 void PlayRackSound();
 
+// Snooker: (x, z) lies in the D. The kitchen spot lies exactly on the arc, so the test allows
+// D_TOLERANCE for rounding.
+constexpr double D_TOLERANCE = 1.0 / 65536.0;
+int IsPointInD(double x, double z);
+
 // Clearance of ball `ball` from point (x, z): 0 when 2 radii or more apart, else the separation
 // along z at which they would just touch, plus 1/65536.
 double BallClearance(int ball, double x, double z);

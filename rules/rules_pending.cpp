@@ -86,31 +86,6 @@ int IsCalledShotMade() { return 0; }
 void CountCushionBalls() {}
 int IsKitchenShotLegal() { return 0; }
 
-RackLayout rackLayouts[RACK_LAYOUT_COUNT];
-uint8_t rackedOnceF = 0;
-uint8_t keepFootSpotClearF = 0;
-double kitchenCuePosition[3] = {0, 0, 0};
-void BuildRackLayouts() {}
-void RackBalls(int rackType, int keep) {}
-void ShuffleRackSlots(int rackType) {}
-void JitterRack() {}
-void RerackAroundBall(int ball) {}
-void RerackAllBalls() {}
-void SpotBall(int ball) {}
-void SpotSnookerColour(int ball) {}
-void SpotCaromBall(int ball) {}
-void SpotPocketedBalls() {}
-void SpotAllPocketedBalls() {}
-void SpotOffTableBalls() {}
-int AnyBallOffTable() { return 0; }
-int SpotHeldBalls() { return 0; }
-int SpotCreditedBall(int player) { return 0; }
-int PayOwedBalls(int player) { return 0; }
-void SpotBallNearestHeadString() {}
-void PutCueBallInKitchen() {}
-int IsLowestBallBehindHeadString() { return 0; }
-void PlayRackSound() {}
-double BallClearance(int ball, double x, double z) { return 0.0; }
 
 int16_t shotClockLimit = 0;
 int16_t shotClockRemaining = 0;

@@ -1,0 +1,124 @@
+// The default service table: each entry calls the real service of its subsystem.
+#include "rules/rules_services.h"
+
+#include "display/display.h"
+#include "media/media.h"
+#include "players/players.h"
+#include "rules/match_state.h"
+#include "rules/missing_services.h"
+#include "scene/frame.h"
+#include "game/device_startup.h"
+#include "shell/shell.h"
+
+namespace {
+
+int SeatIsEmpty(int seat) { return seats[seat & 1].playerId < 0 || !seats[seat & 1].record; }
+
+void UpdateSeatRatings(int type, int winner) {
+  UpdateRatings(seats[0].record, seats[1].record, type, winner);
+}
+
+int SeatRating(int seat, int type) {
+  if (SeatIsEmpty(seat)) return -1;
+  GameStatsBlock* block = PlayerStats(seats[seat & 1].record, type);
+  return block ? block->rating : -1;
+}
+
+int Handicap(int a, int b, int type, int n) { return HandicapGames(a, b, type, n); }
+int InTournament() { return tournamentF ? 1 : 0; }
+int TournamentHandicaps() { return tournamentHandicapF ? 1 : 0; }
+void Advance(int winner) { AdvanceTournament(winner); }
+void StatisticsOn() { statisticsOffF = 0; }
+void ClearReplayCounted() { replayCountedF = 0; }
+
+void SendData(int type, const void* data, int size) { Remote_Send_Data(type, data, size); }
+int RemoteStateValue() { return remoteState; }
+void SetRemoteStateValue(int state) { remoteState = static_cast<uint8_t>(state); }
+
+void PostMessage(int code, intptr_t w, intptr_t l) { PostGameMessage(code, w, l); }
+
+void Autosave() {
+  if (gameplayStartedF) WriteAutosave();
+}
+
+void QueueSound(int slot, int volume, int delayMs) {
+  const int8_t extra = 0;
+  QueueSoundEvent(0, &extra, volume, delayMs, 0, slot);
+}
+
+}  // namespace
+
+const RulesServices defaultRulesServices = {
+    CountShot,
+    CountTurn,
+    CountFoul,
+    CountBallsMade,
+    CountPoints,
+    CountShotAtGameBall,
+    CountGameBallMade,
+    UpdateSeatRatings,
+    BackupSeatStatistics,
+    RestoreSeatStatistics,
+    StatisticsOn,
+    SeatRating,
+    Handicap,
+    InTournament,
+    TournamentHandicaps,
+    Advance,
+    ClearReplayCounted,
+    ReplayShown,
+
+    Remote_Send_Type,
+    Remote_Send_Type_Twice,
+    SendData,
+    Remote_Send_Game_Stats,
+    Remote_Send_Player_Turn,
+    Remote_Send_Miscall,
+    Remote_Send_Table_Info,
+    Remote_Send_Shot_Clock,
+    Remote_Disconnect,
+    DPIsHost,
+    RemoteStateValue,
+    SetRemoteStateValue,
+
+    DeferMenuCommand,
+    IssueMenuCommand,
+    PostMessage,
+    ClockNow,
+    BeginTurn,
+    ResetCueStick,
+    MarkSceneDirty,
+    ResetViewDistance,
+    Autosave,
+    PathPreviewOff,
+    MarkNewGame,
+    SelectTableMarkings,
+    CurrentPlayStateWord,
+    CurrentSelectedBall,
+
+    StatusInvalidate,
+    StatusShowScores,
+    StatusShowShotClock,
+    StatusTurnHook,
+
+    QueueSound,
+    SetBallColours,
+};
+
+RulesServices rulesServices = defaultRulesServices;
+
+// ---- adapters over the other subsystems' values ----
+
+int ReplayShown() { return replayState == 2 ? 1 : 0; }
+void MarkSceneDirty() { sceneDirtyF = 1; }
+void ResetViewDistance() { resetViewDistanceF = 1; }
+void PathPreviewOff() { pathPreviewF = 0; }
+void MarkNewGame() { newGameF = 1; }
+int CurrentPlayStateWord() { return playStateWord; }
+int CurrentSelectedBall() { return selectedBall; }
+
+void SetBallColours(int kind, const float* rgb, int count) {
+  BuildShadeRamps();
+  SetBallLightModel(kind, rgb, count);
+  SetCueBallColor(0.9f, 0.9f, 0.9f);
+}

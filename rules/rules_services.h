@@ -1,0 +1,91 @@
+#pragma once
+// What the rules call outside themselves: statistics, remote senders, the game flow (deferred
+// menu commands, turns, clock), the status panel, sound and the scene. The default table calls
+// the real services; the tests install fakes so that a shot can be judged without a game.
+#include <cstdint>
+
+struct RulesServices {
+  // statistics of the seats (seat 0 or 1) and ratings
+  void (*countShot)(int seat, int gameType);
+  void (*countTurn)(int seat, int gameType);
+  void (*countFoul)(int seat, int gameType);
+  void (*countBallsMade)(int seat, int gameType, int n);
+  void (*countPoints)(int seat, int gameType, int n);
+  void (*countShotAtGameBall)(int seat, int gameType);
+  void (*countGameBallMade)(int seat, int gameType);
+  void (*updateRatings)(int gameType, int winner);  // winner 1 seat 0, 2 seat 1
+  void (*backupSeatStatistics)();
+  void (*restoreSeatStatistics)();
+  void (*statisticsOn)();                            // racking counts statistics again
+  int (*seatRating)(int seat, int gameType);         // -1 for an empty seat
+  int (*handicapGames)(int ratingA, int ratingB, int gameType, int n);
+  int (*inTournament)();
+  int (*tournamentHandicaps)();
+  void (*advanceTournament)(int winner);
+  void (*clearReplayCounted)();
+  int (*replayShown)();
+
+  // remote play (each sender does nothing outside a connected remote game)
+  void (*sendType)(int type);
+  void (*sendTypeTwice)(int type);
+  void (*sendData)(int type, const void* data, int size);
+  void (*sendGameStats)();
+  void (*sendPlayerTurn)();
+  void (*sendMiscall)();
+  void (*sendTableInfo)();
+  void (*sendShotClock)();
+  void (*remoteDisconnect)(int show);
+  int (*isHost)();
+  int (*remoteState)();
+  void (*setRemoteState)(int state);
+
+  // game flow
+  void (*deferMenuCommand)(int id);
+  void (*issueMenuCommand)(int id);
+  void (*postGameMessage)(int code, intptr_t wParam, intptr_t lParam);
+  uint32_t (*clockNow)();
+  void (*beginTurn)();
+  void (*resetCueStick)();
+  void (*markSceneDirty)();
+  void (*resetViewDistance)();
+  void (*writeAutosave)();  // only once gameplay has started
+  void (*pathPreviewOff)();
+  void (*markNewGame)();
+  void (*selectTableMarkings)(int gameType);
+  int (*playStateWord)();
+  int (*selectedBall)();
+
+  // status panel
+  void (*statusInvalidate)();
+  void (*statusShowScores)();
+  void (*statusShowShotClock)();
+  void (*statusTurnHook)();
+
+  // sound: slot at volume (hundredths of a decibel) after delayMs
+  void (*queueSound)(int slot, int volume, int delayMs);
+
+  // renderer ball colours: kind 0 pool, 1 UK 8-ball, 2 snooker or carom; rgb triples
+  void (*setBallColours)(int kind, const float* rgb, int count);
+};
+
+extern RulesServices rulesServices;
+// The table that calls the real services.
+extern const RulesServices defaultRulesServices;
+
+// Remote message types the rules send.
+enum {
+  RULES_SEND_DISCONNECT = 0,
+  RULES_SEND_QUIT_MATCH = 13,
+  RULES_SEND_GAMESELECT = 14,
+  RULES_SEND_STRAIGHTGOAL = 16,
+  RULES_SEND_MATCHGOAL = 17,
+  RULES_SEND_DRAWN_GAME = 22,
+  RULES_SEND_RESIGNED_GAME = 23,
+  RULES_SEND_PUSHOUT = 32,
+  RULES_SEND_SAFETY = 33,
+  RULES_SEND_GAMERULES = 44,
+  RULES_SEND_TABLETYPE = 47
+};
+
+// Game-thread messages the rules post.
+enum { RULES_GM_CHANGE_TURN = 2062, RULES_GM_ABORT_DEMO = 2096 };
