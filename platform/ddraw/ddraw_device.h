@@ -150,6 +150,9 @@ DDPalette* DDSurfGetPalette(DDSurface* s);
 int DDSurfSetClipper(DDSurface* s, DDClipper* clipper);
 int DDSurfGetPixelFormat(DDSurface* s, DDPixelFormat* format);
 void DDSurfGetSize(DDSurface* s, int* width, int* height);
+// Raw access for the presenter and the DC layer: memory, pitch and format of the surface.
+uint8_t* DDSurfMemory(DDSurface* s, int* pitch);
+void DDSurfMarkChanged(DDSurface* s);
 // Device-context bookkeeping for platform/gdi: a DC and a lock exclude each other.
 int DDSurfBeginDC(DDSurface* s, DDSurfaceDesc* desc);
 int DDSurfEndDC(DDSurface* s);
@@ -167,6 +170,10 @@ void DDClipperRelease(DDClipper* c);
 void DDDesktopSetSize(int width, int height);
 void DDDesktopGetSize(int* width, int* height);
 int DDDesktopBitsPerPixel();
+// Depth of what the screen shows now: the full-screen mode's, else the desktop's.
+int DDCurrentDisplayBits();
+// The primary surface on show (nullptr when none); the presenter and the desktop DC use it.
+DDSurface* DDCurrentPrimary();
 void DDDesktopSetBitsPerPixel(int bits);  // tests: pretend another desktop depth
 
 // Fault injection for tests. A negative budget means unlimited video memory.
