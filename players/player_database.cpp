@@ -8,8 +8,8 @@
 #include "shell/game_file.h"
 
 PlayerSeat seats[2] = {{1, -1, nullptr}, {1, -1, nullptr}};
-char primaryPlayerName[PLAYER_NAME_SIZE];
-char secondaryPlayerName[PLAYER_NAME_SIZE];
+// primaryPlayerName and secondaryPlayerName are defined once, beside the status panel that
+// draws them (display/status.h declares the same arrays).
 std::recursive_mutex playerDatabaseMutex;
 
 namespace {

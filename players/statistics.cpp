@@ -1,0 +1,251 @@
+// Statistics counters, the per-shot backup, rating updates and handicaps.
+#include "players/statistics.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "players/tournament.h"
+#include "rules/rules.h"
+
+extern int replayState;  // game thread: 1 the turn after a replay, 2 a replayed shot is judged
+
+PlayerRecord statisticsBackup[2];
+int32_t pointsThisTurn = 0;
+int32_t ballsThisTurn = 0;
+int32_t statisticsOffF = 0;
+int32_t replayCountedF = 0;
+
+namespace {
+
+constexpr int RATING_FLOOR = 100;
+constexpr double RATING_K = 32.0;
+constexpr double RATING_SCALE = 800.0;
+constexpr int NEWCOMER_GAMES = 11;     // at most this many games: a newcomer
+constexpr int ESTABLISHED_GAMES = 13;  // at least this many: established
+constexpr int BONUS_NEWCOMER_BELOW = 24;
+constexpr int BONUS_ESTABLISHED_ABOVE = 24;
+constexpr int HANDICAP_GAP_MAX = 600;
+constexpr double HANDICAP_CHANCE_CAP = 0.9;
+constexpr int PERFECT_BOWLLIARDS = 300;
+
+bool statisticsBackupValid[2] = {false, false};
+
+bool InHandicappedStraightPool(int gameType) {
+  return gameType == GAME_STRAIGHT_POOL && tournamentF && tournamentHandicapF;
+}
+
+bool IsRunGame(int t) {
+  return t == GAME_STRAIGHT_POOL || t == GAME_FIFTEEN_BALL || t == GAME_COWBOY ||
+         t == GAME_THREE_CUSHION || t == GAME_ONE_CUSHION;
+}
+
+bool IsBallScoringGame(int t) {
+  switch (t) {
+    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 11: case 13: case 20:
+      return true;
+    default:
+      return false;
+  }
+}
+
+PlayerRecord* SeatRecord(int seat) {
+  if (seat < 0 || seat > 1 || seats[seat].playerId == -1) return nullptr;
+  return seats[seat].record;
+}
+
+// The block that a counter changes now, or null when nothing is to be counted.
+GameStatsBlock* CountedBlock(int seat, int gameType, bool tournamentRule) {
+  if (!StatisticsCountNow()) return nullptr;
+  if (tournamentRule && InHandicappedStraightPool(gameType)) return nullptr;
+  return PlayerStats(SeatRecord(seat), gameType);
+}
+
+PlayerRecord* CountedRecord(int seat) { return StatisticsCountNow() ? SeatRecord(seat) : nullptr; }
+
+void RaiseBestRun(GameStatsBlock& block, int player) {
+  int32_t run = matchState.creditedBalls[player & 1];
+  if (run > block.bestRun) block.bestRun = run;
+}
+
+// One side's new rating: Elo on an 800 scale with a smaller step against newcomers, a floor,
+// and a bonus for a newcomer who beats an established player.
+int32_t NewRating(int32_t own, int32_t other, int32_t ownGames, int32_t otherGames, bool won) {
+  double k = RATING_K;
+  if (otherGames <= NEWCOMER_GAMES && ownGames >= ESTABLISHED_GAMES)
+    k = RATING_K * otherGames / 12.0;
+  double score = won ? 1.0 : 0.0;
+  double expected = 1.0 / (1.0 + std::pow(10.0, (other - own) / RATING_SCALE));
+  int32_t rating = own + static_cast<int32_t>((score - expected) * k);
+  if (rating < RATING_FLOOR) rating = RATING_FLOOR;
+  if (ownGames < BONUS_NEWCOMER_BELOW && otherGames > BONUS_ESTABLISHED_ABOVE && won)
+    rating += (other - own) / ((ownGames + 15) >> 1);
+  return rating;
+}
+
+}  // namespace
+
+int StatisticsCountNow() {
+  if (statisticsOffF) return 0;
+  if (playMode == PLAY_TRICK_SHOTS || playMode == PLAY_PRACTICE || playMode == PLAY_SHARK_SKINS)
+    return 0;
+  if (replayState == 2 || (replayState == 1 && !replayCountedF)) return 0;
+  return 1;
+}
+
+void CountShot(int seat, int gameType) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) b->shots++;
+}
+
+void CountTurn(int seat, int gameType) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  GameStatsBlock* b = CountedBlock(seat, gameType, true);
+  if (!b) return;
+  b->turns++;
+  if (IsRunGame(gameType)) {
+    int other = seat ^ 1;
+    if (GameStatsBlock* ob = PlayerStats(SeatRecord(other), gameType)) RaiseBestRun(*ob, other);
+    matchState.creditedBalls[seat] = 0;
+  }
+  pointsThisTurn = 0;
+  ballsThisTurn = 0;
+}
+
+void CountBallsMade(int seat, int gameType, int n) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  GameStatsBlock* b = CountedBlock(seat, gameType, true);
+  if (!b) return;
+  b->ballsMade += n;
+  if (ballsThisTurn == 0 && n > 0 && IsBallScoringGame(gameType)) b->scoringTurns++;
+  ballsThisTurn += n;
+}
+
+void CountFoul(int seat, int gameType) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) b->fouls++;
+}
+
+void CountPoints(int seat, int gameType, int n) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  GameStatsBlock* b = CountedBlock(seat, gameType, false);
+  if (!b) return;
+  b->points += n;
+  if (pointsThisTurn == 0 && n > 0) b->scoringTurns++;
+  pointsThisTurn += n;
+}
+
+void CountShotAtGameBall(int seat, int gameType) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallShots++;
+}
+
+void CountGameBallMade(int seat, int gameType) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallsMade++;
+}
+
+void CountCribbagesMade(int seat, int gameType, int n) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallsMade += n;
+}
+
+void CountCribbageChances(int seat, int gameType, int n) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallShots += n;
+}
+
+void CountStrike(int seat) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (PlayerRecord* r = CountedRecord(seat)) r->bowlliardsStrikes++;
+}
+
+void CountSpare(int seat) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (PlayerRecord* r = CountedRecord(seat)) r->bowlliardsSpares++;
+}
+
+void RecordBowlliardsGame(int seat, int gameType) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  GameStatsBlock* b = CountedBlock(seat, gameType, false);
+  if (!b) return;
+  int32_t score = matchState.scoreboard[seat];
+  if (score == PERFECT_BOWLLIARDS) seats[seat].record->perfectGames++;
+  if (score > b->gameBallShots) b->gameBallShots = score;
+}
+
+void CountSecondBallTurn(int seat) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (PlayerRecord* r = CountedRecord(seat)) r->colourAfterRedTurns++;
+}
+
+void AddSecondBallPoints(int seat, int n) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (PlayerRecord* r = CountedRecord(seat)) r->colourAfterRedPoints += n;
+}
+
+void AddSecondBallPoints(int seat, int ignored, int n) { AddSecondBallPoints(seat, n); }
+
+void BackupSeatStatistics() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  for (int i = 0; i < 2; ++i) {
+    PlayerRecord* r = SeatRecord(i);
+    statisticsBackupValid[i] = r != nullptr;
+    if (r) statisticsBackup[i] = *r;
+  }
+}
+
+void RestoreSeatStatistics() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (!StatisticsCountNow()) return;
+  for (int i = 0; i < 2; ++i) {
+    PlayerRecord* r = seats[i].record;
+    const PlayerRecord& b = statisticsBackup[i];
+    // Only the record the backup was taken of gets it back, never a player seated since.
+    if (!r || !statisticsBackupValid[i] || b.id != r->id || b.name != r->name) continue;
+    for (int t = 0; t < GAME_STATS_COUNT; ++t) r->games[t] = b.games[t];
+    r->bowlliardsStrikes = b.bowlliardsStrikes;
+    r->bowlliardsSpares = b.bowlliardsSpares;
+    r->perfectGames = b.perfectGames;
+    r->colourAfterRedTurns = b.colourAfterRedTurns;
+    r->colourAfterRedPoints = b.colourAfterRedPoints;
+  }
+}
+
+int UpdateRatings(PlayerRecord* first, PlayerRecord* second, int gameType, int winner) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (!StatisticsCountNow() || !first || !second) return 0;
+  GameStatsBlock* b0 = PlayerStats(first, gameType);
+  GameStatsBlock* b1 = PlayerStats(second, gameType);
+  if (!b0 || !b1) return 0;
+  RaiseBestRun(*b0, 0);
+  RaiseBestRun(*b1, 1);
+  if (InHandicappedStraightPool(gameType)) return 0;
+  int32_t g0 = ++b0->gamesPlayed;
+  int32_t g1 = ++b1->gamesPlayed;
+  int32_t r0 = b0->rating, r1 = b1->rating;
+  if (winner == 1) b0->gamesWon++;
+  if (winner == 2) b1->gamesWon++;
+  b0->rating = NewRating(r0, r1, g0, g1, winner == 1);
+  b1->rating = NewRating(r1, r0, g1, g0, winner == 2);
+  return SavePlayerDatabase();
+}
+
+double WinChance(int32_t a, int32_t b) {
+  double d = std::fabs(static_cast<double>(a) - static_cast<double>(b));
+  if (d > HANDICAP_GAP_MAX) d = HANDICAP_GAP_MAX;
+  double c = 0.5 + 0.0005 * d;
+  return a >= b ? c : -c;
+}
+
+int32_t HandicapGames(int32_t a, int32_t b, int gameType, int n) {
+  if (a == b) return 0;
+  int32_t hi = a > b ? a : b;
+  int32_t lo = a > b ? b : a;
+  if (hi > lo + HANDICAP_GAP_MAX) lo = hi - HANDICAP_GAP_MAX;
+  double p = WinChance(hi, lo);
+  if (p > HANDICAP_CHANCE_CAP) p = HANDICAP_CHANCE_CAP;
+  int32_t g = n - 2;
+  while (g > 0 && n + 0.5 >= p * (2 * n - g)) g = g - 1;
+  if (g < 0) g = 0;  // a race of 2 or less gives no handicap
+  return a < b ? -g : g;
+}
