@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/game.h"
 #include "players/tournament.h"
 #include "rules/rules.h"
-
-extern int replayState;  // game thread: 1 the turn after a replay, 2 a replayed shot is judged
 
 PlayerRecord statisticsBackup[2];
 int32_t pointsThisTurn = 0;

@@ -1,9 +1,8 @@
 #include <filesystem>
 
 #include "players_fixture.h"
+#include "game/game.h"
 #include "rules/rules.h"
-
-extern int replayState;
 
 namespace {
 
