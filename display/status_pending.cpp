@@ -54,20 +54,4 @@ void ChooseChatFont() {}
 void ApplyStatusFont(int, const LogFont&) {}
 void ApplyChatFont(const LogFont&) {}
 
-int ReadImageFile(const char*, BmpImage& image) {
-  FreeImage(image);
-  return 0;
-}
-int ReadImageResource(int, BmpImage& image) {
-  FreeImage(image);
-  return 0;
-}
-int LoadImageFromDataFolder(const char*, BmpImage& image) {
-  FreeImage(image);
-  return 0;
-}
-void MergeImagePalette(BmpImage&) {}
-void PlaceImagePaletteAt90(BmpImage&) {}
-void RemapImageToPalette(BmpImage&) {}
 void DrawImageCentered(const BmpImage&) {}
-void WriteFrameBmp(const uint8_t*, int, int, int, int) {}
