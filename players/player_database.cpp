@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "players/players_file.h"
-#include "shell/game_file.h"
+#include "shell/autosave.h"
 
 PlayerSeat seats[2] = {{1, -1, nullptr}, {1, -1, nullptr}};
 // primaryPlayerName and secondaryPlayerName are defined once, beside the status panel that

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/game_file.h"
+#include "shell/autosave.h"
 
 namespace {
 

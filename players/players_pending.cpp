@@ -4,5 +4,3 @@
 
 int AdvanceTournament(int userLost) { return 0; }
 void RecomputeTournamentHandicaps() {}
-
-void SelectTournamentGameRow() {}

@@ -32,6 +32,16 @@ extern int32_t tournamentShotClock;
 extern int32_t tournamentExtensions;
 extern int32_t tournamentExtensionSeconds;
 
+// The games a tournament can be played in.
+struct TournamentGameRow {
+  int32_t gameType;
+  int32_t eightBallRules;
+  const char* gameName;
+  const char* variantName;  // null when the game has no variant
+};
+constexpr int TOURNAMENT_GAME_ROWS = 17;
+extern const TournamentGameRow tournamentGameRows[TOURNAMENT_GAME_ROWS];
+
 void InitTournament();
 // userLost: 0 the user (seat 0) won the match, 1 he lost it.
 int AdvanceTournament(int userLost);

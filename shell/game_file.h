@@ -1,9 +1,13 @@
 #pragma once
-// Saved games, positions and tournaments: one record format with a version word, plus the
-// safe file helpers that every writer of the user's files uses.
+// Saved games, positions and tournaments: one record format with a version word.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "core/motion.h"
+#include "core/physics_presets.h"
+#include "players/tournament.h"
+#include "rules/match_state.h"
 
 constexpr uint32_t GAME_FILE_WORD = 0x00100002;  // format 2, version 16
 constexpr int GAME_FILE_FORMAT = 2;
@@ -16,15 +20,57 @@ constexpr int GAME_FILE_BALLS = 22;
 constexpr int DIALOG_FILE_TYPE_ERROR = 165;      // "File Type Error"
 constexpr int DIALOG_FILE_ERROR = 176;           // "File Error"
 
-// Path of a file in the per-user data folder ($XDG_DATA_HOME/Baizeworks Parlor/, else
-// ~/.local/share/Baizeworks Parlor/); the folder is created when missing.
-std::string UserDataFilePath(const char* fileName);
-// Writes data to a temporary file beside path, checks every write and the close, then renames
-// it over path. 1 on success; on failure the old file is untouched and 0 is returned.
-int WriteFileAtomic(const char* path, const void* data, size_t size);
-// Renames an existing file to "<path>.damaged" (or "<path>.damaged-N" when taken). 1 when the
-// file is out of the way (or was not there), 0 when it could not be moved.
-int SetFileAside(const char* path);
+constexpr int GAME_FILE_NAME_BYTES = 32;         // bytes of each player name a file keeps
+
+// A decoded game file: everything a load changes, checked whole before any of it is applied.
+struct GameFile {
+  int format;                    // 2, or 0 for the legacy fixed-point form
+  int version;                   // 0..16 (legacy: 0)
+  int fileBallCount;             // ball records in the image: 16 or 22
+  MatchState state;              // the undo copy to be
+  TableBall balls[BALL_SLOTS];
+  int16_t gameType;
+  int16_t playMode;              // the word as stored
+  int32_t eightBallRules;
+  int16_t currentOpponent;
+  double hitForce;
+  int16_t selectedBall;
+  int16_t modeStateWord;
+  int16_t playStateWord;
+  int namesPresent;              // 0: a position file keeps the names shown
+  char names[2][GAME_FILE_NAME_BYTES + 1];
+  int propsStored;               // 0 none, 1 the preset only, 2 preset and sliders
+  TableProps props;
+  int32_t tableKind;
+  int16_t shotClockLimit;
+  uint8_t shotClockExtensions;
+  int16_t extensionSeconds;
+  int tournamentStored;          // the file has a tournament section (version 4 and later)
+  uint8_t tournamentF;
+  int16_t tournamentPlayerCount;
+  int16_t tournamentHumanLeaf;
+  int16_t tournamentCurrentNode;
+  int16_t tournamentOpposingNode;
+  TournamentNode nodes[TOURNAMENT_NODES];
+};
+
+enum GameFileDecodeResult { GAME_FILE_OK = 1, GAME_FILE_BAD = 0, GAME_FILE_WRONG_MODE = -1 };
+
+// Builds the image of the current game into out (at least GAME_FILE_READ_MAX bytes); returns
+// its size.
+size_t EncodeGameFile(uint8_t* out, size_t capacity);
+// Decodes an image. For a file (snapshot 0) the play-mode word is tested against the current
+// play mode and the mode to apply goes into file->playMode; a snapshot keeps its own mode.
+GameFileDecodeResult DecodeGameFile(const uint8_t* data, size_t size, int snapshot, GameFile* file);
+// Makes a decoded file the game's: undo copies, match settings, names, table, shot clock and
+// tournament. `fromFile` also stops the statistics for the rest of the rack.
+void ApplyGameFile(const GameFile& file, int fromFile);
+// Tests the play-mode word at offset (counted from the game state section) of an image; 1 and
+// the mode to play in *accepted when it may be loaded now, 0 when it is refused.
+int CheckFilePlayMode(const uint8_t* data, size_t size, int offset, int16_t* accepted);
+
+// Shows a file dialog (dialog id, optional text); replaceable by tests.
+extern int (*gameFileDialog)(int dialogId, const char* text);
 
 // Writes the current game to path unless a shot is in motion; 1 when written. A failed write
 // shows the file-error dialog and leaves any old file intact.

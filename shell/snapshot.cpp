@@ -1,13 +1,55 @@
-// The in-memory game snapshot.
+// The in-memory game snapshot: the same image as a saved file, kept in static storage and
+// decoded back through the same checks.
 #include "shell/snapshot.h"
+
+#include "display/display.h"
+#include "game/game.h"
+#include "players/missing_services.h"
+#include "rules/rules.h"
+#include "shell/game_file.h"
 
 uint8_t GameSnapshot[GAME_SNAPSHOT_SIZE];
 int snapshotPathPreviewF = 0;
 int snapshotDecodeF = 0;
 int gameSnapshotValidF = 0;
 
-// Until the snapshot is built nothing is kept, and a restore reports that there is none.
-void SaveGameSnapshot() {}
-void WriteGameSnapshot() {}
-int RestoreGameSnapshot() { return 0; }
-int ReadGameSnapshot() { return 0; }
+namespace {
+size_t gameSnapshotSize = 0;
+}
+
+void WriteGameSnapshot() {
+  SaveAimView();
+  gameSnapshotSize = EncodeGameFile(GameSnapshot, sizeof GameSnapshot);
+  gameSnapshotValidF = gameSnapshotSize > 0;
+}
+
+void SaveGameSnapshot() {
+  WriteGameSnapshot();
+  snapshotPathPreviewF = pathPreviewF;
+}
+
+int ReadGameSnapshot() {
+  if (!gameSnapshotValidF) return 0;
+  snapshotDecodeF = 1;
+  GameFile f;
+  GameFileDecodeResult r = DecodeGameFile(GameSnapshot, gameSnapshotSize, 1, &f);
+  snapshotDecodeF = 0;
+  if (r != GAME_FILE_OK) return 0;
+  ApplyGameFile(f, 0);
+  StatusShowCueAngle();
+  ResetPlayersAfterLoad();
+  return 1;
+}
+
+int RestoreGameSnapshot() {
+  if (!ReadGameSnapshot()) return 0;
+  LoadBallSet();
+  pathPreviewF = uint8_t(snapshotPathPreviewF);
+  UpdateMenuBarState();
+  StatusInvalidate();
+  Remote_Send_Settings();
+  Remote_Send_Position();
+  computerViewSetF = 1;
+  rewindUnavailableF = 1;
+  return 1;
+}
