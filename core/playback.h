@@ -17,6 +17,7 @@ extern uint8_t playedF;
 extern int rewindFrom, rewindRate, rewindStartTick;
 extern int framesPerSecond;
 extern int liveShotEvents;  // events of the running live shot, against LIVE_SHOT_EVENT_CAP
+extern uint8_t cueBallScratchedF;  // the cue ball ended the shot off the table
 
 int StartPlayback(int mode);
 void ComputeShotEvents();
