@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/game.h"
+#include "players/missing_services.h"
 #include "players/tournament.h"
 #include "rules/rules.h"
 

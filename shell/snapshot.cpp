@@ -2,8 +2,8 @@
 // decoded back through the same checks.
 #include "shell/snapshot.h"
 
+#include "core/core.h"
 #include "display/display.h"
-#include "game/game.h"
 #include "players/missing_services.h"
 #include "rules/rules.h"
 #include "shell/game_file.h"

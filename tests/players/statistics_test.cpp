@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "players_fixture.h"
-#include "game/game.h"
+#include "players/missing_services.h"
 #include "rules/rules.h"
 
 namespace {
