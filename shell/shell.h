@@ -4,3 +4,6 @@
 #include "shell/game_file.h"
 #include "shell/snapshot.h"
 #include "shell/autosave.h"
+#include "shell/preferences.h"
+#include "shell/registry_prefs.h"
+#include "shell/table_scene.h"
