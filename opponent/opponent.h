@@ -1,2 +1,3 @@
 #pragma once
 // Public face of opponent: what other subsystems may use. Each concern header is included here.
+#include "opponent/opponent_services.h"

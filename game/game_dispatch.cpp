@@ -1,0 +1,377 @@
+// The GM_* dispatcher of the game thread and the forwarded window messages.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/physics_presets.h"
+#include "core/table_kind.h"
+#include "display/ddraw.h"
+#include "display/font.h"
+#include "display/gfx.h"
+#include "display/status.h"
+#include "game/device_startup.h"
+#include "game/game_local.h"
+#include "game/game_loop.h"
+#include "game/game_services.h"
+#include "game/missing_rules.h"
+#include "game/missing_shell.h"
+#include "media/media.h"
+#include "opponent/opponent.h"
+#include "players/player_database.h"
+#include "remote/remote.h"
+#include "rules/game_rules.h"
+#include "rules/match_control.h"
+#include "rules/match_state.h"
+#include "rules/racks.h"
+#include "rules/shot_clock.h"
+#include "rules/shot_eval.h"
+#include "scene/scene.h"
+#include "shell/preferences.h"
+#include "shell/snapshot.h"
+#include "shell/table_scene.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+
+namespace {
+
+constexpr int SHOT_FLAGS_BALL_IN_HAND_KITCHEN = 6;
+constexpr uint32_t LOAD_FROM_FILE = 0;
+constexpr uint32_t LOAD_FROM_SNAPSHOT = 2;
+
+// Aborts a running computer search, restoring the table it saved.
+void AbortComputerSearch() {
+  if (!computerThinkingF) return;
+  computerThinkingF = 0;
+  PlanComputerShot(2);
+  coSearchState = CO_SEARCH_IDLE;
+}
+
+void ReturnToAiming() { playState = PS_AIM_START; }
+
+// GM_QUIT_MATCH's work after a non-zero QuitMatch, DeclareStalemate or ResignGame.
+void RestartAfterMatchEnd() {
+  AbortComputerSearch();
+  RackBalls(gameType, 0);
+  computerViewSetF = 0;
+  BeginTurn();
+  ReturnToAiming();
+}
+
+void HandleRemoteCallShot(int32_t what) {
+  if (matchState.currentPlayer != 0) return;
+  switch (what) {
+    case 0: Remote_Send_Type(SEND_CALL_SHOT_INIT); break;
+    case 1: Remote_Send_Call_Shot_Data(0); break;
+    case 2: Remote_Send_Type(SEND_CALL_SHOT_TERM); break;
+    case 3: Remote_Send_Type(SEND_CALL_SHOT_CANCEL); break;
+    case 4: Remote_Send_Type(SEND_PICK_POCKET_INIT); break;
+    case 5: Remote_Send_Type(SEND_NOMINATE_FREE_BALL_INIT); break;
+    default: break;
+  }
+}
+
+void NewGame() {
+  noShotToReplayF = 1;
+  InputAcquire(0);
+  const PendingSetup& s = pendingSetup;
+  if (s.pendingPlayMode == PLAY_REMOTE) pathPreviewF = 0;
+  if (s.pendingPlayMode == PLAY_REMOTE && playMode != PLAY_REMOTE && !DPIsHost()) {
+    // The host's set-up arrives by remote messages.
+    playMode = static_cast<int16_t>(s.pendingPlayMode);
+  } else {
+    playMode = static_cast<int16_t>(s.pendingPlayMode);
+    gameType = static_cast<int16_t>(s.pendingGameType);
+    eightBallRules = s.pendingEightBallRules;
+    matchState.scoreboard[7] = static_cast<int16_t>(s.pendingGamesPerMatch);
+    matchState.scoreboard[6] = static_cast<int16_t>(s.pendingPointsGoal);
+    if (s.pendingTableKind != tableKind) {
+      LoadTableScene(s.pendingTableKind, 1);
+      ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
+                           tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+    }
+    ApplyTableSettings();
+    SetShotClockLimit(s.pendingShotClock.seconds);
+    if (s.pendingShotClock.seconds > 0)
+      SetShotClockExtensions(s.pendingShotClock.extensions, s.pendingShotClock.extensionSeconds);
+    RefillShotClockExtensions();
+    SetShotClockRunning(0);
+    StartNewGame();
+    RackBalls(gameType, 0);
+  }
+  playState = PS_AIM_START;
+  computerThinkingF = 0;
+  UpdateMenuBarState();
+  InputAcquire(1);
+  ResetCueStick();
+  BeginTurn();
+}
+
+// Replaces a seated player's name: the record's copy and the panel's name field.
+void RenameSeat(int seat, const char* name, char* panelName) {
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    if (seats[seat].record) seats[seat].record->name = name;
+  }
+  CopyPlayerName(panelName, name);
+}
+
+void ChangeNames(const std::string& payload) {
+  // Two 64-byte fields, each read only up to its own end.
+  char first[GM_NAME_FIELD + 1] = {};
+  char second[GM_NAME_FIELD + 1] = {};
+  std::memcpy(first, payload.data(), std::min<size_t>(payload.size(), GM_NAME_FIELD));
+  if (payload.size() > GM_NAME_FIELD)
+    std::memcpy(second, payload.data() + GM_NAME_FIELD,
+                std::min<size_t>(payload.size() - GM_NAME_FIELD, GM_NAME_FIELD));
+  if (std::strcmp(first, primaryPlayerName) != 0) {
+    RenameSeat(0, first, primaryPlayerName);
+    char wire[32] = {};
+    std::memcpy(wire, primaryPlayerName, sizeof(wire) - 1);
+    Remote_Send_Data(SEND_NAME, wire, sizeof(wire));
+    if (playMode == PLAY_PRACTICE) CopyPlayerName(secondaryPlayerName, first);
+  }
+  if (seats[1].playerId != -1 && std::strcmp(second, secondaryPlayerName) != 0)
+    RenameSeat(1, second, secondaryPlayerName);
+  StatusShowScores();
+}
+
+void LoadGameMessage(const GameThreadMessage& msg) {
+  AbortComputerSearch();
+  int loaded = 0;
+  if (msg.wParam == LOAD_FROM_SNAPSHOT) {
+    loaded = RestoreGameSnapshot();
+    noShotToReplayF = 1;
+  } else if (msg.wParam == LOAD_FROM_FILE) {
+    loaded = msg.payload.empty() ? 0 : LoadGameFile(msg.payload);
+    if (!loaded) {
+      if (seats[0].playerId == -1) RequestLogon();
+    } else {
+      noShotToReplayF = playMode == PLAY_REMOTE ? 1 : 0;
+    }
+  }
+  if (!loaded) return;
+  RestoreMatchState();
+  computerThinkingF = 0;
+  BeginTurn();
+  PushPlayState(playMode == PLAY_COMPUTER && matchState.currentPlayer == 1 ? PS_COMPUTER_TURN
+                                                                           : PS_VIEW_START);
+  playState = PS_UNDO_START;
+}
+
+void GameInitialize(const GameThreadMessage& msg) {
+  seats[0].playerId = -1;
+  if (!GameInit()) {
+    GameTerm();
+    PostWindowMessage(WM_USER_TERM);
+    return;
+  }
+  playState = StepPlayState(PS_NEW_RACK, 0);
+  gameInitialisedF = 1;
+  if (!msg.payload.empty()) {
+    StatusUpdate();
+    PostGameMessage(GM_LOAD_GAME, msg.wParam, msg.lParam, msg.payload);
+  } else if (seats[0].playerId == -1) {
+    RequestLogon();
+  }
+}
+
+void MoveOrSize() {
+  if (!fAppActive || !gameInitialisedF || !GfxDesktopIsHighColor() || !GfxScreenSizeUnchanged() ||
+      movieShowingF)
+    return;
+  GfxRecalcLayout();
+  ChatLayout();
+  DrawFrame();
+  StatusInvalidate();
+  windowMaximized = IsMainWindowMaximized() ? 1 : 0;
+  WinRect r = GetMainWindowNormalRect();
+  windowRect = WindowRect{r.left, r.top, r.right, r.bottom};
+}
+
+LogFont FontFromPayload(const std::string& payload) {
+  LogFont f{};
+  std::memcpy(&f, payload.data(), std::min(payload.size(), sizeof(f)));
+  f.faceName[sizeof(f.faceName) - 1] = 0;
+  return f;
+}
+
+}  // namespace
+
+void HandleGameMessage(const GameThreadMessage& msg) {
+  const uint32_t w = msg.wParam;
+  const int32_t l = msg.lParam;
+  switch (msg.message) {
+    case GM_TOGGLEMODE:
+      if (fullScreen && GfxDesktopIsHighColor())
+        DesktopWindowMode();
+      else
+        FullScreenMode(displayModeMenuPos, 0);
+      break;
+    case GM_DESKTOPWINDOW: DesktopWindowMode(); break;
+    case GM_FULLSCREEN: FullScreenMode(static_cast<int>(w), 0); break;
+    case GM_DEVICE_INITIALIZE: {
+      int r = GameDeviceInit();
+      PostWindowMessage(WM_USER_INIT_RESULT, 0, r == 0 ? 1 : -r);
+      break;
+    }
+    case GM_TERMINATE:
+      GameTerm();
+      gameRunning = 0;
+      break;
+    case GM_INTRODUCTION: ShowIntroduction(); break;
+    case GM_GAME_INITIALIZE: GameInitialize(msg); break;
+    case GM_START_GAMEPLAY: StartGameplay(); break;
+    case GM_RESUME:
+      if (gameInitialisedF) {
+        DDRestore();
+        InputAcquire(1);
+        StatusInvalidate();
+        if (chatVisibleF) {
+          ChatInvalidate();
+          ChatRedraw();
+        }
+        GfxRedrawAll();
+      }
+      break;
+    case GM_NEW_GAME: NewGame(); break;
+    case GM_SPOT_BALLS:
+      if (!msg.payload.empty()) ApplySpotBalls(reinterpret_cast<const uint8_t*>(msg.payload.data()));
+      if (playState == PS_MOVE) playState = PS_MOVE_START;
+      break;
+    case GM_PREFERENCES:
+      if (msg.payload.size() >= sizeof(PreferenceBlock)) {
+        PreferenceBlock block;
+        std::memcpy(&block, msg.payload.data(), sizeof(block));
+        SetPreferences(block);
+        ApplyDisplayPreferences(block.bytes);
+      }
+      break;
+    case GM_QUIT_MATCH:
+      if (QuitMatch()) RestartAfterMatchEnd();
+      break;
+    case GM_CHANGE_TURN:
+      ChangeTurn();
+      ReturnToAiming();
+      break;
+    case GM_KIBITZ_SHOT: playState = PS_KIBITZ_START; break;
+    case GM_MISCALL_SHOT:
+      DeclareMiscall();
+      ReturnToAiming();
+      break;
+    case GM_STALEMATE:
+      if (DeclareStalemate()) RestartAfterMatchEnd();
+      break;
+    case GM_RESIGN:
+      if (ResignGame(static_cast<int>(w))) RestartAfterMatchEnd();
+      break;
+    case GM_CHANGE_NAMES: ChangeNames(msg.payload); break;
+    case GM_LOAD_GAME: LoadGameMessage(msg); break;
+    case GM_RUN_DEMO:
+      RunDemo();
+      ReturnToAiming();
+      break;
+    case GM_NEWKEYS:
+      for (int i = 0; i < KEY_ACTION_COUNT; ++i) keyActions[i].key = remapKeys[i];
+      break;
+    case GM_REMAP_ACQUIRE:
+      DIKeyboardSetCooperation(w ? 1 : 0);
+      DIKeyboardAcquire(w ? 1 : 0);
+      remapModeF = w ? 1 : 0;
+      break;
+    case GM_SET_OVERHEAD_VIEW: SetMomentaryUserView(); break;
+    case GM_SET_ADVERSARY_VIEW: SetAdversaryView(); break;
+    case GM_SET_TABLE_PROPS:
+      ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
+                           tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+      break;
+    case GM_RERACK:
+      RackBalls(gameType, static_cast<int>(w));
+      Remote_Send_Rerack();
+      ReturnToAiming();
+      break;
+    case GM_SPOT_NEWLY_POCKETED: SpotPocketedBalls(); break;
+    case GM_BALL_IN_HAND: {
+      matchState.shotFlags = SHOT_FLAGS_BALL_IN_HAND_KITCHEN;
+      uint8_t flags = matchState.shotFlags;
+      Remote_Send_Data(SEND_GAMESTATE, &flags, 1);
+      ReturnToAiming();
+      break;
+    }
+    case GM_NEXT_GAME_STATE:
+      if (l >= 0 && l < PLAY_STATE_COUNT) playState = l;
+      break;
+    case GM_PUSHOUT: TogglePushOut(1); break;
+    case GM_SAFETY: ToggleSafety(1); break;
+    case GM_CALLSHOT_REMOTE: HandleRemoteCallShot(l); break;
+    case GM_SUSPEND_THREAD:
+      threadSuspendedEvent.Set();
+      threadResumeEvent.Wait();
+      break;
+    case GM_EXIT_PROCESS: gameQuitF = 1; break;
+    case GM_PLAY_MOVIES: moviePlayingF = PlayMovies(static_cast<int>(w & 0xFFFF)); break;
+    case GM_MOVIE_CONTROL: MovieControl(static_cast<int>(w & 0xFFFF)); break;
+    case GM_END_ACTION:
+      FlushSoundQueue();
+      finishShotF = 1;
+      break;
+    case GM_SPOT_ONE_BALL:
+      if (w < 23) {
+        SpotBall(static_cast<int>(w));
+        Remote_Send_Ball_Position(static_cast<int>(w));
+      }
+      break;
+    case GM_PUT_CUE_IN_KITCHEN:
+      PutCueBallInKitchen();
+      ReturnToAiming();
+      matchState.shotFlags |= SHOT_FLAGS_BALL_IN_HAND_KITCHEN;
+      Remote_Send_Ball_Position(0);
+      break;
+    case GM_CHAT_CHAR: ChatCharInput(l, static_cast<int>(w & 0xFFFF)); break;
+    case GM_SHOW_CHAT: ShowChat(); break;
+    case GM_HIDE_CHAT: HideChat(); break;
+    case GM_CHAT_FONT: ApplyChatFont(FontFromPayload(msg.payload)); break;
+    case GM_STATUS_FONT: ApplyStatusFont(static_cast<int>(w), FontFromPayload(msg.payload)); break;
+    case GM_ABORT_DEMO: PostGameMessage(GM_LOAD_GAME, LOAD_FROM_SNAPSHOT, 0); break;
+    case GM_MOMENTARY_OVERHEAD:
+      if (w) {
+        PushPlayState(playState);
+        playState = PS_DIALOG_OVERHEAD;
+        ApplyViewPreset(overheadView, 1);
+      } else {
+        RestoreSavedView(1);
+        playState = PopPlayState(PS_AIM_START);
+      }
+      break;
+    case GM_BALL_ON: SetBallOn(l & 0xFF); break;
+    case GM_ARTISTIC_SETUP: ApplyArtisticSetup(); break;
+
+    // Forwarded window messages.
+    case WM_MOVE:
+    case WM_SIZE: MoveOrSize(); break;
+    case WM_ACTIVATE:
+      DDRestorePalette();
+      if (fAppActive) RestoreOnActivate();
+      break;
+    case WM_PAINT: GamePaint(nullptr); break;
+    case WM_ACTIVATEAPP:
+      if (fAppActive) {
+        RestoreOnActivate();
+      } else {
+        InputAcquire(0);
+        if (movieShowingF) MovieNotifyActivation(fAppActive);
+      }
+      break;
+    case WM_QUERYNEWPALETTE:
+      if (gameInitialisedF) {
+        DDRestorePalette();
+        StatusSetColors();
+      }
+      break;
+
+    // GM_GAME_THREAD_STARTED, GM_CALL_SHOT, GM_REMOVE_STATUS_ALERT, GM_DRAWTEST and unknown
+    // codes change nothing here.
+    default: break;
+  }
+  if (msg.wait) messageDoneEvent.Set();
+}
+

@@ -1,0 +1,184 @@
+// The game thread: its procedure, the loop with its fixed order of steps and the translation
+// of raw input into one command per pass.
+#include "game/game_loop.h"
+
+#include "core/playback.h"
+#include "display/status.h"
+#include "scene/frame.h"
+#include "game/game_clock.h"
+#include "game/game_local.h"
+#include "game/game_services.h"
+#include "game/missing_rules.h"
+#include "game/missing_shell.h"
+#include "media/media.h"
+#include "remote/remote.h"
+#include "rules/call_shot.h"
+#include "rules/match_control.h"
+#include "rules/match_state.h"
+#include "rules/shot_clock.h"
+#include "shell/thread_messages.h"
+
+MessageQueue<GameThreadMessage> gameQueue;
+
+std::atomic<int> gameQuitF{0};
+std::atomic<int> gameInitialisedF{0};
+int playState = PS_NEW_RACK;
+int pendingCommand = 0;
+int mouseDeltaX = 0, mouseDeltaY = 0;
+uint8_t mouseButtons = 0;
+int lastMouseButtons = 0;
+std::atomic<int> moviePlayingF{0};
+uint8_t redrawF = 0;
+uint32_t callShotDeadline = 0;
+uint8_t ignoreMouseF = 0, ignoreKeyF = 0;
+std::atomic<int> remapModeF{0};
+uint8_t noShotToReplayF = 0;
+uint8_t computerThinkingF = 0;
+uint8_t computerViewSetF = 0;
+uint8_t resetViewDistanceF = 0;
+uint8_t remoteShotReceivedF = 0;
+uint8_t replayOfRemoteShotF = 0;
+uint8_t replayEndedF = 0;
+uint8_t cameraMovingF = 0;
+
+namespace {
+
+constexpr int SCAN_ENTER = 28;
+constexpr int SCAN_KEYPAD_ENTER = 156;
+constexpr int SCAN_TAB = 15;
+constexpr int KEY_MODIFIER_MASK = KEY_ALT | KEY_CTRL | KEY_SHIFT;
+
+bool shotEndedPending = false;  // playback stopped; the end-of-shot step runs next pass
+
+}  // namespace
+
+void PumpGameMessages() {
+  GameThreadMessage msg;
+  while (!gameQuitF && gameQueue.TryTake(msg)) HandleGameMessage(msg);
+}
+
+int PollInput() {
+  int dx = 0, dy = 0;
+  int buttons = playState == PS_STROKE ? ReadMouseWithHistory(&dx, &dy) : ReadMouseDeltas(&dx, &dy);
+  mouseDeltaX = dx;
+  mouseDeltaY = dy;
+  mouseButtons = static_cast<uint8_t>(buttons);
+  pendingCommand = 0;
+  if (ignoreMouseF) {
+    mouseDeltaX = mouseDeltaY = 0;
+    mouseButtons = 0;
+    ignoreMouseF = 0;
+  } else if (mouseButtons != 0 && mouseButtons != lastMouseButtons) {
+    pendingCommand = (mouseButtons & 1) ? KEY_MOUSE1 : (mouseButtons & 2) ? KEY_MOUSE2 : KEY_MOUSE3;
+    lastMouseButtons = mouseButtons;
+    return 1;  // a key waits for the next pass
+  }
+  lastMouseButtons = mouseButtons;
+
+  if (remapModeF) {
+    int key = ReadKeyCode();
+    int scan = key & 0xFF;
+    bool dropped = key == 0 || (key & KEY_ALT) || scan == SCAN_ENTER || scan == SCAN_KEYPAD_ENTER ||
+                   scan == SCAN_TAB || ((key & KEY_MODIFIER_MASK) && scan == 0);
+    if (!dropped) PostWindowMessage(WM_USER_REMAP_KEY, 0, key);
+    pendingCommand = 0;
+    return 0;
+  }
+
+  if (ignoreKeyF) {
+    pendingCommand = 0;
+    ignoreKeyF = 0;
+  } else {
+    pendingCommand = ReadKeyCode();
+    if (pendingCommand != 0 && (pendingCommand == ActionKey(0) || (pendingCommand & KEY_ALT))) {
+      if (playbackMode != 0 && playMode != PLAY_REMOTE) {
+        FlushSoundQueue();
+        finishShotF = 1;
+      }
+      InputAcquire(0);
+      PostWindowMessage(WM_USER_MENU_MODE);
+    }
+  }
+  return (pendingCommand != 0 || mouseDeltaX != 0 || mouseDeltaY != 0) ? 1 : 0;
+}
+
+int GameLoopPass() {
+  PumpGameMessages();
+  if (gameQuitF || !gameInitialisedF) return 0;
+
+  PollInput();
+  if (pendingCommand != 0) AbortDemo();
+  ClockTick();
+  if (callShotTimerF &&
+      (static_cast<int32_t>(ClockNow() - callShotDeadline) > 0 || pendingCommand != 0)) {
+    CloseCallShotDialog();
+    callShotTimerF = 0;
+    pendingCommand = 0;
+  }
+  if (moviePlayingF) {
+    moviePlayingF = MovieFrame(pendingCommand);
+    return 1;
+  }
+  if (UpdateShotClock() & 0xFF) playState = PS_CLOCK_EXPIRED;
+  playState = StepPlayState(playState, pendingCommand);
+
+  if (playbackMode != 0) {
+    if (playbackMode == 1) ComputeShotEvents();
+    AdvancePlayback();
+    if (playbackMode == 0)
+      shotEndedPending = true;
+    else if (!ShotAckSettled())
+      CheckShotResend();
+  } else if (shotEndedPending) {
+    if (menuModeF) UpdateMenus();
+    if (remoteShotReceivedF) {
+      if (WaitRemoteShotEnd(1)) {
+        remoteShotReceivedF = 0;
+        playState = PopPlayState(PS_AIM_START);
+      }
+    } else if (replayOfRemoteShotF && replayState < 2) {
+      replayEndedF = 1;
+    } else {
+      EndOfShot(1);
+    }
+    demoAbortedF = 0;
+    shotEndedPending = false;
+  }
+
+  if (computerThinkingF && !gdiModeF && RunComputerTurn(0)) {
+    playState = StartComputerShot(playState);
+    resetViewDistanceF = 1;
+  }
+  if (cameraMovingF) {
+    StepOverheadFlight();
+    redrawF = 1;
+  }
+  Remote_Send_Aim_Update(0);
+  ChatRedraw();
+  StatusUpdate();
+
+  int busy = pendingCommand != 0 || mouseDeltaX != 0 || mouseDeltaY != 0 || playbackMode != 0 ||
+             computerThinkingF || cameraMovingF;
+  if (redrawF || playbackMode != 0) {
+    redrawF = 0;
+    DrawFrame();
+    busy = 1;
+  }
+  return busy;
+}
+
+void GameLoop() {
+  while (!gameQuitF) {
+    // A pass with nothing to do waits for the next message or the next frame's input poll
+    // instead of spinning a core.
+    if (!GameLoopPass() && !gameQuitF) gameQueue.WaitNotEmpty(GAME_LOOP_IDLE_WAIT_MS);
+  }
+}
+
+int GameThreadProc() {
+  gameQuitF = 0;
+  gameQueue.Open();
+  PostWindowMessage(GM_GAME_THREAD_STARTED, 0, 0);
+  GameLoop();
+  return 1;
+}

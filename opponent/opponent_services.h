@@ -1,0 +1,56 @@
+#pragma once
+// The computer opponent as the game thread sees it: the shot search, its stroke record, the
+// roster and the planning geometry rebuilt with the table.
+#include <cstdint>
+
+struct PlannedStroke {
+  double speed;
+  double speedStep;
+  double stepIncrement;
+  double elevation;   // radians, butt raised positive
+  double aimX, aimZ;  // from the cue ball along the shot
+  double tipX;        // side offset, sign opposite to matchState.tipOffsetX
+  double tipY;        // draw positive
+  double cueX, cueZ;  // where the cue ball goes with ball in hand
+};
+extern PlannedStroke plannedStroke;
+
+// Results of PlanComputerShot.
+enum : int {
+  PLAN_SEARCHING = 0,
+  PLAN_STROKE_READY = 1,
+  PLAN_NO_SHOT = 2,
+  PLAN_PASS_TURN = 3,
+  PLAN_RESIGN = 4,
+};
+// step 0 starts the search, 1 advances it by one unit, 2 aborts it.
+int PlanComputerShot(int step);
+
+constexpr uint8_t CO_SEARCH_IDLE = 255;
+extern uint8_t coSearchState;
+extern int coPositionsLeft;
+extern int coCandidatesLeft;
+
+int ShowPreSearchBalls();
+void RestoreSearchBalls();
+void RollOpponentStates();
+void LogMaxSearchStack();
+
+// The opponent's working ball positions (x, z); a ball off the table is (100, 100).
+extern double aiBallPositions[23][2];
+
+// The roster, copied from the roster library's array of 320-byte records.
+constexpr int OPPONENT_PROFILE_BYTES = 320;
+struct OpponentProfile;
+extern OpponentProfile* opponents;
+extern int opponentCount;
+const char* OpponentName(int index);  // "" outside the roster
+void CopyOpponentProfiles(const void* records, int count);
+void FreeOpponentProfiles();
+
+// Planning geometry, rebuilt by every table rebuild.
+extern double pocketCentres[6][2];
+void BuildShotPlanningGeometry();
+void BuildSolverCushionLines();
+void BuildSolverPocketMouths();
+void ComputePresetCueSpots();

@@ -1,0 +1,17 @@
+#pragma once
+// Qt side of the dialog helpers, for the *_dialog.cpp files: placement of a dialog widget over
+// the main window and control look-up by numeric control id.
+class QWidget;
+
+// Centres `dialog` over the main window (the screen while `halted`), keeps it on the screen,
+// moves it by (dx, dy) and puts the cursor at its centre.
+void CenterDialogWidget(QWidget* dialog, int dx, int dy, bool halted);
+void SizeDialogWidgetToWindow(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight,
+                              bool halted);
+void SizeDialogWidgetToScreen(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight,
+                              int screenWidth, int screenHeight);
+// Control ids: a dialog's controls carry their resource id as a property.
+void SetDlgItemId(QWidget* control, int id);
+QWidget* FindDlgItem(QWidget* dialog, int id);
+// The main window, as a parent for dialogs (null before it exists).
+QWidget* MainWindowWidget();

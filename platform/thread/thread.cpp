@@ -1,0 +1,73 @@
+#include "platform/thread/thread.h"
+
+#include <chrono>
+
+void AutoResetEvent::Set() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    signalled_ = true;
+  }
+  cond_.notify_one();
+}
+
+void AutoResetEvent::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  cond_.wait(lock, [this] { return signalled_; });
+  signalled_ = false;
+}
+
+bool AutoResetEvent::WaitFor(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!cond_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return signalled_; }))
+    return false;
+  signalled_ = false;
+  return true;
+}
+
+bool AutoResetEvent::IsSet() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return signalled_;
+}
+
+void AutoResetEvent::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  signalled_ = false;
+}
+
+uint32_t PlatformMillis() {
+  using namespace std::chrono;
+  auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool StartJoinableThread(JoinableThread& t, int (*proc)()) {
+  t.finished = false;
+  try {
+    t.thread = std::thread([&t, proc] {
+      proc();
+      std::lock_guard<std::mutex> lock(t.mutex);
+      t.finished = true;
+      t.cond.notify_all();
+    });
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool JoinThreadFor(JoinableThread& t, int ms) {
+  if (!t.thread.joinable()) return true;
+  bool done;
+  {
+    std::unique_lock<std::mutex> lock(t.mutex);
+    done = t.cond.wait_for(lock, std::chrono::milliseconds(ms), [&t] { return t.finished; });
+  }
+  if (done) {
+    t.thread.join();
+    return true;
+  }
+  t.thread.detach();
+  return false;
+}

@@ -1,0 +1,555 @@
+// The Qt side of the window layer: application, main window, game view, message events,
+// sent calls and menus.
+#include "platform/window/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/ddraw/presenter.h"
+#include "platform/dialog/qt_dialog.h"
+
+// The presenter may not be linked into every program (tests without a display device): weak
+// references stay null then and the view paints black.
+void PresenterPaint(QPainter& painter, const QRect& target) __attribute__((weak));
+void PresenterSetRepaintCallback(void (*callback)()) __attribute__((weak));
+void PresenterSetClientSize(int width, int height) __attribute__((weak));
+
+namespace {
+
+const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 101);
+const QEvent::Type kSentEvent = static_cast<QEvent::Type>(QEvent::User + 102);
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 103);
+const QEvent::Type kRepaintEvent = static_cast<QEvent::Type>(QEvent::User + 104);
+
+struct PostedEvent : QEvent {
+  explicit PostedEvent(WindowMessage m) : QEvent(kPostedEvent), msg(std::move(m)) {}
+  WindowMessage msg;
+};
+
+// A sent call: the sender waits on `done`; an undelivered call (window gone) completes with 0.
+struct SendCall {
+  WindowMessage msg;
+  intptr_t result = 0;
+  bool done = false;
+  std::mutex mutex;
+  std::condition_variable cond;
+  void Finish(intptr_t r) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (done) return;
+    result = r;
+    done = true;
+    cond.notify_all();
+  }
+};
+
+struct SentEvent : QEvent {
+  explicit SentEvent(std::shared_ptr<SendCall> c) : QEvent(kSentEvent), call(std::move(c)) {}
+  ~SentEvent() override { call->Finish(0); }
+  std::shared_ptr<SendCall> call;
+};
+
+int argcCopy = 1;
+char argv0[] = "bzparlor";
+char* argvCopy[] = {argv0, nullptr};
+QApplication* app = nullptr;
+Qt::HANDLE windowThread = nullptr;
+
+class MainWindow;
+MainWindow* mainWin = nullptr;
+std::mutex mainWinMutex;  // guards mainWin for posts from other threads
+WindowProc windowProc = nullptr;
+void (*loopAfterDispatch)() = nullptr;
+int loopActive = 0;
+std::atomic<bool> quitPosted{false};
+std::atomic<int> quitCode{0};
+bool dropsAccepted = false;
+
+intptr_t CallProc(const WindowMessage& msg) { return windowProc ? windowProc(msg) : 0; }
+
+// After a message dispatched at the window loop's own level, not inside a modal dialog's loop.
+void AfterTopLevelDispatch() {
+  if (loopActive && loopAfterDispatch && QThread::currentThread()->loopLevel() == 0)
+    loopAfterDispatch();
+}
+
+class GameView : public QWidget {
+ public:
+  explicit GameView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (PresenterPaint)
+      PresenterPaint(painter, rect());
+    else
+      painter.fillRect(rect(), Qt::black);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (PresenterSetClientSize) PresenterSetClientSize(width(), height());
+  }
+};
+
+class MainWindow : public QMainWindow {
+ public:
+  MainWindow() {
+    view = new GameView(this);
+    setCentralWidget(view);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+  }
+  GameView* view;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == kPostedEvent) {
+      CallProc(static_cast<PostedEvent*>(e)->msg);
+      AfterTopLevelDispatch();
+      return true;
+    }
+    if (e->type() == kSentEvent) {
+      auto* se = static_cast<SentEvent*>(e);
+      se->call->Finish(CallProc(se->call->msg));
+      return true;
+    }
+    if (e->type() == kRepaintEvent) {
+      view->update();
+      return true;
+    }
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
+      bool active = e->type() == QEvent::WindowActivate;
+      PostWindowMessage(WM_ACTIVATEAPP, active ? 1 : 0, 0);
+      PostWindowMessage(WM_ACTIVATE, active ? 1 : 0, 0);
+    }
+    return QMainWindow::event(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    // Closing is the window procedure's decision: it asks and ends the program itself.
+    e->ignore();
+    PostWindowMessage(WM_CLOSE);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMainWindow::moveEvent(e);
+    PostWindowMessage(WM_MOVE);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    PostWindowMessage(WM_SIZE);
+    PostWindowMessage(WM_PAINT);
+  }
+  void showEvent(QShowEvent* e) override {
+    QMainWindow::showEvent(e);
+    PostWindowMessage(WM_PAINT);
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (dropsAccepted && e->mimeData()->hasUrls()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    if (!dropsAccepted) return;
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    PostWindowMessage(WM_DROPFILES, 0, 0, urls.first().toLocalFile().toStdString());
+    e->acceptProposedAction();
+  }
+};
+
+void RepaintCallback() { RequestGameViewRepaint(); }
+
+// --- menus
+struct MenuSlot {
+  QMenuBar* bar = nullptr;
+  QMenu* menu = nullptr;
+};
+std::vector<MenuSlot> menus;  // index = handle; 0 unused
+
+QWidget* MenuWidget(MenuHandle h) {
+  if (h <= 0 || h >= static_cast<int>(menus.size())) return nullptr;
+  if (menus[h].bar) return menus[h].bar;
+  return menus[h].menu;
+}
+
+MenuHandle HandleOf(QMenu* m) {
+  for (size_t i = 1; i < menus.size(); ++i)
+    if (menus[i].menu == m) return static_cast<MenuHandle>(i);
+  return 0;
+}
+
+QAction* FindById(QWidget* w, int id) {
+  for (QAction* a : w->actions()) {
+    if (a->menu()) {
+      if (QAction* found = FindById(a->menu(), id)) return found;
+    } else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == id) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+QAction* FindItem(MenuHandle h, int item, unsigned flags) {
+  QWidget* w = MenuWidget(h);
+  if (!w) return nullptr;
+  if (flags & MF_BYPOSITION) {
+    QList<QAction*> list = w->actions();
+    if (item < 0 || item >= list.size()) return nullptr;
+    return list[item];
+  }
+  return FindById(w, item);
+}
+
+}  // namespace
+
+bool WindowAppInit(int argc, char** argv) {
+  if (!QApplication::instance()) {
+    if (argc > 0 && argv) {
+      static int keepArgc;
+      keepArgc = argc;
+      app = new QApplication(keepArgc, argv);
+    } else {
+      app = new QApplication(argcCopy, argvCopy);
+    }
+  } else {
+    app = qobject_cast<QApplication*>(QApplication::instance());
+  }
+  windowThread = QThread::currentThreadId();
+  return app != nullptr;
+}
+
+bool IsWindowThreadNow() { return windowThread && QThread::currentThreadId() == windowThread; }
+
+bool CreateMainWindow(const char* title, WinRect rect, WindowProc proc) {
+  if (!app) return false;
+  windowProc = proc;
+  auto* w = new MainWindow();
+  w->setWindowTitle(QString::fromUtf8(title));
+  QApplication::setApplicationName(QString::fromUtf8(title));
+  w->setAcceptDrops(true);
+  {
+    std::lock_guard<std::mutex> lock(mainWinMutex);
+    mainWin = w;
+  }
+  menus.assign(2, MenuSlot{});
+  menus[1].bar = w->menuBar();
+  w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (PresenterSetRepaintCallback) PresenterSetRepaintCallback(RepaintCallback);
+  w->show();
+  return true;
+}
+
+bool MainWindowExists() {
+  std::lock_guard<std::mutex> lock(mainWinMutex);
+  return mainWin != nullptr;
+}
+
+void DestroyMainWindow() {
+  MainWindow* w;
+  {
+    std::lock_guard<std::mutex> lock(mainWinMutex);
+    w = mainWin;
+    mainWin = nullptr;
+  }
+  if (PresenterSetRepaintCallback) PresenterSetRepaintCallback(nullptr);
+  if (!w) return;
+  for (MenuSlot& m : menus)
+    if (m.menu && !m.menu->parent()) delete m.menu;
+  menus.clear();
+  delete w;  // undelivered sent calls complete with 0 as their events are dropped
+  windowProc = nullptr;
+}
+
+bool PostWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam, std::string text) {
+  std::lock_guard<std::mutex> lock(mainWinMutex);
+  if (!mainWin) return false;
+  WindowMessage m{message, wParam, lParam, std::move(text)};
+  QCoreApplication::postEvent(mainWin, new PostedEvent(std::move(m)));
+  return true;
+}
+
+intptr_t SendWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (IsWindowThreadNow()) {
+    if (!MainWindowExists()) return 0;
+    return CallProc(WindowMessage{message, wParam, lParam, {}});
+  }
+  auto call = std::make_shared<SendCall>();
+  call->msg = WindowMessage{message, wParam, lParam, {}};
+  {
+    std::lock_guard<std::mutex> lock(mainWinMutex);
+    if (!mainWin) return 0;
+    QCoreApplication::postEvent(mainWin, new SentEvent(call), Qt::HighEventPriority);
+  }
+  std::unique_lock<std::mutex> lock(call->mutex);
+  call->cond.wait(lock, [&] { return call->done; });
+  return call->result;
+}
+
+void PostQuitMessage(int exitCode) {
+  quitCode = exitCode;
+  quitPosted = true;
+  if (app) QCoreApplication::postEvent(app, new QEvent(kWakeEvent));
+}
+bool QuitPosted() { return quitPosted; }
+int QuitExitCode() { return quitCode; }
+void ClearQuit() { quitPosted = false; }
+
+void RunWindowLoop(int (*keepRunning)(), void (*afterDispatch)()) {
+  if (!app) return;
+  void (*outerHook)() = loopAfterDispatch;
+  loopAfterDispatch = afterDispatch;
+  ++loopActive;
+  while (!quitPosted && (!keepRunning || keepRunning()))
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  --loopActive;
+  loopAfterDispatch = outerHook;
+}
+
+void PumpWindowEvents() {
+  if (app && IsWindowThreadNow()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ServePendingWindowMessages(int includePosted) {
+  if (!app || !IsWindowThreadNow()) return;
+  MainWindow* w;
+  {
+    std::lock_guard<std::mutex> lock(mainWinMutex);
+    w = mainWin;
+  }
+  if (!w) return;
+  QCoreApplication::sendPostedEvents(w, kSentEvent);
+  if (includePosted) QCoreApplication::sendPostedEvents(w, kPostedEvent);
+}
+
+WinRect GetMainWindowRect() {
+  if (!mainWin) return {};
+  QRect r = mainWin->frameGeometry();
+  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+WinRect GetMainWindowNormalRect() {
+  if (!mainWin) return {};
+  QRect r = mainWin->normalGeometry();
+  if (!r.isValid()) r = mainWin->geometry();
+  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+bool IsMainWindowMaximized() { return mainWin && mainWin->isMaximized(); }
+bool IsMainWindowMinimized() { return mainWin && mainWin->isMinimized(); }
+bool IsMainWindowActive() { return mainWin && mainWin->isActiveWindow(); }
+
+void SetMainWindowPlacement(WinRect normal, bool maximised) {
+  if (!mainWin) return;
+  mainWin->setGeometry(normal.left, normal.top, normal.right - normal.left,
+                       normal.bottom - normal.top);
+  if (maximised)
+    mainWin->showMaximized();
+  else
+    mainWin->showNormal();
+}
+
+void SetMainWindowFullScreen(int width, int height) {
+  if (!mainWin) return;
+  // The mode's picture is scaled into the whole screen by the game view.
+  (void)width;
+  (void)height;
+  mainWin->setWindowFlag(Qt::FramelessWindowHint, true);
+  mainWin->showFullScreen();
+}
+
+void SetMainWindowDesktop(WinRect normal) {
+  if (!mainWin) return;
+  mainWin->setWindowFlag(Qt::FramelessWindowHint, false);
+  mainWin->showNormal();
+  mainWin->setGeometry(normal.left, normal.top, normal.right - normal.left,
+                       normal.bottom - normal.top);
+}
+
+void BringMainWindowToFront() {
+  if (!mainWin) return;
+  mainWin->raise();
+  mainWin->activateWindow();
+}
+
+void RedrawMainWindow() {
+  if (!mainWin) return;
+  mainWin->repaint();
+  mainWin->view->repaint();
+}
+
+WinRect GetScreenRect() {
+  QScreen* s = mainWin ? mainWin->screen() : QGuiApplication::primaryScreen();
+  if (!s) return {0, 0, 640, 480};
+  QRect r = s->geometry();
+  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+int ScreenDepthBits() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->depth() : 24;
+}
+
+void SetCursorPos(int x, int y) { QCursor::setPos(x, y); }
+
+void GetCursorPos(int* x, int* y) {
+  QPoint p = QCursor::pos();
+  if (x) *x = p.x();
+  if (y) *y = p.y();
+}
+
+void GetGameViewSize(int* width, int* height) {
+  int w = 0, h = 0;
+  if (mainWin) {
+    w = mainWin->view->width();
+    h = mainWin->view->height();
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+void RequestGameViewRepaint() {
+  std::lock_guard<std::mutex> lock(mainWinMutex);
+  if (mainWin) QCoreApplication::postEvent(mainWin, new QEvent(kRepaintEvent));
+}
+
+void AcceptDroppedFiles(bool accept) { dropsAccepted = accept; }
+
+// --- menus
+
+MenuHandle GetMainMenuBar() { return menus.size() > 1 && menus[1].bar ? 1 : 0; }
+
+MenuHandle CreatePopupMenu() {
+  if (menus.empty()) menus.assign(2, MenuSlot{});
+  auto* m = new QMenu();
+  menus.push_back(MenuSlot{nullptr, m});
+  MenuHandle h = static_cast<MenuHandle>(menus.size() - 1);
+  QObject::connect(m, &QMenu::aboutToShow, [h] {
+    if (MainWindowExists()) CallProc(WindowMessage{WM_INITMENUPOPUP, static_cast<uintptr_t>(h), 0, {}});
+  });
+  return h;
+}
+
+bool AppendMenuPopup(MenuHandle menu, MenuHandle popup, const std::string& label) {
+  QWidget* w = MenuWidget(menu);
+  QWidget* p = MenuWidget(popup);
+  if (!w || !p || popup == 1) return false;
+  QMenu* pm = menus[popup].menu;
+  pm->setTitle(QString::fromStdString(label));
+  if (menus[menu].bar)
+    menus[menu].bar->addMenu(pm);
+  else
+    menus[menu].menu->addMenu(pm);
+  if (mainWin) pm->setParent(mainWin, pm->windowFlags());
+  return true;
+}
+
+bool AppendMenuItem(MenuHandle menu, int id, const std::string& label) {
+  QWidget* w = MenuWidget(menu);
+  if (!w) return false;
+  auto* a = new QAction(QString::fromStdString(label), w);
+  a->setData(id);
+  QObject::connect(a, &QAction::triggered, [id] { PostWindowMessage(WM_COMMAND, static_cast<uintptr_t>(id), 0); });
+  w->addAction(a);
+  return true;
+}
+
+bool AppendMenuSeparator(MenuHandle menu) {
+  QWidget* w = MenuWidget(menu);
+  if (!w) return false;
+  auto* a = new QAction(w);
+  a->setSeparator(true);
+  w->addAction(a);
+  return true;
+}
+
+MenuHandle GetSubMenu(MenuHandle menu, int position) {
+  QAction* a = FindItem(menu, position, MF_BYPOSITION);
+  return a && a->menu() ? HandleOf(a->menu()) : 0;
+}
+
+int GetMenuItemCount(MenuHandle menu) {
+  QWidget* w = MenuWidget(menu);
+  return w ? static_cast<int>(w->actions().size()) : -1;
+}
+
+int GetMenuItemId(MenuHandle menu, int position) {
+  QAction* a = FindItem(menu, position, MF_BYPOSITION);
+  if (!a || a->isSeparator() || a->menu() || !a->data().isValid()) return -1;
+  return a->data().toInt();
+}
+
+bool EnableMenuItem(MenuHandle menu, int item, unsigned flags) {
+  QAction* a = FindItem(menu, item, flags);
+  if (!a) return false;
+  a->setEnabled(!(flags & MF_GRAYED));
+  return true;
+}
+
+bool CheckMenuItem(MenuHandle menu, int item, unsigned flags) {
+  QAction* a = FindItem(menu, item, flags);
+  if (!a) return false;
+  bool on = flags & MF_CHECKED;
+  a->setCheckable(on || a->isChecked());
+  a->setChecked(on);
+  return true;
+}
+
+bool SetMenuItemLabel(MenuHandle menu, int item, unsigned flags, const std::string& label) {
+  QAction* a = FindItem(menu, item, flags);
+  if (!a) return false;
+  a->setText(QString::fromStdString(label));
+  return true;
+}
+
+std::string GetMenuItemLabel(MenuHandle menu, int item, unsigned flags) {
+  QAction* a = FindItem(menu, item, flags);
+  if (!a) return std::string();
+  return (a->menu() ? a->menu()->title() : a->text()).toStdString();
+}
+
+bool IsMenuItemEnabled(MenuHandle menu, int item, unsigned flags) {
+  QAction* a = FindItem(menu, item, flags);
+  return a && a->isEnabled();
+}
+
+bool IsMenuItemChecked(MenuHandle menu, int item, unsigned flags) {
+  QAction* a = FindItem(menu, item, flags);
+  return a && a->isChecked();
+}
+
+void RemoveAllMenuItems(MenuHandle menu) {
+  QWidget* w = MenuWidget(menu);
+  if (!w) return;
+  for (QAction* a : w->actions()) {
+    w->removeAction(a);
+    if (a->parent() == w) delete a;
+  }
+}
+
+void DrawMenuBar() {
+  if (mainWin) mainWin->menuBar()->update();
+}
+
+QWidget* MainWindowWidget() { return mainWin; }

@@ -1,0 +1,32 @@
+#pragma once
+// Window-thread helpers shared by every dialog, and the two generic dialog procedures.
+#include <string>
+
+#include "resources/dialog_table.h"
+#include "shell/thread_messages.h"
+
+// The shared text buffer that dialogs read edit controls into.
+extern char dialogText[1024];
+// The decimal number at the start of `dialogText` after leading blanks; 0 without a digit.
+int ParseDlgNumber();
+
+// The generic acknowledge procedure: the template's caption, text (or `text` when given) and
+// buttons; OK gives 1, Cancel and Escape 0, the choices 1037 and 1038. While open it is the
+// shot clock's dialog, which cancels it when the clock runs out.
+int AckDlgProc(int dialogId, const std::string& text);
+// The same for the rule-choice dialogs, without a text parameter.
+int ChoiceDlgProc(int dialogId, const std::string& text);
+
+// The template of a dialog resource (null when there is none).
+const DialogTemplate* LoadDialogTemplate(int resourceId);
+
+// Placement and control helpers for the Qt dialogs of every subsystem (their *_dialog.cpp
+// files). Each centres over the main window, or over the screen while `haltedF` is set.
+class QWidget;
+void CenterDialog(QWidget* dialog, int dx, int dy);
+void SizeDialogToWindow(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight);
+void SizeDialogToScreen(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight);
+// Controls are found by their numeric id (SetDlgItemId in platform/dialog/qt_dialog.h).
+void EnableDlgItem(QWidget* dialog, int controlId, int enable);
+// An edit control is also read-only exactly while it is disabled.
+void EnableDlgEdit(QWidget* dialog, int controlId, int enable);

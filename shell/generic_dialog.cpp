@@ -1,0 +1,77 @@
+// The generic acknowledge and choice dialogs, and the Qt side of the dialog helpers.
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/qt_dialog.h"
+#include "display/gfx.h"
+#include "rules/shot_clock.h"
+#include "shell/dialog_helpers.h"
+#include "shell/window_proc.h"
+
+namespace {
+
+void CancelRegisteredDialog(void* dialog) {
+  PostDialogCommand(static_cast<DialogHandle>(reinterpret_cast<intptr_t>(dialog)), IDCANCEL);
+}
+
+// While open the dialog is the one the shot clock cancels when it runs out.
+void ShotClockRegistration(DialogHandle dialog) {
+  if (dialog)
+    RegisterShotClockDialog(reinterpret_cast<void*>(static_cast<intptr_t>(dialog)),
+                            CancelRegisteredDialog);
+  else
+    RegisterShotClockDialog(nullptr, nullptr);
+}
+
+int RunTemplate(int dialogId, const std::string& text) {
+  const DialogTemplate* t = LoadDialogTemplate(dialogId);
+  DialogSpec spec;
+  spec.dialogId = dialogId;
+  if (t) {
+    spec.caption = t->caption;
+    spec.text = t->text;
+    for (const DialogTemplateButton& b : t->buttons) {
+      if (b.id == 0) break;
+      spec.buttons.push_back({b.id, b.label});
+    }
+  } else {
+    spec.caption = "Baizeworks Parlor";
+  }
+  if (!text.empty()) spec.text = text;
+  if (spec.buttons.empty()) spec.buttons = {{IDOK, "OK"}};
+  spec.onOpenClose = ShotClockRegistration;
+  int r = RunDialogSpec(spec);
+  RedrawMainWindow();
+  return r;
+}
+
+}  // namespace
+
+int AckDlgProc(int dialogId, const std::string& text) { return RunTemplate(dialogId, text); }
+
+int ChoiceDlgProc(int dialogId, const std::string&) { return RunTemplate(dialogId, std::string()); }
+
+void CenterDialog(QWidget* dialog, int dx, int dy) { CenterDialogWidget(dialog, dx, dy, haltedF != 0); }
+
+void SizeDialogToWindow(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight) {
+  SizeDialogWidgetToWindow(dialog, fraction, fixedWidth, fixedHeight, haltedF != 0);
+}
+
+void SizeDialogToScreen(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight) {
+  SizeDialogWidgetToScreen(dialog, fraction, fixedWidth, fixedHeight, fullScreenWidth,
+                           fullScreenHeight);
+}
+
+void EnableDlgItem(QWidget* dialog, int controlId, int enable) {
+  if (QWidget* w = FindDlgItem(dialog, controlId)) w->setEnabled(enable != 0);
+}
+
+void EnableDlgEdit(QWidget* dialog, int controlId, int enable) {
+  QWidget* w = FindDlgItem(dialog, controlId);
+  if (!w) return;
+  w->setEnabled(enable != 0);
+  if (auto* line = qobject_cast<QLineEdit*>(w)) line->setReadOnly(!enable);
+  if (auto* text = qobject_cast<QTextEdit*>(w)) text->setReadOnly(!enable);
+}

@@ -1,0 +1,207 @@
+// The main window's procedure: the private messages of the game thread, the forwarded display
+// messages, closing and the path to the end of the program.
+#include "shell/window_proc.h"
+
+#include "core/sim_flags.h"
+#include "display/ddraw.h"
+#include "game/device_startup.h"
+#include "game/game.h"
+#include "game/missing_shell.h"
+#include "media/media.h"
+#include "remote/remote.h"
+#include "rules/call_shot.h"
+#include "rules/match_state.h"
+#include "shell/debug_log.h"
+#include "shell/dialog_helpers.h"
+#include "shell/menu_commands.h"
+#include "shell/thread_messages.h"
+#include "shell/window_thread.h"
+
+std::atomic<int> fAppActive{0};
+void (*remapDialogWindow)(int keyCode) = nullptr;
+uint32_t menuModeTime = 0;
+
+namespace {
+
+constexpr int DIALOG_EXIT = 159;
+constexpr int DIALOG_OFFER_AUTOSAVE = 325;
+constexpr int OPPONENT_DIALOGS[5] = {212, 399, 215, 365, 400};
+constexpr int OPPONENT_PICK_POCKET = 3;
+
+int lastActivate = 0;
+int lastActivateApp = 0;
+
+// Serves a waiting request and releases the game thread that waits for it.
+void ReleaseWaitingCaller() {
+  crossThreadDialogF = 0;
+  threadResumeEvent.Set();
+}
+
+void OnTerminated() {
+  DebugLog(2, "WM_USER_TERM received");
+  PostGameMessage(GM_EXIT_PROCESS, 0, 0);
+  if (gameThreadRunning) {
+    if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS))
+      DebugLog(0, "Game Thread Wait For Terminate Timed Out!!!!!!!!!!!!!!!!");
+    gameThreadRunning = false;
+  }
+  PostQuitMessage(0);
+}
+
+void OnClose() {
+  resumeRequestF = ConfirmExitGame();
+  if (!resumeRequestF) {
+    if (!haltedF) resumeRequestF = 1;
+    return;
+  }
+  RequestProgramExit();
+}
+
+void OnMoveOrSize(const WindowMessage& msg) {
+  if (!MainWindowExists()) return;
+  if (IsMainWindowMinimized()) {
+    Halt();
+    return;
+  }
+  if (!fullScreen) PostGameMessage(static_cast<int>(msg.message), static_cast<uint32_t>(msg.wParam), 0);
+}
+
+}  // namespace
+
+int ConfirmExitGame() {
+  FlushSoundQueue();
+  finishShotF = 1;
+  if (remoteShotReceivedF || shotInProgressF) return 0;
+  if (AskAckDialog(DIALOG_EXIT) != 1) return 0;
+  if (playMode == PLAY_REMOTE) {
+    Remote_Send_Type_Twice(SEND_DISCONNECT);
+    Remote_Disconnect(0);
+  }
+  return 1;
+}
+
+void RequestProgramExit() { PostGameMessage(GM_TERMINATE, 0, 0); }
+
+intptr_t MainWndProc(const WindowMessage& msg) {
+  const int id = static_cast<int>(msg.wParam);
+  switch (msg.message) {
+    case GM_GAME_THREAD_STARTED:
+      // The game thread's queue exists: the devices may start.
+      if (initResult == 0) PostGameMessage(GM_DEVICE_INITIALIZE, 0, 0);
+      return 0;
+
+    case WM_COMMAND:
+      return MainWndCommand(id & 0xFFFF, static_cast<long>(msg.lParam));
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_INITMENUPOPUP:
+      initPopUpMenu(static_cast<MenuHandle>(msg.wParam));
+      return 0;
+    case WM_DROPFILES:
+      if (!msg.text.empty()) PostGameMessage(GM_LOAD_GAME, 0, 1, msg.text);
+      BringMainWindowToFront();
+      resumeRequestF = 1;
+      return 0;
+
+    case WM_MOVE:
+    case WM_SIZE:
+      OnMoveOrSize(msg);
+      return 0;
+    case WM_ACTIVATE:
+      lastActivate = static_cast<int>(msg.wParam & 0xFFFF);
+      if (lastActivate && lastActivateApp && !IsMainWindowMinimized()) fAppActive = 1;
+      PostGameMessage(WM_ACTIVATE, static_cast<uint32_t>(fAppActive.load()), 0);
+      return 0;
+    case WM_ACTIVATEAPP:
+      lastActivateApp = static_cast<int>(msg.wParam & 0xFFFF);
+      fAppActive = (msg.wParam != 0 && !IsMainWindowMinimized()) ? 1 : 0;
+      PostGameMessage(WM_ACTIVATEAPP, static_cast<uint32_t>(fAppActive.load()), 0);
+      return 0;
+    case WM_PAINT:
+      if (crossThreadDialogF)
+        GamePaint(nullptr);
+      else
+        PostGameMessage(WM_PAINT, 0, 0);
+      return 0;
+    case WM_QUERYNEWPALETTE:
+      PostGameMessage(WM_QUERYNEWPALETTE, 0, 0);
+      return 0;
+
+    case WM_USER_MENU_MODE:
+      menuModeTime = ClockNow();
+      menuModeF = 1;
+      InputAcquire(0);
+      SetGDIMode(1);
+      return 0;
+    case WM_USER_INIT_RESULT:
+      initResult = static_cast<int>(msg.lParam);
+      return 0;
+    case WM_USER_REMAP_KEY:
+      if (remapDialogWindow) remapDialogWindow(static_cast<int>(msg.lParam));
+      return 0;
+    case WM_USER_LOGON:
+      RunLogonDialog();
+      PostGameMessage(GM_START_GAMEPLAY, 0, 0);
+      return 0;
+    case WM_USER_OPPONENT_DIALOG:
+      if (msg.lParam >= 0 && msg.lParam < 5) {
+        int kind = static_cast<int>(msg.lParam);
+        CallShotDlgProc(OPPONENT_DIALOGS[kind], kind == OPPONENT_PICK_POCKET ? 1 : 0);
+      }
+      resumeRequestF = 1;
+      return 0;
+    case WM_USER_TERM:
+      OnTerminated();
+      return 0;
+    case WM_USER_ACK_DIALOG:
+      RunAckRoutine(id, nullptr, msg.text, msg.lParam ? showAckTextEnteredF : showAckEnteredF);
+      return 0;
+    case WM_USER_ACK_DIALOG_WAIT:
+      RunAckRoutine(id, nullptr, msg.text, msg.lParam ? askAckTextEnteredF : askAckEnteredF);
+      ReleaseWaitingCaller();
+      return 0;
+    case WM_USER_ERROR_BOX:
+      RunMessageBoxRoutine(msg.lParam ? 3 : 2, id);
+      ReleaseWaitingCaller();
+      return 0;
+    case WM_USER_WARNING_BOX:
+      RunMessageBoxRoutine(msg.lParam ? 1 : 0, id);
+      ReleaseWaitingCaller();
+      return 0;
+    case WM_USER_OFFER_AUTOSAVE:
+      if (FileExists(autosavePath) && AskAckDialog(DIALOG_OFFER_AUTOSAVE) == 1)
+        PostGameMessage(GM_LOAD_GAME, 0, 1, autosavePath);
+      return 0;
+    case WM_USER_FONT_DIALOG:
+      RunStatusFontDialog(id, static_cast<int>(msg.lParam));
+      ReleaseWaitingCaller();
+      return 0;
+    case WM_USER_REBUILD_MODE_MENU:
+      BuildDisplayModeMenu(0);
+      return 0;
+    case WM_USER_PROC_DIALOG:
+      RunAckRoutine(id, reinterpret_cast<DialogProc>(msg.lParam), std::string(), showProcEnteredF);
+      return 0;
+    case WM_USER_PROC_DIALOG_WAIT:
+      RunAckRoutine(id, reinterpret_cast<DialogProc>(msg.lParam), std::string(), askProcEnteredF);
+      ReleaseWaitingCaller();
+      return 0;
+    case WM_USER_LOAD_HANDOVER:
+      LoadHandoverFile();
+      return 0;
+    case WM_USER_SET_COOPERATIVE_LEVEL:
+      return DDSetCooperativeLevel();
+    case WM_USER_SET_DISPLAY_MODE:
+      return SetDisplayMode();
+
+    // The Video Controller does not exist in this build, so its requests find nothing to act on.
+    case WM_USER_ENABLE_TRY_SHOT:
+    case WM_USER_CLOSE_VIDEO_CONTROLLER:
+    case WM_USER_VIDEO_PLAY:
+    case WM_USER_VIDEO_PAUSE:
+    case WM_USER_VIDEO_STOP:
+    default:
+      return 0;
+  }
+}

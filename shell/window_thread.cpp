@@ -1,0 +1,271 @@
+// The window thread's life: start-up in its fixed order, the first and the main message loop,
+// the start-up error dialogs and the exit sequence.
+#include "shell/window_thread.h"
+
+#include <sys/sysinfo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "display/ddraw.h"
+#include "display/font.h"
+#include "display/gfx.h"
+#include "game/game.h"
+#include "game/missing_media.h"
+#include "game/missing_shell.h"
+#include "media/media.h"
+#include "opponent/opponent.h"
+#include "platform/dynlib/dynlib.h"
+#include "shell/debug_log.h"
+#include "shell/dialog_helpers.h"
+#include "shell/preferences.h"
+#include "shell/registry_prefs.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+
+std::atomic<bool> mainWindow{false};
+std::thread::id windowThreadId;
+std::atomic<bool> gameThreadRunning{false};
+JoinableThread gameThread;
+std::atomic<int> initResult{0};
+std::atomic<int> resumeRequestF{0};
+std::atomic<int> startingUpF{0};
+std::string commandLineFile;
+std::string autosavePath;
+std::string installDir;
+
+namespace {
+
+constexpr const char* kWindowTitle = "Baizeworks Parlor (TM)";
+constexpr const char* kAutosaveName = "bz_save.bzx";
+constexpr const char* kRosterLibrary = "libprofile.so";
+constexpr int DIALOG_MISSING_OPPONENTS = 312;
+constexpr int DIALOG_NO_MEMORY = 326;
+constexpr int DIALOG_SOUND_ERROR = 369;
+constexpr int DIALOG_VIDEO_ERROR = 214;
+constexpr int DIALOG_DIRECTX_ERROR = 368;
+constexpr int DIALOG_INPUT_ERROR = 392;
+constexpr int STRING_DESKTOP_NOT_HIGH_COLOR = 100;
+
+uint64_t SystemAvailableMemory() {
+  struct sysinfo info;
+  if (sysinfo(&info) != 0) return 0;
+  uint64_t unit = info.mem_unit ? info.mem_unit : 1;
+  return (static_cast<uint64_t>(info.freeram) + info.bufferram + info.freeswap) * unit;
+}
+
+int WaitingForInit() { return initResult == 0; }
+
+void CloseMainWindow() {
+  if (MainWindowExists()) DestroyMainWindow();
+  mainWindow = false;
+}
+
+// Placement of the main window from the settings: full screen at its mode size, else the
+// stored window rectangle, maximised when it was.
+void PlaceMainWindow() {
+  if (fullScreen) {
+    SetMainWindowFullScreen(fullScreenWidth, fullScreenHeight);
+    return;
+  }
+  WinRect r{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
+  SetMainWindowPlacement(r, windowMaximized != 0);
+}
+
+void StartupErrorDialog(int result) {
+  int dialog = result == -3 ? DIALOG_INPUT_ERROR
+               : result == -2 ? DIALOG_DIRECTX_ERROR
+               : result == -1 ? DIALOG_VIDEO_ERROR
+                              : 0;
+  if (dialog) AckDlgProc(dialog, std::string());
+}
+
+// Ends the game thread: asks it to leave its loop and joins it within the time limit.
+void EndGameThread() {
+  if (!gameThreadRunning) return;
+  PostGameMessage(GM_EXIT_PROCESS, 0, 0);
+  if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS))
+    DebugLog(0, "Game Thread Wait For Terminate Timed Out!!!!!!!!!!!!!!!!");
+  gameThreadRunning = false;
+}
+
+
+}  // namespace
+
+uint64_t (*availableMemoryBytes)() = SystemAvailableMemory;
+
+std::string JoinCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+std::string CommandLineFile(const std::string& commandLine) {
+  size_t i = 0;
+  while (i < commandLine.size() && (commandLine[i] == ' ' || commandLine[i] == '\t')) ++i;
+  if (i == commandLine.size() || commandLine[i] == '\n' || commandLine[i] == '\r') return std::string();
+  return commandLine.substr(i);
+}
+
+bool IsWindowThread() { return std::this_thread::get_id() == windowThreadId; }
+
+int FileExists(const std::string& path) {
+  if (path.empty()) return 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::fclose(f);
+  return 1;
+}
+
+int CheckWindowsVersion() { return 1; }  // every system this build runs on is supported
+
+int LoadOpponentProfiles() {
+  void* library = LoadDynLib(installDir, kRosterLibrary);
+  if (!library) {
+    DebugLog(1, "LoadOpponentProfiles: %s", DynLibError().c_str());
+    AckDlgProc(DIALOG_MISSING_OPPONENTS, std::string());
+    return 0;
+  }
+  using GetArray = int (*)(const void** records);
+  auto get = reinterpret_cast<GetArray>(DynLibSymbol(library, "GetOpponentArrayAddress"));
+  if (get) {
+    const void* records = nullptr;
+    int count = get(&records);
+    CopyOpponentProfiles(records, count);
+  }
+  FreeDynLib(library);
+  if (!get) {
+    AckDlgProc(DIALOG_MISSING_OPPONENTS, std::string());
+    return 0;
+  }
+  return 1;
+}
+
+int PumpMessages() {
+  PumpWindowEvents();
+  return 1;
+}
+
+int PumpMessagesWithDialog() {
+  PumpWindowEvents();
+  return 1;
+}
+
+void ResumeStep() {
+  if (!resumeRequestF) return;
+  resumeRequestF = 0;
+  menuModeF = 0;
+  SetGDIMode(0);
+  PostGameMessage(GM_RESUME, 0, 0);
+}
+
+int InitInstance(const std::string&) {
+  if (!CheckWindowsVersion()) return 0;
+  InitKeyActions();
+  if (!LoadPreferences()) return 0;
+  WinRect rect{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
+  if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) rect = {0, 0, 640, 480};
+  if (!CreateMainWindow(kWindowTitle, rect, MainWndProc)) return 0;
+  mainWindow = true;
+  BringMainWindowToFront();
+  GetMenuHandles();
+  InitMenuKeyNames();
+  if (!GfxDesktopIsHighColor() && !fullScreen) {
+    ShowWarningIcon(STRING_DESKTOP_NOT_HIGH_COLOR);
+    fullScreen = 1;
+  }
+  SetPreferences(userPrefs);
+  if (!LoadOpponentProfiles()) return 0;
+  PlaceMainWindow();
+  AcceptDroppedFiles(true);
+  BringMainWindowToFront();
+  return 1;
+}
+
+int WinMain(const std::string& commandLine) {
+  mainWindow = false;
+  windowThreadId = std::this_thread::get_id();
+  commandLineFile = CommandLineFile(commandLine);
+
+  if (!GetInstallPath(EXE_NAME)) {
+    std::error_code ec;
+    installDir = std::filesystem::current_path(ec).string();
+  }
+  autosavePath = (std::filesystem::path(installDir) / kAutosaveName).string();
+
+  if (AppExists(commandLineFile) == 1) return 0;
+
+  startingUpF = 1;
+  int ok = InitInstance(commandLine);
+  startingUpF = 0;
+  if (!ok) {
+    CloseMainWindow();
+    return 0;
+  }
+
+  if (availableMemoryBytes() < MIN_AVAILABLE_MEMORY) {
+    AckDlgProc(DIALOG_NO_MEMORY, std::string());
+    CloseMainWindow();
+    return 0;
+  }
+
+  messageDoneEvent.Reset();
+  threadSuspendedEvent.Reset();
+  threadResumeEvent.Reset();
+
+  // The queue opens before the thread runs, so the window thread's first post cannot be lost.
+  gameQueue.Open();
+  gameThreadRunning = true;
+  if (!StartJoinableThread(gameThread, GameThreadProc)) {
+    gameThreadRunning = false;
+    gameQueue.Close();
+    DebugLog(0, "GameThread create failed");
+    CloseMainWindow();
+    return 0;
+  }
+
+  // First loop: answer GM_GAME_THREAD_STARTED until the device result arrives (MainWndProc
+  // handles both).
+  initResult = 0;
+  ClearQuit();
+  RunWindowLoop(WaitingForInit, nullptr);
+
+  if (initResult > 0) {
+    if (soundCreateResult == DSERR_ALLOCATED) AckDlgProc(DIALOG_SOUND_ERROR, std::string());
+    BuildDisplayModeMenu(1);
+    UpdateMenuBarState();
+    if (commandLineFile.empty()) PostGameMessage(GM_INTRODUCTION, 0, 0);
+    StripQuotes(commandLineFile);
+    if (!commandLineFile.empty() && FileExists(commandLineFile))
+      PostGameMessage(GM_GAME_INITIALIZE, 0, 1, commandLineFile);
+    else
+      PostGameMessage(GM_GAME_INITIALIZE, 0, 0);
+
+    RunWindowLoop(nullptr, ResumeStep);
+
+    DebugLog(2, "Windows Thread Exiting");
+    // The game thread has normally ended already (WM_USER_TERM); make sure of it.
+    EndGameThread();
+    FreeKeyActionNames();
+    SavePreferences();
+    CDAbort();
+    DeleteScreenFonts();
+    FreeOpponentProfiles();
+    gameQueue.Close();
+    CloseMainWindow();
+    return 1;
+  }
+
+  InputAcquire(0);
+  StartupErrorDialog(initResult);
+  EndGameThread();
+  FreeKeyActionNames();
+  CDAbort();
+  gameQueue.Close();
+  CloseMainWindow();
+  return 1;
+}

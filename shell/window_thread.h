@@ -1,0 +1,47 @@
+#pragma once
+// The window thread: start-up, the two message loops, the exit sequence and small pumps.
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/thread/thread.h"
+#include "platform/window/window.h"
+
+// The process's life on the window thread. `commandLine` is the raw text after the program
+// name. Returns 1 after a run that reached the message loops, 0 when start-up stopped earlier.
+int WinMain(const std::string& commandLine);
+int InitInstance(const std::string& commandLine);
+int CheckWindowsVersion();
+int LoadOpponentProfiles();
+int FileExists(const std::string& path);
+bool IsWindowThread();
+// Dispatches the window thread's waiting events without blocking; returns 1.
+int PumpMessages();
+// The same, for the remote connection loop; 1 when something was handled.
+int PumpMessagesWithDialog();
+
+// The command line as one text: arguments joined with blanks.
+std::string JoinCommandLine(int argc, char** argv);
+// The file named by a command line: blanks and tabs skipped, nothing when what remains is empty
+// or begins with a line break.
+std::string CommandLineFile(const std::string& commandLine);
+
+// Window-thread state.
+extern std::atomic<bool> mainWindow;  // the main window exists
+extern std::thread::id windowThreadId;
+extern std::atomic<bool> gameThreadRunning;  // the game thread exists (posts are allowed)
+extern JoinableThread gameThread;
+extern std::atomic<int> initResult;
+extern std::atomic<int> resumeRequestF;
+extern std::atomic<int> startingUpF;
+extern std::string commandLineFile;
+extern std::string autosavePath;
+extern std::string installDir;
+
+// The main loop's resume step, run after each message dispatched at its own level.
+void ResumeStep();
+
+// Start-up seams for tests and the memory test.
+extern uint64_t (*availableMemoryBytes)();
+constexpr uint64_t MIN_AVAILABLE_MEMORY = 12582912;
+constexpr int GAME_THREAD_TERMINATE_WAIT_MS = 2000;
