@@ -2,7 +2,6 @@
 // reports failure until it lands).
 #include "game/device_startup.h"
 
-uint8_t* stateQueue = nullptr;
 uint8_t* fileBuffer = nullptr;
 uint8_t* sceneArena = nullptr;
 uint8_t* coStack = nullptr;

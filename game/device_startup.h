@@ -19,7 +19,6 @@ constexpr int DEVICE_INIT_DISPLAY = 1;
 constexpr int DEVICE_INIT_DIRECTX = 2;
 constexpr int DEVICE_INIT_INPUT = 3;
 
-extern uint8_t* stateQueue;
 extern uint8_t* fileBuffer;
 extern uint8_t* sceneArena;
 extern uint8_t* coStack;

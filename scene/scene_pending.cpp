@@ -10,11 +10,6 @@ uint8_t lightedBalls = 1;
 uint8_t shadedTable = 1;
 int tableColor = 0;
 uint8_t showMarkingsF = 1;
-uint8_t softwareOnly = 0;
-uint8_t hardware3DF = 0;
-uint8_t hardwareRendererActiveF = 0;
-uint8_t hardwareRendererFoundF = 0;
-uint8_t compatibleHardwareFoundF = 0;
 
 int LoadSceneFile(const char*, uint8_t) { return 1; }
 void ApplyTableProperties(int, int, int, int, int) {}
@@ -26,6 +21,4 @@ int PickBallOrPocket(int, int) { return PICK_NOTHING; }
 void ApplyClothColor() {}
 void BuildShadeRamps() {}
 void SelectBallColorSet(int) {}
-DrvInfo* SelectRenderer(int, int, int) { return nullptr; }
-void DrvClose() {}
-int GetBitsPerPixel() { return 0; }
+void PatchBallPixelFormat(const PixelFormat&) {}

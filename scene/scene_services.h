@@ -26,3 +26,5 @@ void InitCueModel();
 void SetCueMaterials(int bitsPerPixel);
 void Init3DModels();
 void FreeBallTextures();
+struct PixelFormat;
+void PatchBallPixelFormat(const PixelFormat& format);

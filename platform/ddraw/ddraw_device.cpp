@@ -207,7 +207,7 @@ int DDObjSetCooperativeLevel(DDObject* o, void* window, uint32_t flags) {
 }
 
 int DDObjEnumDisplayModes(DDObject* o, uint32_t, int (*callback)(const DDModeDesc&, void*), void* ctx) {
-  if (!o || !callback) return DDERR_INVALIDPARAMS;
+  if (!callback) return DDERR_INVALIDPARAMS;
   bool any = false;
   for (int w : kModeWidths) {
     int h = w * 3 / 4;

@@ -1,0 +1,15 @@
+#pragma once
+// Services of other subsystems that the display device, the graphics layer and the device
+// start-up call.
+#include "game/game_loop.h"
+#include "game/game_services.h"
+#include "opponent/opponent_services.h"
+#include "platform/window/window.h"
+#include "remote/remote_services.h"
+#include "shell/debug_log.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+
+// Input devices (the game's input code).
+int InputInit();
+void InputTerm();

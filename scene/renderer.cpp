@@ -1,0 +1,324 @@
+// The renderer plug-in: loading and choosing the library, and the system's wrappers of its
+// entry points with their fallback to the display device.
+#include "scene/renderer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/ddraw.h"
+#include "platform/dynlib/dynlib.h"
+#include "scene/clip.h"
+#include "scene/display_list.h"
+#include "scene/pixel_ops.h"
+#include "display/gfx_links.h"
+
+uint8_t hardware3DF = 0;
+uint8_t hardwareRendererActiveF = 0;
+uint8_t hardwareRendererFoundF = 0;
+uint8_t compatibleHardwareFoundF = 0;
+uint8_t softwareOnly = 0;
+int frameBufferLockedF = 0;
+std::string rendererFolder;
+
+namespace {
+
+constexpr int kLogLevel = 2;
+constexpr int kHardwareWord = 3;
+constexpr int kMaxModes = 128;
+
+const char* const kEntryNames[RENDERER_ENTRY_COUNT] = {
+    "DrvInit",         "DrvSetMode",           "DrvSetWindowRes",     "DrvSetFocus",          "DrvTerm",
+    "DrvClose",        "RndPolyMode",          "RndPolyFlat",         "RndPolyShaded",        "RndPolyGouraud",
+    "RndPolyGouraudDither", "RndPolyTexture",  "RndPolyTextureTrans", "RndPlotSpan",          "RndLine",
+    "RndLinePoly",     "RndPoint",             "RndLoadTextures",     "RndUnloadTextures",    "RndGetTextureHandle",
+    "RndLockFrameBuffer", "RndUnlockFrameBuffer", "RndILockFrameBuffer", "RndIUnlockFrameBuffer", "RndBufferSetup",
+    "RndClearBuffer",  "RndSwapBuffers",       "RndGetPolyColRGB",    "RndGetBufColRGB",      "RndGetIndexedCol",
+    "RndGetPolyBitCount", "RndSetPrimaryPalette", "RndSetOverdraw"};
+
+// Entry-point table, in the resolution order above.
+struct Entries {
+  DrvInitFn drvInit;
+  DrvSetModeFn drvSetMode;
+  DrvSetWindowResFn drvSetWindowRes;
+  DrvSetFocusFn drvSetFocus;
+  DrvTermFn drvTerm;
+  DrvCloseFn drvClose;
+  RndPolyModeFn polyMode;
+  RndPolyFlatFn polyFlat;
+  RndPolyShadedFn polyShaded;
+  RndPolyGouraudFn polyGouraud;
+  RndPolyGouraudFn polyGouraudDither;
+  RndPolyTextureFn polyTexture;
+  RndPolyTextureFn polyTextureTrans;
+  RndPlotSpanFn plotSpan;
+  RndLineFn line;
+  RndLinePolyFn linePoly;
+  RndPointFn point;
+  RndLoadTexturesFn loadTextures;
+  RndUnloadTexturesFn unloadTextures;
+  RndGetTextureHandleFn getTextureHandle;
+  RndLockFrameBufferFn lockFrameBuffer;
+  RndUnlockFrameBufferFn unlockFrameBuffer;
+  RndILockFrameBufferFn iLockFrameBuffer;
+  RndIUnlockFrameBufferFn iUnlockFrameBuffer;
+  RndBufferSetupFn bufferSetup;
+  RndClearBufferFn clearBuffer;
+  RndSwapBuffersFn swapBuffers;
+  RndGetColRGBFn getPolyColRGB;
+  RndGetColRGBFn getBufColRGB;
+  RndGetIndexedColFn getIndexedCol;
+  RndGetPolyBitCountFn getPolyBitCount;
+  RndSetPrimaryPaletteFn setPrimaryPalette;
+  RndSetOverdrawFn setOverdraw;
+};
+static_assert(sizeof(Entries) == RENDERER_ENTRY_COUNT * sizeof(void*), "one pointer per entry point");
+
+Entries rnd = {};
+void* library = nullptr;
+DrvMode* modeList = nullptr;
+int modeListCount = 0;
+FrameBufferInfo fallbackFrame = {};
+
+void Unload() {
+  if (library) FreeDynLib(library);
+  library = nullptr;
+  rnd = Entries();
+}
+
+void FreeModeList() {
+  DrvFree(modeList);
+  modeList = nullptr;
+  modeListCount = 0;
+}
+
+void BuildModeList() {
+  DisplayMode modes[kMaxModes];
+  int count = DDEnumDisplayModes(modes, kMaxModes);
+  modeList = static_cast<DrvMode*>(DrvAlloc(uint32_t(sizeof(DrvMode) * size_t(count > 0 ? count : 1))));
+  if (!modeList) return;
+  modeListCount = count;
+  for (int i = 0; i < count; ++i)
+    modeList[i] = DrvMode{modes[i].width, modes[i].height, modes[i].bitsPerPixel, modes[i].refreshRate,
+                          modes[i].bitsPerPixel, 0};
+}
+
+bool HardwareWord(const DrvInfo* info) { return info && info->words[kHardwareWord] != 0; }
+
+}  // namespace
+
+std::string RendererLibraryFile(const char* fileName) {
+  std::string name = fileName ? fileName : "";
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return "lib" + name + ".so";
+}
+
+int RendererLoaded() { return library != nullptr; }
+
+void* DrvAlloc(uint32_t size) { return std::malloc(size ? size : 1); }
+void DrvFree(void* block) { std::free(block); }
+
+DrvInfo* LoadRendererDll(const char* fileName, int, int requestedBitsPerPixel) {
+  if (library) DrvClose();
+  std::string folder = rendererFolder.empty() ? std::string(".") : rendererFolder;
+  void* lib = LoadDynLib(folder, RendererLibraryFile(fileName));
+  if (!lib) {
+    DebugLog(kLogLevel, "Couldn't find requested DLL %s", fileName);
+    return nullptr;
+  }
+  void* pointers[RENDERER_ENTRY_COUNT];
+  for (int i = 0; i < RENDERER_ENTRY_COUNT; ++i) {
+    pointers[i] = DynLibSymbol(lib, kEntryNames[i]);
+    if (!pointers[i]) {
+      FreeDynLib(lib);
+      return nullptr;
+    }
+  }
+  library = lib;
+  std::memcpy(&rnd, pointers, sizeof rnd);
+  if (!modeList) BuildModeList();
+  DrvInfo* info = rnd.drvInit(modeList, modeListCount, DrvAlloc, DrvFree, requestedBitsPerPixel);
+  if (!info) {
+    Unload();
+    return nullptr;
+  }
+  return info;
+}
+
+DrvInfo* SelectRenderer(int, int, int requestedBitsPerPixel) {
+  if (DrvInfo* info = LoadRendererDll("rendspec.dll", 0, requestedBitsPerPixel)) {
+    hardwareRendererFoundF = 1;
+    compatibleHardwareFoundF = 1;
+    if (!softwareOnly) {
+      hardware3DF = 1;
+      hardwareRendererActiveF = 1;
+      return info;
+    }
+    DrvClose();
+  }
+  if (DrvInfo* info = LoadRendererDll("rendd3d.dll", 0, requestedBitsPerPixel)) {
+    if (!softwareOnly && HardwareWord(info)) {
+      hardware3DF = 1;
+      hardwareRendererActiveF = 1;
+      hardwareRendererFoundF = 1;
+      compatibleHardwareFoundF = 1;
+      return info;
+    }
+    hardwareRendererFoundF = 1;
+    if (HardwareWord(info)) compatibleHardwareFoundF = 1;
+    DrvClose();
+  }
+  DrvInfo* info = LoadRendererDll("rendsoft.dll", 0, requestedBitsPerPixel);
+  if (!info) return nullptr;
+  if (secondaryDeviceF && DDDesktopBitsPerPixel() == 16) {
+    DrvClose();
+    return nullptr;
+  }
+  hardware3DF = 0;
+  hardwareRendererActiveF = 0;
+  return info;
+}
+
+void DrvClose() {
+  if (!library) return;
+  rnd.drvClose();
+  Unload();
+  FreeModeList();
+}
+
+int DrvSetMode(int, int, int bitsPerPixelValue, int greenWidth) {
+  if (!library) return 1;  // no plug-in to tell
+  int result = rnd.drvSetMode(bitsPerPixelValue, greenWidth);
+  return result == 0 || result == 1 ? 1 : 0;
+}
+
+int DrvSetWindowRes(int width, int height) {
+  if (!library) return 0;
+  return rnd.drvSetWindowRes(width, height) == 1 ? 1 : 0;
+}
+
+void DrvTerm() {
+  if (library) rnd.drvTerm();
+}
+
+FrameBufferInfo* RndLockFrameBuffer(int front) {
+  if (frameBufferLockedF) return nullptr;
+  FrameBufferInfo* info = library ? rnd.lockFrameBuffer(front) : nullptr;
+  if (!info) {
+    if (!DDGetSurface(front == 1 ? SURF_FRONT : SURF_BACK)) return nullptr;
+    info = &fallbackFrame;
+  }
+  frameBufferLockedF = 1;
+  SetFrameBufferAddress(info->pixels, info->pitch);
+  return info;
+}
+
+FrameBufferInfo* RndLockSameFrameBuffer(int front) {
+  if (frameBufferLockedF) return nullptr;
+  FrameBufferInfo* info = library ? rnd.lockFrameBuffer(front) : nullptr;
+  if (!info) {
+    if (!DDGetSameSurface(front == 1 ? SURF_FRONT : SURF_BACK)) return nullptr;
+    info = &fallbackFrame;
+  }
+  frameBufferLockedF = 1;
+  return info;
+}
+
+void RndUnlockFrameBuffer() {
+  if (!frameBufferLockedF) return;
+  frameBufferLockedF = 0;
+  if (!library || rnd.unlockFrameBuffer() == 0) DDUnlockAndCapture();
+}
+
+void RndSwapBuffers(int copyInsteadOfFlip) {
+  if (!library || rnd.swapBuffers() == 0) DDShowFrame(copyInsteadOfFlip);
+}
+
+void SetFallbackFrameBuffer(void* pixels, int pitch, int width, int height) {
+  fallbackFrame.pixels = pixels;
+  fallbackFrame.pitch = pitch;
+  fallbackFrame.width = width;
+  fallbackFrame.height = height;
+}
+
+void RndBufferSetup(void* pixels, int pitch, const ViewportRect& view) {
+  if (!library) return;
+  const int bytes = (bitsPerPixel + 7) / 8;
+  uint8_t* base = static_cast<uint8_t*>(pixels);
+  uint8_t* first = base ? base + ptrdiff_t(view.top) * pitch + ptrdiff_t(view.left) * bytes : nullptr;
+  rnd.bufferSetup(pixels, first, pitch, view.width, view.height, fillMethod);
+}
+
+int GetBitsPerPixel() { return bitsPerPixel; }
+
+void RndPolyFlat(ScreenVertex** v, int n, uint32_t colour) {
+  if (DisplayListRecording()) RecordPolyFlat(v, n, colour);
+  if (library) rnd.polyFlat(v, n, colour);
+}
+
+void RndPolyShaded(ScreenVertex** v, int n, uint32_t colour, SpanRoutine span) {
+  if (DisplayListRecording()) RecordPolyShaded(v, n, colour, span);
+  if (library) rnd.polyShaded(v, n, colour, span);
+}
+
+void RndPolyGouraud(ScreenVertex** v, int n) {
+  if (DisplayListRecording()) RecordPolyGouraud(v, n);
+  if (library) rnd.polyGouraud(v, n);
+}
+
+void RndPolyGouraudDither(ScreenVertex** v, int n) {
+  if (DisplayListRecording()) RecordPolyGouraudDither(v, n);
+  if (library) rnd.polyGouraudDither(v, n);
+}
+
+void RndPolyTexture(ScreenVertex** v, int n, int32_t texture) {
+  if (DisplayListRecording()) RecordPolyTexture(v, n, texture);
+  if (library) rnd.polyTexture(v, n, texture);
+}
+
+void RndPolyTextureTrans(ScreenVertex** v, int n, int32_t texture) {
+  if (DisplayListRecording()) RecordPolyTextureTrans(v, n, texture);
+  if (library) rnd.polyTextureTrans(v, n, texture);
+}
+
+void RndPlotSpan(int x0, int x1, int y, uint32_t colour) {
+  if (library) rnd.plotSpan(x0, x1, y, colour);
+}
+
+void RndLine(const ScreenVertex* first, const ScreenVertex* second, uint32_t colour) {
+  if (library) rnd.line(first, second, colour);
+}
+
+int RndLoadTextures(int32_t* textureSet, const char* path) {
+  if (!library) return 1;
+  return rnd.loadTextures(textureSet, path);
+}
+
+void RndUnloadTextures(int32_t textureSet) {
+  if (library) rnd.unloadTextures(textureSet);
+}
+
+int32_t RndGetTextureHandle(int32_t textureSet, int slot, int variant) {
+  return library ? rnd.getTextureHandle(textureSet, slot, variant) : 0;
+}
+
+void RndILockFrameBuffer() {
+  if (library) rnd.iLockFrameBuffer();
+}
+
+void RndIUnlockFrameBuffer() {
+  if (library) rnd.iUnlockFrameBuffer();
+}
+
+uint32_t RndGetPolyColRGB(uint8_t r, uint8_t g, uint8_t b) { return library ? rnd.getPolyColRGB(r, g, b) : 0; }
+uint32_t RndGetBufColRGB(uint8_t r, uint8_t g, uint8_t b) { return library ? rnd.getBufColRGB(r, g, b) : 0; }
+uint32_t RndGetIndexedCol(uint8_t index) { return library ? rnd.getIndexedCol(index) : 0; }
+
+void RndSetPrimaryPalette(const uint32_t* palette) {
+  if (library) rnd.setPrimaryPalette(palette);
+}
+
+void RndSetOverdraw(int on) {
+  if (library) rnd.setOverdraw(on);
+}
