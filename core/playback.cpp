@@ -1,0 +1,313 @@
+// The per-frame physics driver, the playback of the state ring and the collision sounds.
+#include "core/playback.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/cue_strike.h"
+#include "core/events.h"
+#include "core/shot_tally.h"
+#include "core/sim_flags.h"
+#include "game/game.h"
+#include "media/media.h"
+#include "rules/rules.h"
+#include "shell/debug_log.h"
+
+namespace {
+constexpr int FIRST_FRAME_BUDGET_MS = 33;
+constexpr int FRAME_BUDGET_MS = 66;
+constexpr int LAGGING_BUDGET_MS = 200;
+constexpr double LAG_SECONDS = 0.016667;
+constexpr int VOICE_LIMIT = 250;
+constexpr double NEWER_STEP = 0.1;
+constexpr double FINAL_STEP_OFFSET = 100000.0;
+constexpr int MIN_REWIND_RATE = 1000;
+constexpr double VOLUME_PER_SPEED = 6.66666667;
+constexpr double LANDING_VOLUME_PER_SPEED = 20.0;
+constexpr int LOUDNESS_CAP = 2047;
+
+const int8_t noExtra = 0;
+
+bool Silent() { return finishShotF || silentSimulationF; }
+
+// Truncation toward zero of a product, kept inside the int range for any impact value.
+int Trunc(double x) {
+  if (!(x > -1e9)) return x != x ? 0 : -1000000000;
+  if (x > 1e9) return 1000000000;
+  return static_cast<int>(x);
+}
+
+int SoundDelay() {
+  const int delay = Trunc(stateTimes[nextStateSlot] * 1000.0) - static_cast<int>(ClockTicks());
+  return delay < 1 ? 1 : delay;
+}
+
+int Loudness(double x, double scale) {
+  const int a = Trunc(x * scale);
+  return a < LOUDNESS_CAP ? a : LOUDNESS_CAP;
+}
+
+int RailVolume(double x) {
+  const int v = Trunc(x * VOLUME_PER_SPEED) - 2000;
+  return v < 0 ? v : 0;
+}
+
+void Queue(int volume, int delay, int slot) { QueueSoundEvent(0, &noExtra, volume, delay, 0, slot); }
+
+// Balls still moving when a live shot is closed by the event cap are stopped where they are.
+void StopMovingBalls() {
+  BallState* step = &stateQueue[stateRecordIndex];
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    BallState& s = step[b];
+    if (s.phase == PHASE_REST || s.phase == PHASE_OFF_TABLE) continue;
+    s.pos[1] = 0.0;
+    s.dir[1] = 0.0;
+    StopBall(&s);
+  }
+}
+
+// Returns 1 when a step was computed, 0 when the pass must stop.
+int ComputeOneEvent() {
+  FindNextEvent();
+  if (nextStateSlot > EventBufSize) EventBufSize = nextStateSlot;
+  if (eventCount == 0) return 0;
+  if (liveShotEvents >= LIVE_SHOT_EVENT_CAP) {
+    DebugLog(2, "Shot closed after %d events", liveShotEvents);
+    StopMovingBalls();
+    eventCount = 0;
+    return 0;
+  }
+  TallyShotEvents();
+  ProcessEvents();
+  ++liveShotEvents;
+  return 1;
+}
+
+void RunPass() {
+  for (int count = 0; count < loopLimit; ++count) {
+    if (!(queuedSteps < STATE_QUEUE_CNT && activeVoiceCount <= VOICE_LIMIT)) return;
+    if (!ComputeOneEvent()) return;
+    if (finishShotF) {
+      count = -1;
+      queuedSteps = 1;
+    }
+  }
+}
+
+int RingSlotBefore(int slot) { return (slot - 1) & (STATE_QUEUE_CNT - 1); }
+int RecordBefore(int record) { return record == 0 ? LAST_STEP_RECORD : record - BALL_SLOTS; }
+}  // namespace
+
+int StartPlayback(int mode) {
+  if (mode == 1) {
+    lastShownTime = 0.0;
+    framesShown = 0;
+    EventBufSize = 0;
+    playedF = 0;
+    liveShotEvents = 0;
+    StartLiveShot();
+    rewindUnavailableF = 0;
+    shotComputedF = 0;
+    playbackStartTick = frameStartTick = static_cast<int>(ClockReadTime());
+    ClockClearTicks();
+    playbackMode = 1;
+    return 0;
+  }
+  if (mode != 2) return 1;
+  if (rewindUnavailableF) return 1;
+  skipRulesF = 1;
+  if (EventBufSize > STATE_QUEUE_CNT - 2) {
+    DebugLog(2, "EventBufSize >= STATE_QUEUE_CNT - 1, %d", EventBufSize);
+    return 1;
+  }
+  if (playedF) {
+    rewindFrom = Trunc(stateTimes[lastShownSlot & (STATE_QUEUE_CNT - 1)] * 1000.0);
+    frameStartTick = static_cast<int>(ClockNow());
+  } else {
+    rewindFrom = static_cast<int>(ClockTicks());
+  }
+  if (IsCaromGame(gameType)) SetCaromCueBallColour(matchStateBackup.currentPlayer);
+  rewindUnavailableF = 1;
+  shotInProgressF = 1;
+  rewindRate = rewindFrom > MIN_REWIND_RATE ? rewindFrom : MIN_REWIND_RATE;
+  rewindStartTick = static_cast<int>(ClockReadTime());
+  playbackMode = 2;
+  return 0;
+}
+
+void ComputeShotEvents() {
+  if (shotComputedF) return;
+  int passes = 0;
+  for (;;) {
+    RunPass();
+    if (eventCount == 0) break;
+    int budget = framesShown == 0 ? FIRST_FRAME_BUDGET_MS : FRAME_BUDGET_MS;
+    if (ClockTicks() / 1000.0 >= stateTimes[stateSlot] + LAG_SECONDS) budget = LAGGING_BUDGET_MS;
+    if (static_cast<int>(ClockReadTime()) - frameStartTick < budget) {
+      ++passes;
+      continue;
+    }
+    if (passes > 5) {
+      ++loopLimit;
+      DebugLog(2, "loopLimit being increased, new value = %d", loopLimit);
+    } else if (passes == 0 && loopLimit > 1) {
+      --loopLimit;
+      DebugLog(2, "loopLimit being decreased, new value = %d", loopLimit);
+    }
+    break;
+  }
+  if (eventCount == 0) {
+    AppendFinalState();
+    shotComputedF = 1;
+  }
+}
+
+void AdvancePlayback() {
+  if (playbackMode == 1) {
+    if (finishShotF) {
+      ShowFinalState();
+      redrawF = 1;
+      ++framesShown;
+    } else {
+      frameStartTick = static_cast<int>(ClockNow());
+      if (ShowStateAtTime(ClockTicks() / 1000.0) == 0) {
+        redrawF = 1;
+        ++framesShown;
+      }
+    }
+    if (PlaybackDone()) {
+      playbackMode = 0;
+      UpdatePlaybackRate();
+    }
+    playedF = 1;
+    return;
+  }
+  if (playbackMode != 2) return;
+  ignoreMouseF = 1;
+  ignoreKeyF = 1;
+  frameStartTick = static_cast<int>(ClockNow());
+  const int64_t elapsed = static_cast<int64_t>(ClockNow()) - rewindStartTick;
+  const int64_t remaining = rewindFrom - static_cast<int64_t>(rewindRate) * elapsed / 1000;
+  if (remaining <= 0) {
+    ShowStateAtTime(0.0);
+    playbackMode = 0;
+    shotInProgressF = 0;
+    redrawF = 1;
+    ++framesShown;
+  } else if (ShowStateAtTime(remaining / 1000.0) == 0) {
+    redrawF = 1;
+  }
+}
+
+int ShowStateAtTime(double t) {
+  queuedSteps = 1;
+  const double newest = stateTimes[stateSlot];
+  if (t >= newest) {
+    if (newest - lastShownTime > NEWER_STEP) {
+      CopyStepToBallTable(&stateQueue[stateRecordIndex]);
+      lastShownTime = newest;
+      return 0;
+    }
+    return 1;
+  }
+  int slot = stateSlot, record = stateRecordIndex;
+  for (int walked = 1; walked < STATE_QUEUE_CNT && stateTimes[slot] > t; ++walked) {
+    slot = RingSlotBefore(slot);
+    record = RecordBefore(record);
+    ++queuedSteps;
+  }
+  InterpolateToBallTable(&stateQueue[record], t - stateTimes[slot]);
+  lastShownTime = t;
+  lastShownSlot = slot;
+  return 0;
+}
+
+void ShowFinalState() {
+  for (int slot = 0; slot < STATE_QUEUE_CNT; ++slot) {
+    if (stateTimes[slot] != NO_EVENT_TIME) continue;
+    const int before = RingSlotBefore(slot);
+    const BallState* step = &stateQueue[before * BALL_SLOTS];
+    CopyStepToBallTable(step);
+    InterpolateToBallTable(step, FINAL_STEP_OFFSET);
+    return;
+  }
+}
+
+void CopyBallIfMoved(const BallState* s, int ball) {
+  TableBall& b = balls[ball];
+  if (s->pos[0] != b.pos[0] || s->pos[2] != b.pos[2] || s->orient[0] != b.orient[0] || s->orient[1] != b.orient[1] ||
+      s->orient[2] != b.orient[2] || s->orient[3] != b.orient[3]) {
+    for (int i = 0; i < 3; ++i) b.pos[i] = s->pos[i];
+    for (int i = 0; i < 4; ++i) b.orient[i] = s->orient[i];
+    b.changed = 1;
+  } else {
+    b.changed = 0;
+  }
+}
+
+void CopyStepToBallTable(const BallState* step) {
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    balls[b].phase = step[b].phase;
+    if (step[b].phase != PHASE_OFF_TABLE) CopyBallIfMoved(&step[b], b);
+  }
+}
+
+int PlaybackDone() {
+  if (shotInProgressF) return 0;
+  if (balls[0].phase == PHASE_OFF_TABLE) {
+    cueBallScratchedF = 1;
+    PutCueBallInKitchen();
+  }
+  return 1;
+}
+
+void UpdatePlaybackRate() {
+  const int dt = static_cast<int>(ClockReadTime()) - playbackStartTick;
+  framesPerSecond = dt == 0 ? 0 : (framesShown * 1000 + dt / 2) / dt;
+}
+
+void QueueClickSound(double x) {
+  if (Silent()) return;
+  const int a = Loudness(x, VOLUME_PER_SPEED);
+  int volume = a < 200 ? a - 2100 : a + (a - 200) / 2 - 2100;
+  if (volume > 0) volume = 0;
+  const int slot = a < 200 ? 1 : a < 400 ? 2 : a < 700 ? 3 : 4;
+  Queue(volume, SoundDelay(), slot);
+}
+
+void QueueRailSound(double x) {
+  if (Silent()) return;
+  Queue(RailVolume(x), SoundDelay(), 6);
+}
+
+void QueuePocketSound(double x) {
+  if (Silent()) return;
+  const int a = Loudness(x, VOLUME_PER_SPEED);
+  const int slot = a < 300 ? 7 : a < 600 ? 8 : a < 900 ? 9 : a < 1200 ? 10 : a < 1500 ? 11 : 12;
+  Queue(0, SoundDelay() + 200 - 40 * (slot - 7), slot);
+}
+
+void QueueLandingSound(double x) {
+  if (Silent()) return;
+  int volume = Trunc(x * LANDING_VOLUME_PER_SPEED) - 2000;
+  if (volume > 0) volume = 0;
+  const int a = Loudness(x, LANDING_VOLUME_PER_SPEED);
+  const int slot = a < 300 ? 17 : a < 600 ? 18 : a < 1000 ? 19 : a < 1500 ? 20 : 21;
+  Queue(volume, SoundDelay(), slot);
+}
+
+// The strike happens at play time 0, before this shot has written any ring time.
+void QueueStrikeImpactSound(double x) {
+  if (Silent()) return;
+  const int volume = RailVolume(x);
+  if (volume < -1699) return;
+  Queue(volume, 1, 16);
+}
+
+void QueueStrikeSound(double x) {
+  if (Silent()) return;
+  int slot = 5;
+  double ny = 0.0;
+  if (GetStrokeContact(&ny)) slot = ny > 0.6 ? 15 : (ny >= -0.6 ? 13 : 14);
+  Queue(RailVolume(x), 1, slot);
+}
