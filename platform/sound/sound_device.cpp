@@ -6,6 +6,8 @@
 
 #include "platform/sound/sound_local.h"
 
+#include <AL/alext.h>
+
 namespace {
 
 constexpr uint32_t MIN_FREQUENCY = 100;
@@ -473,4 +475,14 @@ void SndMarkBufferLost(SndBuffer* b) {
   if (!b || !b->shared) return;
   Guard guard(b->device->lock);
   b->shared->lost = true;
+}
+
+int64_t SndGetDeviceClock(SndDevice* device) {
+  if (!device || !alcIsExtensionPresent(device->alDevice, "ALC_SOFT_device_clock")) return -1;
+  auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+      alcGetProcAddress(device->alDevice, "alcGetInteger64vSOFT"));
+  if (!getInteger64) return -1;
+  ALCint64SOFT ns = 0;
+  getInteger64(device->alDevice, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+  return ns / 1000;
 }

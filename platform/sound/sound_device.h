@@ -107,6 +107,10 @@ int32_t SndRestore(SndBuffer* buffer);
 // The linear gain of a volume in hundredths of a decibel: 10^(volume/2000), 0 at -10000.
 float SndVolumeToGain(int32_t volume);
 
+// Microseconds of sound the device has put out since it opened (its own clock, which runs
+// with the output rather than the wall clock); -1 when the device cannot tell.
+int64_t SndGetDeviceClock(SndDevice* device);
+
 // Test hooks: make the next SndCreateDevice fail with `result` (SND_OK clears it), and
 // mark a buffer's memory lost as another application would.
 void SndForceCreateFailure(int32_t result);
