@@ -33,7 +33,6 @@ void CheckShotResend() {}
 void RemoteSendShot(int) {}
 void SetStrokeSpeed(double) {}
 int RunComputerTurn(int) { return 0; }
-int RunKibitzShot(int) { return 1; }
 int StartComputerShot(int state) { return state; }
 void StepOverheadFlight() {}
 void ResetCueStick() {}

@@ -116,7 +116,6 @@ void CheckShotResend();
 void RemoteSendShot(int first);
 void SetStrokeSpeed(double speed);
 int RunComputerTurn(int start);
-int RunKibitzShot(int start);
 int StartComputerShot(int state);
 void StepOverheadFlight();
 void ResetCueStick();

@@ -73,13 +73,6 @@ void PlaceMainWindow() {
   SetMainWindowPlacement(r, windowMaximized != 0);
 }
 
-void StartupErrorDialog(int result) {
-  int dialog = result == -3 ? DIALOG_INPUT_ERROR
-               : result == -2 ? DIALOG_DIRECTX_ERROR
-               : result == -1 ? DIALOG_VIDEO_ERROR
-                              : 0;
-  if (dialog) AckDlgProc(dialog, std::string());
-}
 
 // Ends the game thread: asks it to leave its loop and joins it within the time limit.
 void EndGameThread() {
@@ -111,6 +104,15 @@ std::string CommandLineFile(const std::string& commandLine) {
   return commandLine.substr(i);
 }
 
+int StartupErrorDialogId(int result) {
+  switch (result) {
+    case -1: return DIALOG_VIDEO_ERROR;
+    case -2: return DIALOG_DIRECTX_ERROR;
+    case -3: return DIALOG_INPUT_ERROR;
+    default: return 0;
+  }
+}
+
 bool IsWindowThread() { return std::this_thread::get_id() == windowThreadId; }
 
 int FileExists(const std::string& path) {
@@ -124,24 +126,27 @@ int FileExists(const std::string& path) {
 int CheckWindowsVersion() { return 1; }  // every system this build runs on is supported
 
 int LoadOpponentProfiles() {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(installDir) / kRosterLibrary, ec)) {
+    // The roster library is not part of every build yet: play goes on without computer
+    // opponents instead of refusing to start.
+    DebugLog(1, "LoadOpponentProfiles: %s not found, no computer opponents", kRosterLibrary);
+    return 1;
+  }
   void* library = LoadDynLib(installDir, kRosterLibrary);
-  if (!library) {
-    DebugLog(1, "LoadOpponentProfiles: %s", DynLibError().c_str());
-    AckDlgProc(DIALOG_MISSING_OPPONENTS, std::string());
-    return 0;
-  }
   using GetArray = int (*)(const void** records);
-  auto get = reinterpret_cast<GetArray>(DynLibSymbol(library, "GetOpponentArrayAddress"));
-  if (get) {
-    const void* records = nullptr;
-    int count = get(&records);
-    CopyOpponentProfiles(records, count);
-  }
-  FreeDynLib(library);
+  auto get = library ? reinterpret_cast<GetArray>(DynLibSymbol(library, "GetOpponentArrayAddress"))
+                     : nullptr;
   if (!get) {
+    DebugLog(1, "LoadOpponentProfiles: %s", DynLibError().c_str());
+    FreeDynLib(library);
     AckDlgProc(DIALOG_MISSING_OPPONENTS, std::string());
     return 0;
   }
+  const void* records = nullptr;
+  int count = get(&records);
+  CopyOpponentProfiles(records, count);
+  FreeDynLib(library);
   return 1;
 }
 
@@ -232,6 +237,8 @@ int WinMain(const std::string& commandLine) {
   // handles both).
   initResult = 0;
   ClearQuit();
+  // The system asking the program to end takes the path of a confirmed Exit.
+  SetTerminationRequestHandler(RequestProgramExit);
   RunWindowLoop(WaitingForInit, nullptr);
 
   if (initResult > 0) {
@@ -245,6 +252,7 @@ int WinMain(const std::string& commandLine) {
     else
       PostGameMessage(GM_GAME_INITIALIZE, 0, 0);
 
+    DebugLog(2, "Main message loop running");
     RunWindowLoop(nullptr, ResumeStep);
 
     DebugLog(2, "Windows Thread Exiting");
@@ -261,7 +269,7 @@ int WinMain(const std::string& commandLine) {
   }
 
   InputAcquire(0);
-  StartupErrorDialog(initResult);
+  if (int dialog = StartupErrorDialogId(initResult)) AckDlgProc(dialog, std::string());
   EndGameThread();
   FreeKeyActionNames();
   CDAbort();

@@ -26,6 +26,9 @@ std::string JoinCommandLine(int argc, char** argv);
 // or begins with a line break.
 std::string CommandLineFile(const std::string& commandLine);
 
+// The start-up error dialog for a device result that is not positive (0: end silently).
+int StartupErrorDialogId(int result);
+
 // Window-thread state.
 extern std::atomic<bool> mainWindow;  // the main window exists
 extern std::thread::id windowThreadId;

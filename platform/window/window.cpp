@@ -15,11 +15,15 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
 
 #include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -222,7 +226,38 @@ QAction* FindItem(MenuHandle h, int item, unsigned flags) {
   return FindById(w, item);
 }
 
+// Signals reach the window thread through a pipe watched by its event loop.
+int signalPipe[2] = {-1, -1};
+void (*terminationHandler)() = nullptr;
+
+void OnSignal(int) {
+  char c = 1;
+  ssize_t ignored = write(signalPipe[1], &c, 1);
+  (void)ignored;
+}
+
 }  // namespace
+
+void SetTerminationRequestHandler(void (*handler)()) {
+  terminationHandler = handler;
+  if (!app || signalPipe[0] >= 0) return;
+  if (pipe(signalPipe) != 0) return;
+  fcntl(signalPipe[0], F_SETFL, O_NONBLOCK);
+  fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char buf[16];
+    while (read(signalPipe[0], buf, sizeof(buf)) > 0) {
+    }
+    if (terminationHandler) terminationHandler();
+  });
+  struct sigaction sa = {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+}
 
 bool WindowAppInit(int argc, char** argv) {
   if (!QApplication::instance()) {

@@ -57,6 +57,10 @@ bool PostWindowMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam =
 // call from another thread, a direct call on the window thread). 0 when there is no window.
 intptr_t SendWindowMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
 
+// A termination request from the system (SIGTERM, SIGINT, SIGHUP): `handler` runs on the
+// window thread, from its event loop.
+void SetTerminationRequestHandler(void (*handler)());
+
 // Ends the message loops: the current loop returns at its next check.
 void PostQuitMessage(int exitCode);
 bool QuitPosted();

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/thread/thread.h"
+
+TEST(AutoResetEvent, OneSetReleasesOneWait) {
+  AutoResetEvent e;
+  EXPECT_FALSE(e.WaitFor(0));
+  e.Set();
+  e.Set();  // setting twice still releases only one wait
+  EXPECT_TRUE(e.WaitFor(0));
+  EXPECT_FALSE(e.WaitFor(0));
+}
+
+TEST(AutoResetEvent, SetWakesAWaiterOnAnotherThread) {
+  AutoResetEvent e;
+  std::atomic<bool> woke{false};
+  std::thread t([&] {
+    e.Wait();
+    woke = true;
+  });
+  e.Set();
+  t.join();
+  EXPECT_TRUE(woke);
+  EXPECT_FALSE(e.IsSet());
+}
+
+TEST(MessageQueue, RefusesPostsUntilOpenAndKeepsOrder) {
+  MessageQueue<std::string> q;
+  EXPECT_FALSE(q.Post("early"));
+  q.Open();
+  std::string path = "first";
+  EXPECT_TRUE(q.Post(path));
+  path = "changed by the sender";  // the queue holds its own copy
+  EXPECT_TRUE(q.Post("second"));
+  std::string out;
+  ASSERT_TRUE(q.TryTake(out));
+  EXPECT_EQ(out, "first");
+  ASSERT_TRUE(q.TryTake(out));
+  EXPECT_EQ(out, "second");
+  EXPECT_FALSE(q.TryTake(out));
+  q.Close();
+  EXPECT_FALSE(q.Post("late"));
+}
+
+TEST(JoinableThread, JoinsAFinishedThreadAndGivesUpOnAStuckOne) {
+  static JoinableThread quick;
+  ASSERT_TRUE(StartJoinableThread(quick, [] { return 1; }));
+  EXPECT_TRUE(JoinThreadFor(quick, 5000));
+
+  static AutoResetEvent release;
+  static JoinableThread stuck;
+  ASSERT_TRUE(StartJoinableThread(stuck, [] {
+    release.Wait();
+    return 1;
+  }));
+  EXPECT_FALSE(JoinThreadFor(stuck, 20));
+  release.Set();  // let the detached thread run out
+}

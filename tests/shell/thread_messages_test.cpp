@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/dialog/dialog.h"
+#include "platform/window/window.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+#include "shell/window_thread.h"
+#include "test_window.h"
+
+namespace {
+
+// Dialogs answer at once with the next scripted button and are recorded.
+std::vector<DialogSpec> shown;
+int nextAnswer = 1;
+int FakeDialog(const DialogSpec& spec) {
+  shown.push_back(spec);
+  return nextAnswer;
+}
+
+int failuresLeft = 0;
+int postAttempts = 0;
+std::vector<int> sleeps;
+bool FlakyPost(int, uint32_t, int32_t, const std::string&) {
+  ++postAttempts;
+  if (failuresLeft > 0) {
+    --failuresLeft;
+    return false;
+  }
+  return true;
+}
+void RecordSleep(int ms) { sleeps.push_back(ms); }
+
+// The test thread plays the window thread; a helper thread plays the game thread.
+class ThreadMessagesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(EnsureTestWindow()); }
+  void SetUp() override {
+    PumpWindowEvents();  // nothing left over from an earlier test
+    windowThreadId = std::this_thread::get_id();
+    SetDialogBackend(FakeDialog);
+    shown.clear();
+    nextAnswer = 1;
+    gdiModeF = 0;
+    menuModeF = 0;
+    haltedF = 0;
+    resumeRequestF = 0;
+    crossThreadDialogF = 0;
+    fAppActive = 0;
+    messageDoneEvent.Reset();
+    threadSuspendedEvent.Reset();
+    threadResumeEvent.Reset();
+    gameQueue.Close();
+    gameQueue.Open();
+    gameThreadRunning = true;
+    gameQuitF = 0;
+  }
+  void TearDown() override {
+    gamePostHook = defaultHook;
+    postRetrySleep = SleepMs;
+    gameThreadRunning = false;
+    gameQueue.Close();
+    SetDialogBackend(nullptr);
+  }
+  // Serves the window's messages until `done` holds (bounded so a fault fails, not hangs).
+  template <typename Pred>
+  bool PumpUntil(Pred done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+      PumpWindowEvents();
+      SleepMs(1);
+    }
+    return done();
+  }
+  bool (*defaultHook)(int, uint32_t, int32_t, const std::string&) = gamePostHook;
+};
+
+// A stand-in game thread: pumps its queue until GM_EXIT_PROCESS.
+void RunGameQueue() {
+  while (!gameQuitF) {
+    PumpGameMessages();
+    gameQueue.WaitNotEmpty(5);
+  }
+}
+
+}  // namespace
+
+TEST_F(ThreadMessagesTest, PostBeforeTheGameThreadExistsDoesNothing) {
+  gameThreadRunning = false;
+  EXPECT_EQ(PostGameMessage(GM_RESUME, 0, 0), 0);
+  EXPECT_EQ(gameQueue.Size(), 0u);
+}
+
+TEST_F(ThreadMessagesTest, FailedPostsAreRetried100MsApartUpTo20Attempts) {
+  gamePostHook = FlakyPost;
+  postRetrySleep = RecordSleep;
+  struct Case {
+    int failures;
+    int result, attempts, sleeps;
+  };
+  const Case cases[] = {{0, 1, 1, 0}, {4, 1, 5, 4}, {19, 1, 20, 19}, {25, 0, 20, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    failuresLeft = c.failures;
+    postAttempts = 0;
+    sleeps.clear();
+    EXPECT_EQ(PostGameMessage(GM_RESUME, 0, 0), c.result);
+    EXPECT_EQ(postAttempts, c.attempts);
+    EXPECT_EQ(static_cast<int>(sleeps.size()), c.sleeps);
+    for (int ms : sleeps) EXPECT_EQ(ms, 100);
+  }
+}
+
+TEST_F(ThreadMessagesTest, PayloadTravelsByValue) {
+  std::string path = "/tmp/a game.bzg";
+  PostGameMessage(GM_LOAD_GAME, 0, 1, path);
+  path.assign("overwritten");
+  GameThreadMessage m;
+  ASSERT_TRUE(gameQueue.TryTake(m));
+  EXPECT_EQ(m.payload, "/tmp/a game.bzg");
+  EXPECT_FALSE(m.wait);
+}
+
+TEST_F(ThreadMessagesTest, WaitingMessageSetsTheDoneEventAfterItsHandler) {
+  std::thread game(RunGameQueue);
+  playState = PS_AIM;
+  // The sender returns only after the handler ran, for a known code and an ignored one.
+  GameMessage(GM_NEXT_GAME_STATE, 0, PS_VIEW);
+  EXPECT_EQ(playState, PS_VIEW);
+  GameMessage(GM_DRAWTEST, 0, 0);
+  EXPECT_EQ(playState, PS_VIEW);
+  PostGameMessage(GM_EXIT_PROCESS);
+  game.join();
+}
+
+TEST_F(ThreadMessagesTest, SuspendParksAndResumesTheGameThread) {
+  std::thread game(RunGameQueue);
+  playState = PS_AIM;
+  SuspendGameThread(1);
+  PostGameMessage(GM_NEXT_GAME_STATE, 0, PS_VIEW);
+  SleepMs(30);
+  EXPECT_EQ(playState, PS_AIM);  // parked: nothing is handled
+  SuspendGameThread(0);
+  GameMessage(GM_DRAWTEST);  // returns once the thread runs again
+  EXPECT_EQ(playState, PS_VIEW);
+  PostGameMessage(GM_EXIT_PROCESS);
+  game.join();
+}
+
+TEST_F(ThreadMessagesTest, SuspensionWaitsForAQueuedRequestOfTheGameThread) {
+  std::atomic<int> answer{-1};
+  nextAnswer = DLG_CHOICE_2;
+  std::thread game([&] {
+    answer = AskAckDialog(159);  // blocks until the window thread served it
+    RunGameQueue();
+  });
+  while (!crossThreadDialogF) SleepMs(1);
+  int deferredBefore = suspendDeferredCount;
+  SuspendGameThread(1);  // serves the request first, then parks the thread
+  EXPECT_EQ(suspendDeferredCount, deferredBefore + 1);
+  EXPECT_EQ(answer, DLG_CHOICE_2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].dialogId, 159);
+  SuspendGameThread(0);
+  PostGameMessage(GM_EXIT_PROCESS);
+  game.join();
+}
+
+TEST_F(ThreadMessagesTest, ErrorBoxFromTheGameThreadReturnsOnlyAfterItClosed) {
+  std::atomic<bool> returned{false};
+  std::thread game([&] {
+    ShowError(40011);
+    returned = true;
+  });
+  while (!crossThreadDialogF) SleepMs(1);
+  SleepMs(20);
+  EXPECT_FALSE(returned);  // the box has not been shown yet
+  ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
+  game.join();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_EQ(crossThreadDialogF, 0);
+}
+
+TEST_F(ThreadMessagesTest, AckDialogFromTheGameThreadReturnsAtOnceAndAskReturnsTheButton) {
+  std::thread([] { ShowAckDialogText(159, "a copied text"); }).join();
+  EXPECT_TRUE(shown.empty());  // returned before the window thread showed anything
+  ASSERT_TRUE(PumpUntil([] { return !shown.empty(); }));
+  EXPECT_EQ(shown[0].text, "a copied text");
+
+  nextAnswer = DLG_CHOICE_1;
+  std::atomic<int> answer{-1};
+  std::thread game([&] { answer = AskAckDialog(159); });
+  ASSERT_TRUE(PumpUntil([&] { return answer.load() != -1; }));
+  game.join();
+  EXPECT_EQ(answer, DLG_CHOICE_1);
+}
+
+TEST_F(ThreadMessagesTest, GdiAndMenuModeAroundWindowThreadDialogs) {
+  // Entered by the routine: GDI mode is left by the main loop's resume step afterwards.
+  EXPECT_EQ(AskAckDialog(159), 1);
+  EXPECT_EQ(resumeRequestF, 1);
+  EXPECT_EQ(gdiModeF, 1);
+  ResumeStep();
+  EXPECT_EQ(gdiModeF, 0);
+  EXPECT_EQ(menuModeF, 0);
+
+  // A message box while GDI mode is already on leaves GDI and menu mode on.
+  gdiModeF = 1;
+  menuModeF = 1;
+  ShowWarning(100);
+  EXPECT_EQ(gdiModeF, 1);
+  EXPECT_EQ(menuModeF, 1);
+
+  // While halted a dialog neither enters GDI mode nor asks for the resume step.
+  gdiModeF = 0;
+  menuModeF = 0;
+  haltedF = 1;
+  resumeRequestF = 0;
+  AskAckDialog(159);
+  EXPECT_EQ(gdiModeF, 0);
+  EXPECT_EQ(resumeRequestF, 0);
+}

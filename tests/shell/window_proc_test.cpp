@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/dialog/dialog.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+#include "shell/window_thread.h"
+#include "test_window.h"
+
+namespace {
+
+std::vector<int> asked;
+int answer = 1;
+int FakeDialog(const DialogSpec& spec) {
+  asked.push_back(spec.dialogId);
+  return answer;
+}
+
+class WindowProcTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(EnsureTestWindow()); }
+  void SetUp() override {
+    PumpWindowEvents();  // nothing left over from an earlier test
+    windowThreadId = std::this_thread::get_id();
+    SetDialogBackend(FakeDialog);
+    asked.clear();
+    answer = 1;
+    gdiModeF = menuModeF = haltedF = 0;
+    resumeRequestF = 0;
+    initResult = 0;
+    gameQueue.Close();
+    gameQueue.Open();
+    gameThreadRunning = true;
+    gameQuitF = 0;
+    ClearQuit();
+  }
+  void TearDown() override {
+    SetDialogBackend(nullptr);
+    gameThreadRunning = false;
+    gameQueue.Close();
+    ClearQuit();
+  }
+  std::vector<uint32_t> Drain() {
+    std::vector<uint32_t> codes;
+    GameThreadMessage m;
+    while (gameQueue.TryTake(m)) codes.push_back(m.message);
+    return codes;
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowProcTest, CloseAsksAndOnlyOkTerminates) {
+  answer = 0;
+  MainWndProc({WM_CLOSE, 0, 0, {}});
+  EXPECT_EQ(asked, std::vector<int>{159});
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(resumeRequestF, 1);  // back to the game
+
+  answer = 1;
+  MainWndProc({WM_CLOSE, 0, 0, {}});
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_TERMINATE});
+}
+
+TEST_F(WindowProcTest, CloseDuringAShotIsRefusedWithoutAsking) {
+  shotInProgressF = 1;
+  MainWndProc({WM_CLOSE, 0, 0, {}});
+  shotInProgressF = 0;
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(finishShotF, 1);  // the shot is finished at once, so a second close succeeds
+  finishShotF = 0;
+}
+
+TEST_F(WindowProcTest, StartedGameThreadIsAskedForItsDevicesOnce) {
+  MainWndProc({GM_GAME_THREAD_STARTED, 0, 0, {}});
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_DEVICE_INITIALIZE});
+  MainWndProc({WM_USER_INIT_RESULT, 0, 1, {}});
+  EXPECT_EQ(initResult, 1);
+  MainWndProc({GM_GAME_THREAD_STARTED, 0, 0, {}});
+  EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(WindowProcTest, TerminationEndsTheGameThreadAndTheLoop) {
+  gameQueue.Close();
+  ASSERT_TRUE(StartJoinableThread(gameThread, GameThreadProc));
+  while (!gameQueue.IsOpen()) SleepMs(1);
+  GameMessage(GM_DRAWTEST);  // the thread's loop pumps its queue
+  MainWndProc({WM_USER_TERM, 0, 0, {}});
+  EXPECT_FALSE(gameThreadRunning);
+  EXPECT_EQ(gameQuitF, 1);
+  EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(WindowProcTest, ResumeStepLeavesMenuModeAndResumesTheGame) {
+  MainWndProc({WM_USER_ACK_DIALOG, 159, 0, {}});
+  EXPECT_EQ(resumeRequestF, 1);
+  EXPECT_EQ(menuModeF, 1);
+  ResumeStep();
+  EXPECT_EQ(resumeRequestF, 0);
+  EXPECT_EQ(menuModeF, 0);
+  EXPECT_EQ(gdiModeF, 0);
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_RESUME});
+}
