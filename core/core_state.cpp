@@ -83,8 +83,5 @@ TablePiece* tablePieces = nullptr;
 int tablePieceCount = POOL_PIECE_CNT;
 int meshVariant = 1;
 
-double airPocketRadiusSq = 0.0;
-double pocketBoundRadius = 0.0;
-double pocketBoundRadiusSq = 0.0;
 
 StrikeResult lastStrike;
