@@ -4,40 +4,7 @@
 #include "display/font.h"
 #include "display/status.h"
 
-int statusPanelMinWidth = 0;
-int statusPanelMinHeight = 0;
-char primaryPlayerName[STATUS_TEXT_LEN] = {};
-char secondaryPlayerName[STATUS_TEXT_LEN] = {};
-char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN] = {};
-char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN] = {};
 
-void StatusInvalidate() {}
-void StatusInvalidateUpper() {}
-void StatusInvalidateLower() {}
-void StatusShowScores() {}
-void StatusShowGameState() {}
-void StatusShowShotClock() {}
-void StatusShowReplayRate() {}
-void StatusShowCueAngle() {}
-void StatusShowPushOutActive() {}
-void StatusShowCalledSafety() {}
-void StatusShowFreeShot() {}
-void StatusAnimateThinking() {}
-void StatusRedrawHook() {}
-void StatusTimerHook() {}
-void StatusTurnHook() {}
-void StatusUpdate() {}
-void StatusCopyToBackBuffer() {}
-void StatusBlitToFront(int) {}
-void StatusSplitClientArea(GfxRect&, const GfxRect&) {}
-int StatusMeasureLayout() { return 0; }
-void StatusLayout() {}
-void StatusLoadTexts() {}
-void StatusSetColors() {}
-void StatusSetPlayerNames() {}
-void StatusLoadBitmaps() {}
-void StatusReloadBitmaps() {}
-void StatusTerm() {}
 
 GdiFont* screenFonts[SCREEN_FONT_COUNT] = {};
 FontPrefs statusFontPrefs = {};

@@ -1,0 +1,4 @@
+// Placeholder until game provides it
+#include "display/missing_game.h"
+
+int mouseAction = 0;

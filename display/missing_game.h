@@ -1,0 +1,3 @@
+#pragma once
+// Placeholder until game provides it: the mouse hint of the play-state machine (0..11).
+extern int mouseAction;

@@ -1,0 +1,437 @@
+// The upper status panel: names with ratings, game title, score columns, flag words, group
+// and ball-on icons and the alert banner.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+#include "display/gfx.h"
+#include "display/status_bitmaps.h"
+#include "display/status_local.h"
+#include "game/game.h"
+#include "players/players.h"
+#include "rules/rules.h"
+#include "shell/window_proc.h"
+
+void StatusDrawFrameSheet();
+
+namespace {
+
+enum Column { COL_NONE, COL_POINTS, COL_GAMES, COL_FOULS, COL_RUN };
+
+constexpr int kGamePractice = 0, kGameStraight = 1, kGameEightBall = 2, kGameNineBall = 3, kGameRotation = 4,
+              kGameTenBall = 5, kGameSixBall = 6, kGameThreeBall = 7, kGameBowlliards = 14, kGameCribbage = 15,
+              kGameSnooker = 16, kGameThreeCushion = 17, kGameOneCushion = 18, kGameDemo = 19, kGameSharkSkins = 20;
+constexpr int kPlayTrick = 0, kPlayAlone = 4, kPlaySharkSkins = 5;
+constexpr int kRulesPub = 2;
+constexpr uint8_t kFlagSafety = 0x08, kFlagPushOut = 0x10, kFlagFreeShot = 0x80;
+constexpr int kBannerMargin = 6, kBannerTop = 3;
+
+struct ColumnSet {
+  Column kind[4];
+};
+
+ColumnSet ColumnsFor(int gameType, const char* labels[4]) {
+  const StatusLabels& L = statusLabels;
+  for (int i = 0; i < 4; ++i) labels[i] = nullptr;
+  switch (gameType) {
+    case kGameStraight:
+      labels[0] = L.points, labels[1] = L.games, labels[2] = L.fouls, labels[3] = L.run;
+      return {{COL_POINTS, COL_GAMES, COL_FOULS, COL_RUN}};
+    case kGameEightBall:
+    case kGameNineBall:
+    case kGameTenBall:
+    case kGameSixBall:
+    case kGameThreeBall:
+      labels[0] = L.games;
+      return {{COL_GAMES, COL_NONE, COL_NONE, COL_NONE}};
+    case kGameRotation:
+    case 10:  // fifteen ball
+    case kGameCribbage:
+      labels[0] = L.points, labels[1] = L.games;
+      return {{COL_POINTS, COL_GAMES, COL_NONE, COL_NONE}};
+    case 8:   // one pocket
+    case 9:   // bank pool
+    case 11:  // basic pocket billiards
+    case 13:  // honolulu
+      labels[0] = L.balls, labels[1] = L.games;
+      return {{COL_POINTS, COL_GAMES, COL_NONE, COL_NONE}};
+    case 12:  // cowboy
+    case kGameThreeCushion:
+    case kGameOneCushion:
+      labels[0] = L.points, labels[1] = L.games, labels[2] = L.run;
+      return {{COL_POINTS, COL_GAMES, COL_RUN, COL_NONE}};
+    case kGameSnooker:
+      labels[0] = L.points, labels[1] = L.games, labels[2] = L.breakWord;
+      return {{COL_POINTS, COL_GAMES, COL_RUN, COL_NONE}};
+    case kGameBowlliards:
+      labels[0] = L.frame;
+      return {{COL_NONE, COL_NONE, COL_NONE, COL_NONE}};
+    case kGameSharkSkins:
+      labels[0] = gameTypeNames[kGameThreeBall], labels[1] = gameTypeNames[kGameSixBall];
+      labels[2] = gameTypeNames[kGameNineBall], labels[3] = L.total;
+      return {{COL_NONE, COL_NONE, COL_NONE, COL_NONE}};
+    default:  // practice and the demonstration: the games without a label
+      return {{COL_GAMES, COL_NONE, COL_NONE, COL_NONE}};
+  }
+}
+
+int ColumnValue(Column kind, int side) {
+  switch (kind) {
+    case COL_POINTS: return matchState.scoreboard[side];
+    case COL_GAMES: return matchState.scoreboard[2 + side];
+    case COL_FOULS: return matchState.scoreboard[4 + side];
+    case COL_RUN: return matchState.creditedBalls[side];
+    default: return 0;
+  }
+}
+
+COLORREF SideColour(int side) {
+  return (matchState.currentPlayer & 1) == side ? STATUS_COLOUR_ACTIVE : STATUS_COLOUR_OTHER;
+}
+
+const char* ReasonText(int reason) {
+  return reason > 0 && reason < OUTCOME_REASON_COUNT ? outcomeReasonTexts[reason] : "";
+}
+
+const char* SafeName(const char* name) { return name ? name : ""; }
+
+int SeatRating(int seat, int* rating) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  const PlayerSeat& s = seats[seat & 1];
+  if (s.playerId == -1 || s.record == nullptr) return 0;
+  GameStatsBlock* block = PlayerStats(s.record, gameType);
+  if (block == nullptr) return 0;
+  *rating = block->rating;
+  return 1;
+}
+
+void DrawTitle() {
+  char text[3 * STATUS_TEXT_LEN];
+  const int g = gameType >= 0 && gameType < GAME_TYPE_NAME_COUNT ? gameType : 0;
+  const StatusLabels& L = statusLabels;
+  const int perMatch = matchState.scoreboard[7];
+  const char* gameWord = perMatch == 1 ? L.game : L.games;
+  if (playMode == kPlayTrick)
+    StatusFormat(text, sizeof text, "%s", gameTypeNames[kGamePractice]);
+  else if (g == kGameStraight || g == kGameThreeCushion || g == kGameOneCushion)
+    StatusFormat(text, sizeof text, "%s  (%d %s)", gameTypeNames[g], int(matchState.scoreboard[6]), L.points);
+  else if (g == kGameEightBall)
+    StatusFormat(text, sizeof text, "%s - %s  (%d %s)", gameTypeNames[g],
+                  eightBallRuleNames[std::clamp(eightBallRules, 0, EIGHT_BALL_RULE_COUNT - 1)], perMatch, gameWord);
+  else if (g == kGameSharkSkins)
+    StatusFormat(text, sizeof text, "%s", gameTypeNames[g]);
+  else
+    StatusFormat(text, sizeof text, "%s  (%d %s)", gameTypeNames[g], perMatch, gameWord);
+  StatusDrawText(text, statusPos.titleX, statusPos.row1Baseline, STATUS_COLOUR_LABEL);
+}
+
+void DrawColumnLabels() {
+  if (playMode == kPlayTrick) return;
+  const char* labels[4];
+  ColumnsFor(gameType, labels);
+  for (int c = 0; c < 4; ++c)
+    if (labels[c]) StatusDrawTextCentered(labels[c], statusPos.column[c], statusPos.row1Baseline, STATUS_COLOUR_LABEL, statusFontIndex);
+}
+
+void DrawNames() {
+  if (playMode == kPlayTrick) return;
+  char text[2 * STATUS_TEXT_LEN];
+  int rating = 0;
+  const int firstRated = playMode != kPlaySharkSkins && SeatRating(0, &rating);
+  StatusFormatSideName(primaryPlayerName, firstRated, rating, nameColumnWidth, text, sizeof text);
+  StatusDrawText(text, statusPos.nameX, statusPos.nameBaseline[0], SideColour(0));
+  if (playMode == kPlaySharkSkins) return;
+  const int secondRated = SeatRating(playMode == kPlayAlone ? 0 : 1, &rating);
+  StatusFormatSideName(secondaryPlayerName, secondRated, rating, nameColumnWidth, text, sizeof text);
+  StatusDrawText(text, statusPos.nameX, statusPos.nameBaseline[1], SideColour(1));
+}
+
+void DrawScores() {
+  char value[16];
+  if (gameType == kGameSharkSkins) {
+    for (int c = 0; c < 4; ++c)
+      StatusDrawTextCentered(FormatIntWidth(matchState.scoreboard[c], value, 3), statusPos.column[c],
+                             statusPos.nameBaseline[0], STATUS_COLOUR_ACTIVE, statusFontIndex);
+    return;
+  }
+  if (gameType == kGameBowlliards) {
+    StatusDrawFrameSheet();
+    return;
+  }
+  const char* labels[4];
+  const ColumnSet set = ColumnsFor(gameType, labels);
+  for (int c = 0; c < 4; ++c) {
+    if (set.kind[c] == COL_NONE) continue;
+    for (int side = 0; side < 2; ++side)
+      StatusDrawTextCentered(FormatIntWidth(ColumnValue(set.kind[c], side), value, 3), statusPos.column[c],
+                             statusPos.nameBaseline[side], SideColour(side), statusFontIndex);
+  }
+}
+
+void DrawFlagWords() {
+  const uint8_t flags = matchState.shotFlags;
+  if ((gameType == kGameNineBall || gameType == kGameTenBall) && (flags & kFlagPushOut))
+    GfxForeStringGDI(statusLabels.pushOutActive, statusPos.flagX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
+                     statusFontIndex, TA_BOTTOM);
+  if ((gameType == kGameStraight || gameType == kGameEightBall) && (flags & kFlagSafety))
+    GfxForeStringGDI(statusLabels.calledSafety, statusPos.flagX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
+                     statusLargeFontIndex, TA_BOTTOM);
+  if (gameType == kGameEightBall && eightBallRules == kRulesPub && (flags & kFlagFreeShot))
+    GfxForeStringGDI(statusLabels.freeShot, statusPos.freeShotX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
+                     statusLargeFontIndex, TA_BOTTOM);
+}
+
+void BlitIcon(int icon, int x, int y) {
+  if (icon < 0 || icon >= STATUS_BALL_ICON_COUNT) return;
+  const int slot = ballIconSlots[icon];
+  if (slot != -1) GfxBlitBitmapTransparency(slot, x, y, 1);
+}
+
+void DrawIcons() {
+  const bool detach = fullScreen != 0;
+  if (detach) DDAttachClipper(0);
+  int groups[2];
+  StatusGroupIcons(groups);
+  for (int side = 0; side < 2; ++side) BlitIcon(groups[side], statusPos.iconX, statusPos.iconY[side]);
+  int icons[16];
+  const int count = StatusBallOnIcons(icons, 16);
+  const int row = matchState.currentPlayer & 1;
+  for (int i = 0; i < count; ++i) BlitIcon(icons[i], statusPos.iconX + i * STATUS_ICON_SIZE, statusPos.iconY[row]);
+  if (detach) DDAttachClipper(1);
+  if (count > 0) redrawF = 1;
+}
+
+void DrawAlert() {
+  if (!fAppActive) return;
+  if ((gameType == kGameStraight || gameType == kGameEightBall) && (matchState.shotFlags & kFlagSafety)) return;
+  const StatusBannerChoice choice = StatusChooseBanner();
+  if (choice.banner == BANNER_NONE) return;
+  const BmpImage& bitmap = bannerBitmaps[choice.banner].image;
+  int tw = 0, th = 0;
+  if (choice.text[0]) {
+    statusTextExtent(choice.text, statusLargeFontIndex, &tw, &th);
+    tw += 4;
+  }
+  const bool haveBitmap = bitmap.slotId != -1 && bitmap.width > 0 && bitmap.height > 0;
+  const StatusBannerPlace place =
+      StatusPlaceBanner(haveBitmap ? bitmap.width : 0, haveBitmap ? bitmap.height : 0, tw, th);
+  if (haveBitmap && place.width > 0 && place.height > 0) {
+    if (place.scaled)
+      GfxBlitBitmapStretchTransparency(bitmap.slotId, place.x, place.y, place.width, place.height, 1);
+    else
+      GfxBlitBitmapTransparency(bitmap.slotId, place.x, place.y, 1);
+  }
+  if (choice.text[0]) StatusDrawTextCentered(choice.text, place.textX, place.textY, choice.colour, statusLargeFontIndex);
+}
+
+}  // namespace
+
+int StatusColumnLabels(int type, const char* labels[4]) {
+  const ColumnSet set = ColumnsFor(type, labels);
+  int n = 0;
+  for (Column c : set.kind) n += c != COL_NONE;
+  return n;
+}
+
+void StatusFormatSideName(const char* name, int hasRating, int rating, int maxWidth, char* out, int size) {
+  char cut[STATUS_TEXT_LEN];
+  StatusFormat(cut, sizeof cut, "%s", SafeName(name));
+  if (hasRating)
+    StatusFormat(out, size_t(size), "%s  (%d)", cut, rating);
+  else
+    StatusFormat(out, size_t(size), "%s", cut);
+  // Shorten one character at a time until the text fits the name column.
+  size_t len = std::strlen(cut);
+  while (StatusTextWidth(out, statusFontIndex) > maxWidth && len > 0) {
+    cut[--len] = 0;
+    if (hasRating)
+      StatusFormat(out, size_t(size), "%s..  (%d)", cut, rating);
+    else
+      StatusFormat(out, size_t(size), "%s..", cut);
+  }
+}
+
+StatusBannerChoice StatusChooseBanner() {
+  StatusBannerChoice c;
+  c.banner = BANNER_NONE;
+  c.text[0] = 0;
+  c.colour = STATUS_BANNER_YELLOW;
+  const int reason = matchState.outcomeReason;
+  const char* reasonText = ReasonText(reason);
+  switch (matchState.shotOutcome) {
+    case 1: {
+      const int perMatch = matchState.scoreboard[7];
+      const bool matchOver =
+          perMatch >= 2 && (matchState.scoreboard[2] >= perMatch || matchState.scoreboard[3] >= perMatch);
+      c.banner = matchOver ? BANNER_MATCH_OVER : BANNER_GAME_OVER;
+      c.colour = matchOver ? STATUS_BANNER_PURPLE : STATUS_BANNER_YELLOW;
+      if (gameType == kGameSharkSkins) break;
+      if (reason == 0) {
+        StatusFormat(c.text, sizeof c.text, "%s", statusLabels.drawDeclared);
+      } else if (reason >= 1 && reason <= 6) {
+        const char* name = (reason & 1) ? primaryPlayerName : secondaryPlayerName;
+        StatusFormat(c.text, sizeof c.text, "%s %s", SafeName(name), outcomeReasonTexts[reason]);
+      }
+      break;
+    }
+    case 2:
+    case 3:
+      c.banner = BANNER_FOUL;
+      StatusFormat(c.text, sizeof c.text, "%s", reason ? reasonText : outcomeTexts[matchState.shotOutcome]);
+      break;
+    case 4:
+      c.banner = BANNER_MISCALL;
+      break;
+    case 5:
+      c.banner = BANNER_TURN_PASSED;
+      break;
+    case 6:
+      c.banner = BANNER_MATCH_OVER;
+      c.colour = STATUS_BANNER_PURPLE;
+      StatusFormat(c.text, sizeof c.text, "%s", outcomeTexts[6]);
+      break;
+    case 7:
+    case 8: {
+      const int outcome = matchState.shotOutcome;
+      c.banner = outcome == 7 ? BANNER_PUSH_OUT : BANNER_PUSH_OUT_PASSED;
+      c.colour = outcome == 7 ? STATUS_BANNER_PURPLE : STATUS_BANNER_GREEN;
+      if (reason)
+        StatusFormat(c.text, sizeof c.text, "%s - %s", outcomeTexts[outcome], reasonText);
+      else
+        StatusFormat(c.text, sizeof c.text, "%s", outcomeTexts[outcome]);
+      break;
+    }
+    case 9:
+      c.banner = BANNER_ILLEGAL_SHOT;
+      StatusFormat(c.text, sizeof c.text, "%s", reason ? reasonText : "");
+      break;
+    default:
+      break;
+  }
+  return c;
+}
+
+void StatusGroupIcons(int icons[2]) {
+  icons[0] = icons[1] = -1;
+  if (gameType != kGameEightBall || playMode == kPlayTrick || matchState.shotOutcome == 1) return;
+  const int owner = matchState.lowGroupOwner;  // 1: the first side owns balls 1..7
+  if (owner != 1 && owner != 2) return;
+  bool cleared[2];
+  const uint8_t saved = matchState.currentPlayer;
+  for (int side = 0; side < 2; ++side) {
+    matchState.currentPlayer = uint8_t(side);
+    cleared[side] = IsGroupCleared();
+  }
+  matchState.currentPlayer = saved;
+  const int lowSide = owner - 1;
+  for (int side = 0; side < 2; ++side) {
+    const bool low = side == lowSide;
+    if (cleared[side])
+      icons[side] = 7;  // ball 8
+    else if (eightBallRules == kRulesPub)
+      icons[side] = low ? ICON_PUB_YELLOW : ICON_PUB_RED;
+    else if ((saved & 1) == 0)
+      icons[side] = low ? 3 : 14;  // balls 4 and 15
+    else
+      icons[side] = low ? 6 : 11;  // balls 7 and 12
+  }
+}
+
+int StatusBallOnIcons(int* icons, int capacity) {
+  if (playMode == kPlayTrick || capacity <= 0) return 0;
+  const bool shown = gameType == kGameNineBall || gameType == kGameRotation || gameType == kGameTenBall ||
+                     gameType == kGameSixBall || gameType == kGameThreeBall || gameType == kGameCribbage ||
+                     gameType == kGameSnooker || playMode == kPlaySharkSkins;
+  if (!shown) return 0;
+  if (matchState.shotOutcome == 1 && balls[1].phase == PHASE_OFF_TABLE) return 0;
+  if (gameType == kGameCribbage) {
+    uint8_t companions[16] = {};
+    const int n = std::clamp(ListCribbageCompanions(companions), 0, 14);
+    int count = 0;
+    for (int i = 0; i < n && count < capacity; ++i)
+      if (companions[i] >= 1 && companions[i] <= 15) icons[count++] = companions[i] - 1;
+    return count;
+  }
+  if (gameType == kGameSnooker) {
+    if (matchState.ballOn > 6) return 0;
+    icons[0] = ICON_SNOOKER_RED + matchState.ballOn;
+    return 1;
+  }
+  const int last = std::min(ballCount, BALL_SLOTS) - 1;
+  for (int ball = 1; ball <= last && ball <= 15; ++ball)
+    if (balls[ball].phase != PHASE_OFF_TABLE) {
+      icons[0] = ball - 1;
+      return 1;
+    }
+  return 0;
+}
+
+StatusBannerPlace StatusPlaceBanner(int bw, int bh, int tw, int th) {
+  const GfxRect& U = upperPanelRect;
+  StatusBannerPlace p = {};
+  p.width = bw;
+  p.height = bh;
+  p.y = U.y + (U.height - bh - th - 6) / 2;
+  // An empty picture is never scaled: there is nothing to divide by.
+  if (bw > 0 && bh > 0 && (p.y < kBannerTop || bw > reasonColumnWidth)) {
+    p.scaled = 1;
+    p.y = std::max(p.y, kBannerTop);
+    const double f = double(U.height - th) / double(bh);
+    p.width = int(std::trunc(bw * f));
+    p.height = int(std::trunc(bh * f)) - 6;
+    if (p.width > reasonColumnWidth) {
+      p.width = reasonColumnWidth;
+      p.height = int(std::trunc(double(reasonColumnWidth) * bh / bw));
+    }
+    p.width = std::max(p.width, 0);
+    p.height = std::max(p.height, 0);
+  }
+  const int right = U.x + U.width - kBannerMargin;
+  const int wider = std::max(p.width, tw);
+  const int centre = right - wider / 2;
+  p.x = centre - p.width / 2;
+  p.textX = centre;
+  p.textY = U.y + U.height - 3;
+  return p;
+}
+
+void StatusShowScores() {
+  if (!fAppActive || playMode == kPlayTrick) return;
+  if (!panelDCHeldF) {
+    upperPanelDirtyF = 1;
+    return;
+  }
+  DrawNames();
+  DrawScores();
+  StatusEndPass();
+  DrawIcons();
+  StatusBeginPass();
+}
+
+void StatusShowPushOutActive() {
+  if (!fAppActive) return;
+  if (!panelDCHeldF) {
+    upperPanelDirtyF = 1;
+    return;
+  }
+  DrawFlagWords();
+}
+void StatusShowCalledSafety() { StatusShowPushOutActive(); }
+void StatusShowFreeShot() { StatusShowPushOutActive(); }
+
+void StatusDrawUpper() {
+  if (!fAppActive) return;
+  StatusDrawPanelBackground(upperPanelRect);
+  DrawAlert();
+  if (StatusBeginPass()) {
+    DrawColumnLabels();
+    DrawTitle();
+    StatusShowScores();
+    DrawFlagWords();
+    StatusEndPass();
+  }
+  if (DDCanBlitFromFrontBufferF) StatusBlitToFront(1);
+  upperPanelDirtyF = 0;
+}
