@@ -95,6 +95,7 @@ void RecordTextureKind(int32_t kind, ScreenVertex** v, int n, int32_t texture) {
 }  // namespace
 
 void SetDisplayListLimit(uint32_t* limit) { limitPos = limit; }
+uint32_t* GetDisplayListLimit() { return limitPos; }
 
 uint32_t* SetDisplayListWritePos(uint32_t* position) {
   uint32_t* previous = writePos;

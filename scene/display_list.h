@@ -23,6 +23,7 @@ extern uint32_t* displayListReplayPos;
 // Where recording must stop: records that would pass the limit are not written, recording
 // stops and displayListOverflowF is set (the frame then stays dirty). nullptr: no limit.
 void SetDisplayListLimit(uint32_t* limit);
+uint32_t* GetDisplayListLimit();
 extern uint8_t displayListOverflowF;
 
 uint32_t* SetDisplayListWritePos(uint32_t* position);

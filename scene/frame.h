@@ -36,7 +36,6 @@ extern uint8_t showMarkingsF;
 extern uint8_t placementMarkerF;
 extern uint8_t viewPointMarkerF;
 extern uint8_t cueVisibleF;
-extern int calledBall;
 
 void DrawFrame();
 void DrawFrameNoSwap();

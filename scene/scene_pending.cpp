@@ -1,24 +1,31 @@
-// Pending definitions of the scene services: each draws nothing and reports failure until
-// the real one lands.
+// Pending definitions of the scene model, table geometry, ball, cue and shadow drawing: each
+// draws nothing and reports failure until the real one lands. Weak, so that a real definition
+// (or a test's stand-in scene) replaces it.
 #include "scene/scene.h"
 
-uint8_t eyeMovedF = 0;
-double floorDepth = 0;
-uint8_t sceneDirtyF = 1;
-uint8_t drawBackground = 1;
-uint8_t lightedBalls = 1;
-uint8_t shadedTable = 1;
-int tableColor = 0;
-uint8_t showMarkingsF = 1;
+#define PENDING __attribute__((weak))
 
-int LoadSceneFile(const char*, uint8_t) { return 1; }
-void ApplyTableProperties(int, int, int, int, int) {}
-void RebuildTableGeometry() {}
-void DrawFrame() {}
-void DrawFrameNoSwap() {}
-void DrawCallShotView(const GfxRect&) {}
-int PickBallOrPocket(int, int) { return PICK_NOTHING; }
-void ApplyClothColor() {}
-void BuildShadeRamps() {}
-void SelectBallColorSet(int) {}
-void PatchBallPixelFormat(const PixelFormat&) {}
+PENDING uint8_t eyeMovedF = 0;
+PENDING int LoadSceneFile(const char*, uint8_t) { return 1; }
+PENDING void ApplyTableProperties(int, int, int, int, int) {}
+PENDING void RebuildTableGeometry() {}
+PENDING void DrawScene() {}
+PENDING void DrawTableSectionPass() {}
+PENDING void DrawVisibleBalls() {}
+PENDING void DrawBallShadow(int) {}
+PENDING void DrawGouraudPolygonAt(const double*, const double (*)[3], int, const int32_t (*)[3]) {}
+PENDING void SetBallRendererView() {}
+PENDING void SetBallDrawMode(int) {}
+PENDING void BuildObjectList() {}
+PENDING void SortObjectList() {}
+PENDING void PrepareShadows() {}
+PENDING void UpdateCueFrameGeometry() {}
+PENDING void SetClothPolygonColor(int) {}
+PENDING void RebuildClothLighting() {}
+PENDING void InitCueModel() {}
+PENDING void SetCueMaterials(int) {}
+PENDING void Init3DModels() {}
+PENDING void FreeBallTextures() {}
+PENDING void PatchBallPixelFormat(const PixelFormat&) {}
+PENDING void SetOverlayOrigin(const double*) {}
+PENDING void DrawOverlayLine(const double*, const double*, uint32_t) {}

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 extern uint8_t eyeMovedF;
-extern double floorDepth;
 
 int LoadSceneFile(const char* path, uint8_t reloadTextures);
 void ApplyTableProperties(int preset, int tableSpeed, int railSpeed, int pocketSize, int pocketCut);
@@ -28,3 +27,5 @@ void Init3DModels();
 void FreeBallTextures();
 struct PixelFormat;
 void PatchBallPixelFormat(const PixelFormat& format);
+void SetOverlayOrigin(const double point[3]);
+void DrawOverlayLine(const double p0[3], const double p1[3], uint32_t colourPair);

@@ -1,0 +1,413 @@
+// Frame composition: a full redraw recorded into the display list, or a replay of it with the
+// moving parts drawn live between its segments; overlays; the call-shot picture; the palette's
+// ball shading ramps and the cloth colour.
+#include "scene/frame.h"
+
+#include <cmath>
+
+#include "core/motion.h"
+#include "core/table_kind.h"
+#include "display/gfx.h"
+#include "display/gfx_links.h"
+#include "display/status.h"
+#include "rules/match_state.h"
+#include "rules/racks.h"
+#include "scene/camera_link.h"
+#include "scene/clip.h"
+#include "scene/display_list.h"
+#include "scene/pixel_ops.h"
+#include "scene/renderer.h"
+#include "scene/scene_services.h"
+
+uint8_t sceneDirtyF = 1;
+uint8_t* displayListBuffer = nullptr;
+uint8_t markingsDrawnF = 0;
+uint8_t cuePiecesDrawnF = 0;
+uint8_t ballShadowsF = 1;
+int paletteBase = 0;
+int32_t spotMarkColours[10][3] = {};
+uint8_t drawBackground = 1;
+uint8_t lightedBalls = 1;
+uint8_t shadedTable = 1;
+int tableColor = 0;
+uint8_t showMarkingsF = 1;
+uint8_t placementMarkerF = 0;
+uint8_t viewPointMarkerF = 0;
+uint8_t cueVisibleF = 1;
+
+const uint8_t poolBallColors[BALL_RAMP_COUNT][3] = {{0, 0, 0},     {0, 0, 200},   {0, 120, 100},
+                                                    {252, 132, 0}, {220, 0, 0},   {164, 0, 164},
+                                                    {180, 200, 0}, {120, 72, 28}, {240, 240, 240}};
+const uint8_t snookerBallColors[BALL_RAMP_COUNT][3] = {{0, 0, 0},       {0, 80, 252},  {32, 108, 0},
+                                                       {0, 0, 0},       {180, 0, 0},   {220, 160, 160},
+                                                       {180, 200, 0},   {100, 88, 0},  {240, 240, 240}};
+const uint8_t (*ballColorSet)[3] = poolBallColors;
+
+namespace {
+
+constexpr double kRailTopY = -0.36283874511719;
+constexpr double kClothY = 1.0;
+constexpr double kRoomHalf = 130.0;
+constexpr double kRoomTop = -117.0;
+constexpr int kSnookerGame = 16;
+constexpr int kThreeCushion = 17;
+constexpr int kOneCushion = 18;
+constexpr int kStraightPool = 1;
+constexpr int kEightBall = 2;
+constexpr int kPubRules = 2;
+constexpr int kCaromTable = 4;
+constexpr int kSnookerTable = 2;
+constexpr int kLineColour = 104 | (104 << 8);
+constexpr int kViewPointColour = 108;
+constexpr int kClothEntry = 22;
+constexpr int kRampSteps = 16;
+constexpr int kRingSegments = 20;
+
+// Cloth tables: per colour choice (green, tan, red, cyan) the RGB of the four cloth entries.
+const int kClothEntries[4] = {22, 17, 18, 27};
+const uint8_t kClothColours[4][4][3] = {
+    {{0, 124, 32}, {172, 148, 108}, {172, 0, 0}, {0, 132, 132}},
+    {{0, 144, 40}, {152, 132, 96}, {152, 0, 0}, {0, 164, 164}},
+    {{0, 116, 28}, {124, 104, 80}, {124, 0, 0}, {0, 116, 116}},
+    {{0, 132, 36}, {140, 120, 88}, {140, 0, 0}, {0, 132, 132}}};
+
+uint32_t* SceneListStart() {
+  return displayListBuffer ? reinterpret_cast<uint32_t*>(displayListBuffer + SCENE_LIST_OFFSET) : nullptr;
+}
+uint32_t* BufferEnd() {
+  return displayListBuffer ? reinterpret_cast<uint32_t*>(displayListBuffer + DISPLAY_LIST_BUFFER_BYTES) : nullptr;
+}
+
+double EyeY() { return cameraEye[1]; }
+
+void BeginFrameList() {
+  StartDisplayListRecording();
+  uint32_t* start = SceneListStart();
+  displayListReplayPos = start;
+  SetDisplayListWritePos(start);
+  SetDisplayListLimit(BufferEnd());
+}
+
+void Overlay(const double (*points)[3], int a, int b, uint32_t colourPair) {
+  DrawOverlayLine(points[a], points[b], colourPair);
+}
+
+void DrawSpotMarks() {
+  if (EyeY() >= kClothY) return;
+  const double (*circle)[3] = cameraSpotCircle;
+  auto spot = [&](double x, double z) {
+    const double centre[3] = {x, kClothY, z};
+    DrawGouraudPolygonAt(centre, circle, 10, spotMarkColours);
+  };
+  if (gameType == kSnookerGame) {
+    for (int i = 1; i <= 6; ++i) spot(rackLayouts[kSnookerGame].pos[i][0], rackLayouts[kSnookerGame].pos[i][1]);
+  } else if (gameType == kThreeCushion || gameType == kOneCushion) {
+    for (int i = 0; i <= 2; ++i) spot(rackLayouts[kThreeCushion].pos[i][0], rackLayouts[kThreeCushion].pos[i][1]);
+    spot(-8.0 / tableGeometry.ballRadiusInches, -tableGeometry.tableHalfLength / 2);
+    spot(0.0, 0.0);
+  }
+}
+
+void DrawTableLines() {
+  if (EyeY() >= kClothY) return;
+  const double origin[3] = {0.0, 0.0, 0.0};
+  SetOverlayOrigin(origin);
+  const double (*p)[3] = cameraMarkingPoints;
+  const int count = markingPointCount;
+  const bool carom = gameType == kThreeCushion || gameType == kOneCushion;
+  const bool pub = gameType == kEightBall && eightBallRules == kPubRules;
+  auto line = [&](int a, int b) {
+    if (b < count) Overlay(p, a, b, kLineColour);
+  };
+  if (!carom && !pub) line(0, 1);
+  if (playMode == 0 && gameType != kSnookerGame) {
+    line(2, 3);
+    line(4, 5);
+    line(6, 7);
+    if (tableKind == kCaromTable) {
+      line(0, 1);
+      for (int i = 8; i + 1 < 20; i += 2) line(i, i + 1);
+    }
+  }
+  if ((playMode == 0 || gameType == kStraightPool) && !carom) {
+    Overlay(cameraRackOutline, 0, 1, kLineColour);
+    Overlay(cameraRackOutline, 0, 2, kLineColour);
+    Overlay(cameraRackOutline, 2, 1, kLineColour);
+  }
+  if (gameType == kSnookerGame || pub) {
+    for (int i = 0; i + 1 < 20; ++i) Overlay(cameraArcPoints, i, i + 1, kLineColour);
+    if (gameType != kSnookerGame) Overlay(cameraArcPoints, 19, 0, kLineColour);
+  }
+}
+
+void DrawViewPointCross() {
+  const double origin[3] = {0.0, 0.0, 0.0};
+  SetOverlayOrigin(origin);
+  Overlay(cameraPlacementSquare, 0, 1, kViewPointColour);
+  Overlay(cameraPlacementSquare, 2, 3, kViewPointColour);
+}
+
+void DrawAimCross() {
+  const double origin[3] = {0.0, 0.0, 0.0};
+  SetOverlayOrigin(origin);
+  uint32_t pair = uint32_t((paletteBase + 10) & 255) * 0x0101u;
+  for (int i = 0; i < 6; i += 2) Overlay(cameraAimCross, i, i + 1, pair);
+}
+
+void DrawFullScene() {
+  markingsDrawnF = 0;
+  cuePiecesDrawnF = 0;
+  RndILockFrameBuffer();
+  SetDrawingPrecision();
+  DrawScene();
+  RndIUnlockFrameBuffer();
+  EndDisplayList();
+  if (EyeY() <= kClothY && placementMarkerF) DrawAimCross();
+  RestoreDefaultPrecision();
+}
+
+void ReplayScene() {
+  RndILockFrameBuffer();
+  SetDrawingPrecision();
+  ReplayNextDisplayList();
+  if (EyeY() >= kRailTopY) DrawVisibleBalls();
+  ReplayNextDisplayList();
+  if (markingsDrawnF) {
+    if (ballShadowsF) DrawBallShadows();
+    if (showMarkingsF) DrawSpotMarks();
+    RndIUnlockFrameBuffer();
+    if (viewPointMarkerF) DrawViewPointCross();
+    if (showMarkingsF) DrawTableLines();
+    RndILockFrameBuffer();
+    ReplayNextDisplayList();
+  }
+  if (cuePiecesDrawnF) {
+    StartDisplayListRecording();
+    DrawTableSectionPass();
+    StopDisplayListRecording();
+    ReplayNextDisplayList();
+  }
+  if (EyeY() < kRailTopY) DrawVisibleBalls();
+  ReplayNextDisplayList();
+  RestoreDefaultPrecision();
+  RndIUnlockFrameBuffer();
+  if (placementMarkerF) DrawAimCross();
+}
+
+// The frame, with or without the present at the end.
+void ComposeFrame(bool present) {
+  if (!drawBackground || EyeOutsideRoom()) GfxClearView(SURF_BACK, 0, 0);
+  int swapped = ShowPreSearchBalls();
+  BeginFrameList();
+  if (sceneDirtyF) displayListOverflowF = 0;
+  if (cueVisibleF) UpdateCueFrameGeometry();
+  BuildObjectList();
+  SortObjectList();
+  PrepareShadows();
+  if (!sceneDirtyF) StopDisplayListRecording();
+  if (!GfxGetSurface(SURF_BACK, 1)) {
+    if (swapped) RestoreSearchBalls();
+    return;
+  }
+  SetBallRendererView();
+  if (sceneDirtyF)
+    DrawFullScene();
+  else
+    ReplayScene();
+  StopDisplayListRecording();
+  if (EyeY() < 0.0) DrawShotPathPreview();
+  if (present) {
+    GfxReleaseSurface();
+    StatusCopyToBackBuffer();
+    ChatCopyAfterFlip();
+  } else {
+    GfxReleaseSurfaceNoShow();
+  }
+  // A recording that did not fit (or had no buffer) cannot be replayed: draw in full again.
+  sceneDirtyF = (displayListOverflowF || !displayListBuffer) ? 1 : 0;
+  if (swapped) RestoreSearchBalls();
+}
+
+int ProjectedRadius(double worldZ) {
+  const double p[3] = {0.0, 0.0, worldZ};
+  for (int i = 0; i < 3; ++i) transformPoint[i] = p[i];
+  double cam[3];
+  TransformToCamera(cam);
+  int screen[2];
+  ProjectToScreen(cam, screen);
+  return screen[0] - viewCentreX;
+}
+
+void ProjectWorld(double x, double y, double z, int out[2]) {
+  transformPoint[0] = x - cameraEye[0];
+  transformPoint[1] = y - cameraEye[1];
+  transformPoint[2] = z - cameraEye[2];
+  double cam[3];
+  TransformToCamera(cam);
+  ProjectToScreen(cam, out);
+}
+
+}  // namespace
+
+void DrawFrame() {
+  if (!fAppActive) return;
+  ComposeFrame(true);
+}
+
+void DrawFrameNoSwap() { ComposeFrame(false); }
+
+int EyeOutsideRoom() {
+  const double x = cameraEye[0], y = cameraEye[1], z = cameraEye[2];
+  if (x < -kRoomHalf || x > kRoomHalf || z < -kRoomHalf || z > kRoomHalf) return 1;
+  if (y < kRoomTop || y > tableGeometry.floorDepth) return 1;
+  return 0;
+}
+
+void DrawTableMarkings() {
+  EndDisplayList();
+  markingsDrawnF = 1;
+  if (ballShadowsF) {
+    uint32_t* kept = GetDisplayListWritePos();
+    DrawBallShadows();
+    SetDisplayListWritePos(kept);
+  }
+  if (showMarkingsF) DrawSpotMarks();
+  RndIUnlockFrameBuffer();
+  if (showMarkingsF) DrawTableLines();
+  if (viewPointMarkerF) DrawViewPointCross();
+  RndILockFrameBuffer();
+}
+
+void DrawBallShadows() {
+  if (EyeY() >= kClothY || !displayListBuffer) return;
+  uint32_t* kept = GetDisplayListLimit();
+  for (int n = BALL_SLOTS - 1; n >= 0; --n) {
+    uint8_t* slot = displayListBuffer + size_t(n) * SHADOW_SLOT_BYTES;
+    SetDisplayListWritePos(reinterpret_cast<uint32_t*>(slot));
+    SetDisplayListLimit(reinterpret_cast<uint32_t*>(slot + SHADOW_SLOT_BYTES));
+    DrawBallShadow(n);
+    EndDisplayList();
+  }
+  SetDisplayListLimit(kept);
+}
+
+void DrawCallShotView(const GfxRect& picture) {
+  uint8_t keptCue = cueVisibleF;
+  cueVisibleF = 0;
+  GfxRect local{0, 0, picture.height, picture.width};
+  DDClearScreen(SURF_BACK, 0, 0);
+  sceneDirtyF = 1;
+  BeginFrameList();
+  BuildObjectList();
+  SortObjectList();
+  PrepareShadows();
+  if (!GfxGetSurface(SURF_BACK, 0)) {
+    cueVisibleF = keptCue;
+    return;
+  }
+  DDSetPresentRect(local);
+  SetBallRendererView();
+  DrawFullScene();
+  StopDisplayListRecording();
+  if (calledBall != -1) DrawSelectionRing(calledBall);
+  GfxReleaseSurfaceNoShow();
+  int keptFull = fullScreen;
+  fullScreen = 1;
+  if (DDCanBlitFromFrontBufferF)
+    DDCopyBackToFrontAt(local, picture.x, picture.y);
+  else
+    DDBlitToGDI(GfxRect{picture.x, picture.y, picture.height, picture.width}, 0, 0);
+  fullScreen = keptFull;
+  cueVisibleF = keptCue;
+  sceneDirtyF = 1;
+}
+
+int PickBallOrPocket(int x, int y) {
+  int rb = ProjectedRadius(1.0);
+  long long rb2 = (long long)rb * rb;
+  for (int i = 1; i <= 22 && i < BALL_SLOTS; ++i) {
+    if (balls[i].phase == PHASE_OFF_TABLE) continue;
+    int p[2];
+    ProjectWorld(balls[i].pos[0], 0.0, balls[i].pos[2], p);
+    long long dx = p[0] - x, dy = p[1] - y;
+    if (dx * dx + dy * dy < rb2) return i;
+  }
+  int rp = ProjectedRadius(tableGeometry.pocketRadius);
+  long long rp2 = (long long)rp * rp;
+  for (int k = 0; k < 6; ++k) {
+    int p[2];
+    const double* c = cushionLines.predictPocketCentres[k];
+    ProjectWorld(c[0], c[1], c[2], p);
+    long long dx = p[0] - x, dy = p[1] - y;
+    if (dx * dx + dy * dy < rp2) return PICK_FIRST_POCKET + k;
+  }
+  return PICK_NOTHING;
+}
+
+void DrawSelectionRing(int ball) {
+  if (ball < 0 || ball > 22 || ball >= BALL_SLOTS) return;
+  double r = ProjectedRadius(1.0);
+  int centre[2];
+  ProjectWorld(balls[ball].pos[0], 0.0, balls[ball].pos[2], centre);
+  struct Ring {
+    double delta;
+    uint32_t pair;
+  } rings[] = {{0, 234 | (234 << 8)}, {-1, 111 | (111 << 8)}, {1, 234 | (234 << 8)}, {2, 234 | (234 << 8)}};
+  for (const Ring& ring : rings) {
+    double rr = r + ring.delta;
+    for (int i = 0; i < kRingSegments; ++i) {
+      double a0 = 2.0 * M_PI * i / kRingSegments, a1 = 2.0 * M_PI * (i + 1) / kRingSegments;
+      ClipLine l{centre[0] + int(rr * std::cos(a0)), centre[1] + int(rr * std::sin(a0)),
+                 centre[0] + int(rr * std::cos(a1)), centre[1] + int(rr * std::sin(a1))};
+      DrawClippedLine(l, ring.pair);
+    }
+  }
+}
+
+void BuildShadeRamps() {
+  ballColorSet = gameType == kSnookerGame ? snookerBallColors : poolBallColors;
+  const int clothIndex = paletteBase + kClothEntry;
+  for (int i = 0; i < BALL_RAMP_COUNT; ++i) {
+    const uint8_t* c = ballColorSet[i];
+    for (int k = 1; k <= kRampSteps; ++k) {
+      uint8_t* out = paletteRGB[BALL_RAMP_FIRST + kRampSteps * i + k - 1];
+      for (int ch = 0; ch < 3; ++ch) {
+        double cc = c[ch], ll = clothIndex < 256 ? paletteRGB[clothIndex][ch] : 0;
+        out[ch] = uint8_t((int(std::trunc(std::sqrt(k * cc * cc + (kRampSteps - k) * ll * ll))) + 2) >> 2);
+      }
+    }
+  }
+  paletteRGB[17][0] = uint8_t(int(1.25 * paletteRGB[57][2]) & 255);
+  paletteRGB[17][1] = uint8_t(int(1.25 * paletteRGB[143][1]) & 255);
+  paletteRGB[17][2] = uint8_t(int(1.25 * paletteRGB[58][1]) & 255);
+  if (paletteBase + 10 < 256) {
+    paletteRGB[paletteBase + 10][0] = 0;
+    paletteRGB[paletteBase + 10][1] = 255;
+    paletteRGB[paletteBase + 10][2] = 0;
+  }
+  DDSetPaletteEntries(0, 255, paletteRGB);
+}
+
+void ApplyClothColor() {
+  const int variant = shadedTable && bitsPerPixel > 8 ? 1 : 0;
+  (void)variant;  // both variants hold the same values
+  const int colour = tableColor >= 0 && tableColor < 4 ? tableColor : 0;
+  for (int e = 0; e < 4; ++e) {
+    int index = paletteBase + kClothEntries[e];
+    if (index < 0 || index > 255) continue;
+    for (int ch = 0; ch < 3; ++ch) paletteRGB[index][ch] = kClothColours[e][colour][ch];
+  }
+  BuildShadeRamps();
+  const int widths[3] = {displayPixelFormat.redWidth, displayPixelFormat.greenWidth, displayPixelFormat.blueWidth};
+  for (int i = 0; i < 10; ++i)
+    for (int ch = 0; ch < 3; ++ch) {
+      int width = bitsPerPixel > 8 ? widths[ch] : 8;
+      spotMarkColours[i][ch] = int32_t((paletteRGB[104][ch] >> (8 - width)) << 16);
+    }
+  if (bitsPerPixel > 8) {
+    SetClothPolygonColor(paletteBase + kClothEntry);
+    RebuildClothLighting();
+  }
+}
+
+void SelectBallColorSet(int kind) { ballColorSet = kind == kSnookerTable ? snookerBallColors : poolBallColors; }

@@ -1,0 +1,183 @@
+// The emulated display device: flip chains, blits, locks against device contexts, lost
+// surfaces and video memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/ddraw/ddraw_device.h"
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DDFaultsReset();
+    DDDesktopSetSize(1024, 768);
+    DDDesktopSetBitsPerPixel(16);
+    ASSERT_EQ(DDCreateObject(&dd), DD_OK);
+  }
+  void TearDown() override {
+    DDObjectRelease(dd);
+    DDFaultsReset();
+  }
+  void FullScreen(int w, int h, int bits) {
+    ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(DDObjSetDisplayMode(dd, w, h, bits, 0), DD_OK);
+  }
+  DDSurface* Chain(int backs) {
+    DDSurfaceDesc d;
+    d.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    d.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    d.backBufferCount = backs;
+    DDSurface* s = nullptr;
+    EXPECT_EQ(DDObjCreateSurface(dd, d, &s), DD_OK);
+    return s;
+  }
+  DDSurface* Plain(int w, int h) {
+    DDSurfaceDesc d;
+    d.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    d.width = w;
+    d.height = h;
+    DDSurface* s = nullptr;
+    EXPECT_EQ(DDObjCreateSurface(dd, d, &s), DD_OK);
+    return s;
+  }
+  static uint16_t Pixel(DDSurface* s, int x, int y) {
+    DDSurfaceDesc d;
+    EXPECT_EQ(DDSurfLock(s, &d, DDLOCK_WAIT), DD_OK);
+    uint16_t v;
+    std::memcpy(&v, static_cast<uint8_t*>(d.surface) + y * d.pitch + x * 2, 2);
+    DDSurfUnlock(s);
+    return v;
+  }
+  static void Fill(DDSurface* s, uint32_t colour, const DDRect* r = nullptr) {
+    DDBltFx fx;
+    fx.fillColor = colour;
+    ASSERT_EQ(DDSurfBlt(s, r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  }
+  DDObject* dd = nullptr;
+};
+
+TEST_F(DeviceTest, TripleChainRotatesBuffersOnFlip) {
+  FullScreen(640, 480, 16);
+  DDSurface* front = Chain(2);
+  DDSurface* back = nullptr;
+  ASSERT_EQ(DDSurfGetAttachedSurface(front, DDSCAPS_BACKBUFFER, &back), DD_OK);
+  Fill(front, 1);
+  Fill(back, 2);
+  // Frames drawn into the back buffer show in the order drawn, three buffers round.
+  ASSERT_EQ(DDSurfFlip(front, 0), DD_OK);
+  EXPECT_EQ(Pixel(front, 5, 5), 2);
+  Fill(back, 3);
+  ASSERT_EQ(DDSurfFlip(front, 0), DD_OK);
+  EXPECT_EQ(Pixel(front, 5, 5), 3);
+  ASSERT_EQ(DDSurfFlip(front, 0), DD_OK);
+  EXPECT_EQ(Pixel(front, 5, 5), 1);
+}
+
+TEST_F(DeviceTest, PitchIsPaddedBeyondTheRow) {
+  DDSurface* s = Plain(33, 4);
+  DDSurfaceDesc d;
+  ASSERT_EQ(DDSurfLock(s, &d, 0), DD_OK);
+  EXPECT_GT(d.pitch, 33 * 2);
+  DDSurfUnlock(s);
+}
+
+TEST_F(DeviceTest, StretchAndColourKeyBlits) {
+  DDSurface* src = Plain(2, 1);
+  DDSurface* dst = Plain(8, 2);
+  Fill(dst, 9);
+  DDRect left{0, 0, 1, 1}, right{1, 0, 2, 1};
+  Fill(src, 5, &left);
+  Fill(src, 7, &right);
+  ASSERT_EQ(DDSurfSetColorKey(src, DDCKEY_SRCBLT, DDColorKey{7, 7}), DD_OK);
+  DDRect wide{0, 0, 8, 2};
+  ASSERT_EQ(DDSurfBlt(dst, &wide, src, nullptr, DDBLT_KEYSRC, nullptr), DD_OK);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(dst, x, 1), x < 4 ? 5 : 9) << x;
+  ASSERT_EQ(DDSurfBlt(dst, &wide, src, nullptr, 0, nullptr), DD_OK);
+  EXPECT_EQ(Pixel(dst, 7, 0), 7);
+}
+
+TEST_F(DeviceTest, BlitClipsTheDestinationAndRejectsABadSource) {
+  DDSurface* src = Plain(4, 4);
+  DDSurface* dst = Plain(4, 4);
+  Fill(src, 3);
+  DDRect off{2, 2, 6, 6};
+  EXPECT_EQ(DDSurfBlt(dst, &off, src, nullptr, 0, nullptr), DD_OK);
+  EXPECT_EQ(Pixel(dst, 3, 3), 3);
+  EXPECT_EQ(Pixel(dst, 1, 1), 0);
+  DDRect outside{0, 0, 5, 4};
+  EXPECT_EQ(DDSurfBlt(dst, nullptr, src, &outside, 0, nullptr), DDERR_INVALIDRECT);
+}
+
+TEST_F(DeviceTest, LockAndDeviceContextExcludeEachOther) {
+  DDSurface* s = Plain(8, 8);
+  DDSurfaceDesc d;
+  ASSERT_EQ(DDSurfBeginDC(s, &d), DD_OK);
+  EXPECT_EQ(DDSurfLock(s, &d, 0), DDERR_SURFACEBUSY);
+  ASSERT_EQ(DDSurfEndDC(s), DD_OK);
+  ASSERT_EQ(DDSurfLock(s, &d, 0), DD_OK);
+  EXPECT_EQ(DDSurfBeginDC(s, &d), DDERR_SURFACEBUSY);
+  EXPECT_EQ(DDSurfLock(s, &d, 0), DDERR_SURFACEBUSY);
+  EXPECT_EQ(DDSurfUnlock(s), DD_OK);
+  EXPECT_EQ(DDSurfUnlock(s), DDERR_NOTLOCKED);
+}
+
+TEST_F(DeviceTest, LostSurfacesRefuseWorkUntilRestored) {
+  DDSurface* s = Plain(4, 4);
+  DDTestLoseSurface(s);
+  DDSurfaceDesc d;
+  EXPECT_EQ(DDSurfIsLost(s), DDERR_SURFACELOST);
+  EXPECT_EQ(DDSurfLock(s, &d, 0), DDERR_SURFACELOST);
+  DDBltFx fx;
+  EXPECT_EQ(DDSurfBlt(s, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_SURFACELOST);
+  ASSERT_EQ(DDSurfRestore(s), DD_OK);
+  EXPECT_EQ(DDSurfLock(s, &d, 0), DD_OK);
+  DDSurfUnlock(s);
+}
+
+TEST_F(DeviceTest, VideoMemoryBudgetRefusesChainsThatDoNotFit) {
+  FullScreen(640, 480, 16);
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  d.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY;
+  d.backBufferCount = 2;
+  ddFaults.videoMemoryBytes = 2LL * 700 * 2 * 480;
+  DDSurface* s = nullptr;
+  EXPECT_EQ(DDObjCreateSurface(dd, d, &s), DDERR_OUTOFVIDEOMEMORY);
+  d.backBufferCount = 1;
+  EXPECT_EQ(DDObjCreateSurface(dd, d, &s), DD_OK);
+  EXPECT_EQ(DDObjSurfaceCount(dd), 2);
+  DDSurfRelease(s);
+  EXPECT_EQ(DDObjSurfaceCount(dd), 0);
+}
+
+TEST_F(DeviceTest, ModeListIsFourByThreeSixteenBitUpToTheDesktop) {
+  std::vector<DDModeDesc> modes;
+  DDObjEnumDisplayModes(
+      dd, 0,
+      [](const DDModeDesc& m, void* ctx) {
+        static_cast<std::vector<DDModeDesc>*>(ctx)->push_back(m);
+        return DDENUMRET_OK;
+      },
+      &modes);
+  ASSERT_EQ(modes.size(), 3u);  // 640x480, 800x600, 1024x768
+  for (const DDModeDesc& m : modes) {
+    EXPECT_EQ(m.width * 3, m.height * 4);
+    EXPECT_EQ(m.bitsPerPixel, 16);
+  }
+  EXPECT_EQ(modes.back().width, 1024);
+}
+
+TEST_F(DeviceTest, FlipReportsStillDrawingAndLoss) {
+  FullScreen(640, 480, 16);
+  DDSurface* front = Chain(1);
+  ddFaults.flipStillDrawing = 1;
+  EXPECT_EQ(DDSurfFlip(front, 0), DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(DDSurfFlip(front, 0), DD_OK);
+  ddFaults.loseOnNextFlip = 1;
+  EXPECT_EQ(DDSurfFlip(front, 0), DDERR_SURFACELOST);
+}
+
+}  // namespace
