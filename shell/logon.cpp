@@ -1,0 +1,88 @@
+#include "shell/logon.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "opponent/opponent_services.h"
+#include "players/player_database.h"
+
+namespace {
+
+constexpr int NAME_COPY_BYTES = 32;  // opponent names are copied in 32-byte fields
+
+std::string SeatName(int seat) {
+  const PlayerSeat& s = seats[seat];
+  if (s.playerId == -1 || !s.record) return std::string();
+  return s.record->name;
+}
+
+}  // namespace
+
+std::vector<std::string> LogonUserList(int seat) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  std::string excluded = seat == 1 ? SeatName(0) : std::string();
+  std::vector<std::string> names;
+  for (const auto& r : GetPlayerDatabase().records) {
+    if (!r || r->kind != PLAYER_KIND_HUMAN) continue;
+    if (seat == 1 && !excluded.empty() && r->name == excluded) continue;
+    names.push_back(r->name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string LogonPreselection(int seat, const std::vector<std::string>& names) {
+  if (seat != 0 || !primaryPlayerName[0]) return std::string();
+  std::string last = primaryPlayerName;
+  return std::find(names.begin(), names.end(), last) != names.end() ? last : std::string();
+}
+
+int SeatUserByName(int seat, const std::string& name) {
+  if (seat < 0 || seat > 1) return 0;
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  int id = GetPlayerIdByName(name.c_str());
+  if (id == -1) return 0;
+  if (seats[seat].shared == 0 && seats[seat].playerId != -1) EmptySeat(seat);
+  seats[seat].playerId = id;
+  seats[seat].record = GetPlayerRecord(id);
+  seats[seat].shared = 1;
+  return 1;
+}
+
+int CreateUser(int seat, const std::string& typed) {
+  std::string name = typed.substr(0, USER_NAME_MAX);
+  if (name.empty()) return NEW_USER_EMPTY;
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    if (GetPlayerIdByName(name.c_str()) != -1) return NEW_USER_EXISTS;
+    AddPlayer(name.c_str(), PLAYER_KIND_HUMAN);
+    SeatUserByName(seat, name);
+  }
+  SavePlayerDatabase();
+  return NEW_USER_CREATED;
+}
+
+int DeleteUserById(int playerId) {
+  if (!DeletePlayer(playerId)) return 0;
+  SavePlayerDatabase();
+  return 1;
+}
+
+void SeatComputerPlayers(int first, int second) {
+  char name[NAME_COPY_BYTES + 1];
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  std::snprintf(name, sizeof name, "%s", OpponentName(first));
+  CopyPlayerName(primaryPlayerName, name);
+  if (seats[0].shared == 0 && seats[0].playerId != -1) EmptySeat(0);
+  seats[0].playerId = AddPlayer(primaryPlayerName, PLAYER_KIND_COMPUTER);
+  seats[0].record = GetPlayerRecord(seats[0].playerId);
+  seats[0].shared = 1;
+
+  std::snprintf(name, sizeof name, "%s", OpponentName(second));
+  CopyPlayerName(secondaryPlayerName, name);
+  if (seats[1].shared == 0 && seats[1].playerId != -1) EmptySeat(1);
+  seats[1].playerId = AddPlayer(secondaryPlayerName, PLAYER_KIND_COMPUTER);
+  seats[1].record = GetPlayerRecord(seats[1].playerId);
+  seats[1].shared = 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Services the menu commands call whose owners have not declared them yet, under the names the
+// system gives them. Their placeholders (weak, so the real definitions replace them) live in
+// missing_<owner>.cpp and report absence: no dialog shown, nothing connected.
+#include <string>
+
+// Placeholder until the other window-thread dialogs are built (About, Spot/Pocket Balls, Video
+// Statistics, CD Audio, Video Controller) and the key remapper: each returns 0, showing nothing.
+int AboutDlgProc(int dialogId, const std::string& text);
+int SpotPocketDlgProc(int dialogId, const std::string& text);
+int VideoStatsDlgProc(int dialogId, const std::string& text);
+int CDAudioDlgProc(int dialogId, const std::string& text);
+int KeyRemapDlgProc(int dialogId, const std::string& text);
+// Opens the modeless Video Controller when it is not open.
+void OpenVideoController();
+
+// Placeholder until players provides them: the player statistics and tournament dialogs.
+int SelectPlayerDlgProc(int dialogId, const std::string& text);
+int DrawSheetDlgProc(int dialogId, const std::string& text);
+void RunTournamentSetup();
+
+// Placeholder until opponent provides it: the Player Profile dialog; 0 when no opponent was chosen.
+int RunPlayerProfileDialog(int gameType);
+
+// Placeholder until remote provides it: 0 when connected, non-zero on failure.
+int Remote_Connect();

@@ -1,0 +1,210 @@
+#include "shell/table_scene.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/table_kind.h"
+#include "rules/match_state.h"
+#include "scene/renderer.h"
+#include "scene/scene_services.h"
+#include "shell/debug_log.h"
+#include "shell/menus.h"
+#include "shell/window_thread.h"
+
+PendingSetup pendingSetup = {1, 3, 0, 1, 100, 1, {0, 0, 0}};
+TableProps setupTableProps = {PRESET_AMATEUR, 0, 0, 0, 0};
+KeptGameSettings keptGameSettings = {100, 1, 3, 0, 1, {PRESET_AMATEUR, 0, 0, 0, 0}, 1};
+
+const char* const tableSceneNames[TABLE_KIND_LAST + 1] = {"", "backroom", "snooker", "hawg_pen",
+                                                          "corner_room"};
+
+namespace {
+
+constexpr int NINE_BALL = 3;
+constexpr int ONE_POCKET = 8;
+constexpr int COWBOY = 12;
+constexpr int STRAIGHT_POOL = 1;
+constexpr int THREE_CUSHION = 17;
+constexpr int ONE_CUSHION = 18;
+constexpr int SHARK_SKINS = 20;
+constexpr int LAST_GAME_TYPE = 20;
+constexpr int LAST_BUTTON_GAME = 18;  // 19 and 20 have no button
+
+constexpr int PLAY_TRICK = 0;
+constexpr int PLAY_COMPUTER_MODE = 2;
+constexpr int PLAY_REMOTE_MODE = 3;
+constexpr int PLAY_SHARK = 5;
+
+constexpr int CAROM_TABLE = 4;
+
+constexpr int SHOT_FLAG_BREAK = 0x01;
+
+int LoadSceneOfKind(int kind, int reloadTextures) {
+  char path[1024];
+  TableScenePath(kind, hardware3DF, path, sizeof path);
+  if (!path[0]) return 0;
+  return LoadSceneFile(path, static_cast<uint8_t>(reloadTextures)) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+const char* TableScenePath(int kind, int hardware, char* buffer, int size) {
+  if (size <= 0) return buffer;
+  buffer[0] = '\0';
+  if (kind < TABLE_KIND_FIRST || kind > TABLE_KIND_LAST) return buffer;
+  std::string folder = installDir + "/data/scene";
+  std::snprintf(buffer, static_cast<size_t>(size), "%s/%s%s", folder.c_str(), tableSceneNames[kind],
+                hardware ? "_d3d.scn" : "_16.scn");
+  return buffer;
+}
+
+int LoadTableScene(int kind, int reloadTextures) {
+  if (kind < TABLE_KIND_FIRST || kind > TABLE_KIND_LAST) {
+    DebugLog(0, "LoadTableScene: table kind %d refused", kind);
+    return 0;
+  }
+  if (LoadSceneOfKind(kind, reloadTextures)) return 1;
+  // The scene loader keeps the scene in use when a file fails, so the table stays drawable; put
+  // the kept game back and load its table's scene when that is another one.
+  RestoreGameSettings();
+  int restored = keptGameSettings.tableKind;
+  if (restored == kind || restored < TABLE_KIND_FIRST || restored > TABLE_KIND_LAST) return 0;
+  return LoadSceneOfKind(restored, reloadTextures);
+}
+
+void SaveGameSettings() {
+  MenuState s = ReadMenuState();
+  keptGameSettings.pointsGoal = s.scoreboard[6];
+  keptGameSettings.gamesPerMatch = s.scoreboard[7];
+  keptGameSettings.gameType = static_cast<int16_t>(s.gameType);
+  keptGameSettings.eightBallRules = s.eightBallRules;
+  keptGameSettings.playMode = static_cast<int16_t>(s.playMode);
+  keptGameSettings.tableProps = s.tableProps;
+  keptGameSettings.tableKind = s.tableKind;
+}
+
+void RestoreGameSettings() {
+  const KeptGameSettings& k = keptGameSettings;
+  matchState.scoreboard[6] = k.pointsGoal;
+  matchState.scoreboard[7] = k.gamesPerMatch;
+  gameType = k.gameType;
+  eightBallRules = k.eightBallRules;
+  playMode = k.playMode;
+  tableProps = k.tableProps;
+  if (k.tableKind >= TABLE_KIND_FIRST && k.tableKind <= TABLE_KIND_LAST) SelectTableKind(k.tableKind);
+}
+
+int NoMatchInProgressFor(int shotFlags, int gamesWon0, int gamesWon1, int gamesPerMatch) {
+  if (!(shotFlags & SHOT_FLAG_BREAK)) return 0;
+  if (gamesWon0 == 0 && gamesWon1 == 0) return 1;
+  return gamesWon0 >= gamesPerMatch || gamesWon1 >= gamesPerMatch ? 1 : 0;
+}
+
+int NoMatchInProgress() {
+  MenuState s = ReadMenuState();
+  return NoMatchInProgressFor(s.shotFlags, s.scoreboard[2], s.scoreboard[3], s.scoreboard[7]);
+}
+
+int PlayModeAllowsGame(int playMode, int gameType, int remoteSideToPlay) {
+  if (gameType < 1 || gameType > LAST_GAME_TYPE) return 0;
+  switch (playMode) {
+    case PLAY_COMPUTER_MODE:
+      return gameType != ONE_POCKET && gameType != COWBOY && gameType != THREE_CUSHION &&
+             gameType != ONE_CUSHION;
+    case PLAY_REMOTE_MODE:
+      return !(remoteSideToPlay && gameType <= LAST_BUTTON_GAME);
+    case PLAY_SHARK:
+      return gameType > LAST_BUTTON_GAME;
+    default:
+      return 1;
+  }
+}
+
+int TableAllowsGame(int tableKind, int gameType) {
+  if (gameType < 1 || gameType > LAST_GAME_TYPE) return 0;
+  bool carom = gameType == THREE_CUSHION || gameType == ONE_CUSHION;
+  if (tableKind == CAROM_TABLE) return carom || gameType > LAST_BUTTON_GAME;
+  return !carom;
+}
+
+int GameAllowed(int playMode, int tableKind, int gameType, int remoteSideToPlay) {
+  return PlayModeAllowsGame(playMode, gameType, remoteSideToPlay) && TableAllowsGame(tableKind, gameType);
+}
+
+int DefaultGameChoice(int playMode, int tableKind, int remoteSideToPlay) {
+  if (GameAllowed(playMode, tableKind, NINE_BALL, remoteSideToPlay)) return NINE_BALL;
+  for (int t = 1; t <= LAST_GAME_TYPE; ++t)
+    if (GameAllowed(playMode, tableKind, t, remoteSideToPlay)) return t;
+  return 0;
+}
+
+int TableAllowsPlayMode(int tableKind, int playMode) {
+  return !(tableKind == CAROM_TABLE && (playMode == PLAY_COMPUTER_MODE || playMode == PLAY_SHARK));
+}
+
+int GoalMarker(int gameType) {
+  return gameType == STRAIGHT_POOL || gameType == THREE_CUSHION || gameType == ONE_CUSHION ? gameType : 2;
+}
+
+int DefaultPointsGoal(int gameType) {
+  switch (gameType) {
+    case STRAIGHT_POOL: return 100;
+    case THREE_CUSHION: return 15;
+    case ONE_CUSHION: return 25;
+    default: return 0;
+  }
+}
+
+int ShotClockAllowed(int playMode) { return playMode != PLAY_TRICK && playMode != PLAY_SHARK; }
+
+int ParseSetupNumber(const char* text) {
+  int i = 0;
+  while (i < SETUP_NUMBER_DIGITS && text[i] == ' ') ++i;
+  int value = 0;
+  while (i < SETUP_NUMBER_DIGITS && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  return value;
+}
+
+int ClampSetupField(int field, int value) {
+  switch (field) {
+    case SETUP_GAMES_PER_MATCH:
+      return value < 1 ? 1 : value > GAMES_PER_MATCH_MAX ? GAMES_PER_MATCH_MAX : value;
+    case SETUP_POINTS_GOAL:
+      return value < 1 ? 1 : value > INT16_FIELD_MAX ? INT16_FIELD_MAX : value;
+    case SETUP_CLOCK_SECONDS:
+      return value < SHOT_CLOCK_MIN_SECONDS ? SHOT_CLOCK_MIN_SECONDS
+             : value > INT16_FIELD_MAX      ? INT16_FIELD_MAX
+                                            : value;
+    case SETUP_CLOCK_EXTENSIONS:
+      return value < 0 || value > SHOT_CLOCK_EXTENSIONS_MAX ? 0 : value;
+    case SETUP_CLOCK_LENGTH:
+      return value < 0 ? 0 : value > INT16_FIELD_MAX ? INT16_FIELD_MAX : value;
+    default:
+      return value;
+  }
+}
+
+void ComputePresetSliders(int sliders[3][4]) {
+  // SetTableSettingsPreset writes the physics of the preset; everything it touches is put back.
+  const double keptRolling = rollingDecel, keptHalfRolling = halfRollingDecel, keptRail = railSpeed;
+  const TableDims keptGeometry = tableGeometry;
+  const CushionCoefficients keptCoefficients = cushionCoefficients;
+  const TableProps keptProps = tableProps;
+  for (int p = PRESET_AMATEUR; p <= PRESET_CHAMP; ++p) {
+    SetTableSettingsPreset(p);
+    sliders[p][0] = tableProps.tableSpeedSlider;
+    sliders[p][1] = tableProps.railSpeedSlider;
+    sliders[p][2] = tableProps.pocketSizeSlider;
+    sliders[p][3] = tableProps.pocketCutSlider;
+    rollingDecel = keptRolling;
+    halfRollingDecel = keptHalfRolling;
+    railSpeed = keptRail;
+    tableGeometry = keptGeometry;
+    cushionCoefficients = keptCoefficients;
+    tableProps = keptProps;
+  }
+}
