@@ -4,35 +4,16 @@
 // missing_<owner>.cpp (weak, so the owner's real definition replaces them at link time).
 #include <cstdint>
 
-// remote
-void Remote_Send_Type(int type);
-void Remote_Send_Type_Twice(int type);
-void Remote_Send_Data(int type, const void* data, int size);
-void Remote_Send_Game_Stats();
-void Remote_Send_Player_Turn();
-void Remote_Send_Miscall();
-void Remote_Send_Table_Info();
-void Remote_Send_Shot_Clock();
-void Remote_Disconnect(int show);
-int DPIsHost();
-extern uint8_t remoteState;
+#include "game/game_clock.h"
+#include "game/game_loop.h"
+#include "game/game_services.h"
+#include "remote/remote.h"
+#include "shell/thread_messages.h"
 
-// game
+// game (the rest comes from its headers, included below)
 void DeferMenuCommand(int id);
-void IssueMenuCommand(int id);
-uint32_t ClockNow();
-void BeginTurn();
-void ResetCueStick();
-void SelectTableMarkings(int gameType);
-extern uint8_t resetViewDistanceF;
-extern uint8_t pathPreviewF;
 extern uint8_t newGameF;
-extern int replayState;
-extern int16_t playStateWord;
-extern int selectedBall;
-
-// shell
-void PostGameMessage(int code, intptr_t wParam, intptr_t lParam);
+extern int gameplayStartedF;  // declared with the device start-up, whose header clashes with core's
 
 // scene
 // kind 0 pool, 1 UK 8-ball, 2 snooker or carom; count rgb triples.
@@ -48,3 +29,9 @@ void MarkNewGame();
 int CurrentPlayStateWord();
 int CurrentSelectedBall();
 void SetBallColours(int kind, const float* rgb, int count);
+
+// core
+extern uint8_t cueBallScratchedF;  // the cue ball ended the shot off the table
+
+// game: the computer's chosen candidate shot (kind, pocket, object ball, second ball)
+extern uint8_t chosenShot[4];

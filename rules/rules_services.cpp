@@ -7,8 +7,7 @@
 #include "rules/match_state.h"
 #include "rules/missing_services.h"
 #include "scene/frame.h"
-#include "game/device_startup.h"
-#include "shell/shell.h"
+#include "shell/autosave.h"
 
 namespace {
 
@@ -35,7 +34,9 @@ void SendData(int type, const void* data, int size) { Remote_Send_Data(type, dat
 int RemoteStateValue() { return remoteState; }
 void SetRemoteStateValue(int state) { remoteState = static_cast<uint8_t>(state); }
 
-void PostMessage(int code, intptr_t w, intptr_t l) { PostGameMessage(code, w, l); }
+void PostMessage(int code, intptr_t w, intptr_t l) {
+  PostGameMessage(code, static_cast<uint32_t>(w), static_cast<int32_t>(l));
+}
 
 void Autosave() {
   if (gameplayStartedF) WriteAutosave();

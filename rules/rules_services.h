@@ -4,6 +4,9 @@
 // the real services; the tests install fakes so that a shot can be judged without a game.
 #include <cstdint>
 
+#include "game/game_messages.h"
+#include "remote/remote.h"
+
 struct RulesServices {
   // statistics of the seats (seat 0 or 1) and ratings
   void (*countShot)(int seat, int gameType);
@@ -71,21 +74,3 @@ struct RulesServices {
 extern RulesServices rulesServices;
 // The table that calls the real services.
 extern const RulesServices defaultRulesServices;
-
-// Remote message types the rules send.
-enum {
-  RULES_SEND_DISCONNECT = 0,
-  RULES_SEND_QUIT_MATCH = 13,
-  RULES_SEND_GAMESELECT = 14,
-  RULES_SEND_STRAIGHTGOAL = 16,
-  RULES_SEND_MATCHGOAL = 17,
-  RULES_SEND_DRAWN_GAME = 22,
-  RULES_SEND_RESIGNED_GAME = 23,
-  RULES_SEND_PUSHOUT = 32,
-  RULES_SEND_SAFETY = 33,
-  RULES_SEND_GAMERULES = 44,
-  RULES_SEND_TABLETYPE = 47
-};
-
-// Game-thread messages the rules post.
-enum { RULES_GM_CHANGE_TURN = 2062, RULES_GM_ABORT_DEMO = 2096 };

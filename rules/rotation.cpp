@@ -1,0 +1,349 @@
+// The rotation games: the cue ball must first hit the lowest-numbered ball on the table.
+// 9-, 10- and 6-ball share one rule function; 3-ball and rotation vary it; shark skins counts
+// strokes through three racks.
+#include "core/core.h"
+#include "rules/game_rules.h"
+#include "rules/match_state.h"
+#include "rules/racks.h"
+#include "rules/rules_services.h"
+#include "rules/shot_clock.h"
+#include "rules/shot_eval.h"
+#include "rules/missing_services.h"
+
+namespace {
+
+constexpr int FOULS_TO_LOSE = 3;
+constexpr int ROTATION_PLAY_ON_LIMIT = 60;
+constexpr int BREAK_CUSHION_BALLS = 4;
+constexpr int32_t OBJECT_BALLS = 0x7fff;
+
+int Shooter() { return matchState.currentPlayer & 1; }
+bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
+bool Scratched() { return cueBallScratchedF != 0; }
+bool GameBallPocketed(int ball) { return ball > 0 && (matchState.pocketedMask & BallBit(ball)); }
+
+int ObjectBallsPocketed() {
+  int n = 0;
+  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
+    if (matchState.pocketedMask & BallBit(b)) ++n;
+  }
+  return n;
+}
+
+int ObjectBallsOnTable() {
+  int n = 0;
+  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
+    if (balls[b].phase != PHASE_OFF_TABLE) ++n;
+  }
+  return n;
+}
+
+void PassTurn() {
+  matchState.currentPlayer ^= 1;
+  rulesServices.countTurn(matchState.currentPlayer, gameType);
+}
+
+void NewMatchIfWon() {
+  const int goal = matchState.gamesPerMatch();
+  if (goal > 1 && (matchState.gamesWon(0) >= goal || matchState.gamesWon(1) >= goal)) {
+    matchState.gamesWon(0) = 0;
+    matchState.gamesWon(1) = 0;
+  }
+}
+
+// In play mode 2 the human breaks the next match.
+void HumanBreaksNextMatch(int winner) {
+  if (playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
+    matchState.currentPlayer = 0;
+    rulesServices.countTurn(0, gameType);
+  }
+}
+
+void WinGame(int rackType, int gameBall) {
+  const int p = Shooter();
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
+  matchState.gamesWon(p) += 1;
+  if (gameBall > 0 && lowestBall == gameBall) rulesServices.countGameBallMade(p, gameType);
+  rulesServices.updateRatings(gameType, p + 1);
+  RackBalls(rackType, 0);
+  matchState.consecutiveFouls(p) = 0;
+  HumanBreaksNextMatch(p);
+}
+
+// The third consecutive foul: the shooter loses and the opponent shoots next.
+void LoseOnFouls(int rackType) {
+  const int p = Shooter();
+  const int other = p ^ 1;
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
+  rulesServices.updateRatings(gameType, other + 1);
+  matchState.gamesWon(other) += 1;
+  RackBalls(rackType, 0);
+  PassTurn();
+  HumanBreaksNextMatch(other);
+}
+
+struct FamilyRules {
+  int gameBall;      // 0: the table is to be cleared (3-ball)
+  bool sixOrder;     // 6-ball and 3-ball order of the nothing-pocketed tests
+  int rackType;
+};
+
+// flags: the shot flags a foul leaves; -1 for the default, ball in hand anywhere.
+void FamilyFoul(const FamilyRules& rules, int reason, int flags) {
+  const int p = Shooter();
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.outcomeReason = static_cast<uint8_t>(reason);
+  matchState.shotFlags = static_cast<uint8_t>(flags < 0 ? int{SHOT_BALL_IN_HAND} : flags);
+  rulesServices.countFoul(p, gameType);
+  matchState.consecutiveFouls(p) += 1;
+  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) {
+    LoseOnFouls(rules.rackType);
+    return;
+  }
+  if (rules.gameBall == 0 && ObjectBallsOnTable() == 0) {
+    SpotAllPocketedBalls();
+    SpotOffTableBalls();
+  } else {
+    SpotPocketedBalls();
+  }
+  PassTurn();
+}
+
+void LegalMiss() {
+  matchState.outcomeReason = REASON_NONE;
+  matchState.consecutiveFouls(Shooter()) = 0;
+  PassTurn();
+}
+
+void EvaluateFamily(const FamilyRules& rules) {
+  const int p = Shooter();
+  rulesServices.countShot(p, gameType);
+  if (BreakShot()) {
+    matchState.consecutiveFouls(0) = 0;
+    matchState.consecutiveFouls(1) = 0;
+    matchState.shotFlags |= SHOT_PUSH_OUT_ALLOWED;
+    NewMatchIfWon();
+  }
+  if (rules.gameBall > 0 && lowestBall == rules.gameBall) rulesServices.countShotAtGameBall(p, gameType);
+  BuildBallMasks();
+  CountCushionBalls();
+  if (rules.gameBall > 0 && shotTally.offTableBalls[rules.gameBall]) SpotBall(rules.gameBall);
+
+  const bool expired = shotClockExpiredF != 0;
+  const bool scratch = Scratched();
+  const bool offTable = AnyBallOffTable() != 0;
+  const int first = shotTally.firstBallHit;
+
+  if (shotStartFlags & SHOT_PUSH_OUT_DECLARED) {
+    matchState.shotFlags &= static_cast<uint8_t>(~SHOT_PUSH_OUT_DECLARED);
+    if (expired) return FamilyFoul(rules, REASON_SHOT_CLOCK_EXPIRED, -1);
+    if (scratch) return FamilyFoul(rules, REASON_SCRATCH, -1);
+    if (offTable) return FamilyFoul(rules, REASON_BALL_OFF_TABLE, -1);
+    matchState.shotOutcome = OUTCOME_PUSH_OUT;
+    matchState.outcomeReason = REASON_NONE;
+    matchState.consecutiveFouls(p) = 0;
+    PassTurn();
+    SpotPocketedBalls();
+    matchState.shotFlags = SHOT_PUSH_OUT_PLAYED;
+    return;
+  }
+
+  if (ObjectBallsPocketed() > 0) {
+    if (expired) return FamilyFoul(rules, REASON_SHOT_CLOCK_EXPIRED, -1);
+    if (first != lowestBall) return FamilyFoul(rules, REASON_LOW_BALL_NOT_HIT_FIRST, -1);
+    if (scratch) return FamilyFoul(rules, REASON_SCRATCH, -1);
+    if (offTable) return FamilyFoul(rules, REASON_BALL_OFF_TABLE, -1);
+    rulesServices.countBallsMade(p, gameType, pocketedCount);
+    const bool won = rules.gameBall > 0 ? GameBallPocketed(rules.gameBall) : ObjectBallsOnTable() == 0;
+    if (won) return WinGame(rules.rackType, rules.gameBall);
+    matchState.consecutiveFouls(p) = 0;
+    return;
+  }
+
+  if (expired) {
+    const int flags = BreakShot() ? (matchState.shotFlags | SHOT_KITCHEN_IN_HAND) : SHOT_BALL_IN_HAND;
+    return FamilyFoul(rules, REASON_SHOT_CLOCK_EXPIRED, flags);
+  }
+  if (BreakShot() && objectCushionBallCount < BREAK_CUSHION_BALLS) {
+    return FamilyFoul(rules, REASON_4_BALLS_NO_RAILS, matchState.shotFlags | SHOT_BALL_IN_HAND);
+  }
+  if (first == 0) return FamilyFoul(rules, scratch ? REASON_SCRATCH : REASON_BALL_NOT_HIT, -1);
+  if (first != lowestBall) return FamilyFoul(rules, REASON_LOW_BALL_NOT_HIT_FIRST, -1);
+  if (rules.sixOrder) {
+    if (offTable) return FamilyFoul(rules, REASON_BALL_OFF_TABLE, -1);
+    if (cushionBallCount == 0) return FamilyFoul(rules, REASON_RAIL_NOT_HIT, -1);
+    if (scratch) return FamilyFoul(rules, REASON_SCRATCH, -1);
+    return LegalMiss();
+  }
+  if (scratch) return FamilyFoul(rules, REASON_SCRATCH, -1);
+  if (offTable) return FamilyFoul(rules, REASON_BALL_OFF_TABLE, -1);
+  if (cushionBallCount > 0) return LegalMiss();
+  FamilyFoul(rules, REASON_RAIL_NOT_HIT, -1);
+}
+
+// Rotation: every foul spots the pocketed balls; only the flags set by the test give ball in
+// hand, and a scratch makes it ball in hand behind the head string.
+void RotationFoul(int reason, bool scratch) {
+  const int p = Shooter();
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.outcomeReason = static_cast<uint8_t>(reason);
+  if (scratch) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
+  rulesServices.countFoul(p, gameType);
+  SpotPocketedBalls();
+  matchState.consecutiveFouls(p) += 1;
+  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) return LoseOnFouls(GAME_ROTATION);
+  PassTurn();
+}
+
+int StageStrokeIndex(uint8_t flags) {
+  if (flags & SHOT_STAGE_9_BALL) return 2;
+  if (flags & SHOT_STAGE_6_BALL) return 1;
+  return 0;
+}
+
+void AddStrokes(int index, int n) {
+  matchState.scoreboard[index] = static_cast<int16_t>(matchState.scoreboard[index] + n);
+  matchState.scoreboard[3] = static_cast<int16_t>(matchState.scoreboard[3] + n);
+}
+
+bool BallDown(int ball) { return balls[ball].phase == PHASE_OFF_TABLE && GameBallPocketed(ball); }
+
+}  // namespace
+
+void EvaluateNineBall() { EvaluateFamily({9, false, GAME_NINE_BALL}); }
+void EvaluateTenBall() { EvaluateFamily({10, false, GAME_TEN_BALL}); }
+void EvaluateSixBall() { EvaluateFamily({6, true, GAME_SIX_BALL}); }
+void EvaluateThreeBall() { EvaluateFamily({0, true, GAME_THREE_BALL}); }
+
+void EvaluateRotation() {
+  const int p = Shooter();
+  rulesServices.countShot(p, gameType);
+  if (BreakShot()) {
+    for (int i = 0; i < 2; ++i) {
+      matchState.score(i) = 0;
+      matchState.consecutiveFouls(i) = 0;
+    }
+    NewMatchIfWon();
+  }
+  BuildBallMasks();
+  CountCushionBalls();
+  const bool offTable = AnyBallOffTable() != 0;
+  SpotOffTableBalls();
+  const bool scratch = Scratched();
+  const int first = shotTally.firstBallHit;
+
+  if (shotClockExpiredF) {
+    if (BreakShot()) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
+    return RotationFoul(REASON_SHOT_CLOCK_EXPIRED, scratch);
+  }
+  if (ObjectBallsPocketed() > 0) {
+    if (!IsKitchenShotLegal()) return RotationFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, scratch);
+    if (first != lowestBall) return RotationFoul(REASON_LOW_BALL_NOT_HIT_FIRST, scratch);
+    if (scratch) return RotationFoul(REASON_SCRATCH, true);
+    if (offTable) return RotationFoul(REASON_BALL_OFF_TABLE, scratch);
+    rulesServices.countBallsMade(p, gameType, pocketedCount);
+    int points = 0;
+    for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
+      if (matchState.pocketedMask & BallBit(b)) points += b;
+    }
+    rulesServices.countPoints(p, gameType, points);
+    matchState.score(p) = static_cast<int16_t>(matchState.score(p) + points);
+    matchState.consecutiveFouls(p) = 0;
+    if (ObjectBallsOnTable() > 0 && matchState.score(p) <= ROTATION_PLAY_ON_LIMIT) return;
+    matchState.score(p) += 1;
+    matchState.gamesWon(p) += 1;
+    matchState.shotOutcome = OUTCOME_GAME_OVER;
+    matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
+    rulesServices.updateRatings(gameType, p + 1);
+    HumanBreaksNextMatch(p);
+    RackBalls(GAME_ROTATION, 0);
+    return;
+  }
+  if (BreakShot() && objectCushionBallCount < BREAK_CUSHION_BALLS) {
+    matchState.shotFlags |= SHOT_ILLEGAL_BREAK | SHOT_KITCHEN_IN_HAND;
+    return RotationFoul(REASON_4_BALLS_NO_RAILS, scratch);
+  }
+  if (first == 0 && !scratch) return RotationFoul(REASON_BALL_NOT_HIT, false);
+  if (scratch) return RotationFoul(REASON_SCRATCH, true);
+  if (!IsKitchenShotLegal()) return RotationFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, false);
+  if (first != lowestBall) return RotationFoul(REASON_LOW_BALL_NOT_HIT_FIRST, false);
+  if (offTable) return RotationFoul(REASON_BALL_OFF_TABLE, false);
+  if (cushionBallCount > 0) return LegalMiss();
+  RotationFoul(REASON_RAIL_NOT_HIT, false);
+}
+
+void EvaluateSharkSkins() {
+  if (BreakShot()) {
+    for (int i = 0; i < 4; ++i) matchState.scoreboard[i] = 0;
+    matchState.consecutiveFouls(0) = 0;
+    matchState.gamesPerMatch() = 1;
+  }
+  matchState.shotFlags &= static_cast<uint8_t>(~SHOT_STAGE_RACKED);
+  BuildBallMasks();
+  CountCushionBalls();
+  const bool offTable = AnyBallOffTable() != 0;
+  SpotOffTableBalls();
+  const bool scratch = Scratched();
+  const int first = shotTally.firstBallHit;
+
+  int reason = REASON_NONE;
+  if (shotClockExpiredF) {
+    reason = REASON_SHOT_CLOCK_EXPIRED;
+  } else if (ObjectBallsPocketed() > 0) {
+    if (first != lowestBall) reason = REASON_LOW_BALL_NOT_HIT_FIRST;
+    else if (scratch) reason = REASON_SCRATCH;
+    else if (offTable) reason = REASON_BALL_OFF_TABLE;
+  } else {
+    if (first == 0 && !scratch) reason = REASON_BALL_NOT_HIT;
+    else if (first != lowestBall) reason = REASON_LOW_BALL_NOT_HIT_FIRST;
+    else if (scratch) reason = REASON_SCRATCH;
+    else if (cushionBallCount == 0) reason = REASON_RAIL_NOT_HIT;
+  }
+  const uint8_t stageFlags = matchState.shotFlags;
+  const int stage = StageStrokeIndex(stageFlags);
+  if (reason != REASON_NONE) {
+    matchState.shotOutcome = OUTCOME_FOUL;
+    matchState.outcomeReason = static_cast<uint8_t>(reason);
+    matchState.shotFlags |= SHOT_BALL_IN_HAND;
+    AddStrokes(stage, 2);
+    SpotPocketedBalls();
+    if (reason == REASON_LOW_BALL_NOT_HIT_FIRST) return;
+  } else {
+    AddStrokes(stage, 1);
+  }
+
+  const bool firstOfStage = (shotStartFlags & SHOT_STAGE_RACKED) != 0;
+  auto rackStage = [](uint8_t stageBit, int rackType) {
+    matchState.shotFlags = static_cast<uint8_t>(
+        (matchState.shotFlags & ~(SHOT_STAGE_3_BALL | SHOT_STAGE_6_BALL | SHOT_STAGE_9_BALL)) | stageBit);
+    RackBalls(rackType, 0);
+    matchState.shotFlags |= SHOT_STAGE_RACKED;
+  };
+  if (stageFlags & SHOT_STAGE_3_BALL) {
+    if (ObjectBallsOnTable() == 0) rackStage(SHOT_STAGE_6_BALL, GAME_SIX_BALL);
+  } else if (stageFlags & SHOT_STAGE_6_BALL) {
+    if (BallDown(6)) {
+      if (firstOfStage) {
+        rackStage(SHOT_STAGE_6_BALL, GAME_SIX_BALL);
+        AddStrokes(1, -1);
+      } else {
+        rackStage(SHOT_STAGE_9_BALL, GAME_NINE_BALL);
+      }
+    }
+  } else if (stageFlags & SHOT_STAGE_9_BALL) {
+    if (BallDown(9)) {
+      if (firstOfStage) {
+        rackStage(SHOT_STAGE_9_BALL, GAME_NINE_BALL);
+        AddStrokes(2, -1);
+      } else {
+        matchState.shotOutcome = OUTCOME_GAME_OVER;
+        matchState.outcomeReason = REASON_NONE;
+        matchState.shotFlags = static_cast<uint8_t>(
+            (matchState.shotFlags & ~(SHOT_STAGE_6_BALL | SHOT_STAGE_9_BALL)) | SHOT_STAGE_3_BALL);
+        RackBalls(GAME_THREE_BALL, 0);
+      }
+    }
+  }
+}

@@ -1,0 +1,345 @@
+// The frame that judges every shot, the shot summary, the post-shot choices and the start-up
+// state of the game.
+#include "rules/shot_eval.h"
+
+#include <cstring>
+
+#include "core/core.h"
+#include "rules/game_rules.h"
+#include "rules/match_control.h"
+#include "rules/match_state.h"
+#include "rules/missing_services.h"
+#include "rules/racks.h"
+#include "rules/rules_services.h"
+#include "rules/shot_clock.h"
+
+TableBall savedBalls[BALL_SLOTS];
+TableBall shotEndBalls[BALL_SLOTS];
+uint8_t shotStartFlags = 0;
+int32_t onTableMask = 0;
+int pocketedCount = 0;
+int lowestBall = 0;
+int32_t objectBallsMask = 0;
+int cushionBallCount = 0;
+int objectCushionBallCount = 0;
+uint8_t prevBallOn = 255;
+double shotStartCuePosition[3] = {0, 0, 0};
+
+namespace {
+
+constexpr uint8_t NONE = 255;
+
+// Post-shot dialogs by command id.
+constexpr int CMD_EIGHT_ON_BREAK = 103;
+constexpr int CMD_BALL_OFF_ON_BREAK = 105;
+constexpr int CMD_ILLEGAL_BREAK_OPTIONS = 106;
+constexpr int CMD_ILLEGAL_BREAK = 107;
+constexpr int CMD_FREE_SHOT_FOUL = 109;
+constexpr int CMD_ROTATION_FOUL = 111;
+constexpr int CMD_RERACK_AND_PASS = 112;
+constexpr int CMD_COWBOY_ILLEGAL_BREAK = 113;
+constexpr int CMD_SNOOKER_FOUL = 114;
+constexpr int CMD_CRIBBAGE_FOUL = 115;
+
+int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
+
+using RuleFunction = void (*)();
+const RuleFunction kRuleFunctions[GAME_TYPE_COUNT] = {
+    nullptr,           EvaluateStraightPool,         EvaluateEightBall, EvaluateNineBall,
+    EvaluateRotation,  EvaluateTenBall,              EvaluateSixBall,   EvaluateThreeBall,
+    EvaluateOnePocket, EvaluateBankPool,             EvaluateFifteenBall,
+    EvaluateBasicPocketBilliards,                    EvaluateCowboy,    EvaluateHonolulu,
+    EvaluateBowlliards, EvaluateCribbage,            EvaluateSnooker,   EvaluateThreeCushion,
+    EvaluateOneCushion, nullptr,                     EvaluateSharkSkins};
+
+uint8_t CarriedFlags(uint8_t flags) {
+  switch (gameType) {
+    case GAME_PRACTICE:
+    case GAME_FOUR_BALL_DEMO:
+      return flags;
+    case GAME_BANK_POOL:
+    case GAME_BASIC_POCKET:
+      return (flags & SHOT_ILLEGAL_BREAK) ? SHOT_AFTER_ILLEGAL_BREAK : 0;
+    case GAME_BOWLLIARDS:
+      return flags & SHOT_EXTRA_FRAMES;
+    case GAME_SNOOKER:
+      return flags & (SHOT_DESIGNATE_COLOUR | SHOT_COLOURS_STAGE);
+    case GAME_SHARK_SKINS:
+      return flags & 0xf0;
+    default:
+      return 0;
+  }
+}
+
+void Rerack(int keep) { RackBalls(gameType, keep); }
+
+}  // namespace
+
+int32_t BallBit(int ball) {
+  const int shift = ballCount - 1 - ball;
+  return shift >= 0 && shift < 31 ? (1 << shift) : 0;
+}
+
+void BackupMatchState() {
+  matchStateBackup = matchState;
+  std::memcpy(savedBalls, balls, sizeof(balls));
+  rulesServices.backupSeatStatistics();
+}
+
+void RestoreMatchState() {
+  matchState = matchStateBackup;
+  std::memcpy(balls, savedBalls, sizeof(balls));
+  if (IsCaromGame(gameType)) SetCaromCueBallColour(matchState.currentPlayer);
+  rulesServices.markSceneDirty();
+}
+
+void ResetShotTally() {
+  shotStartFlags = matchState.shotFlags;
+  if (matchState.shotFlags & SHOT_BREAK) matchState.breakingPlayer = matchState.currentPlayer;
+  shotTally = ShotTally{};
+  cueBallScratchedF = 0;
+  for (int k = 0; k < 3; ++k) shotStartCuePosition[k] = balls[0].pos[k];
+  FindLowestBall();
+}
+
+void BuildBallMasks() {
+  int32_t off = 0;
+  int32_t pocketed = 0;
+  pocketedCount = 0;
+  for (int i = 0; i < Slots(); ++i) {
+    off <<= 1;
+    pocketed <<= 1;
+    if (balls[i].phase != PHASE_OFF_TABLE) continue;
+    off |= 1;
+    if (savedBalls[i].phase != PHASE_OFF_TABLE && !shotTally.offTableBalls[i]) {
+      pocketed |= 1;
+      ++pocketedCount;
+    }
+  }
+  const int32_t all = Slots() >= 31 ? 0x7fffffff : (1 << Slots()) - 1;
+  onTableMask = ~off & all;
+  matchState.pocketedMask = pocketed;
+}
+
+int FindLowestBall(int) {
+  lowestBall = 0;
+  objectBallsMask = 0;
+  for (int i = 1; i < Slots(); ++i) {
+    objectBallsMask <<= 1;
+    if (balls[i].phase == PHASE_OFF_TABLE) continue;
+    objectBallsMask |= 1;
+    if (lowestBall == 0) lowestBall = i;
+  }
+  return lowestBall;
+}
+
+void CountCushionBalls() {
+  cushionBallCount = 0;
+  objectCushionBallCount = 0;
+  for (int i = 0; i < Slots(); ++i) {
+    if (!shotTally.railAfterContact[i]) continue;
+    ++cushionBallCount;
+    if (i > 0) ++objectCushionBallCount;
+  }
+}
+
+int IsKitchenShotLegal() {
+  return (shotStartFlags & SHOT_BEHIND_HEAD_STRING) && !shotTally.headStringBallF ? 0 : 1;
+}
+
+int IsCalledShotMade() {
+  int ball = matchState.calledShotBall();
+  int pocket = matchState.calledShotPocket();
+  const bool computer = playMode == PLAY_COMPUTER && matchState.currentPlayer == 1;
+  if (computer) {
+    const int kind = chosenShot[0];
+    pocket = chosenShot[1];
+    const int object = chosenShot[2], second = chosenShot[3];
+    if (shotStartFlags & SHOT_BREAK) {
+      ball = object;
+    } else if ((kind >= 2 && kind <= 4) || kind > 24) {
+      ball = NONE;
+    } else if ((kind >= 8 && kind <= 10) || (kind >= 20 && kind <= 22)) {
+      ball = second;
+    } else if (kind == 23) {
+      ball = second != 0 ? second : object;
+    } else {
+      ball = object;
+    }
+  }
+  const bool missing = ball == NONE || pocket == NONE || ball < 0 || ball >= BALL_SLOTS;
+  if (missing) return computer && gameType == GAME_EIGHT_BALL ? 0 : 1;
+  return shotTally.pocketOfBall[ball] == pocket ? 1 : 0;
+}
+
+void ClearBowlliardsSheets() {
+  for (auto& sheet : matchState.bowlliardsFrames) {
+    for (BowlliardsFrame& f : sheet) {
+      f.score = 0;
+      f.rolls[0] = f.rolls[1] = f.rolls[2] = 255;
+      f.marks = 0;
+      f.bonusOwed = -1;
+      f.spare = 0;
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    matchState.score(p) = 0;
+    matchState.consecutiveFouls(p) = 0;
+    matchState.bowlliardsFrameIndex(p) = 0;
+  }
+  matchState.inningBallCount() = 0;
+}
+
+void EvaluateShot() {
+  breakShotF = 0;
+  matchState.shotFlags = CarriedFlags(matchState.shotFlags);
+  matchState.shotOutcome = OUTCOME_NONE;
+  matchState.outcomeReason = REASON_NONE;
+  if (cueBallScratchedF && playMode != PLAY_TRICK_SHOTS) matchState.shotFlags |= SHOT_BALL_IN_HAND;
+
+  if (playMode != PLAY_TRICK_SHOTS && gameType >= 0 && gameType < GAME_TYPE_COUNT) {
+    if (RuleFunction rule = kRuleFunctions[gameType]) rule();
+  }
+
+  StartShotClock();
+  const bool gameOver = matchState.shotOutcome == OUTCOME_GAME_OVER;
+  if (gameOver) RefillShotClockExtensions();
+  if (gameOver && rulesServices.inTournament()) {
+    if (matchState.gamesWon(0) >= matchState.gamesPerMatch()) {
+      rulesServices.advanceTournament(0);
+    } else if (matchState.gamesWon(1) >= matchState.gamesPerMatch()) {
+      rulesServices.advanceTournament(1);
+    }
+  }
+  if (breakShotF) SetShotClockRunning(0);
+
+  prevBallOn = matchState.ballOn;
+  if (gameType != GAME_SNOOKER && !IsCaromGame(gameType)) {
+    matchState.ballOn = NONE;
+    matchState.freeBall = NONE;
+  }
+  if (!rulesServices.replayShown()) rulesServices.clearReplayCounted();
+  rulesServices.sendGameStats();
+  OfferPostShotChoice();
+}
+
+void OfferPostShotChoice() {
+  const int player = matchState.currentPlayer;
+  if (playMode == PLAY_REMOTE && player == 1) return;
+  const bool decided = demoModeF || (playMode == PLAY_COMPUTER && player == 1);
+  const uint8_t f = matchState.shotFlags;
+  const bool foul = matchState.shotOutcome == OUTCOME_FOUL;
+  int command = 0;
+  switch (gameType) {
+    case GAME_STRAIGHT_POOL:
+    case GAME_BASIC_POCKET:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) {
+          Rerack(0);
+          ChangeTurn();
+          return;
+        }
+        command = CMD_RERACK_AND_PASS;
+      }
+      break;
+    case GAME_EIGHT_BALL:
+      if (f & SHOT_EIGHT_ON_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_EIGHT_ON_BREAK;
+      } else if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_ILLEGAL_BREAK_OPTIONS;
+      } else if (f & SHOT_BALL_OFF_ON_BREAK) {
+        if (decided) {
+          matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
+          return;
+        }
+        command = CMD_BALL_OFF_ON_BREAK;
+      } else if ((f & SHOT_FREE_SHOT) && !cueBallScratchedF && !(f & SHOT_BREAK)) {
+        if (decided) return;
+        command = CMD_FREE_SHOT_FOUL;
+      }
+      break;
+    case GAME_NINE_BALL:
+    case GAME_TEN_BALL:
+    case GAME_SIX_BALL:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_ILLEGAL_BREAK;
+      }
+      break;
+    case GAME_ROTATION:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_ILLEGAL_BREAK;
+      } else if (foul) {
+        if (decided) return;
+        command = CMD_ROTATION_FOUL;
+      }
+      break;
+    case GAME_BANK_POOL:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(1);
+        command = CMD_ILLEGAL_BREAK;
+      }
+      break;
+    case GAME_FIFTEEN_BALL:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_ILLEGAL_BREAK_OPTIONS;
+      }
+      break;
+    case GAME_COWBOY:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_COWBOY_ILLEGAL_BREAK;
+      }
+      break;
+    case GAME_CRIBBAGE:
+      if (f & SHOT_ILLEGAL_BREAK) {
+        if (decided) return Rerack(0);
+        command = CMD_ILLEGAL_BREAK;
+      } else if (foul && !cueBallScratchedF) {
+        if (decided) return;
+        command = CMD_CRIBBAGE_FOUL;
+      }
+      break;
+    case GAME_SNOOKER:
+      if (foul) {
+        if (decided) return;
+        command = CMD_SNOOKER_FOUL;
+      }
+      break;
+    default:
+      break;
+  }
+  if (command) rulesServices.deferMenuCommand(command);
+}
+
+void InitPracticeGame() {
+  const int previousType = gameType;
+  rackedOnceF = 0;
+  playMode = PLAY_PRACTICE;
+  for (int p = 0; p < 2; ++p) {
+    matchState.score(p) = 0;
+    matchState.gamesWon(p) = 0;
+    matchState.consecutiveFouls(p) = 0;
+    matchState.creditedBalls[p] = 0;
+    matchState.ballsOwed[p] = 0;
+  }
+  matchState.pocketedMask = 0;
+  matchState.pointsGoal() = 50;
+  matchState.lowGroupOwner = 0;
+  matchState.ballOn = NONE;
+  if (!IsCaromGame(previousType)) matchState.freeBall = NONE;
+  matchState.ruleBallMask = 0;
+  gameType = GAME_NINE_BALL;
+  matchState.currentPlayer = 0;
+  rulesServices.countTurn(0, gameType);
+  matchState.gamesPerMatch() = 5;
+  currentOpponent = 1;
+  matchState.shotOutcome = OUTCOME_NONE;
+  matchState.outcomeReason = REASON_NONE;
+  ClearBowlliardsSheets();
+  StartNewGame();
+}

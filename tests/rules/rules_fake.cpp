@@ -1,0 +1,154 @@
+#include "rules_fake.h"
+
+#include "core/core.h"
+#include "rules/missing_services.h"
+#include "rules/rules.h"
+#include "rules/rules_services.h"
+
+FakeLog fakeLog;
+
+namespace {
+
+void Seat1(int seat, int*counter) { counter[seat & 1] += 1; }
+
+RulesServices MakeFakes() {
+  RulesServices s = defaultRulesServices;
+  s.countShot = [](int seat, int) { Seat1(seat, fakeLog.countShot); };
+  s.countTurn = [](int seat, int) { Seat1(seat, fakeLog.countTurn); };
+  s.countFoul = [](int seat, int) { Seat1(seat, fakeLog.countFoul); };
+  s.countBallsMade = [](int seat, int, int n) { fakeLog.ballsMade[seat & 1] += n; };
+  s.countPoints = [](int seat, int, int n) { fakeLog.points[seat & 1] += n; };
+  s.countShotAtGameBall = [](int seat, int) { Seat1(seat, fakeLog.shotAtGameBall); };
+  s.countGameBallMade = [](int seat, int) { Seat1(seat, fakeLog.gameBallMade); };
+  s.updateRatings = [](int, int winner) {
+    fakeLog.ratingsWinner = winner;
+    fakeLog.ratingsCalls += 1;
+  };
+  s.backupSeatStatistics = [] {};
+  s.restoreSeatStatistics = [] { fakeLog.restoreStats += 1; };
+  s.statisticsOn = [] {};
+  s.seatRating = [](int seat, int) { return fakeLog.rating[seat & 1]; };
+  s.handicapGames = [](int, int, int, int) { return fakeLog.handicap; };
+  s.inTournament = [] { return fakeLog.inTournament; };
+  s.tournamentHandicaps = [] { return fakeLog.inTournament; };
+  s.advanceTournament = [](int w) { fakeLog.advanced[w & 1] += 1; };
+  s.clearReplayCounted = [] {};
+  s.replayShown = [] { return 0; };
+  s.sendType = [](int t) { fakeLog.sent.push_back(t); };
+  s.sendTypeTwice = [](int t) {
+    fakeLog.sent.push_back(t);
+    fakeLog.sent.push_back(t);
+  };
+  s.sendData = [](int t, const void*, int) { fakeLog.sent.push_back(t); };
+  s.sendGameStats = [] { fakeLog.gameStatsSent += 1; };
+  s.sendPlayerTurn = [] { fakeLog.playerTurnSent += 1; };
+  s.sendMiscall = [] { fakeLog.miscallSent += 1; };
+  s.sendTableInfo = [] {};
+  s.sendShotClock = [] {};
+  s.remoteDisconnect = [](int) { fakeLog.remoteState = 0; };
+  s.isHost = [] { return fakeLog.isHost; };
+  s.remoteState = [] { return fakeLog.remoteState; };
+  s.setRemoteState = [](int v) { fakeLog.remoteState = v; };
+  s.deferMenuCommand = [](int id) { fakeLog.deferred.push_back(id); };
+  s.issueMenuCommand = [](int id) { fakeLog.issued.push_back(id); };
+  s.postGameMessage = [](int code, intptr_t, intptr_t) { fakeLog.posted.push_back(code); };
+  s.clockNow = [] { return fakeLog.now; };
+  s.beginTurn = [] {};
+  s.resetCueStick = [] {};
+  s.markSceneDirty = [] {};
+  s.resetViewDistance = [] {};
+  s.writeAutosave = [] {};
+  s.pathPreviewOff = [] {};
+  s.markNewGame = [] {};
+  s.selectTableMarkings = [](int) {};
+  s.playStateWord = [] { return 2; };
+  s.selectedBall = [] { return 0; };
+  s.statusInvalidate = [] { fakeLog.statusInvalidated += 1; };
+  s.statusShowScores = [] {};
+  s.statusShowShotClock = [] { fakeLog.shotClockShown += 1; };
+  s.statusTurnHook = [] {};
+  s.queueSound = [](int slot, int, int delay) {
+    fakeLog.sounds.push_back(slot);
+    fakeLog.soundDelays.push_back(delay);
+  };
+  s.setBallColours = [](int, const float*, int) {};
+  return s;
+}
+
+}  // namespace
+
+void ResetRulesWorld(int type, int mode) {
+  fakeLog = FakeLog{};
+  rulesServices = MakeFakes();
+  UseTable(TABLE_CHAMP_POOL);
+  gameType = static_cast<int16_t>(type);
+  playMode = static_cast<int16_t>(mode);
+  eightBallRules = RULES_BCA;
+  demoModeF = 0;
+  ballCount = type == GAME_SNOOKER ? 22 : (IsCaromGame(type) ? 3 : 16);
+  matchState = MatchState{};
+  matchState.ballOn = 255;
+  matchState.freeBall = 255;
+  matchState.gamesPerMatch() = 5;
+  matchStateBackup = matchState;
+  shotClockLimit = 0;
+  shotClockExpiredF = 0;
+  shotClockRunningF = 0;
+  cueBallScratchedF = 0;
+  rackedOnceF = 1;
+  shotTally = ShotTally{};
+  PlaceBalls({});
+}
+
+void UseTable(int kind) {
+  struct Dims {
+    double halfWidth, halfLength, radius;
+  };
+  const Dims dims[5] = {{25, 50, 1.125}, {25, 50, 1.125}, {35, 70, 1.03125}, {19, 38, 1.125}, {28, 56, 1.21}};
+  const Dims& d = dims[kind >= 1 && kind <= 4 ? kind : 1];
+  tableKind = kind;
+  geometryTableKind = kind;
+  tableScale[1] = 5.0 / 7.0;
+  tableScale[2] = 1.0;
+  tableScale[3] = 19.0 / 35.0;
+  tableGeometry.ballRadiusInches = d.radius;
+  tableGeometry.tableHalfWidth = d.halfWidth / d.radius;
+  tableGeometry.tableHalfLength = d.halfLength / d.radius;
+  BuildRackLayouts();
+}
+
+void PlaceBalls(std::initializer_list<BallPlace> places) {
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    balls[i] = TableBall{};
+    balls[i].pos[0] = 100.0;
+    balls[i].pos[2] = 100.0;
+    balls[i].orient[0] = 1.0;
+    balls[i].phase = PHASE_OFF_TABLE;
+  }
+  for (const BallPlace& p : places) {
+    balls[p.ball].pos[0] = p.x;
+    balls[p.ball].pos[2] = p.z;
+    balls[p.ball].phase = PHASE_REST;
+  }
+}
+
+void PlayShot(const FakeShot& shot) {
+  BackupMatchState();
+  ResetShotTally();
+  shotTally.firstBallHit = static_cast<uint8_t>(shot.firstBallHit);
+  shotTally.firstHitPosition[1] = shot.firstHitZ;
+  for (int b : shot.pocketed) {
+    balls[b].phase = PHASE_OFF_TABLE;
+    shotTally.pocketOfBall[b] = 0;
+    shotTally.railAfterContact[b] = 1;  // a pocket counts as a table contact
+  }
+  for (int b : shot.offTable) {
+    balls[b].phase = PHASE_OFF_TABLE;
+    shotTally.offTableBalls[b] = 1;
+  }
+  for (int b : shot.cushions) shotTally.railAfterContact[b] = 1;
+  shotTally.railBeforeContactF = shot.railFirst ? 1 : 0;
+  shotTally.headStringBallF = shot.headStringBall ? 1 : 0;
+  cueBallScratchedF = shot.scratch ? 1 : 0;
+  EvaluateShot();
+}
