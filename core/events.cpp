@@ -247,8 +247,33 @@ void InvalidateEventBalls() {
   }
 }
 
+// A ball that takes part in a new event moves differently afterwards: contacts resolved
+// earlier at this instant that involve it no longer stand for its present motion, and a
+// pair pushed together again must be resolved again rather than pass through each other.
+void ForgetHandledPairsOfEventBalls() {
+  bool involved[BALL_SLOTS] = {};
+  for (int p = 0; p < eventCount / 2; ++p) {
+    const int b = eventPairs[p].ball;
+    if (b >= 0 && b < BALL_SLOTS) involved[b] = true;
+    const EventCode c = eventPairs[p].code;
+    if (c >= 0 && c < BALL_SLOTS) involved[c] = true;
+    const int other = OtherBallOf(c);
+    if (other >= 0) involved[other] = true;
+  }
+  int kept = 0;
+  for (int k = 0; k + 1 < handledPairCount; k += 2) {
+    const int a = handledPairs[k], b = handledPairs[k + 1];
+    if ((a < BALL_SLOTS && involved[a]) || (b < BALL_SLOTS && involved[b])) continue;
+    handledPairs[kept] = handledPairs[k];
+    handledPairs[kept + 1] = handledPairs[k + 1];
+    kept += 2;
+  }
+  handledPairCount = kept;
+}
+
 void ProcessEvents() {
   AdvanceAllBalls();
+  ForgetHandledPairsOfEventBalls();
   BallState* next = &stateQueue[nextRecordIndex];
   const EventCode c = eventPairs[0].code;
   if (c >= 0 && c < EVENT_CUSHION_NEG_X) {

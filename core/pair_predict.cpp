@@ -29,12 +29,9 @@ double MovingPair(const BallState* step, int i, int j) {
   const PairKinematics& b = pairKinematics[j];
   LoadPairQuartic(step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], a.vx - b.vx, a.vz - b.vz,
                   a.ax - b.ax, a.az - b.az);
-  if (step[i].phase == PHASE_ROLLING && step[j].phase == PHASE_ROLLING) {
-    contactTime = 0.0;
-    const double t = ContactSearchFromStart();
-    if (t == NO_CONTACT_TIME || t == BEYOND_LIMIT_TIME) return NO_CONTACT_TIME;
-    return simClock + t;
-  }
+  // Two rolling balls that separate at first can still close in later as they slow down
+  // along different lines; the search from the start alone would miss that contact and let
+  // them pass through each other, so every moving pair takes the full search.
   return StoreContact(FirstContactTime());
 }
 

@@ -72,3 +72,52 @@ inline void PutBallsOnTable(const BallState* states, int count) {
     balls[b].phase = states[b].phase;
   }
 }
+
+#include <cmath>
+
+// A racked 8-ball triangle on the foot spot (apex toward the head) and the cue ball on the
+// head string, as table balls; slots beyond the rack are off the table.
+inline void RackBalls(int count, double gap = 0.001) {
+  const double L = tableGeometry.tableHalfLength;
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    std::memset(&balls[b], 0, sizeof balls[b]);
+    balls[b].pos[0] = OFF_TABLE_MARK;
+    balls[b].phase = PHASE_OFF_TABLE;
+    balls[b].orient[0] = 1.0;
+  }
+  balls[0].pos[0] = 0.0;
+  balls[0].pos[2] = -L / 2;
+  balls[0].phase = PHASE_REST;
+  int slot = 1;
+  const double spacing = 2.0 + gap;
+  for (int row = 0; row < 6 && slot < count; ++row) {
+    for (int k = 0; k <= row && slot < count; ++k, ++slot) {
+      balls[slot].pos[0] = (k - row / 2.0) * spacing;
+      balls[slot].pos[2] = L / 2 + row * spacing * std::sqrt(3.0) / 2;
+      balls[slot].phase = PHASE_REST;
+    }
+  }
+}
+
+// Strikes the cue ball of step 0 and resets the caches, as a trial shot does.
+inline int StrikeFromTable(const StrokeInput& in) {
+  CopyTableToQueue(in.speed);
+  stateQueue[0].dir[0] = -in.aimX;
+  stateQueue[0].dir[2] = -in.aimZ;
+  const int struck = StrikeFromInput(in, &stateQueue[0]);
+  ResetEventPredictions();
+  return struck;
+}
+
+// Runs the step loop to rest (or maxEvents); returns the number of events.
+inline int RunToRest(int maxEvents, void (*check)() = nullptr) {
+  int events = 0;
+  for (; events < maxEvents; ++events) {
+    FindNextEvent();
+    if (eventCount == 0) break;
+    ProcessEvents();
+    if (check) check();
+  }
+  AppendFinalState();
+  return events;
+}
