@@ -41,7 +41,6 @@ constexpr int V_TABLE_PROPS = 15;
 constexpr int V_BOWLLIARDS_13 = 16;
 
 constexpr int OLD_BOWLLIARDS_FRAMES = 20;
-constexpr int FRAME_BYTES = 7;
 constexpr int OLD_TABLE_SETTINGS_BYTES = 48;
 constexpr int POOL_BALLS = 16;
 constexpr int SNOOKER_BALLS = 22;

@@ -1,0 +1,50 @@
+// The game around the file readers, reduced to plain values, so that the readers can be fuzzed
+// on their own. Only the fuzz targets link this.
+#include <cstdint>
+#include <cstring>
+
+#include "core/motion.h"
+#include "core/physics_presets.h"
+#include "players/players.h"
+#include "rules/match_state.h"
+#include "shell/snapshot.h"
+
+MatchState matchState;
+MatchState matchStateBackup;
+TableBall savedBalls[BALL_SLOTS];
+TableBall balls[BALL_SLOTS];
+int ballCount = 16;
+int16_t gameType = 0;
+int16_t playMode = 1;
+int eightBallRules = 0;
+int16_t currentOpponent = 0;
+int tableKind = 1;
+TableProps tableProps;
+uint8_t shotInProgressF = 0;
+uint8_t rewindUnavailableF = 0;
+char primaryPlayerName[PLAYER_NAME_SIZE];
+char secondaryPlayerName[PLAYER_NAME_SIZE];
+int32_t statisticsOffF = 0;
+int snapshotDecodeF = 0;
+
+namespace {
+int shotClockLimitValue = 0;
+uint8_t extensionsValue = 0;
+int16_t extensionSecondsValue = 0;
+}  // namespace
+
+void SetShotClockLimit(int seconds) { shotClockLimitValue = seconds; }
+int GetShotClockLimit() { return shotClockLimitValue; }
+void SetShotClockExtensions(int count, int seconds) {
+  extensionsValue = uint8_t(count);
+  extensionSecondsValue = int16_t(seconds);
+}
+void GetShotClockExtensions(uint8_t* count, int16_t* seconds) {
+  *count = extensionsValue;
+  *seconds = extensionSecondsValue;
+}
+void LoadBallSet() {}
+void ApplyTableSettings() {}
+void ApplyTableProperties(int, int, int, int, int) {}
+void StatusInvalidate() {}
+void BackupSeatStatistics() {}
