@@ -6,19 +6,5 @@
 
 
 
-GdiFont* screenFonts[SCREEN_FONT_COUNT] = {};
-FontPrefs statusFontPrefs = {};
-FontPrefs chatFontPrefs = {};
-LogFont statusLogFont = {};
-LogFont chatLogFont = {};
-int FontHeightFromPoints(int) { return 0; }
-int FontPointsFromHeight(int) { return 0; }
-void CreateScreenFonts() {}
-void DeleteScreenFonts() {}
-void ForceFont(int) {}
-void ChooseStatusFont(int, int) {}
-void ChooseChatFont() {}
-void ApplyStatusFont(int, const LogFont&) {}
-void ApplyChatFont(const LogFont&) {}
 
 void DrawImageCentered(const BmpImage&) {}
