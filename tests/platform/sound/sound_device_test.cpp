@@ -220,3 +220,22 @@ TEST_F(SoundDeviceTest, OnePassStreamStopsAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundDeviceClock, RunsWithTheOutput) {
+  SndDevice* d = nullptr;
+  ASSERT_EQ(SndCreateDevice(&d), SND_OK);
+  const int64_t start = SndGetDeviceClock(d);
+  ASSERT_GE(start, 0);
+  int64_t now = start;
+  for (int i = 0; i < 400 && now <= start; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    now = SndGetDeviceClock(d);
+  }
+  EXPECT_GT(now, start);
+  SndReleaseDevice(d);
+  EXPECT_EQ(SndGetDeviceClock(nullptr), -1);
+}
+
+}  // namespace
