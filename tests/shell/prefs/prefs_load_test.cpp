@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "../test_window.h"
+#include "display/ddraw.h"
+#include "display/gfx.h"
+#include "platform/dialog/dialog.h"
+#include "platform/registry/registry.h"
+#include "players/player_database.h"
+#include "prefs_fixture.h"
+#include "shell/registry_prefs.h"
+#include "shell/window_thread.h"
+
+namespace {
+
+std::vector<DialogSpec> shown;
+int RecordDialog(const DialogSpec& spec) {
+  shown.push_back(spec);
+  return 1;
+}
+
+// LoadPreferences and SavePreferences as the window thread runs them, with dialogs recorded.
+class PrefsLoadTest : public PrefsStoreTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureTestWindow());
+    PrefsStoreTest::SetUp();
+    windowThreadId = std::this_thread::get_id();
+    SetDialogBackend(RecordDialog);
+    shown.clear();
+  }
+  void TearDown() override {
+    SetDialogBackend(nullptr);
+    PrefsStoreTest::TearDown();
+  }
+  uint32_t StoredDword(const char* name, uint32_t* type = nullptr) {
+    RegKey* key = nullptr;
+    EXPECT_EQ(RegOpenKey(RegRoot::CurrentUser, PREF_KEY_NAME, &key), REG_OK);
+    uint8_t b[4] = {};
+    uint32_t t = 0, size = 4;
+    RegQueryValue(key, name, &t, b, &size);
+    RegCloseKey(key);
+    if (type) *type = t;
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+};
+
+TEST_F(PrefsLoadTest, FirstRunGivesDefaultsWithoutAWarningAndMarksTheKeyInstalled) {
+  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 17;
+  fullScreen = 1;
+  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Someone");
+  ASSERT_EQ(LoadPreferences(), 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
+  EXPECT_EQ(fullScreen, 0);
+  EXPECT_STREQ(primaryPlayerName, "");
+  uint32_t type = 0;
+  EXPECT_EQ(StoredDword("Installed", &type), 1u);
+  EXPECT_EQ(type, REG_DWORD);
+}
+
+TEST_F(PrefsLoadTest, SettingsHoldAcrossARestart) {
+  ASSERT_EQ(LoadPreferences(), 1);  // first run
+  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 15;
+  userPrefs.bytes[PREF_TABLE_COLOR] = 2;
+  windowRect = WindowRect{30, 40, 670, 520};
+  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Minnie");
+  ASSERT_EQ(SavePreferences(), 1);
+
+  userPrefs = prefDefaults;
+  windowRect = defaultWindowRect;
+  primaryPlayerName[0] = '\0';
+  ASSERT_EQ(LoadPreferences(), 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(userPrefs.bytes[PREF_STROKE_SENSITIVITY], 15);
+  EXPECT_EQ(userPrefs.bytes[PREF_TABLE_COLOR], 2);
+  EXPECT_EQ(windowRect.left, 30);
+  EXPECT_EQ(windowRect.bottom, 520);
+  EXPECT_STREQ(primaryPlayerName, "Minnie");
+}
+
+TEST_F(PrefsLoadTest, MusicVolumeOfTheWrongTypeWarnsAndRestoresEveryDefault) {
+  ASSERT_EQ(LoadPreferences(), 1);
+  userPrefs.bytes[PREF_BACKGROUND] = 1;
+  fullScreenWidth = 1024;
+  ASSERT_EQ(SavePreferences(), 1);
+  RegKey* key = nullptr;
+  ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, PREF_KEY_NAME, &key), REG_OK);
+  const uint8_t zero[4] = {0, 0, 0, 0};
+  ASSERT_EQ(RegSetValue(key, "Music Volume", REG_BINARY, zero, 4), REG_OK);
+  RegCloseKey(key);
+
+  ASSERT_EQ(LoadPreferences(), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].dialogId, STRING_PREFS_DAMAGED);
+  EXPECT_EQ(shown[0].text, "Preference data damaged.\nRestoring default user preferences.");
+  EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
+  EXPECT_EQ(fullScreenWidth, 640);
+}
+
+TEST_F(PrefsLoadTest, AWindowRectangleOffTheScreenIsPulledBackOntoIt) {
+  ASSERT_EQ(LoadPreferences(), 1);
+  windowRect = WindowRect{20000, 15000, 20640, 15480};
+  ASSERT_EQ(SavePreferences(), 1);
+  ASSERT_EQ(LoadPreferences(), 1);
+  WinRect screen = GetScreenRect();
+  EXPECT_EQ(windowRect.right - windowRect.left, 640);
+  EXPECT_LE(windowRect.right, screen.right);
+  EXPECT_LE(windowRect.bottom, screen.bottom);
+  EXPECT_GE(windowRect.left, screen.left);
+  EXPECT_GE(windowRect.top, screen.top);
+}
+
+TEST_F(PrefsLoadTest, SavingWithoutTheKeyWarnsThatTheStoreIsDamaged) {
+  EXPECT_EQ(SavePreferences(), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].dialogId, STRING_REGISTRY_DAMAGED);
+}
+
+}  // namespace
