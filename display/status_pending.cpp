@@ -7,4 +7,3 @@
 
 
 
-void DrawImageCentered(const BmpImage&) {}
