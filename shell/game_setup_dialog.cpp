@@ -21,6 +21,7 @@
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "shell/dialog_helpers.h"
+#include "shell/menu_commands.h"
 #include "shell/menus.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
@@ -470,7 +471,7 @@ class GameSetupDialog : public QDialog {
   }
 
   void OnOk() {
-    if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK || AskAckDialog(DIALOG_SETUP_ACKNOWLEDGE) > 0))
+    if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK || AskProcDialog(DIALOG_SETUP_ACKNOWLEDGE, CommandDlgProc) > 0))
       return;
     PendingSetup& p = pendingSetup;
     p.pendingTableKind = tableKind_;

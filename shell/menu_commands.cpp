@@ -91,7 +91,7 @@ void Resume() { resumeRequestF = 1; }
 void Post(int message, uint32_t wParam = 0) { PostGameMessage(message, wParam, 0); }
 
 // Runs a confirmation dialog; 1 when it was answered with OK.
-bool Confirm(int dialogId) { return AskAckDialog(dialogId) > 0; }
+bool Confirm(int dialogId) { return AskProcDialog(dialogId, CommandDlgProc) > 0; }
 
 // The hand-over of the table properties chosen on the window thread: the copy becomes the
 // settings in force and the game thread applies it.
@@ -134,7 +134,7 @@ void HelpCommand() {
   std::string path = HelpFilePath();
   for (;;) {
     if (FileExists(path)) break;
-    if (AskAckDialog(DIALOG_HELP_FAILURE) <= 0) {
+    if (AskProcDialog(DIALOG_HELP_FAILURE, CommandDlgProc) <= 0) {
       Resume();
       return;
     }
@@ -165,7 +165,7 @@ void DisplayModeCommand(int id) {
 
 int RunChoice(int dialogId) {
   Post(GM_MOMENTARY_OVERHEAD, 1);
-  int r = AskProcDialog(dialogId, ChoiceDlgProc);
+  int r = AskProcDialog(dialogId, CommandDlgProc);
   Post(GM_MOMENTARY_OVERHEAD, 0);
   return r;
 }
@@ -235,7 +235,7 @@ void RuleChoiceCommand(int id) {
       Post(GM_REMOVE_STATUS_ALERT);
       break;
     case 116:
-      AskAckDialog(394);
+      AskProcDialog(394, CommandDlgProc);
       break;
     default:
       return;  // 104 and 110 open nothing
