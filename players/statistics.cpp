@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "players/missing_services.h"
+#include "game/game.h"
 #include "players/tournament.h"
 #include "rules/rules.h"
 

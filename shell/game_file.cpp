@@ -10,12 +10,19 @@
 
 #include "core/core.h"
 #include "display/display.h"
+#include "game/game.h"
+#include "opponent/opponent.h"
 #include "players/missing_services.h"
 #include "players/players.h"
+#include "remote/remote.h"
 #include "rules/rules.h"
 #include "scene/scene.h"
 #include "shell/autosave.h"
+#include "shell/dialog_helpers.h"
+#include "shell/menus.h"
 #include "shell/snapshot.h"
+#include "shell/table_scene.h"
+#include "shell/thread_messages.h"
 
 namespace {
 
@@ -802,7 +809,7 @@ int LoadGame(const char* path) {
   StatusInvalidate();
   Remote_Send_Table_Info();
   int32_t kind = tableKind;
-  Remote_Send_Data(REMOTE_SEND_TABLETYPE, &kind, sizeof kind);
+  Remote_Send_Data(SEND_TABLETYPE, &kind, sizeof kind);
   Remote_Send_Position();
   Remote_Send_Shot_Clock();
   computerViewSetF = 1;

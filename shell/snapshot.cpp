@@ -4,9 +4,11 @@
 
 #include "core/core.h"
 #include "display/display.h"
+#include "game/game.h"
 #include "players/missing_services.h"
 #include "rules/rules.h"
 #include "shell/game_file.h"
+#include "shell/menus.h"
 
 uint8_t GameSnapshot[GAME_SNAPSHOT_SIZE];
 int snapshotPathPreviewF = 0;

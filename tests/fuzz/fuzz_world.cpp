@@ -2,6 +2,7 @@
 // on their own. Only the fuzz targets link this.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/motion.h"
 #include "core/physics_presets.h"
@@ -48,3 +49,24 @@ void ApplyTableSettings() {}
 void ApplyTableProperties(int, int, int, int, int) {}
 void StatusInvalidate() {}
 void BackupSeatStatistics() {}
+
+// Game thread, shell, opponent and remote: plain values and services that do nothing.
+double hitForce = 0.0;
+int selectedBall = 0;
+int16_t modeStateWord = 0, playStateWord = 0;
+uint8_t pathPreviewF = 0, redrawF = 0, computerViewSetF = 0;
+char dialogText[1024];
+int opponentCount = 8;
+const char* OpponentName(int index) {
+  static const char* names[] = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"};
+  return index >= 0 && index < opponentCount ? names[index] : "";
+}
+void SaveAimView() {}
+void SelectTableMarkings(int) {}
+int LoadTableScene(int, int) { return 1; }
+void UpdateMenuBarState() {}
+int ShowAckDialog(int) { return 1; }
+int ShowAckDialogText(int, const std::string&) { return 1; }
+void Remote_Send_Data(int, const void*, int) {}
+void Remote_Send_Table_Info() {}
+void Remote_Send_Shot_Clock() {}

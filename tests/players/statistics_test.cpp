@@ -1,7 +1,8 @@
 #include <filesystem>
 
 #include "players_fixture.h"
-#include "players/missing_services.h"
+#include "game/game.h"
+#include "shell/dialog_helpers.h"
 #include "rules/rules.h"
 
 namespace {

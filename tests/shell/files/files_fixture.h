@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "core/core.h"
-#include "players/missing_services.h"
+#include "game/game.h"
+#include "shell/dialog_helpers.h"
 #include "players/players.h"
 #include "rules/rules.h"
 #include "shell/autosave.h"
