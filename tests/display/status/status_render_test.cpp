@@ -1,0 +1,224 @@
+// The panels drawn on the emulated display with the real fonts and the generated bitmaps.
+// With BZ_STATUS_SHOTS set to a folder, every scene is also written there as a bitmap.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/core.h"
+#include "display/bmp_codec.h"
+#include "display/status_bitmaps.h"
+#include "display/status_local.h"
+#include "game/game.h"
+#include "display/missing_game.h"
+#include "opponent/opponent.h"
+#include "players/players.h"
+#include "rules/rules.h"
+#include "shell/window_proc.h"
+#include "tests/display/display_test_env.h"
+
+namespace {
+
+class StatusRenderTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    ASSERT_EQ(Start(1, 640, 480, 16), 0);
+    fAppActive = 1;
+    statusTextExtent = savedExtent;
+    ForceFont(640);
+    StatusLoadTexts();
+    StatusLoadBitmaps();
+    GfxRecalcLayout();
+    std::memset(&matchState, 0, sizeof matchState);
+    ballCount = 16;
+    for (int i = 0; i < BALL_SLOTS; ++i) balls[i].phase = PHASE_REST;
+    shotClockLimit = 0;
+    shotClockRunningF = 0;
+    playStateWord = 2;
+    mouseAction = 5;
+    replayRate = -1;
+    matchState.cueElevation = 0.2;
+    std::strcpy(primaryPlayerName, "Alice");
+    std::strcpy(secondaryPlayerName, "Computer Side");
+  }
+  void TearDown() override {
+    fAppActive = 0;
+    playStateWord = 0;
+    coCandidatesLeft = 0;
+    StatusTerm();
+    DeleteScreenFonts();
+    DisplayTest::TearDown();
+  }
+  void Draw(const char* name) {
+    DDClearScreen(SURF_BACK, 0, 0);
+    StatusDrawUpper();
+    StatusDrawLower();
+    if (playStateWord == 13) StatusAnimateThinking();
+    const char* folder = std::getenv("BZ_STATUS_SHOTS");
+    if (folder == nullptr || !*folder) return;
+    int pitch = 0;
+    const uint8_t* memory = DDSurfMemory(BackBuffer, &pitch);
+    const std::vector<uint8_t> bytes = EncodeFrameBmp(memory, 640, 480, pitch, 16, nullptr);
+    const std::string path = std::string(folder) + "/" + name + ".bmp";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  }
+  // Pixels of the back buffer inside r that differ from colour.
+  int PixelsNotEqual(const GfxRect& r, uint32_t colour) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) n += PixelAt(BackBuffer, x, y) != colour;
+    return n;
+  }
+  int WhitePixels(const GfxRect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) n += PixelAt(BackBuffer, x, y) == 0xFFFF;
+    return n;
+  }
+  StatusTextExtentFn savedExtent = statusTextExtent;
+};
+
+TEST_F(StatusRenderTest, EightBallWithALongNameAndAFoul) {
+  gameType = 2;
+  playMode = 2;
+  eightBallRules = 0;
+  std::strcpy(primaryPlayerName, "Maximilian Alexander Featherstonehaugh-Worthington III");
+  PlayerRecord first, second;
+  InitPlayerRecord(first, primaryPlayerName, 0, 1);
+  InitPlayerRecord(second, "Computer Side", 1, 2);
+  first.games[1].rating = 1487;
+  second.games[1].rating = 1210;
+  const PlayerSeat savedSeats[2] = {seats[0], seats[1]};
+  seats[0] = {0, 1, &first};
+  seats[1] = {0, 2, &second};
+  matchState.scoreboard[7] = 3;
+  matchState.scoreboard[2] = 1;
+  matchState.lowGroupOwner = 1;
+  matchState.shotOutcome = 3;
+  matchState.outcomeReason = 10;
+  shotClockLimit = 30;
+  shotClockRemaining = 12;
+  shotClockRunningF = 1;
+  Draw("eight_ball_foul");
+  // The banner went to the right of the upper panel, the group icons to the left.
+  const GfxRect U = upperPanelRect;
+  EXPECT_GT(PixelsNotEqual(GfxRect{int16_t(U.width - 200), 3, 30, 190}, PixelAt(BackBuffer, 300, 10)), 200);
+  ASSERT_NE(ballIconSlots[3], -1);
+  EXPECT_GT(WhitePixels(GfxRect{25, int16_t(statusRowHeight + 2), int16_t(statusRowHeight - 4), 300}), 30);
+  // The time-left part of the shot clock.
+  const GfxRect bar = statusPos.clockBar;
+  ASSERT_GT(bar.width, 0);
+  EXPECT_NE(PixelAt(BackBuffer, bar.x + bar.width - 3, bar.y + bar.height / 2),
+            PixelAt(BackBuffer, bar.x + 3, bar.y + bar.height / 2));
+  seats[0] = savedSeats[0];
+  seats[1] = savedSeats[1];
+}
+
+TEST_F(StatusRenderTest, NineBallBallOnAndPushOut) {
+  gameType = 3;
+  playMode = 1;
+  std::strcpy(secondaryPlayerName, "Player 2");
+  matchState.scoreboard[7] = 5;
+  matchState.scoreboard[2] = 2;
+  matchState.scoreboard[3] = 3;
+  matchState.currentPlayer = 1;
+  matchState.shotFlags = 0x10;
+  balls[1].phase = PHASE_OFF_TABLE;
+  balls[2].phase = PHASE_OFF_TABLE;
+  Draw("nine_ball_push_out_active");
+  matchState.shotFlags = 0;
+  matchState.shotOutcome = 8;
+  Draw("nine_ball_push_out_passed");
+  EXPECT_GT(PixelsNotEqual(GfxRect{int16_t(statusPos.iconX), int16_t(statusPos.iconY[1]), 19, 19},
+                           PixelAt(BackBuffer, statusPos.iconX, statusPos.iconY[0] + 9)),
+            100);
+}
+
+TEST_F(StatusRenderTest, StraightPoolSafetyAndGameOver) {
+  gameType = 1;
+  playMode = 1;
+  std::strcpy(secondaryPlayerName, "Bob");
+  matchState.scoreboard[0] = 87;
+  matchState.scoreboard[1] = 150;
+  matchState.scoreboard[4] = 1;
+  matchState.scoreboard[6] = 150;
+  matchState.scoreboard[7] = 1;
+  matchState.creditedBalls[1] = 23;
+  matchState.shotOutcome = 1;
+  matchState.outcomeReason = 2;
+  Draw("straight_pool_game_over");
+  matchState.shotOutcome = 0;
+  matchState.shotFlags = 0x08;
+  Draw("straight_pool_safety");
+  EXPECT_GT(WhitePixels(GfxRect{int16_t(statusPos.flagX), int16_t(statusRowHeight), int16_t(statusRowHeight), 150}), 20);
+}
+
+TEST_F(StatusRenderTest, SnookerMatchOver) {
+  gameType = 16;
+  playMode = 1;
+  ballCount = 22;
+  std::strcpy(secondaryPlayerName, "Bob");
+  matchState.scoreboard[0] = 64;
+  matchState.scoreboard[1] = 71;
+  matchState.scoreboard[2] = 1;
+  matchState.scoreboard[3] = 2;
+  matchState.scoreboard[7] = 2;
+  matchState.creditedBalls[1] = 34;
+  matchState.ballOn = 5;
+  matchState.currentPlayer = 1;
+  Draw("snooker_pink_on");
+  matchState.shotOutcome = 1;
+  matchState.outcomeReason = 2;
+  Draw("snooker_match_over");
+}
+
+TEST_F(StatusRenderTest, BowlliardsFrameSheet) {
+  gameType = 14;
+  playMode = 1;
+  std::strcpy(secondaryPlayerName, "Bob");
+  auto frame = [](int side, int k, int score, int r0, int r1, int marks) {
+    BowlliardsFrame& f = matchState.bowlliardsFrames[side][k];
+    f.score = int16_t(score);
+    f.rolls[0] = uint8_t(r0), f.rolls[1] = uint8_t(r1), f.rolls[2] = 255;
+    f.marks = uint8_t(marks);
+    f.bonusOwed = 0;
+  };
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 13; ++k) {
+      matchState.bowlliardsFrames[side][k] = BowlliardsFrame{0, {255, 255, 255}, 0, -1, 0};
+    }
+  frame(0, 0, 20, 10, 255, 1);
+  frame(0, 1, 15, 6, 4, 2);
+  frame(0, 2, 9, 5, 4, 0);
+  frame(0, 3, 12, 7, 3, 2);
+  frame(0, 4, 0, 3, 255, 0);
+  matchState.bowlliardsFrames[0][4].bonusOwed = -1;
+  frame(1, 0, 8, 4, 4, 0);
+  frame(1, 1, 17, 9, 1, 2);
+  frame(1, 2, 7, 7, 0, 0);
+  frame(1, 3, 0, 255, 255, 0);
+  matchState.ballsOwed[0] = 4;
+  matchState.ballsOwed[1] = 3;
+  Draw("bowlliards_sheet");
+  EXPECT_GT(WhitePixels(GfxRect{int16_t(frameSheet.x), int16_t(frameSheet.top[0]), int16_t(frameSheet.cellHeight),
+                                int16_t(12 * frameSheet.cellWidth)}),
+            40);
+}
+
+TEST_F(StatusRenderTest, ComputerThinking) {
+  gameType = 3;
+  playMode = 2;
+  playStateWord = 13;
+  mouseAction = 0;
+  coCandidatesLeft = 5;
+  spinFrameIndex = 2;
+  Draw("computer_thinking");
+  EXPECT_GT(PixelsNotEqual(GfxRect{int16_t(statusPos.thinkX), int16_t(statusPos.thinkY), 19, 19},
+                           PixelAt(BackBuffer, statusPos.thinkX, statusPos.thinkY)),
+            10);
+}
+
+}  // namespace
