@@ -1,0 +1,141 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../test_window.h"
+#include "dialog_driver.h"
+#include "platform/dialog/qt_dialog.h"
+#include "players/player_database.h"
+#include "shell/logon.h"
+#include "shell/window_thread.h"
+
+namespace {
+
+constexpr int ID_SET_USER = 1, ID_NEW_USER = 1065, ID_LIST = 1066, ID_DELETE_USER = 1069, ID_QUIT = 1091;
+
+QAbstractButton* ButtonOf(QDialog* d, int id) { return static_cast<QAbstractButton*>(FindDlgItem(d, id)); }
+QListWidget* ListOf(QDialog* d) { return static_cast<QListWidget*>(FindDlgItem(d, ID_LIST)); }
+
+std::vector<std::string> Shown(QDialog* d) {
+  std::vector<std::string> names;
+  QListWidget* list = ListOf(d);
+  for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+  return names;
+}
+
+void Select(QDialog* d, const char* name) {
+  QList<QListWidgetItem*> found = ListOf(d)->findItems(name, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << name;
+  ListOf(d)->setCurrentItem(found.front());
+  found.front()->setSelected(true);
+}
+
+// A database of three humans and a computer player, kept in the test's data folder.
+class LogonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureTestWindow());
+    windowThreadId = std::this_thread::get_id();
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    FreePlayerDatabase();
+    ResetSeats();
+    for (const char* n : {"Carol", "Alice", "Bob"}) AddPlayer(n, PLAYER_KIND_HUMAN);
+    AddPlayer("Shark Bot", PLAYER_KIND_COMPUTER);
+    primaryPlayerName[0] = '\0';
+  }
+  void TearDown() override {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    ResetSeats();
+    FreePlayerDatabase();
+  }
+};
+
+TEST_F(LogonTest, ListsHumansSortedAndPreselectsTheLastUser) {
+  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Bob");
+  std::vector<std::string> names;
+  bool setEnabled = false;
+  WhenDialogOpens([&](QDialog* d) {
+    names = Shown(d);
+    setEnabled = ButtonOf(d, ID_SET_USER)->isEnabled();
+    ButtonOf(d, ID_SET_USER)->click();
+  });
+  EXPECT_EQ(LogonDlgProc(0), 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob", "Carol"}));
+  EXPECT_TRUE(setEnabled);
+  ASSERT_NE(seats[0].record, nullptr);
+  EXPECT_EQ(seats[0].record->name, "Bob");
+  EXPECT_EQ(seats[0].shared, 1);
+}
+
+TEST_F(LogonTest, ALastUserWhoIsNoHumanPlayerIsNotPreselected) {
+  for (const char* last : {"Shark Bot", "Nobody"}) {
+    std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "%s", last);
+    bool setEnabled = true, deleteEnabled = true;
+    WhenDialogOpens([&](QDialog* d) {
+      setEnabled = ButtonOf(d, ID_SET_USER)->isEnabled();
+      deleteEnabled = ButtonOf(d, ID_DELETE_USER)->isEnabled();
+      Select(d, "Alice");
+      ButtonOf(d, ID_SET_USER)->click();
+    });
+    EXPECT_EQ(LogonDlgProc(0), 1);
+    EXPECT_FALSE(setEnabled) << last;
+    EXPECT_FALSE(deleteEnabled) << last;
+  }
+}
+
+TEST_F(LogonTest, TheSecondSeatNeverOffersTheFirstSeatsPlayer) {
+  ASSERT_EQ(SeatUserByName(0, "Alice"), 1);
+  std::vector<std::string> before, after;
+  WhenDialogOpens([&](QDialog* d) {
+    before = Shown(d);
+    Select(d, "Carol");
+    WhenDialogOpens([](QDialog* confirm) { ButtonOf(confirm, 1)->click(); }, d);  // "Delete"
+    ButtonOf(d, ID_DELETE_USER)->click();
+    after = Shown(d);
+    ButtonOf(d, ID_QUIT)->click();  // Cancel for the second seat
+  });
+  EXPECT_EQ(AskSecondUser(), 0);
+  EXPECT_EQ(before, (std::vector<std::string>{"Bob", "Carol"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"Bob"}));
+  EXPECT_EQ(GetPlayerIdByName("Carol"), -1);
+}
+
+TEST_F(LogonTest, ANewUserFromTheSecondSeatIsSeatedThereAndClosesTheLogon) {
+  ASSERT_EQ(SeatUserByName(0, "Alice"), 1);
+  WhenDialogOpens([&](QDialog* d) {
+    WhenDialogOpens(
+        [](QDialog* entry) {
+          static_cast<QLineEdit*>(FindDlgItem(entry, 1068))->setText("alice");  // differs in case only
+          static_cast<QAbstractButton*>(FindDlgItem(entry, 1))->click();
+        },
+        d);
+    ButtonOf(d, ID_NEW_USER)->click();
+  });
+  EXPECT_EQ(AskSecondUser(), 1);
+  ASSERT_NE(seats[1].record, nullptr);
+  EXPECT_EQ(seats[1].record->name, "alice");
+  EXPECT_STREQ(secondaryPlayerName, "alice");
+}
+
+TEST(LogonRulesTest, NewUserNames) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  FreePlayerDatabase();
+  ResetSeats();
+  AddPlayer("Bob", PLAYER_KIND_HUMAN);
+  EXPECT_EQ(CreateUser(0, ""), NEW_USER_EMPTY);
+  EXPECT_EQ(CreateUser(0, "Bob"), NEW_USER_EXISTS);
+  EXPECT_EQ(CreateUser(0, "bob"), NEW_USER_CREATED);
+  EXPECT_EQ(CreateUser(1, "A name of well over twenty characters"), NEW_USER_CREATED);
+  ASSERT_NE(seats[1].record, nullptr);
+  EXPECT_EQ(seats[1].record->name, "A name of well over ");
+  ResetSeats();
+  FreePlayerDatabase();
+}
+
+}  // namespace
