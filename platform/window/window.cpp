@@ -230,7 +230,9 @@ QAction* FindItem(MenuHandle h, int item, unsigned flags) {
 int signalPipe[2] = {-1, -1};
 void (*terminationHandler)() = nullptr;
 
-void OnSignal(int) {
+void OnSignal(int sig) {
+  // One request is asked for politely; a second one of the same kind ends the process.
+  signal(sig, SIG_DFL);
   char c = 1;
   ssize_t ignored = write(signalPipe[1], &c, 1);
   (void)ignored;

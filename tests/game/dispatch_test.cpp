@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/game.h"
+#include "players/player_database.h"
+#include "rules/match_state.h"
+#include "shell/table_scene.h"
+#include "shell/thread_messages.h"
+
+namespace {
+
+GameThreadMessage Msg(uint32_t code, uint32_t w = 0, int32_t l = 0, std::string payload = {}) {
+  GameThreadMessage m;
+  m.message = code;
+  m.wParam = w;
+  m.lParam = l;
+  m.payload = std::move(payload);
+  return m;
+}
+
+std::string Names(const char* first, const char* second) {
+  std::string p(2 * GM_NAME_FIELD, '\0');
+  std::memcpy(&p[0], first, std::strlen(first));
+  std::memcpy(&p[GM_NAME_FIELD], second, std::strlen(second));
+  return p;
+}
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    playState = PS_AIM;
+    gameQuitF = 0;
+    messageDoneEvent.Reset();
+  }
+};
+
+}  // namespace
+
+TEST_F(DispatchTest, WaitFlagSetsTheDoneEventWhateverTheCode) {
+  for (uint32_t code : {uint32_t(GM_DRAWTEST), uint32_t(GM_NEXT_GAME_STATE), 1999u, 5000u}) {
+    GameThreadMessage m = Msg(code, 0, PS_VIEW);
+    m.wait = true;
+    HandleGameMessage(m);
+    EXPECT_TRUE(messageDoneEvent.WaitFor(0)) << code;
+  }
+  HandleGameMessage(Msg(GM_DRAWTEST));
+  EXPECT_FALSE(messageDoneEvent.WaitFor(0));
+}
+
+TEST_F(DispatchTest, CodesThatChangeNothingOnTheGameThread) {
+  matchState.shotFlags = 0x11;
+  for (uint32_t code : {GM_DRAWTEST, GM_CALL_SHOT, GM_GAME_THREAD_STARTED, GM_REMOVE_STATUS_ALERT}) {
+    HandleGameMessage(Msg(code, 7, 7));
+    EXPECT_EQ(playState, PS_AIM) << code;
+    EXPECT_EQ(matchState.shotFlags, 0x11) << code;
+    EXPECT_EQ(gameQuitF, 0) << code;
+  }
+}
+
+TEST_F(DispatchTest, PlayStateMessages) {
+  HandleGameMessage(Msg(GM_NEXT_GAME_STATE, 0, PS_VIEW_START));
+  EXPECT_EQ(playState, PS_VIEW_START);
+  HandleGameMessage(Msg(GM_NEXT_GAME_STATE, 0, 400));  // not a state: ignored
+  EXPECT_EQ(playState, PS_VIEW_START);
+  HandleGameMessage(Msg(GM_KIBITZ_SHOT));
+  EXPECT_EQ(playState, PS_KIBITZ_START);
+  HandleGameMessage(Msg(GM_MOMENTARY_OVERHEAD, 1));
+  EXPECT_EQ(playState, PS_DIALOG_OVERHEAD);
+  HandleGameMessage(Msg(GM_MOMENTARY_OVERHEAD, 0));
+  EXPECT_EQ(playState, PS_AIM_START);
+  HandleGameMessage(Msg(GM_EXIT_PROCESS));
+  EXPECT_EQ(gameQuitF, 1);
+}
+
+TEST_F(DispatchTest, BallInHandFlags) {
+  matchState.shotFlags = 0x10;
+  HandleGameMessage(Msg(GM_BALL_IN_HAND));
+  EXPECT_EQ(matchState.shotFlags, 6);
+  matchState.shotFlags = 0x10;
+  HandleGameMessage(Msg(GM_PUT_CUE_IN_KITCHEN));
+  EXPECT_EQ(matchState.shotFlags, 0x16);
+  EXPECT_EQ(playState, PS_AIM_START);
+}
+
+TEST_F(DispatchTest, RemoteGameChosenOnAClientChangesOnlyThePlayMode) {
+  playMode = PLAY_TWO_PLAYERS;
+  gameType = GAME_NINE_BALL;
+  pendingSetup.pendingPlayMode = PLAY_REMOTE;
+  pendingSetup.pendingGameType = GAME_EIGHT_BALL;
+  HandleGameMessage(Msg(GM_NEW_GAME));
+  EXPECT_EQ(playMode, PLAY_REMOTE);
+  EXPECT_EQ(gameType, GAME_NINE_BALL);
+  EXPECT_EQ(pathPreviewF, 0);
+  EXPECT_EQ(playState, PS_AIM_START);
+}
+
+TEST_F(DispatchTest, ChangeNamesRenamesTheSeatedPlayersWithinTheirFields) {
+  PlayerRecord first, second;
+  seats[0] = {0, 1, &first};
+  seats[1] = {0, -1, nullptr};
+  CopyPlayerName(primaryPlayerName, "Ann");
+  CopyPlayerName(secondaryPlayerName, "Bob");
+  playMode = PLAY_PRACTICE;
+  HandleGameMessage(Msg(GM_CHANGE_NAMES, 0, 0, Names("Cleo", "Dan")));
+  EXPECT_STREQ(primaryPlayerName, "Cleo");
+  EXPECT_EQ(first.name, "Cleo");
+  EXPECT_STREQ(secondaryPlayerName, "Cleo");  // practice alone: both sides are the player
+
+  playMode = PLAY_TWO_PLAYERS;
+  seats[1] = {0, 2, &second};
+  // A field filled to its end without a terminator is read only up to its own end.
+  std::string full(2 * GM_NAME_FIELD, 'x');
+  HandleGameMessage(Msg(GM_CHANGE_NAMES, 0, 0, full));
+  EXPECT_EQ(first.name, std::string(GM_NAME_FIELD, 'x'));
+  EXPECT_EQ(second.name, std::string(GM_NAME_FIELD, 'x'));
+  EXPECT_EQ(std::strlen(secondaryPlayerName), size_t(PLAYER_NAME_SIZE - 1));
+
+  HandleGameMessage(Msg(GM_CHANGE_NAMES, 0, 0, std::string("E")));  // short payload
+  EXPECT_EQ(first.name, "E");
+  seats[0] = {0, -1, nullptr};
+  seats[1] = {0, -1, nullptr};
+}
