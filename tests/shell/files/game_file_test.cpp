@@ -332,8 +332,9 @@ TEST_F(GameFileTest, PlayModeRules) {
     shownDialogs.clear();
     EXPECT_EQ(LoadGame(Write("m.bzg", image).c_str()), c.loads ? 1 : 0) << c.live << "/" << c.file;
     EXPECT_EQ(playMode, c.after) << c.live << "/" << c.file;
-    if (!c.loads)
+    if (!c.loads) {
       EXPECT_EQ(shownDialogs, (std::vector<int>{DIALOG_FILE_TYPE_ERROR, DIALOG_FILE_ERROR}));
+    }
     statisticsOffF = 0;
   }
   // In remote play only the local side's turn may load.
