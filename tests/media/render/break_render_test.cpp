@@ -1,6 +1,7 @@
-// A break's worth of collision sounds queued ahead of time, the way the physics queues
-// them, played by the game clock running on the output device's own clock and rendered to
-// a wave file: each sound must start within a few milliseconds of its event.
+// A simulated break on the championship table, its collision sounds queued by the physics
+// and played by the game clock running on the output device's own clock, rendered through
+// OpenAL's wave writer: every sound that stands clear of the others must start within a few
+// milliseconds of its event.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/core.h"
 #include "game/game_clock.h"
 #include "media/media.h"
 #include "media/sound_objects.h"
 #include "media/wave_file.h"
+#include "rules/rules.h"
 #include "wave_output_fixture.h"
 
 namespace {
@@ -27,19 +30,18 @@ constexpr double EARLY_MS = 4.0;
 constexpr double LATE_MS = 6.0;
 // How far the writer may trail or lead the clock: its start-up, loaded machines.
 constexpr double MAX_FILE_OFFSET_MS = 100.0;
+constexpr int MARKER_SLOT = 4;
+constexpr double BREAK_SPEED = 450.0;
 
 uint32_t DeviceMillis() {
   const int64_t us = SndGetDeviceClock(directSound);
   return us < 0 ? 0 : static_cast<uint32_t>(us / 1000);
 }
 
-struct Event {
-  int slot;
-  int volume;
-  int eventMs;     // when the collision happens on the play clock
-  int offsetMs;    // what the caller adds (the pocket drops')
-  const char* what;
-};
+void WaitDeviceMillis(uint32_t ms) {
+  const uint32_t until = DeviceMillis() + ms;
+  while (DeviceMillis() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 std::vector<int16_t> ReadRendered(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -62,12 +64,64 @@ std::vector<int16_t> ReadRendered(const std::string& path) {
   return out;
 }
 
-// The first sample from `from` on that reaches `level`, or -1.
-long FirstAbove(const std::vector<int16_t>& s, long from, long to, int level) {
+long ToSample(double ms) { return static_cast<long>(std::floor(ms * RATE / 1000.0)); }
+
+// The first sample in [from, to) that reaches `level`, or -1.
+long FirstAbove(const std::vector<int16_t>& s, long from, long to, double level) {
   for (long i = std::max(from, 0L); i < to && i < static_cast<long>(s.size()); i++)
     if (std::abs(s[i]) >= level) return i;
   return -1;
 }
+
+double LoudestIn(const std::vector<int16_t>& s, long from, long to) {
+  double m = 0;
+  for (long i = std::max(from, 0L); i < to && i < static_cast<long>(s.size()); i++)
+    m = std::max(m, std::fabs(static_cast<double>(s[i])));
+  return m;
+}
+
+double RecordingPeak(int slot) {
+  const SoundSlot* s = soundSlots[slot];
+  double m = 0;
+  for (uint32_t i = 0; s && i + 1 < s->sampleBytes; i += 2)
+    m = std::max(m, std::fabs(static_cast<double>(static_cast<int16_t>(s->samples[i] | s->samples[i + 1] << 8))));
+  return m;
+}
+
+void SetUpBreak() {
+  tableKind = TABLE_CHAMP_POOL;
+  geometryTableKind = -1;
+  SelectTableKind(TABLE_CHAMP_POOL);
+  SetTableSizeFactors();
+  ApplyPhysicsPreset(PRESET_DEFAULT, 0.0, 0.0);
+  BuildCushionLines(TABLE_CHAMP_POOL);
+  AllocTableGeometry();
+  BuildCollisionMesh(TABLE_CHAMP_POOL, 1);
+  PrepareAirborneGeometry();
+  skipRotationF = 0;
+  silentSimulationF = 0;
+  finishShotF = 0;
+  gameType = GAME_EIGHT_BALL;
+  ballCount = 16;
+  BuildRackLayouts();
+  RackBalls(GAME_EIGHT_BALL, 0);
+  // Straight at the head ball, centre ball, the cue nearly level.
+  double dx = balls[1].pos[0] - balls[0].pos[0], dz = balls[1].pos[2] - balls[0].pos[2];
+  const double len = std::sqrt(dx * dx + dz * dz);
+  matchState.aimDirection[0] = -dx / len;
+  matchState.aimDirection[1] = 0.0;
+  matchState.aimDirection[2] = -dz / len;
+  matchState.tipOffsetX = 0.0;
+  matchState.tipOffsetY = 0.0;
+  matchState.cueElevation = 0.05;
+  matchState.strokeSpeed = BREAK_SPEED;
+}
+
+struct Queued {
+  int slot;
+  int volume;
+  uint32_t dueTicks;
+};
 
 TEST(BreakRender, SoundsStartWithTheirEvents) {
   SetWaveResourceFolder(std::string(BZ_DATA_DIR) + "/sounds");
@@ -77,64 +131,87 @@ TEST(BreakRender, SoundsStartWithTheirEvents) {
   InitSoundQueue();
   uint32_t (*savedSource)() = clockTimeSource;
   clockTimeSource = DeviceMillis;
+  SetUpBreak();
 
-  // The cue strike, the break's spread of clicks, cushions, a landing and a pocket drop,
-  // far enough apart that each sound's start stands clear of the one before.
-  const Event events[] = {
-      {SOUND_CUE_STRIKE, 0, 200, 0, "cue strike"},
-      {4, 0, 420, 0, "hard click"},
-      {3, -300, 600, 0, "click"},
-      {SOUND_CUSHION, 0, 790, 0, "cushion"},
-      {2, -600, 960, 0, "softer click"},
-      {19, 0, 1140, 0, "landing"},
-      {SOUND_CUSHION, -300, 1320, 0, "cushion"},
-      {10, 0, 1420, 200 - 40 * (10 - SOUND_POCKET_FIRST), "pocket drop"},
-  };
-  const int8_t extra = 0;
   // A marker played straight away lines the file up with the device clock: the writer may
   // have started a period or so after the clock.
-  const uint32_t settle = DeviceMillis() + 100;
-  while (DeviceMillis() < settle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitDeviceMillis(100);
   const double markerMs = SndGetDeviceClock(directSound) / 1000.0;
-  ASSERT_EQ(DSPlaySound(4, 0), 1);
-  const uint32_t quiet = DeviceMillis() + 150;
-  while (DeviceMillis() < quiet) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  // Then the play clock starts and the shot's sounds are queued ahead, as the physics does.
+  ASSERT_EQ(DSPlaySound(MARKER_SLOT, 0), 1);
+  WaitDeviceMillis(200);
+
+  // The shot, frame by frame as the game loop runs it. What the physics queues in a frame
+  // is noted with its moment on the play clock before the clock's tick takes it.
   ClockReset();
-  const uint32_t startMs = ClockNow();
-  for (const Event& e : events) QueueSoundEvent(0, &extra, e.volume, e.eventMs + e.offsetMs, 0, e.slot);
-  const uint32_t endMs = startMs + 2600;
-  while (ClockNow() < endMs) {
+  ASSERT_EQ(StartPlayback(1), 0);
+  const uint32_t playStartMs = gameClock.clockLast;  // play clock 0 on the device clock
+  std::vector<Queued> queued;
+  std::vector<uint32_t> tickTicks;  // the play clock after each tick
+  const uint32_t giveUp = DeviceMillis() + 20000;
+  uint32_t quietSince = 0;
+  while (DeviceMillis() < giveUp) {
+    if (playbackMode != 0) ComputeShotEvents();
+    const int rows = std::min(pendingSoundCount + 1, PENDING_SOUND_ROWS);
+    for (int i = 0; i < rows && i < pendingSoundCount; i++)
+      queued.push_back({pendingSounds[i].slot, pendingSounds[i].volume,
+                        ClockTicks() + static_cast<uint32_t>(pendingSounds[i].delay)});
     ClockTick();
+    tickTicks.push_back(ClockTicks());
+    if (playbackMode != 0) AdvancePlayback();
+    if (playbackMode == 0 && activeVoiceCount == 0 && pendingSoundCount == 0) {
+      if (!quietSince) quietSince = DeviceMillis();
+      if (DeviceMillis() - quietSince > 800) break;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
-  EXPECT_EQ(activeVoiceCount, 0);
+  EXPECT_EQ(playbackMode, 0) << "the break did not come to rest";
   clockTimeSource = savedSource;
   effectsOn = 0;
+  std::vector<double> peaks(SOUND_SLOT_COUNT);
+  for (int slot = 0; slot < SOUND_SLOT_COUNT; slot++) peaks[slot] = RecordingPeak(slot);
   DSTerm();  // closes the device, which completes the file
   SetWaveResourceFolder("");
+  ASSERT_GE(queued.size(), 10u) << "a break makes many sounds";
+  EXPECT_EQ(queued.front().slot, SOUND_CUE_STRIKE);
 
   const std::vector<int16_t> rendered = ReadRendered(RenderedWavePath());
   ASSERT_GT(rendered.size(), static_cast<size_t>(RATE));
-  const long marker = FirstAbove(rendered, 0, static_cast<long>((markerMs + 50) * RATE / 1000), 1200);
+  const long marker = FirstAbove(rendered, 0, ToSample(markerMs + 50), 1200);
   ASSERT_GE(marker, 0) << "marker not heard";
   const double fileOffsetMs = marker * 1000.0 / RATE - markerMs;
   EXPECT_LE(std::abs(fileOffsetMs), MAX_FILE_OFFSET_MS);
-  std::printf("file runs %+.1f ms against the device clock\n", fileOffsetMs);
-  // Quiet between the marker's tail and the first sound.
-  EXPECT_EQ(FirstAbove(rendered, static_cast<long>((startMs + fileOffsetMs + 10) * RATE / 1000),
-                       static_cast<long>((startMs + fileOffsetMs + 150) * RATE / 1000), 300), -1);
-  for (const Event& e : events) {
-    const double expectedMs = startMs + e.eventMs + e.offsetMs + fileOffsetMs;
-    const long from = static_cast<long>((expectedMs - 40) * RATE / 1000);
-    const long to = static_cast<long>((expectedMs + 40) * RATE / 1000);
-    const long onset = FirstAbove(rendered, from, to, 1200);
-    ASSERT_GE(onset, 0) << e.what << " not heard near " << expectedMs << " ms";
-    const double errorMs = onset * 1000.0 / RATE - expectedMs;
-    EXPECT_GE(errorMs, -EARLY_MS) << e.what;
-    EXPECT_LE(errorMs, LATE_MS) << e.what;
-    std::printf("%-12s due %6.0f ms, heard %+5.1f ms\n", e.what, expectedMs, errorMs);
+  std::printf("%zu sounds queued; the file runs %+.1f ms against the device clock\n",
+              queued.size(), fileOffsetMs);
+
+  // Each sound loud enough to time and clear of what sounds just before it must rise at
+  // its moment (a third of its own expected peak): the moment of the tick that played it,
+  // which is the first tick at or past its due time. A loaded machine may run that tick
+  // late; the lateness is the loop's, and is shown.
+  int timed = 0;
+  uint32_t lastTimed = UINT32_MAX;
+  for (const Queued& q : queued) {
+    if (q.dueTicks == lastTimed) continue;  // sounding together: one onset
+    const double expectedPeak = peaks[q.slot] * SndVolumeToGain(q.volume);
+    if (expectedPeak < 3000) continue;
+    const double level = expectedPeak / 3;
+    uint32_t playTicks = q.dueTicks;
+    for (uint32_t t : tickTicks)
+      if (t >= q.dueTicks) {
+        playTicks = t;
+        break;
+      }
+    const double dueMs = playStartMs + playTicks + fileOffsetMs;
+    if (LoudestIn(rendered, ToSample(dueMs - 40), ToSample(dueMs - EARLY_MS)) >= level / 2) continue;
+    const long onset = FirstAbove(rendered, ToSample(dueMs - EARLY_MS), ToSample(dueMs + 40), level);
+    ASSERT_GE(onset, 0) << "slot " << q.slot << " not heard near " << dueMs << " ms";
+    const double errorMs = onset * 1000.0 / RATE - dueMs;
+    EXPECT_LE(errorMs, LATE_MS) << "slot " << q.slot << " due at play time " << q.dueTicks;
+    std::printf("slot %2d volume %5d at %5u ms: played %u ms on, heard %+5.1f ms after\n", q.slot,
+                q.volume, q.dueTicks, playTicks - q.dueTicks, errorMs);
+    timed++;
+    lastTimed = q.dueTicks;
   }
+  EXPECT_GE(timed, 4) << "too few sounds stood clear to be timed";
   std::remove(RenderedWavePath().c_str());
 }
 
