@@ -222,3 +222,100 @@ TEST_F(StatusRenderTest, ComputerThinking) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene-like palette: a grey ramp everywhere, the nine shade ramps from entry 96.
+void FillScenePalette() {
+  for (int i = 0; i < 256; ++i) paletteRGB[i][0] = paletteRGB[i][1] = paletteRGB[i][2] = uint8_t(i);
+  DDSetColorTable(paletteRGB);
+}
+
+class StatusEightBitTest : public StatusRenderTest {};
+
+TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
+  GfxTerm();
+  ASSERT_EQ(Start(1, 640, 480, 8), 0);
+  ASSERT_EQ(bitsPerPixel, 8);
+  FillScenePalette();
+  StatusLoadBitmaps();
+  DDSetPaletteEntries(0, 256, paletteRGB);
+  GfxRecalcLayout();
+
+  // The background's colours sit just below entry 90 and its pixels point at them.
+  const BmpImage& bg = panelBackground.image;
+  ASSERT_NE(bg.slotId, -1);
+  const int base = 90 - bg.colorCount;
+  for (int i = 0; i < bg.width * bg.height; ++i) {
+    ASSERT_GE(bg.pixels[i], base);
+    ASSERT_LE(bg.pixels[i], 89);
+  }
+  // Banners: the first banner's colours from entry 10, every banner remapped; the key is the
+  // entry its transparent colour went to.
+  for (const StatusBitmap& b : bannerBitmaps) {
+    ASSERT_NE(b.image.slotId, -1);
+    EXPECT_EQ(bitMaps[b.image.slotId].colourKey, 10u);
+    EXPECT_EQ(bitMaps[b.image.slotId].lookup, colorTable);
+  }
+  EXPECT_EQ(paletteRGB[10][0], 255);  // the key colour, magenta
+  EXPECT_EQ(paletteRGB[10][1], 0);
+  EXPECT_EQ(spinFrameCount, 4);
+  for (int s : ballIconSlots) EXPECT_NE(s, -1);
+
+  gameType = 3;
+  playMode = 1;
+  matchState.shotOutcome = 3;
+  Draw("nine_ball_foul_8bit");
+  const uint32_t iconPixel = PixelAt(BackBuffer, statusPos.iconX + 9, statusPos.iconY[0] + 9);
+  EXPECT_GE(iconPixel, 96u);  // a shade-ramp entry
+  EXPECT_LE(iconPixel, 239u);
+  const char* folder = std::getenv("BZ_STATUS_SHOTS");
+  if (folder && *folder) {
+    int pitch = 0;
+    const uint8_t* memory = DDSurfMemory(BackBuffer, &pitch);
+    const std::vector<uint8_t> bytes = EncodeFrameBmp(memory, 640, 480, pitch, 8, paletteRGB);
+    if (FILE* f = std::fopen((std::string(folder) + "/nine_ball_foul_8bit.bmp").c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  }
+}
+
+TEST_F(StatusRenderTest, ModeSwitchToAnotherDepthFitsTheBitmapsAgain) {
+  ASSERT_EQ(spinFrameCount, 8);
+  FillScenePalette();
+  ASSERT_EQ(GfxFullScreenMode(640, 480, 8, 0), 1);
+  ASSERT_EQ(bitsPerPixel, 8);
+  // Read and fitted for the 8-bit palette, not reloaded with the RGB pixel values.
+  EXPECT_EQ(spinFrameCount, 4);
+  const BmpImage& bg = panelBackground.image;
+  ASSERT_NE(bg.slotId, -1);
+  EXPECT_GE(bg.pixels[0], 90 - bg.colorCount);
+  EXPECT_EQ(bitMaps[bg.slotId].lookup, colorTable);
+
+  // Back to RGB: the icons' palette words are pixel values of the new format again.
+  ASSERT_EQ(GfxFullScreenMode(640, 480, 16, 0), 1);
+  EXPECT_EQ(spinFrameCount, 8);
+  const BmpImage& icon = ballIconBitmaps[0].image;
+  ASSERT_NE(ballIconSlots[0], -1);
+  EXPECT_EQ(bitMaps[ballIconSlots[0]].lookup, icon.palette);
+  EXPECT_EQ(bitMaps[ballIconSlots[0]].colourKey, 0xF81Fu);  // magenta in 565
+}
+
+TEST_F(StatusRenderTest, MissingPicturesAreSkippedNotDrawn) {
+  // A failed read leaves empty images and no slots; drawing the panel goes on without them.
+  for (StatusBitmap& b : bannerBitmaps) FreeImage(b.image), b.image.slotId = -1;
+  FreeImage(panelBackground.image);
+  panelBackground.image.slotId = -1;
+  gameType = 2;
+  playMode = 1;
+  matchState.shotOutcome = 3;
+  Draw("no_pictures");
+  StatusReloadBitmaps();
+  EXPECT_EQ(panelBackground.image.slotId, -1);
+  // The banner's text is there without its picture.
+  const GfxRect textArea = {int16_t(upperPanelRect.width - 200), 4, int16_t(upperPanelRect.height - 8), 190};
+  EXPECT_GT(PixelsNotEqual(textArea, 0), 20);
+}
+
+}  // namespace
