@@ -161,10 +161,8 @@ void RefreshSeatRecords() {
 
 int LoadPlayerDatabase() {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  for (PlayerSeat& s : seats) {
-    s.playerId = -1;
-    s.record = nullptr;
-  }
+  EmptySeat(0);  // a private record held in a seat is released, not leaked
+  EmptySeat(1);
   playerDatabase = PlayerDatabase{};
   std::string path = UserDataFilePath(PLAYERS_FILE_NAME);
   PlayersReadResult r = ReadPlayersFile(path.c_str(), playerDatabase);
