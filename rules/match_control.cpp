@@ -131,7 +131,7 @@ void StartNewGame() {
   LoadBallSet();
   if (rulesServices.inTournament() && rulesServices.tournamentHandicaps()) ApplyHandicap();
   matchState.shotFlags = SHOT_STAGE_3_BALL;
-  if (!demoModeF && playMode != lastGamePlayMode) rulesServices.pathPreviewOff();
+  if (!demoModeF && playMode != lastGamePlayMode) rulesServices.setPathPreview(0);
   rulesServices.statusInvalidate();
 
   const bool wasRemote = lastGamePlayMode == PLAY_REMOTE;

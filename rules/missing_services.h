@@ -24,14 +24,17 @@ void SetCueBallColor(float r, float g, float b);
 int ReplayShown();
 void MarkSceneDirty();
 void ResetViewDistance();
-void PathPreviewOff();
+void SetPathPreview(int on);
 void MarkNewGame();
 int CurrentPlayStateWord();
 int CurrentSelectedBall();
 void SetBallColours(int kind, const float* rgb, int count);
 
-// core
-extern uint8_t cueBallScratchedF;  // the cue ball ended the shot off the table
+// game: the kibitz shot's camera and cue-ball slide
+extern double cameraRotation[3];
+void ApplyCameraRotation();
+int SlideCueBallToSpot(int start);
+extern uint8_t kibitzShotF;
 
 // game: the computer's chosen candidate shot (kind, pocket, object ball, second ball)
 extern uint8_t chosenShot[4];

@@ -47,12 +47,3 @@ void CancelCallShotDialog() {}
 
 
 
-uint8_t demoAbortedF = 0;
-int16_t demoOpponent2 = 0;
-uint8_t kibitzRunningF = 0;
-void RunDemo() {}
-void PickDemoOpponents() {}
-void StartDemoGame() {}
-int AbortDemo() { return 0; }
-int RunKibitzShot(int start) { return 1; }
-int PickKibitzOpponent() { return 0; }

@@ -3,10 +3,16 @@
 
 #include "display/display.h"
 #include "media/media.h"
+#include "opponent/opponent.h"
 #include "players/players.h"
 #include "rules/match_state.h"
 #include "rules/missing_services.h"
 #include "scene/frame.h"
+#include "scene/scene_services.h"
+#include "shell/logon.h"
+#include "shell/snapshot.h"
+#include "shell/table_scene.h"
+#include "core/core.h"
 #include "shell/autosave.h"
 
 namespace {
@@ -45,6 +51,58 @@ void Autosave() {
 void QueueSound(int slot, int volume, int delayMs) {
   const int8_t extra = 0;
   QueueSoundEvent(0, &extra, volume, delayMs, 0, slot);
+}
+
+int SearchRunning() { return coSearchState != CO_SEARCH_IDLE ? 1 : 0; }
+void EndSearch() {
+  coSearchState = CO_SEARCH_IDLE;
+  sceneDirtyF = 1;
+}
+int OpponentCountValue() { return opponentCount; }
+
+int OpponentRating(int index, int type) {
+  const char* name = OpponentName(index);
+  if (!name || !*name) return -1;
+  const int id = AddPlayer(name, PLAYER_KIND_COMPUTER);
+  GameStatsBlock* block = PlayerStats(GetPlayerRecord(id), type);
+  return block ? block->rating : -1;
+}
+
+void LeaveTournament() { tournamentF = 0; }
+
+void LoadTableKind(int kind) {
+  tableKind = kind;
+  LoadTableScene(kind, 1);
+  ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
+                       tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+  ApplyTableSettings();
+}
+
+void ShowDemoTable() {
+  SelectTableMarkings(gameType);
+  showMarkingsF = 1;
+  UpdateCameraPoints();
+  sceneDirtyF = 1;
+}
+
+int ShotInProgress() { return shotInProgressF; }
+void FinishShotNow() {
+  FlushSoundQueue();
+  finishShotF = 1;
+}
+void SetPlayStateWordValue(int word) { playStateWord = static_cast<int16_t>(word); }
+
+void ApplyKibitzCamera() {
+  cameraRotation[0] = 0.0;
+  cameraRotation[1] = 0.392699081;
+  cameraRotation[2] = 0.0;
+  ApplyCameraRotation();
+}
+
+void SetHitForceValue(double force) { hitForce = force; }
+void StartKibitzFlight() {
+  cameraMovingF = 1;
+  kibitzShotF = 1;
 }
 
 }  // namespace
@@ -91,7 +149,7 @@ const RulesServices defaultRulesServices = {
     MarkSceneDirty,
     ResetViewDistance,
     Autosave,
-    PathPreviewOff,
+    SetPathPreview,
     MarkNewGame,
     SelectTableMarkings,
     CurrentPlayStateWord,
@@ -103,6 +161,27 @@ const RulesServices defaultRulesServices = {
     StatusTurnHook,
 
     QueueSound,
+
+    PlanComputerShot,
+    SearchRunning,
+    EndSearch,
+    OpponentCountValue,
+    OpponentRating,
+    SeatComputerPlayers,
+    SaveGameSnapshot,
+    LeaveTournament,
+    LoadTableKind,
+    ShowDemoTable,
+    ShotInProgress,
+    FinishShotNow,
+    SetPlayStateWordValue,
+    StatusShowGameState,
+    StatusShowCueAngle,
+    ApplyKibitzCamera,
+    SlideCueBallToSpot,
+    SetHitForceValue,
+    StartKibitzFlight,
+
     SetBallColours,
 };
 
@@ -113,7 +192,7 @@ RulesServices rulesServices = defaultRulesServices;
 int ReplayShown() { return replayState == 2 ? 1 : 0; }
 void MarkSceneDirty() { sceneDirtyF = 1; }
 void ResetViewDistance() { resetViewDistanceF = 1; }
-void PathPreviewOff() { pathPreviewF = 0; }
+void SetPathPreview(int on) { pathPreviewF = on ? 1 : 0; }
 void MarkNewGame() { newGameF = 1; }
 int CurrentPlayStateWord() { return playStateWord; }
 int CurrentSelectedBall() { return selectedBall; }

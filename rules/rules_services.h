@@ -52,7 +52,7 @@ struct RulesServices {
   void (*markSceneDirty)();
   void (*resetViewDistance)();
   void (*writeAutosave)();  // only once gameplay has started
-  void (*pathPreviewOff)();
+  void (*setPathPreview)(int on);
   void (*markNewGame)();
   void (*selectTableMarkings)(int gameType);
   int (*playStateWord)();
@@ -66,6 +66,27 @@ struct RulesServices {
 
   // sound: slot at volume (hundredths of a decibel) after delayMs
   void (*queueSound)(int slot, int volume, int delayMs);
+
+  // computer opponent, demo and kibitz
+  int (*planComputerShot)(int step);
+  int (*searchRunning)();
+  void (*endSearch)();                      // no search runs any more; the scene is redrawn
+  int (*opponentCount)();
+  int (*opponentRating)(int index, int gameType);  // 0-based roster index; found or added
+  void (*seatComputerPlayers)(int first, int second);  // 0-based roster indices
+  void (*saveGameSnapshot)();
+  void (*leaveTournament)();
+  void (*loadTableKind)(int kind);          // scene, stored table properties and settings
+  void (*showDemoTable)();                  // markings shown, camera points updated, redraw
+  int (*shotInProgress)();
+  void (*finishShotNow)();                  // sounds flushed, the shot shown to its end at once
+  void (*setPlayStateWord)(int word);
+  void (*showGameState)();
+  void (*showCueAngle)();
+  void (*applyKibitzCamera)();              // camera rotation (0, 0.392699081, 0) applied
+  int (*slideCueBallToSpot)(int start);     // 1 once the cue ball has arrived
+  void (*setHitForce)(double force);
+  void (*startKibitzFlight)();              // overhead flight started, kibitz shot marked
 
   // renderer ball colours: kind 0 pool, 1 UK 8-ball, 2 snooker or carom; rgb triples
   void (*setBallColours)(int kind, const float* rgb, int count);

@@ -341,5 +341,7 @@ void InitPracticeGame() {
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
   ClearBowlliardsSheets();
+  // Clearing the sheets zeroes scoreboard[6], which outside bowlliards is the points goal.
+  matchState.pointsGoal() = 50;
   StartNewGame();
 }

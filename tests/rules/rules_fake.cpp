@@ -58,7 +58,7 @@ RulesServices MakeFakes() {
   s.markSceneDirty = [] {};
   s.resetViewDistance = [] {};
   s.writeAutosave = [] {};
-  s.pathPreviewOff = [] {};
+  s.setPathPreview = [](int) {};
   s.markNewGame = [] {};
   s.selectTableMarkings = [](int) {};
   s.playStateWord = [] { return 2; };
@@ -72,6 +72,32 @@ RulesServices MakeFakes() {
     fakeLog.soundDelays.push_back(delay);
   };
   s.setBallColours = [](int, const float*, int) {};
+  s.planComputerShot = [](int step) { return fakeLog.planResult[step < 0 || step > 2 ? 0 : step]; };
+  s.searchRunning = [] { return fakeLog.searchRunning; };
+  s.endSearch = [] { fakeLog.searchRunning = 0; };
+  s.opponentCount = [] { return static_cast<int>(fakeLog.roster.size()); };
+  s.opponentRating = [](int index, int) {
+    return index >= 0 && index < static_cast<int>(fakeLog.roster.size()) ? fakeLog.roster[index] : -1;
+  };
+  s.seatComputerPlayers = [](int first, int second) {
+    fakeLog.seatings += 1;
+    const int n = static_cast<int>(fakeLog.roster.size());
+    fakeLog.rating[0] = first >= 0 && first < n ? fakeLog.roster[first] : -1;
+    fakeLog.rating[1] = second >= 0 && second < n ? fakeLog.roster[second] : -1;
+  };
+  s.saveGameSnapshot = [] {};
+  s.leaveTournament = [] { fakeLog.inTournament = 0; };
+  s.loadTableKind = [](int kind) { tableKind = kind; };
+  s.showDemoTable = [] {};
+  s.shotInProgress = [] { return 0; };
+  s.finishShotNow = [] {};
+  s.setPlayStateWord = [](int) {};
+  s.showGameState = [] {};
+  s.showCueAngle = [] {};
+  s.applyKibitzCamera = [] {};
+  s.slideCueBallToSpot = [](int) { return 1; };
+  s.setHitForce = [](double) {};
+  s.startKibitzFlight = [] {};
   return s;
 }
 

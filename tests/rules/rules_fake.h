@@ -37,6 +37,10 @@ struct FakeLog {
   int miscallSent;
   int playerTurnSent;
   int statusInvalidated;
+  int planResult[3];
+  int searchRunning;
+  std::vector<int> roster;  // rating of each computer opponent
+  int seatings;
 };
 
 extern FakeLog fakeLog;
