@@ -595,6 +595,12 @@ int ModeMenuAccepts(const DisplayMode& m) {
 }
 
 void BuildDisplayModeMenu(int first) {
+  static DisplayMode listed[MODE_MENU_MAX_ENUM];
+  int count = DDEnumDisplayModes(listed, MODE_MENU_MAX_ENUM);
+  BuildDisplayModeMenuFrom(first, listed, count);
+}
+
+void BuildDisplayModeMenuFrom(int first, const DisplayMode* listed, int count) {
   MenuHandle bar = GetMainMenuBar();
   if (!bar) return;
   MenuHandle modes = 0;
@@ -609,8 +615,6 @@ void BuildDisplayModeMenu(int first) {
   AppendMenuSeparator(modes);
   if (secondaryDeviceF) EnableMenuItem(modes, IDM_DISPLAY_MODE_FIRST, MF_BYCOMMAND | MF_GRAYED);
 
-  static DisplayMode listed[MODE_MENU_MAX_ENUM];
-  int count = DDEnumDisplayModes(listed, MODE_MENU_MAX_ENUM);
   if (count > MODE_MENU_MAX_ENUM) count = MODE_MENU_MAX_ENUM;
   displayModeMenuPos = -1;
   for (int i = 0; i < count; ++i) {

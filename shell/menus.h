@@ -131,6 +131,8 @@ void UpdateMenus();
 void EnableMenuBar(int disable);
 void UpdateMenuBarState();
 void BuildDisplayModeMenu(int first);
+// The same from a given list of modes, in enumeration order.
+void BuildDisplayModeMenuFrom(int first, const struct DisplayMode* modes, int count);
 // A mode the display-mode menu lists: 16 bits per pixel, 4:3, at least 640 wide.
 int ModeMenuAccepts(const struct DisplayMode& mode);
 
