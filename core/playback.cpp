@@ -143,6 +143,9 @@ void ComputeShotEvents() {
     if (eventCount == 0) break;
     int budget = framesShown == 0 ? FIRST_FRAME_BUDGET_MS : FRAME_BUDGET_MS;
     if (ClockTicks() / 1000.0 >= stateTimes[stateSlot] + LAG_SECONDS) budget = LAGGING_BUDGET_MS;
+    // A full ring or a busy sound queue only frees up after the picture moves on: spinning
+    // out the budget would hold the frame back for nothing.
+    if (!(queuedSteps < STATE_QUEUE_CNT && activeVoiceCount <= VOICE_LIMIT)) break;
     if (static_cast<int>(ClockReadTime()) - frameStartTick < budget) {
       ++passes;
       continue;

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "core_fixture.h"
+#include "rules/rules.h"
+
+namespace {
+// Puts the given states in the current step and the given pairs in the event list.
+void Step(const BallState* states, int count, std::initializer_list<EventPair> pairs) {
+  LoadStepZero(states, count);
+  eventCount = 0;
+  for (const EventPair& p : pairs) {
+    eventPairs[eventCount / 2] = p;
+    eventCount += 2;
+  }
+  TallyShotEvents();
+}
+
+class ShotTallyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetupTable(TABLE_CHAMP_POOL);
+    shotTally = ShotTally{};
+    gameType = GAME_EIGHT_BALL;
+    matchState.shotFlags = 0;
+    states[0] = MovingBall(0, 0, 1, 0, 10, PHASE_ROLLING);
+    states[1] = RestingBall(5, 0);
+    states[2] = RestingBall(8, 8);
+  }
+  BallState states[3];
+};
+
+TEST_F(ShotTallyTest, ScratchWithoutContact) {
+  Step(states, 3, {{0, EVENT_CUSHION_POS_Z}});
+  Step(states, 3, {{0, EVENT_POCKET_FIRST + 3}});
+  EXPECT_EQ(shotTally.railBeforeContactF, 1);
+  EXPECT_EQ(shotTally.pocketOfBall[0], 3);
+  EXPECT_EQ(shotTally.firstBallHit, 0);
+  EXPECT_EQ(shotTally.contactPointCount, 2);
+}
+
+TEST_F(ShotTallyTest, FirstContactOnTheClothOrFromTheAir) {
+  Step(states, 3, {{0, 0}});  // own motion change: no contact
+  EXPECT_EQ(shotTally.firstBallHit, 0);
+  EXPECT_EQ(shotTally.contactPointCount, 0);
+  Step(states, 3, {{0, 2 << EVENT_BALL_SHIFT}});  // landing on ball 1
+  EXPECT_EQ(shotTally.firstBallHit, 1);
+  EXPECT_EQ(shotTally.firstHitPosition[0], 5.0);
+  EXPECT_EQ(shotTally.ballsTouchedCount, 1);
+  Step(states, 3, {{1, EVENT_CUSHION_NEG_X}});
+  EXPECT_EQ(shotTally.railAfterContact[1], 1);
+  EXPECT_EQ(shotTally.railBeforeContactF, 0);
+}
+
+TEST_F(ShotTallyTest, ContactPointsStopAt256) {
+  for (int i = 0; i < 300; ++i) Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
+  EXPECT_EQ(shotTally.contactPointCount, CONTACT_POINT_CNT);
+}
+
+TEST_F(ShotTallyTest, OneRailBanksCountOnlyOffTheFarRails) {
+  gameType = GAME_BANK_POOL;
+  struct Case { EventCode rail; int pocket; uint8_t wantBank; } cases[] = {
+      {EVENT_CUSHION_POS_X, 3, 0},  // the cushion that meets pocket 3
+      {EVENT_CUSHION_NEG_X, 3, 1},  // the opposite long cushion
+      {EVENT_CUSHION_NEG_Z, 3, 1},  // the far end
+  };
+  for (const Case& c : cases) {
+    shotTally = ShotTally{};
+    Step(states, 3, {{0, 1}});
+    Step(states, 3, {{1, c.rail}});
+    Step(states, 3, {{1, EVENT_POCKET_FIRST + c.pocket}});
+    EXPECT_EQ(shotTally.bankBall, c.wantBank) << c.rail;
+  }
+  // Another ball touching the first ball afterwards disqualifies the bank.
+  shotTally = ShotTally{};
+  Step(states, 3, {{0, 1}});
+  Step(states, 3, {{2, 1}});
+  EXPECT_EQ(shotTally.bankBall, 255);
+}
+
+TEST_F(ShotTallyTest, ThreeCushionRailsWhileRollingAndInTheAir) {
+  gameType = GAME_THREE_CUSHION;
+  Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
+  Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
+  EXPECT_EQ(shotTally.railCount, 2);  // twice on the cloth: two rails
+  BallState air[3] = {states[0], states[1], states[2]};
+  air[0].phase = PHASE_AIRBORNE;
+  shotTally = ShotTally{};
+  const EventCode face = MakeMeshCode(2, 1, MESH_KIND_FACE);
+  Step(air, 3, {{0, face}});
+  Step(air, 3, {{0, face}});
+  EXPECT_EQ(shotTally.railCount, 1);  // bouncing along one cushion in the air: one rail
+}
+}  // namespace
