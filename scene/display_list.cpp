@@ -14,6 +14,7 @@ constexpr uint32_t kEnd = 0xFFFFFFFFu;
 
 uint32_t* writePos = nullptr;
 uint32_t* limitPos = nullptr;
+uint32_t* replayEnd = nullptr;
 int recording = 0;
 int savedRecording = 0;
 
@@ -96,6 +97,7 @@ void RecordTextureKind(int32_t kind, ScreenVertex** v, int n, int32_t texture) {
 
 void SetDisplayListLimit(uint32_t* limit) { limitPos = limit; }
 uint32_t* GetDisplayListLimit() { return limitPos; }
+void SetDisplayListReplayEnd(uint32_t* end) { replayEnd = end; }
 
 uint32_t* SetDisplayListWritePos(uint32_t* position) {
   uint32_t* previous = writePos;
@@ -153,10 +155,11 @@ void RecordPolyTexture(ScreenVertex** v, int n, int32_t t) { RecordTextureKind(D
 void RecordPolyTextureTrans(ScreenVertex** v, int n, int32_t t) { RecordTextureKind(DL_TEXTURE_TRANS, v, n, t); }
 
 uint32_t* ReplayDisplayList(uint32_t* p) {
-  if (!p) return p;
+  if (!p || (replayEnd && p >= replayEnd)) return p;
   int saved = recording;
   recording = 0;
   for (;;) {
+    if (replayEnd && p >= replayEnd) break;
     int32_t kind = int32_t(*p);
     if (kind == DL_END) {
       ++p;

@@ -24,6 +24,9 @@ extern uint32_t* displayListReplayPos;
 // stops and displayListOverflowF is set (the frame then stays dirty). nullptr: no limit.
 void SetDisplayListLimit(uint32_t* limit);
 uint32_t* GetDisplayListLimit();
+// Where the recorded frame list ends: a replay reaching it stops as at an end marker, so a
+// replay asking for more segments than were recorded draws nothing more. nullptr: no end.
+void SetDisplayListReplayEnd(uint32_t* end);
 extern uint8_t displayListOverflowF;
 
 uint32_t* SetDisplayListWritePos(uint32_t* position);

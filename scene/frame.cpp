@@ -86,6 +86,7 @@ void BeginFrameList() {
   displayListReplayPos = start;
   SetDisplayListWritePos(start);
   SetDisplayListLimit(BufferEnd());
+  if (sceneDirtyF) SetDisplayListReplayEnd(nullptr);
 }
 
 void Overlay(const double (*points)[3], int a, int b, uint32_t colourPair) {
@@ -210,10 +211,12 @@ void ComposeFrame(bool present) {
     return;
   }
   SetBallRendererView();
-  if (sceneDirtyF)
+  if (sceneDirtyF) {
     DrawFullScene();
-  else
+    SetDisplayListReplayEnd(GetDisplayListWritePos());
+  } else {
     ReplayScene();
+  }
   StopDisplayListRecording();
   if (EyeY() < 0.0) DrawShotPathPreview();
   if (present) {

@@ -21,6 +21,19 @@ inline int64_t CeilCentre(int64_t v) {
   return t >= 0 ? t / kOne : -((-t + kOne - 1) / kOne);
 }
 
+// Clipping puts the right and bottom sides of the view frustum at width - 0.5 and height - 0.5;
+// a crossing there (within rounding) also takes the last column or row, so the view's edge
+// pixels are covered. Nothing lies beyond the view, so no pixel is covered twice.
+constexpr int64_t kEdgeSlack = 4;
+inline int64_t EndColumn(int64_t x) {
+  int64_t edge = int64_t(soft.width) * kOne - kHalf;
+  return x >= edge - kEdgeSlack ? soft.width : std::min<int64_t>(CeilCentre(x), soft.width);
+}
+inline int64_t EndRow(int64_t y) {
+  int64_t edge = int64_t(soft.height) * kOne - kHalf;
+  return y >= edge - kEdgeSlack ? soft.height : std::min<int64_t>(CeilCentre(y), soft.height);
+}
+
 struct Crossing {
   int64_t x;
   double attr[kMaxAttributes];
@@ -72,13 +85,15 @@ void Rasterise(ScreenVertex** v, int n, int attrCount, AttrFn attrOf, RowFn row)
     bottom = std::max<int64_t>(bottom, v[i]->screenY);
   }
   int64_t firstRow = std::max<int64_t>(CeilCentre(top), 0);
-  int64_t endRow = std::min<int64_t>(CeilCentre(bottom), soft.height);
+  int64_t endRow = EndRow(bottom);
   for (int64_t y = firstRow; y < endRow; ++y) {
-    int64_t yc = y * kOne + kHalf;
+    // The view's last row, taken by a polygon that ends on the bottom side, samples just above
+    // that side.
+    int64_t yc = std::min<int64_t>(y * kOne + kHalf, bottom - 1);
     Crossing l, r;
     if (!RowCrossings(v, n, yc, attrCount, attrOf, &l, &r)) continue;
     int64_t xs = std::max<int64_t>(CeilCentre(l.x), 0);
-    int64_t xe = std::min<int64_t>(CeilCentre(r.x), soft.width);
+    int64_t xe = EndColumn(r.x);
     if (xs >= xe) continue;
     row(int(y), int(xs), int(xe), l, r);
   }
@@ -173,7 +188,7 @@ bool SoftPolygonSpans(ScreenVertex** v, int n, int* firstRow, int* lastRow, std:
     bottom = std::max<int64_t>(bottom, v[i]->screenY);
   }
   int64_t first = std::max<int64_t>(CeilCentre(top), 0);
-  int64_t end = std::min<int64_t>(CeilCentre(bottom), soft.height);
+  int64_t end = EndRow(bottom);
   if (first >= end) return false;
   spans.resize(size_t(end - first) * 2);
   for (int64_t y = first; y < end; ++y) {
@@ -181,9 +196,9 @@ bool SoftPolygonSpans(ScreenVertex** v, int n, int* firstRow, int* lastRow, std:
     spans[at] = 0;
     spans[at + 1] = -1;
     Crossing l, r;
-    if (!RowCrossings(v, n, y * kOne + kHalf, 0, NoAttributes, &l, &r)) continue;
+    if (!RowCrossings(v, n, std::min<int64_t>(y * kOne + kHalf, bottom - 1), 0, NoAttributes, &l, &r)) continue;
     int64_t xs = std::max<int64_t>(CeilCentre(l.x), 0);
-    int64_t xe = std::min<int64_t>(CeilCentre(r.x), soft.width);
+    int64_t xe = EndColumn(r.x);
     if (xs >= xe) continue;
     spans[at] = int32_t(xs);
     spans[at + 1] = int32_t(xe - 1);
