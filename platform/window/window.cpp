@@ -88,6 +88,15 @@ std::atomic<bool> quitPosted{false};
 std::atomic<int> quitCode{0};
 bool dropsAccepted = false;
 
+// Placement as last seen on the window thread, readable from any thread.
+struct Placement {
+  WinRect frame, normal;
+  bool maximised = false, minimised = false, active = false;
+  int viewWidth = 0, viewHeight = 0;
+};
+std::mutex placementMutex;
+Placement placement;
+
 intptr_t CallProc(const WindowMessage& msg) { return windowProc ? windowProc(msg) : 0; }
 
 // After a message dispatched at the window loop's own level, not inside a modal dialog's loop.
@@ -115,6 +124,9 @@ class GameView : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     if (PresenterSetClientSize) PresenterSetClientSize(width(), height());
+    std::lock_guard<std::mutex> lock(placementMutex);
+    placement.viewWidth = width();
+    placement.viewHeight = height();
   }
 };
 
@@ -130,7 +142,27 @@ class MainWindow : public QMainWindow {
   }
   GameView* view;
 
+  void RecordPlacement() {
+    QRect f = frameGeometry();
+    QRect n = normalGeometry();
+    if (!n.isValid() || isMaximized() || isFullScreen()) n = geometry();
+    std::lock_guard<std::mutex> lock(placementMutex);
+    placement.frame = {f.x(), f.y(), f.x() + f.width(), f.y() + f.height()};
+    if (!isMaximized() && !isFullScreen() && !isMinimized())
+      placement.normal = {n.x(), n.y(), n.x() + n.width(), n.y() + n.height()};
+    placement.maximised = isMaximized();
+    placement.minimised = isMinimized();
+    placement.active = isActiveWindow();
+  }
+
  protected:
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange || e->type() == QEvent::ActivationChange) {
+      RecordPlacement();
+      if (e->type() == QEvent::WindowStateChange) PostWindowMessage(WM_SIZE);
+    }
+  }
   bool event(QEvent* e) override {
     if (e->type() == kPostedEvent) {
       CallProc(static_cast<PostedEvent*>(e)->msg);
@@ -160,10 +192,12 @@ class MainWindow : public QMainWindow {
   }
   void moveEvent(QMoveEvent* e) override {
     QMainWindow::moveEvent(e);
+    RecordPlacement();
     PostWindowMessage(WM_MOVE);
   }
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
+    RecordPlacement();
     PostWindowMessage(WM_SIZE);
     PostWindowMessage(WM_PAINT);
   }
@@ -295,6 +329,7 @@ bool CreateMainWindow(const char* title, WinRect rect, WindowProc proc) {
   w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (PresenterSetRepaintCallback) PresenterSetRepaintCallback(RepaintCallback);
   w->show();
+  w->RecordPlacement();
   return true;
 }
 
@@ -381,21 +416,29 @@ void ServePendingWindowMessages(int includePosted) {
 }
 
 WinRect GetMainWindowRect() {
-  if (!mainWin) return {};
-  QRect r = mainWin->frameGeometry();
-  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+  std::lock_guard<std::mutex> lock(placementMutex);
+  return placement.frame;
 }
 
 WinRect GetMainWindowNormalRect() {
-  if (!mainWin) return {};
-  QRect r = mainWin->normalGeometry();
-  if (!r.isValid()) r = mainWin->geometry();
-  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+  std::lock_guard<std::mutex> lock(placementMutex);
+  return placement.normal;
 }
 
-bool IsMainWindowMaximized() { return mainWin && mainWin->isMaximized(); }
-bool IsMainWindowMinimized() { return mainWin && mainWin->isMinimized(); }
-bool IsMainWindowActive() { return mainWin && mainWin->isActiveWindow(); }
+bool IsMainWindowMaximized() {
+  std::lock_guard<std::mutex> lock(placementMutex);
+  return placement.maximised;
+}
+
+bool IsMainWindowMinimized() {
+  std::lock_guard<std::mutex> lock(placementMutex);
+  return placement.minimised;
+}
+
+bool IsMainWindowActive() {
+  std::lock_guard<std::mutex> lock(placementMutex);
+  return placement.active;
+}
 
 void SetMainWindowPlacement(WinRect normal, bool maximised) {
   if (!mainWin) return;
@@ -457,13 +500,9 @@ void GetCursorPos(int* x, int* y) {
 }
 
 void GetGameViewSize(int* width, int* height) {
-  int w = 0, h = 0;
-  if (mainWin) {
-    w = mainWin->view->width();
-    h = mainWin->view->height();
-  }
-  if (width) *width = w;
-  if (height) *height = h;
+  std::lock_guard<std::mutex> lock(placementMutex);
+  if (width) *width = placement.viewWidth;
+  if (height) *height = placement.viewHeight;
 }
 
 void RequestGameViewRepaint() {

@@ -78,7 +78,8 @@ void PumpWindowEvents();
 // game-thread request).
 void ServePendingWindowMessages(int includePosted);
 
-// Placement of the main window.
+// Placement of the main window. The readers may be called from any thread: they report the
+// placement as last seen on the window thread; the setters are window thread only.
 WinRect GetMainWindowRect();          // frame rectangle on the screen
 WinRect GetMainWindowNormalRect();    // the rectangle when not maximised
 bool IsMainWindowMaximized();

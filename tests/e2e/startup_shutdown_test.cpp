@@ -75,7 +75,13 @@ int WaitExit(Child& c, int ms) {
 TEST(EndToEnd, StartsHeadlessAndShutsDownCleanly) {
   Child game;
   ASSERT_TRUE(StartGame(game, {}));
-  ASSERT_TRUE(WaitForLog(game, "Main message loop running", 60000)) << game.err;
+  bool running = WaitForLog(game, "Main message loop running", 60000);
+  if (!running) {
+    kill(game.pid, SIGKILL);
+    waitpid(game.pid, nullptr, 0);
+    close(game.errFd);
+    FAIL() << "the main loop was not reached:\n" << game.err;
+  }
   kill(game.pid, SIGTERM);
   int status = WaitExit(game, 20000);
   if (status == -1) kill(game.pid, SIGKILL);
