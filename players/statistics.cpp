@@ -59,6 +59,10 @@ GameStatsBlock* CountedBlock(int seat, int gameType, bool tournamentRule) {
   return PlayerStats(SeatRecord(seat), gameType);
 }
 
+bool IsSeatedRecord(const PlayerRecord* r) {
+  return r && (r == seats[0].record || r == seats[1].record);
+}
+
 PlayerRecord* CountedRecord(int seat) { return StatisticsCountNow() ? SeatRecord(seat) : nullptr; }
 
 void RaiseBestRun(GameStatsBlock& block, int player) {
@@ -212,6 +216,8 @@ void RestoreSeatStatistics() {
 
 int UpdateRatings(PlayerRecord* first, PlayerRecord* second, int gameType, int winner) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
+  // The callers read the seats before this lock; a player deleted in between is not seated now.
+  if (!IsSeatedRecord(first) || !IsSeatedRecord(second)) return 0;
   if (!StatisticsCountNow() || !first || !second) return 0;
   GameStatsBlock* b0 = PlayerStats(first, gameType);
   GameStatsBlock* b1 = PlayerStats(second, gameType);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <thread>
 
 #include "players_fixture.h"
 #include "game/game.h"
@@ -212,4 +213,34 @@ TEST_F(StatisticsTest, MiscallRestoresTheShotsCounting) {
   RestoreSeatStatistics();
   EXPECT_EQ(Block(0, GAME_EIGHT_BALL).shots, 1);
   EXPECT_EQ(seats[0].record->name, "Cy");
+}
+
+TEST_F(StatisticsTest, RatingsIgnoreARecordThatIsNoLongerSeated) {
+  PlayerRecord* bob = seats[1].record;
+  int32_t before = seats[0].record->games[2].rating;
+  DeletePlayer(seats[1].playerId);
+  EXPECT_EQ(UpdateRatings(seats[0].record, bob, GAME_NINE_BALL, 1), 0);
+  EXPECT_EQ(seats[0].record->games[2].rating, before);
+}
+
+// The window thread adds and deletes players (logon, tournament field) while the game thread
+// counts through the seats; the sanitizer build catches a record used after it was freed.
+TEST_F(StatisticsTest, CountingWhileDialogsAddAndDeletePlayers) {
+  std::thread dialogs([] {
+    for (int i = 0; i < 2000; ++i) {
+      std::string name = "Guest " + std::to_string(i % 7);
+      SeatPlayer(name.c_str(), 1, 0);
+      AddPlayer(("New " + std::to_string(i)).c_str(), 1);
+      DeletePlayer(seats[1].playerId);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    BackupSeatStatistics();
+    CountShot(1, GAME_NINE_BALL);
+    CountPoints(1, GAME_STRAIGHT_POOL, 1);
+    CountTurn(0, GAME_STRAIGHT_POOL);
+    RestoreSeatStatistics();
+  }
+  dialogs.join();
+  EXPECT_EQ(Block(0, GAME_STRAIGHT_POOL).turns, 0);  // every shot was taken back
 }
