@@ -188,6 +188,36 @@ TEST(BmpRead, DamagedFilesGiveAnEmptyImage) {
   }
 }
 
+// Damaged copies of a valid file: every header byte run through a set of hostile values, and
+// files cut at every length. Each either decodes to a consistent image or to the empty one.
+TEST(BmpRead, HostileHeaderBytesNeverReadOutsideTheFile) {
+  const std::vector<uint8_t> good = MakeBmp({5, -3, 4, 16});
+  const uint8_t values[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
+  for (size_t at = 0; at < 54 + 16 * 4; ++at)
+    for (uint8_t v : values) {
+      std::vector<uint8_t> file = good;
+      file[at] = v;
+      // An exact-size copy, so reading past the end is caught by the sanitizers.
+      std::vector<uint8_t> exact(file.begin(), file.end());
+      BmpImage img;
+      if (DecodeBmp(exact.data(), exact.size(), 1, kPaletted, img)) {
+        ASSERT_GT(img.width, 0);
+        ASSERT_GT(img.height, 0);
+        ASSERT_LE(img.colorCount, 256);
+        ASSERT_NE(img.pixels, nullptr);
+      } else {
+        ASSERT_EQ(img.pixels, nullptr);
+      }
+      FreeImage(img);
+    }
+  for (size_t len = 0; len < good.size(); ++len) {
+    std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(len));
+    BmpImage img;
+    EXPECT_EQ(DecodeBmp(cut.data(), cut.size(), 1, kPaletted, img), 0) << len;
+    FreeImage(img);
+  }
+}
+
 // An image with n colours (colour i = (i, i, i)) of one pixel per colour, pixel i = i.
 BmpImage GreyImage(int n) {
   BmpImage img;
