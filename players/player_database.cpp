@@ -87,7 +87,8 @@ void EmptySeat(int seat) {
 
 void ResetSeats() {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  for (PlayerSeat& s : seats) s = PlayerSeat{1, -1, nullptr};
+  EmptySeat(0);
+  EmptySeat(1);
 }
 
 void SeatPlayer(const char* name, int seat, int kind) {
