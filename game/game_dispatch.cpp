@@ -26,6 +26,7 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/scene.h"
+#include "shell/debug_log.h"
 #include "shell/preferences.h"
 #include "shell/snapshot.h"
 #include "shell/table_scene.h"
@@ -200,6 +201,7 @@ LogFont FontFromPayload(const std::string& payload) {
 void HandleGameMessage(const GameThreadMessage& msg) {
   const uint32_t w = msg.wParam;
   const int32_t l = msg.lParam;
+  DebugLog(4, "HandleGameMessage %u", msg.message);
   switch (msg.message) {
     case GM_TOGGLEMODE:
       if (fullScreen && GfxDesktopIsHighColor())

@@ -27,6 +27,7 @@ constexpr int DIALOG_EXIT = 159;
 constexpr int DIALOG_OFFER_AUTOSAVE = 325;
 constexpr int OPPONENT_DIALOGS[5] = {212, 399, 215, 365, 400};
 constexpr int OPPONENT_PICK_POCKET = 3;
+constexpr int32_t MENU_ESCAPE_GUARD_MS = 250;
 
 int lastActivate = 0;
 int lastActivateApp = 0;
@@ -126,6 +127,21 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       return 0;
     case WM_QUERYNEWPALETTE:
       PostGameMessage(WM_QUERYNEWPALETTE, 0, 0);
+      return 0;
+    case WM_KEYDOWN:
+      // Escape in menu mode goes back to the game, unless it is the same press that entered it.
+      if (msg.wParam == VK_ESCAPE && !chatInputF && gdiModeF && !movieShowingF &&
+          static_cast<int32_t>(ClockNow() - menuModeTime) > MENU_ESCAPE_GUARD_MS)
+        resumeRequestF = 1;
+      return 0;
+    case WM_CHAR:
+      if (chatInputF) PostGameMessage(GM_CHAT_CHAR, static_cast<uint32_t>(msg.wParam), WM_CHAR);
+      return 0;
+    case WM_SYSKEYUP:
+      if (msg.wParam == VK_RETURN) {
+        PostGameMessage(GM_TOGGLEMODE, 0, 0);
+        resumeRequestF = 1;
+      }
       return 0;
 
     case WM_USER_MENU_MODE:

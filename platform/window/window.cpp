@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -204,6 +205,26 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* e) override {
     QMainWindow::showEvent(e);
     PostWindowMessage(WM_PAINT);
+  }
+  // Keys reach the window procedure as key messages (the game reads its own input devices).
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->isAutoRepeat()) return;
+    bool alt = e->modifiers() & Qt::AltModifier;
+    unsigned vk = e->key() == Qt::Key_Escape ? VK_ESCAPE
+                  : (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? VK_RETURN
+                                                                              : 0;
+    PostWindowMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 0);
+    const QString text = e->text();
+    if (!alt && !text.isEmpty() && text[0].unicode() < 256)
+      PostWindowMessage(WM_CHAR, text[0].unicode(), 0);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (e->isAutoRepeat()) return;
+    bool alt = e->modifiers() & Qt::AltModifier;
+    unsigned vk = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? VK_RETURN
+                  : e->key() == Qt::Key_Escape                               ? VK_ESCAPE
+                                                                             : 0;
+    PostWindowMessage(alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (dropsAccepted && e->mimeData()->hasUrls()) e->acceptProposedAction();

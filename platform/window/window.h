@@ -13,6 +13,11 @@ enum : unsigned {
   WM_ACTIVATE = 0x0006,
   WM_PAINT = 0x000F,
   WM_CLOSE = 0x0010,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
   WM_QUIT = 0x0012,
   WM_ACTIVATEAPP = 0x001C,
   WM_COMMAND = 0x0111,
@@ -21,6 +26,9 @@ enum : unsigned {
   WM_QUERYNEWPALETTE = 0x030F,
   WM_USER = 0x0400,
 };
+
+// Virtual key codes carried in wParam of the key messages.
+enum : unsigned { VK_RETURN = 0x0D, VK_ESCAPE = 0x1B };
 
 // One window message with owned payloads: texts travel by value, never by a pointer into the
 // sender's buffer.

@@ -34,7 +34,7 @@ bool StartGame(Child& c, const std::vector<std::string>& args) {
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  setenv("BZ_DEBUG_LOG", "2", 1);
+  setenv("BZ_DEBUG_LOG", "4", 1);
   int r = posix_spawn(&c.pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
@@ -90,5 +90,12 @@ TEST(EndToEnd, StartsHeadlessAndShutsDownCleanly) {
   EXPECT_NE(game.err.find("WM_USER_TERM received"), std::string::npos) << game.err;
   EXPECT_NE(game.err.find("Windows Thread Exiting"), std::string::npos) << game.err;
   EXPECT_EQ(game.err.find("Timed Out"), std::string::npos) << game.err;
+  // The game thread saw the start-up and shutdown messages in their order.
+  size_t at = 0;
+  for (const char* code : {"2052", "2054", "2055", "2053", "2085"}) {
+    size_t next = game.err.find(std::string("HandleGameMessage ") + code, at);
+    EXPECT_NE(next, std::string::npos) << code << "\n" << game.err;
+    if (next != std::string::npos) at = next;
+  }
   close(game.errFd);
 }

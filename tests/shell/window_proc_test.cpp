@@ -106,3 +106,35 @@ TEST_F(WindowProcTest, ResumeStepLeavesMenuModeAndResumesTheGame) {
   EXPECT_EQ(gdiModeF, 0);
   EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_RESUME});
 }
+
+namespace {
+uint32_t fakeMs = 0;
+uint32_t FakeMs() { return fakeMs; }
+}  // namespace
+
+TEST_F(WindowProcTest, EscapeReturnsToTheGameOnlyAfterTheMenuKeyPress) {
+  clockTimeSource = FakeMs;
+  fakeMs = 10000;
+  ClockTick();
+  MainWndProc({WM_USER_MENU_MODE, 0, 0, {}});
+  EXPECT_EQ(menuModeF, 1);
+  EXPECT_EQ(gdiModeF, 1);
+  struct Case {
+    uint32_t after;
+    int resumes;
+  };
+  for (Case c : {Case{100, 0}, Case{250, 0}, Case{251, 1}}) {
+    resumeRequestF = 0;
+    fakeMs = 10000 + c.after;
+    ClockTick();
+    MainWndProc({WM_KEYDOWN, VK_ESCAPE, 0, {}});
+    EXPECT_EQ(resumeRequestF, c.resumes) << c.after;
+  }
+  clockTimeSource = PlatformMillis;
+}
+
+TEST_F(WindowProcTest, AltEnterTogglesTheDisplayMode) {
+  MainWndProc({WM_SYSKEYUP, VK_RETURN, 0, {}});
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_TOGGLEMODE});
+  EXPECT_EQ(resumeRequestF, 1);
+}
