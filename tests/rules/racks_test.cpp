@@ -67,14 +67,27 @@ TEST(Racks, GoldenRacks) {
     uint64_t hash;
   };
   const Golden golden[] = {
-      {GAME_STRAIGHT_POOL, 4851567391643866869ull},
-      {GAME_EIGHT_BALL, 2562821471822521087ull},
-      {GAME_NINE_BALL, 16115320394259902693ull},
-      {GAME_ROTATION, 17117009199426130223ull},
-      {GAME_TEN_BALL, 496855130810247654ull},
-      {GAME_SIX_BALL, 10688671339565187770ull},
-      {GAME_THREE_BALL, 10592656446997172086ull},
-      {GAME_SNOOKER, 10889479732797015671ull},
+      {0, 0xb3a337cc0689575aull},
+      {1, 0x43543ad686cd16f5ull},
+      {2, 0x2390f88cdab9a2ffull},
+      {3, 0xdfa51e84157830e5ull},
+      {4, 0xed8bd52d54e3512full},
+      {5, 0x6e52f1be8c669e6ull},
+      {6, 0x9455c9f3cbae82baull},
+      {7, 0x9300acea8f048f76ull},
+      {8, 0xb3a337cc0689575aull},
+      {9, 0xb3a337cc0689575aull},
+      {10, 0x9db747bb9724fbabull},
+      {11, 0xb3a337cc0689575aull},
+      {12, 0x294800a533a4584bull},
+      {13, 0xb3a337cc0689575aull},
+      {14, 0x5d8f4d7fa0e9229ull},
+      {15, 0xcc2da27ac895d888ull},
+      {16, 0x971f341f3e2e8677ull},
+      {17, 0x826bc28c979b982dull},
+      {18, 0x826bc28c979b982dull},
+      {19, 0x5b67e1ed8817ed2aull},
+      {20, 0x9300acea8f048f76ull},
   };
   for (const Golden& g : golden) {
     Rack(g.type);

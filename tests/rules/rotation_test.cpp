@@ -210,6 +210,19 @@ TEST(Rotation, GameEndsPastSixtyOrWhenTheTableIsCleared) {
   EXPECT_EQ(matchState.currentPlayer, 0);
 }
 
+TEST(Rotation, BallInHandInTheKitchenMustLeaveIt) {
+  StageRotation(GAME_ROTATION, 15);
+  matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
+  PlayShot({.firstBallHit = 1, .pocketed = {1}});  // the 1 lay behind the head string
+  EXPECT_EQ(matchState.outcomeReason, REASON_CUE_NOT_OUT_OF_KITCHEN);
+  EXPECT_TRUE(On(1));
+  StageRotation(GAME_ROTATION, 15);
+  matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
+  PlayShot({.firstBallHit = 1, .pocketed = {1}, .headStringBall = true});
+  EXPECT_EQ(matchState.shotOutcome, OUTCOME_NONE);
+  EXPECT_EQ(matchState.score(0), 1);
+}
+
 TEST(Rotation, FoulSpotsEveryPocketedBallAndOffersTheChoice) {
   StageRotation(GAME_ROTATION, 15);
   PlayShot({.firstBallHit = 2, .pocketed = {2, 7}});

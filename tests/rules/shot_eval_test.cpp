@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "rules/rules.h"
+#include "resources/strings.h"
 #include "rules_fake.h"
 
 namespace {
@@ -9,6 +10,34 @@ namespace {
 void StageNine(int mode = PLAY_TWO_PLAYERS) {
   ResetRulesWorld(GAME_NINE_BALL, mode);
   PlaceBalls({{0, 0.0, -30.0}, {1, -4.0, 10.0}, {4, 0.0, 10.0}, {9, 4.0, 10.0}});
+}
+
+TEST(ResultTexts, OutcomeAndReasonWords) {
+  struct Case {
+    int outcome, reason;
+    const char* word;
+  };
+  const Case reasons[] = {
+      {OUTCOME_FOUL, REASON_LOW_BALL_NOT_HIT_FIRST, "LOW BALL NOT HIT FIRST"},
+      {OUTCOME_FOUL, REASON_BALL_NOT_HIT, "BALL NOT HIT"},
+      {OUTCOME_FOUL, REASON_SCRATCH, "SCRATCH"},
+      {OUTCOME_FOUL, REASON_1_BALL_NO_RAIL, "1 BALL DID NOT HIT RAIL"},
+      {OUTCOME_FOUL, REASON_SHOT_CLOCK_EXPIRED, "SHOT CLOCK EXPIRED"},
+      {OUTCOME_FOUL, REASON_OPPONENTS_BALL_POTTED, "OPPONENTS BALL POTTED"},
+      {OUTCOME_GAME_OVER, REASON_DRAW, "DRAW DECLARED"},
+      {OUTCOME_GAME_OVER, REASON_WINS + 1, "WINS"},
+      {OUTCOME_GAME_OVER, REASON_LOSES, "LOSES"},
+      {OUTCOME_GAME_OVER, REASON_RESIGNS + 1, "RESIGNS"},
+  };
+  for (const Case& c : reasons) {
+    EXPECT_STREQ(LoadStringText(OutcomeReasonStringId(c.outcome, c.reason)), c.word) << c.reason;
+  }
+  for (int r = REASON_LOW_BALL_NOT_HIT_FIRST; r <= REASON_LAST; ++r) {
+    EXPECT_EQ(HasStringText(OutcomeReasonStringId(OUTCOME_FOUL, r)), 1) << r;
+  }
+  EXPECT_STREQ(LoadStringText(ShotOutcomeStringId(OUTCOME_GAME_OVER, 1)), "MATCH OVER");
+  EXPECT_STREQ(LoadStringText(ShotOutcomeStringId(OUTCOME_PUSH_OUT_PASSED, 0)), "PUSH OUT PASSED");
+  EXPECT_EQ(ShotOutcomeStringId(OUTCOME_ILLEGAL_SHOT, 0), 0);
 }
 
 TEST(EvaluateShot, CarriedFlagsByGameType) {
