@@ -71,7 +71,8 @@ TEST(WaveParse, OddChunkIsFollowedByItsPadByte) {
   Chunk(chunks, "LIST", {'a', 'b', 'c'});  // 3 bytes and a pad
   Chunk(chunks, "fmt ", Fmt(16));
   Chunk(chunks, "data", {9, 8});
-  const Parsed p = Parse(Wave(chunks));
+  const Bytes image = Wave(chunks);
+  const Parsed p = Parse(image);
   ASSERT_EQ(p.ok, 1);
   EXPECT_EQ(p.format.samplesPerSec, 22050u);
   EXPECT_EQ(p.bytes, 2u);
