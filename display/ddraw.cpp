@@ -173,6 +173,8 @@ int DDInit(int desktopIs16Bit) {
 }
 
 int DDSetCooperativeLevel() {
+  int desktopWidth = 0, desktopHeight = 0;
+  DDReadDesktopSize(&desktopWidth, &desktopHeight);  // on the window thread: the screen's size
   uint32_t flags = fullScreen ? (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) : DDSCL_NORMAL;
   coopLevelError = DDObjSetCooperativeLevel(dd, nullptr, flags);
   if (coopLevelError != DD_OK) DebugLog(kLogLevel, "SetCooperativeLevel Failure, %s", DDErrorText(coopLevelError));

@@ -2,20 +2,36 @@
 #include "display/ddraw_window.h"
 
 #include "display/ddraw.h"
+#include "display/gfx.h"
 #include "display/gfx_links.h"
 #include "platform/ddraw/presenter.h"
 
 int DDSendToWindowThread(unsigned message) {
-  if (MainWindowExists()) return int(SendWindowMessage(message, 0, 0));
+  if (MainWindowExists() && !IsWindowThreadNow()) return int(SendWindowMessage(message, 0, 0));
   if (message == WM_USER_SET_COOPERATIVE_LEVEL_MSG) return DDSetCooperativeLevel();
   if (message == WM_USER_SET_DISPLAY_MODE_MSG) return SetDisplayMode();
   return 0;
 }
 
+// Window thread (inside SetDisplayMode).
 void DDShowFullScreenWindow(int width, int height) {
-  if (MainWindowExists()) SetMainWindowFullScreen(width, height);
+  if (MainWindowExists() && IsWindowThreadNow()) SetMainWindowFullScreen(width, height);
 }
 
-void DDShowDesktopWindow() {}
+// Window thread (inside SetDisplayMode): the desktop window at its kept placement.
+void DDShowDesktopWindow() {
+  if (!MainWindowExists() || !IsWindowThreadNow()) return;
+  WinRect normal{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
+  SetMainWindowDesktop(normal);
+  // One pixel wider first, then exact, so that the window always takes a size change.
+  SetMainWindowPlacement(WinRect{normal.left, normal.top, normal.right + 1, normal.bottom}, windowMaximized != 0);
+  SetMainWindowPlacement(normal, windowMaximized != 0);
+}
 
-void DDReadDesktopSize(int* width, int* height) { DDDesktopGetSize(width, height); }
+void DDReadDesktopSize(int* width, int* height) {
+  if (MainWindowExists() && IsWindowThreadNow()) {
+    WinRect screen = GetScreenRect();
+    DDDesktopSetSize(screen.right - screen.left, screen.bottom - screen.top);
+  }
+  DDDesktopGetSize(width, height);
+}

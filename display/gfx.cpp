@@ -105,12 +105,13 @@ void ReadClientArea() {
   windowOrigin = GfxRect{int16_t(x), int16_t(y), 0, 0};
 }
 
+// The desktop window's placement, kept for the return from full screen.
 void ReadWindowPlacement() {
-  // The window's placement is kept by the shell; the emulated desktop window only needs the
-  // rectangle and the maximised state that the registry stores.
+  if (!MainWindowExists()) return;
+  WinRect r = GetMainWindowNormalRect();
+  windowRect = WindowRect{r.left, r.top, r.right, r.bottom};
+  windowMaximized = IsMainWindowMaximized() ? 1 : 0;
 }
-
-void ApplyWindowPlacement() {}
 
 void AfterModeBuilt() {
   DDCreatePalette(paletteRGB);
@@ -194,16 +195,16 @@ int GfxWindowMode() {
     DebugLog(kLog, "GfxWindowMode, GfxInit Failed");
     return 0;
   }
-  if (DDSetMode(fullScreenWidth, fullScreenHeight, 0, fullScreenRefresh)) {
-    DebugLog(kLog, "GfxWindowMode, DDSetMode Failed");
-    return 0;
-  }
+  // The kept rectangle is checked before the mode set, which places the window with it.
   int sw = 0, sh = 0;
   DDDesktopGetSize(&sw, &sh);
   if (windowRect.top >= sh || windowRect.left >= sw || windowRect.bottom - windowRect.top > sh ||
       windowRect.right - windowRect.left > sw)
     windowRect = defaultWindowRect;
-  ApplyWindowPlacement();
+  if (DDSetMode(fullScreenWidth, fullScreenHeight, 0, fullScreenRefresh)) {
+    DebugLog(kLog, "GfxWindowMode, DDSetMode Failed");
+    return 0;
+  }
   AfterModeBuilt();
   SetBallDrawMode(bitsPerPixel != 8 && lightedBalls ? 1 : 0);
   return 1;

@@ -1,6 +1,36 @@
-// Device start-up, display modes and shutdown of the game thread (being built: each entry
-// reports failure until it lands).
+// Device start-up, display modes and shutdown of the game thread: bringing the display, the
+// renderer, input and sound up and down, the work buffers, mode switches with their fallbacks,
+// repaint and activation.
 #include "game/device_startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/physics_presets.h"
+#include "core/table_kind.h"
+#include "core/table_mesh.h"
+#include "core/vec_math.h"
+#include "display/bmp_image.h"
+#include "display/font.h"
+#include "display/gfx.h"
+#include "display/gfx_links.h"
+#include "display/status.h"
+#include "game/game_clock.h"
+#include "media/movies.h"
+#include "media/sound_effects.h"
+#include "media/sound_queue.h"
+#include "players/player_database.h"
+#include "players/tournament.h"
+#include "rules/shot_eval.h"
+#include "scene/frame.h"
+#include "scene/renderer.h"
+#include "scene/scene_services.h"
+#include "shell/preferences.h"
+#include "shell/registry_prefs.h"
+#include "shell/table_scene.h"
 
 uint8_t* fileBuffer = nullptr;
 uint8_t* sceneArena = nullptr;
@@ -11,16 +41,420 @@ DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE] = {};
 int gameplayStartedF = 0;
 int gameRunning = 0;
 
-int GameDeviceInit() { return DEVICE_INIT_DISPLAY; }
-int GameInit() { return 0; }
-int AllocWorkBuffers() { return 0; }
-void FreeWorkBuffers() {}
-int GameTerm() { return 0; }
-void ShowIntroduction() {}
-void RequestLogon() {}
-void StartGameplay() {}
-int FullScreenMode(int, int) { return 0; }
-int DesktopWindowMode() { return 0; }
-void GamePaint(void*) {}
-void RestoreOnActivate() {}
-void ApplyDisplayPreferences(const uint8_t*) {}
+// Play-state resets of the game's play code.
+void ResetAimPoint();
+void ResetPlayFlags();
+
+namespace {
+
+constexpr int kLog = 2;
+constexpr int kDialogVideoMemoryWindow = 396;
+constexpr int kDialogVideoMemoryMode = 397;
+constexpr int kDialogFontTooLarge = 157;
+constexpr int kButtonNewFont = 1037;
+constexpr int kButtonCancel = 1038;
+constexpr int kStringNoMemory = 58159;
+constexpr int kSplashMilliseconds = 3000;
+constexpr int kNoKey = 255;
+constexpr int kSafeWidth = 640, kSafeHeight = 480, kSafeBits = 16;
+const char* const kSplashFiles[] = {"QMLogo8.bmp", "nrv640.bmp", "bzti640.bmp"};
+
+void PostAck(int dialogId) { PostWindowMessage(WM_USER_ACK_DIALOG, uintptr_t(dialogId), 0, std::string()); }
+
+void CheckWindowRect() {
+  int sw = 0, sh = 0;
+  DDDesktopGetSize(&sw, &sh);
+  if (windowRect.top >= sh || windowRect.left >= sw || windowRect.bottom - windowRect.top > sh ||
+      windowRect.right - windowRect.left > sw)
+    windowRect = defaultWindowRect;
+}
+
+int BallDrawModeForDisplay() { return GetBitsPerPixel() != 8 && lightedBalls ? 1 : 0; }
+
+// Not enough video memory for 3D hardware in a window: fall back to the software renderer.
+// Returns 0 ready for the caller to repeat its mode step, else a failure code.
+int SoftwareFallback() {
+  GfxTerm();
+  DrvClose();
+  softwareOnly = 1;
+  PreferenceBlock prefs = userPrefs;
+  prefs.bytes[PREF_USE_3D_HARDWARE] = 0;
+  SetPreferences(prefs);
+  int code = GfxInit();
+  if (code) return code;
+  if (!SelectRenderer(0, 0, fullScreenBitDepth)) return DEVICE_INIT_DISPLAY;
+  return 0;
+}
+
+// The requested full-screen mode did not fit: 640 x 480 x 16 instead.
+int SafeModeFallback() {
+  fullScreenWidth = kSafeWidth;
+  fullScreenHeight = kSafeHeight;
+  fullScreenBitDepth = kSafeBits;
+  fullScreenRefresh = 0;
+  int code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+  if (code == 0) PostAck(kDialogVideoMemoryMode);
+  return code;
+}
+
+int SetModeWithFallbacks() {
+  int code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+  if (code == 1 && fullScreen) {
+    code = SafeModeFallback();
+  } else if (code == 1 && !softwareOnly) {
+    code = SoftwareFallback();
+    if (code == 0) {
+      code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+      if (code == 0) PostAck(kDialogVideoMemoryWindow);
+    }
+  }
+  return code;
+}
+
+// Asks for a smaller status font while the mode is narrower than the panel needs; 0 cancelled.
+int FitStatusFont(int width) {
+  while (width < statusPanelMinWidth) {
+    int answer = AskAckDialog(kDialogFontTooLarge);
+    if (answer == kButtonNewFont) {
+      RunStatusFontDialog(0, width);
+      StatusMeasureLayout();
+    } else if (answer == kButtonCancel) {
+      return 0;
+    } else if (answer == 0) {
+      return 0;  // no dialog could be shown: treat as cancelled rather than ask forever
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int GameDeviceInit() {
+  CheckWindowRect();
+  hardware3DF = 1;
+  int keptFullScreen = fullScreen;
+  int code = GfxInit();
+  if (code) return code;
+  if (!SelectRenderer(0, 0, fullScreenBitDepth)) {
+    GfxTerm();
+    fullScreen = keptFullScreen;
+    hardware3DF = 0;
+    code = GfxInit();
+    if (code) return code;
+    if (!SelectRenderer(0, 0, fullScreenBitDepth)) {
+      GfxTerm();
+      return DEVICE_INIT_DISPLAY;
+    }
+  }
+  code = SetModeWithFallbacks();
+  if (code) {
+    GfxTerm();
+    return code;
+  }
+  SetBallDrawMode(BallDrawModeForDisplay());
+  DDClearScreen(SURF_FRONT, 0, 0);
+  CreateScreenFonts();
+  StatusLoadTexts();
+  InitTournament();
+  GfxRecalcLayout();
+  GfxSetDrawRect(1, SURF_BACK);
+  if (screenWidth < statusPanelMinWidth) {
+    ForceFont(screenWidth);
+    StatusMeasureLayout();
+    GfxRecalcLayout();
+  }
+  ClockReset();
+  if (!InputInit()) return DEVICE_INIT_INPUT;
+  DSInitSounds();
+  return DEVICE_INIT_OK;
+}
+
+int AllocWorkBuffers() {
+  fileBuffer = static_cast<uint8_t*>(std::calloc(FILE_BUFFER_BYTES, 1));
+  displayListBuffer = static_cast<uint8_t*>(std::calloc(DISPLAY_LIST_BUFFER_BYTES, 1));
+  sceneArena = static_cast<uint8_t*>(std::calloc(SCENE_ARENA_BYTES, 1));
+  coStack = static_cast<uint8_t*>(std::calloc(CO_STACK_BYTES, 1));
+  candidateShots = static_cast<uint8_t*>(std::calloc(CANDIDATE_SHOTS_BYTES, 1));
+  return fileBuffer && displayListBuffer && sceneArena && coStack && candidateShots ? 1 : 0;
+}
+
+void FreeWorkBuffers() {
+  uint8_t** buffers[] = {&fileBuffer, &displayListBuffer, &sceneArena, &coStack, &candidateShots};
+  for (uint8_t** b : buffers) {
+    std::free(*b);
+    *b = nullptr;
+  }
+  FreeTableGeometry();
+}
+
+int GameInit() {
+  gameplayStartedF = 0;
+  if (!AllocWorkBuffers()) {
+    ShowFatalError(kStringNoMemory);
+    return 0;
+  }
+  Init3DModels();
+  SeedRandom();
+  RollOpponentStates();
+  LoadTableScene(1, 1);
+  SetTableSettingsPreset(0);
+  SetCueMaterials(bitsPerPixel);
+  LoadPlayerDatabase();
+  ApplyPreferenceValues();
+  InitSoundQueue();
+  DDSetPaletteEntries(0, 256, paletteRGB);
+  GfxSetDrawRect(0, SURF_FRONT);
+  ResetAimPoint();
+  UpdateCameraPoints();
+  InitPracticeGame();
+  ResetKeyboardMode();
+  ResetPlayFlags();
+  ApplyMusicPreference();
+  ChatInit();
+  ResetSeats();
+  InputAcquire(1);
+  return 1;
+}
+
+int GameTerm() {
+  LogMaxSearchStack();
+  if (!gameInitialisedF) return 0;
+  SavePlayerDatabase();
+  FreePlayerDatabase();
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    for (PlayerSeat& seat : seats) {
+      if (seat.playerId == -1 || seat.shared) continue;
+      delete seat.record;
+      seat.record = nullptr;
+      seat.playerId = -1;
+    }
+  }
+  gameInitialisedF = 0;
+  StopMovies();
+  ChatTerm();
+  DSTerm();
+  InputTerm();
+  GfxTerm();
+  DebugLog(kLog, "GameTerm, After GfxTerm");
+  DrvClose();
+  FreeBallTextures();
+  ClockTerm();
+  FreeWorkBuffers();
+  StatusTerm();
+  PostWindowMessage(WM_USER_TERM, 0, 0, std::string());
+  return 0;
+}
+
+void ShowIntroduction() {
+  int keptWidth = viewWidth, keptHeight = viewHeight;
+  if (!fullScreen) GfxRecalcLayout();
+  for (const char* file : kSplashFiles) {
+    DDClearScreen(SURF_FRONT, 0, 0);
+    BmpImage image;
+    if (LoadImageFromDataFolder(file, image)) {
+      if (bitsPerPixel <= 8) ShiftImagePalette(image);
+      DrawImageCentered(image);
+    }
+    FreeImage(image);
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kSplashMilliseconds)) {
+      if (ReadKeyCode() != kNoKey) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (!fullScreen) {
+    DDFlipToGDIWithMenu();
+    viewWidth = keptWidth;
+    viewHeight = keptHeight;
+    GfxRecalcLayout();
+  }
+  DDClearScreen(SURF_FRONT, 0, 0);
+  DDSetPaletteEntries(0, 256, paletteRGB);
+}
+
+void RequestLogon() {
+  InputAcquire(0);
+  GfxRedrawAll();
+  menuModeF = 1;
+  SetGDIMode(1, 0);
+  PostWindowMessage(WM_USER_LOGON, 0, 0, std::string());
+}
+
+void StartGameplay() {
+  menuModeF = 0;
+  SetGDIMode(0, 0);
+  InputAcquire(1);
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    const PlayerRecord* record = seats[0].playerId != -1 ? seats[0].record : nullptr;
+    CopyPlayerName(primaryPlayerName, record ? record->name.c_str() : "");
+  }
+  StatusSetPlayerNames();
+  StatusInvalidate();
+  if (gameRunning == 1) PostWindowMessage(WM_USER_OFFER_AUTOSAVE, 0, 0, std::string());
+  gameRunning = 1;
+  SavePreferences();
+  gameplayStartedF = 1;
+}
+
+int FullScreenMode(int position, int quiet) {
+  DisplayMode mode{fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh};
+  if (position >= 0 && position < DISPLAY_MODE_MENU_SIZE) mode = displayModeMenuModes[position];
+  if (quiet)
+    ForceFont(mode.width);
+  else if (!FitStatusFont(mode.width))
+    return 0;
+  if (!GfxFullScreenMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate)) {
+    DisplayMode first = displayModeMenuModes[DISPLAY_MODE_MENU_FIRST];
+    if (first.width <= 0) first = DisplayMode{kSafeWidth, kSafeHeight, kSafeBits, 0};
+    ForceFont(first.width);
+    if (!GfxFullScreenMode(first.width, first.height, first.bitsPerPixel, first.refreshRate)) return 0;
+    PostAck(kDialogVideoMemoryMode);
+    position = DISPLAY_MODE_MENU_FIRST;
+  }
+  displayModeMenuPos = position;
+  PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());
+  return 1;
+}
+
+int DesktopWindowMode() {
+  if (!fullScreen) return 0;
+  bool enteredGdi = false;
+  if (screenWidth < statusPanelMinWidth) {
+    DDFlipToGDI();
+    if (!gdiModeF && !haltedF) {
+      gdiModeF = 1;
+      InputAcquire(0);
+      enteredGdi = true;
+    }
+    int fitted = FitStatusFont(screenWidth);
+    if (enteredGdi && !haltedF) {
+      InputAcquire(1);
+      gdiModeF = 0;
+    }
+    if (!fitted) return 0;
+  }
+  if (!GfxWindowMode()) {
+    if (softwareOnly) return 0;
+    hardware3DF = 0;
+    int code = SoftwareFallback();
+    if (code) return code;
+    fullScreen = 1;
+    if (!GfxWindowMode()) return 0;
+    InitCueModel();
+    LoadTableScene(tableKind, 1);
+    SetCueMaterials(bitsPerPixel);
+    SetBallDrawMode(BallDrawModeForDisplay());
+    ApplyClothColor();
+    PostAck(kDialogVideoMemoryWindow);
+  }
+  displayModeMenuPos = 0;
+  PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());
+  LogFont current = statusLogFont;
+  ApplyStatusFont(1, current);
+  return 1;
+}
+
+void GamePaint(void*) {
+  if (IsMainWindowMinimized() || !gameInitialisedF || !GfxDesktopIsHighColor() || !GfxScreenSizeUnchanged() ||
+      !GfxRestoreSurfaces())
+    return;
+  if (movieShowingF) {
+    if (fullScreen)
+      DDFillRect(GfxRect{0, 0, int16_t(screenHeight), int16_t(screenWidth)}, SURF_FRONT, 0, 0);
+    else
+      DDClearScreen(SURF_FRONT, 0, 1);
+    return;
+  }
+  StatusInvalidate();
+  if (chatVisibleF) {
+    ChatInvalidate();
+    ChatRedraw();
+  }
+  StatusUpdate();
+  DrawFrameNoSwap();
+  GfxCopyBackToFront();
+}
+
+void RestoreOnActivate() {
+  InputAcquire(gdiModeF ? 0 : 1);
+  if (movieShowingF) MovieNotifyActivation(fAppActive);
+  if (!gameInitialisedF) return;
+  if (GfxRestoreSurfaces()) {
+    if (!movieShowingF) DDRestorePalette();
+    Unhalt();
+  } else if (movieShowingF) {
+    MovieRequestStop();
+  }
+  if (!GfxDesktopIsHighColor()) {
+    FullScreenMode(displayModeMenuPos, 1);
+    return;
+  }
+  if (!GfxScreenSizeUnchanged() && !fullScreen) {
+    fullScreen = 1;
+    DesktopWindowMode();
+  }
+}
+
+void ApplyDisplayPreferences(const uint8_t* prefs) {
+  static int appliedSoftwareOnly = -1;
+  if (appliedSoftwareOnly < 0) appliedSoftwareOnly = softwareOnly;
+  uint8_t wantedSoftwareOnly = prefs && prefs[PREF_USE_3D_HARDWARE] == 0 ? 1 : 0;
+  softwareOnly = wantedSoftwareOnly;
+  if (wantedSoftwareOnly != appliedSoftwareOnly && gameInitialisedF) {
+    appliedSoftwareOnly = wantedSoftwareOnly;
+    uint8_t keptCanBlit = DDCanBlitFromFrontBufferF;
+    int keptFullScreen = fullScreen;
+    GfxTerm();
+    DrvClose();
+    hardware3DF = 1;
+    bool failed = GfxInit() != 0;
+    if (!SelectRenderer(0, 0, fullScreenBitDepth)) {
+      GfxTerm();
+      hardware3DF = 0;
+      fullScreen = keptFullScreen;
+      failed = GfxInit() != 0 || !SelectRenderer(0, 0, fullScreenBitDepth);
+    }
+    bool remeasure = false;
+    if (!failed && keptCanBlit != DDCanBlitFromFrontBufferF) {
+      fullScreenWidth = kSafeWidth;
+      fullScreenHeight = kSafeHeight;
+      fullScreenBitDepth = kSafeBits;
+      fullScreenRefresh = 0;
+      remeasure = true;
+    }
+    if (!failed) {
+      int code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+      if (code == 1 && fullScreen) {
+        code = SafeModeFallback();
+        remeasure = true;
+      } else if (code == 1 && !softwareOnly) {
+        code = SoftwareFallback();
+        if (code == 0) code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+        if (code == 0) PostAck(kDialogVideoMemoryWindow);
+      }
+      failed = code != 0;
+    }
+    if (failed) {
+      PostWindowMessage(WM_USER_INIT_RESULT, 0, -1, std::string());
+    } else {
+      DDCreatePalette(paletteRGB);
+      DDSetColorTable(paletteRGB);
+      StatusReloadBitmaps();
+      StatusSetColors();
+      GfxRecalcLayout();
+      PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());
+      if (remeasure) {
+        ForceFont(kSafeWidth);
+        StatusMeasureLayout();
+        GfxRecalcLayout();
+      }
+      InitCueModel();
+      LoadTableScene(tableKind, 0);
+      SetCueMaterials(bitsPerPixel);
+    }
+  }
+  SetBallDrawMode(BallDrawModeForDisplay());
+  ApplyClothColor();
+}
