@@ -71,6 +71,7 @@ extern int exactEventCount;
 
 // Events after which a live shot is closed although balls still move (a chain that never ends).
 constexpr int LIVE_SHOT_EVENT_CAP = 100000;
+extern int liveShotEventCap;  // LIVE_SHOT_EVENT_CAP unless a test lowers it
 
 struct PlannedStroke;
 

@@ -27,6 +27,11 @@ constexpr double LANDING_VOLUME_PER_SPEED = 20.0;
 constexpr int LOUDNESS_CAP = 2047;
 
 const int8_t noExtra = 0;
+}  // namespace
+
+int liveShotEventCap = LIVE_SHOT_EVENT_CAP;
+
+namespace {
 
 bool Silent() { return finishShotF || silentSimulationF; }
 
@@ -71,7 +76,7 @@ int ComputeOneEvent() {
   FindNextEvent();
   if (nextStateSlot > EventBufSize) EventBufSize = nextStateSlot;
   if (eventCount == 0) return 0;
-  if (liveShotEvents >= LIVE_SHOT_EVENT_CAP) {
+  if (liveShotEvents >= liveShotEventCap) {
     DebugLog(2, "Shot closed after %d events", liveShotEvents);
     StopMovingBalls();
     eventCount = 0;

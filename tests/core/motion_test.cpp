@@ -133,3 +133,36 @@ TEST(StateRing, InterpolationMovesTableBallsAndFlagsMotion) {
   EXPECT_EQ(balls[0].pos[0], 3.0);
 }
 }  // namespace
+
+#include "game/game.h"
+#include "rules/rules.h"
+
+namespace {
+TEST(TravelLimit, StopsAtCushionOrBallUnlessAmplified) {
+  SetupTable(TABLE_CHAMP_POOL);
+  BallState two[2] = {RestingBall(0, 0), RestingBall(0, 10)};
+  PutBallsOnTable(two, 2);
+  selectedBall = 0;
+  matchState.mouseModifier = 0;
+  const double toBall = BallTravelLimit(0.0, 1.0);
+  EXPECT_NEAR(toBall, 8.0, 1e-9);
+  matchState.mouseModifier = 2;
+  const double amplified = BallTravelLimit(0.0, 1.0);
+  EXPECT_NEAR(amplified, cushionLines.cushionLinePosZ, 1e-9);
+  matchState.mouseModifier = 0;
+  // Across the table through the side pocket's mouth: the pocket stops it first.
+  EXPECT_NEAR(BallTravelLimit(1.0, 0.0), tableGeometry.tableHalfWidth, 1e-9);
+}
+
+TEST(StepLoop, StrikeWithNothingMovingClosesAfterStepZero) {
+  SetupTable(TABLE_CHAMP_POOL);
+  BallState s = RestingBall(0, 0);
+  LoadStepZero(&s, 1);
+  FindNextEvent();
+  EXPECT_EQ(eventCount, 0);
+  AppendFinalState();
+  EXPECT_EQ(stateSlot, 1);
+  EXPECT_EQ(stateTimes[1], NO_EVENT_TIME);
+  EXPECT_EQ(queuedSteps, 2);
+}
+}  // namespace

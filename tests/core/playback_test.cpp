@@ -141,3 +141,35 @@ TEST(SoundCues, PocketDropsOfDifferentSpeedsKeepTheirOffsets) {
   effectsOn = 0;
 }
 }  // namespace
+
+namespace {
+TEST_F(PlaybackTest, EndlessShotIsClosedAtTheEventCap) {
+  liveShotEventCap = 5;
+  ASSERT_EQ(StartPlayback(1), 0);
+  for (int frame = 0; frame < 50 && playbackMode == 1; ++frame) {
+    Tick(16);
+    ComputeShotEvents();
+    AdvancePlayback();
+  }
+  liveShotEventCap = LIVE_SHOT_EVENT_CAP;
+  EXPECT_EQ(shotComputedF, 1);
+  EXPECT_EQ(liveShotEvents, 5);
+  EXPECT_EQ(playbackMode, 0);
+  for (int b = 0; b < 16; ++b) EXPECT_TRUE(balls[b].phase == PHASE_REST || balls[b].phase == PHASE_OFF_TABLE);
+}
+
+TEST_F(PlaybackTest, FinalStateBeforeAClosingStepInSlotZero) {
+  for (int s = 0; s < STATE_QUEUE_CNT; ++s) stateTimes[s] = 1.0;
+  stateTimes[0] = NO_EVENT_TIME;
+  BallState* last = &stateQueue[LAST_STEP_RECORD];
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    last[b] = RestingBall(OFF_TABLE_MARK, 0);
+    last[b].phase = PHASE_OFF_TABLE;
+  }
+  last[0] = RestingBall(7.0, -3.0);
+  ShowFinalState();
+  EXPECT_EQ(balls[0].pos[0], 7.0);
+  EXPECT_EQ(balls[0].pos[2], -3.0);
+  EXPECT_EQ(shotInProgressF, 0);
+}
+}  // namespace

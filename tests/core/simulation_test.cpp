@@ -87,7 +87,7 @@ TEST(Simulation, RandomStrokesOnEveryTableKind) {
   const int kinds[] = {TABLE_CHAMP_POOL, TABLE_SNOOKER, TABLE_BAR_POOL, TABLE_BILLIARDS};
   for (int kind : kinds) {
     SetupTable(kind, PRESET_AMATEUR);
-    for (int shot = 0; shot < 600; ++shot) {
+    for (int shot = 0; shot < 1000; ++shot) {
       RackBalls(kind == TABLE_BILLIARDS ? 3 : (kind == TABLE_SNOOKER ? 22 : 16), unit(rng) < 0.5 ? 0.0 : 0.01);
       const double angle = unit(rng) * 6.283185307179586;
       const double r = std::sqrt(unit(rng)) * 0.9, phi = unit(rng) * 6.283185307179586;
