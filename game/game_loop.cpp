@@ -50,7 +50,14 @@ constexpr int KEY_MODIFIER_MASK = KEY_ALT | KEY_CTRL | KEY_SHIFT;
 
 bool shotEndedPending = false;  // playback stopped; the end-of-shot step runs next pass
 
+int ReadMouse(int* dx, int* dy, int withHistory) {
+  return withHistory ? ReadMouseWithHistory(dx, dy) : ReadMouseDeltas(dx, dy);
+}
+
 }  // namespace
+
+int (*pollReadMouse)(int* dx, int* dy, int withHistory) = ReadMouse;
+int (*pollReadKey)() = ReadKeyCode;
 
 void PumpGameMessages() {
   GameThreadMessage msg;
@@ -59,7 +66,7 @@ void PumpGameMessages() {
 
 int PollInput() {
   int dx = 0, dy = 0;
-  int buttons = playState == PS_STROKE ? ReadMouseWithHistory(&dx, &dy) : ReadMouseDeltas(&dx, &dy);
+  int buttons = pollReadMouse(&dx, &dy, playState == PS_STROKE ? 1 : 0);
   mouseDeltaX = dx;
   mouseDeltaY = dy;
   mouseButtons = static_cast<uint8_t>(buttons);
@@ -76,7 +83,7 @@ int PollInput() {
   lastMouseButtons = mouseButtons;
 
   if (remapModeF) {
-    int key = ReadKeyCode();
+    int key = pollReadKey();
     int scan = key & 0xFF;
     bool dropped = key == 0 || (key & KEY_ALT) || scan == SCAN_ENTER || scan == SCAN_KEYPAD_ENTER ||
                    scan == SCAN_TAB || ((key & KEY_MODIFIER_MASK) && scan == 0);
@@ -89,7 +96,7 @@ int PollInput() {
     pendingCommand = 0;
     ignoreKeyF = 0;
   } else {
-    pendingCommand = ReadKeyCode();
+    pendingCommand = pollReadKey();
     if (pendingCommand != 0 && (pendingCommand == ActionKey(0) || (pendingCommand & KEY_ALT))) {
       if (playbackMode != 0 && playMode != PLAY_REMOTE) {
         FlushSoundQueue();

@@ -41,5 +41,10 @@ void PumpGameMessages();
 void HandleGameMessage(const GameThreadMessage& msg);
 int PollInput();
 
+// The input readers PollInput uses (tests install fakes): the mouse, with the stroke history
+// kept when `withHistory`, returns its button bits; the key reader returns a KeyCode or 0.
+extern int (*pollReadMouse)(int* dx, int* dy, int withHistory);
+extern int (*pollReadKey)();
+
 // Longest sleep of an idle pass (ms), so input is still polled every frame.
 constexpr int GAME_LOOP_IDLE_WAIT_MS = 10;

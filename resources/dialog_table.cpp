@@ -13,6 +13,10 @@ const DialogTemplate kDialogs[] = {
      {{1, "OK"}, {0, nullptr}}},
     {312, "Missing opponents file", "Unable to load profile.dll.  Reinstall Baizeworks Parlor",
      {{1, "OK"}, {0, nullptr}}},
+    {325, "Baizeworks Parlor",
+     "Baizeworks Parlor was not shut down correctly.  Would you like to reload the start of the "
+     "last game being played?",
+     {{1, "&Restore"}, {2, "Cancel"}, {0, nullptr}}},
     {326, "Baizeworks Parlor Initialization Error",
      "Not enough memory is available.  Try closing all other applications that are running.  "
      "Aborting Baizeworks Parlor.",
