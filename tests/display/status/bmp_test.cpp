@@ -39,7 +39,7 @@ int Picture(int x, int y, int colours) { return (x + 2 * y) % colours; }
 std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
   const int colours = s.colorsUsed ? int(s.colorsUsed) : (1 << s.bitCount);
   const int paletteCount = colours > 256 ? 256 : colours;
-  const int h = s.height < 0 ? -s.height : s.height;
+  const int64_t h = s.height < 0 ? -int64_t(s.height) : int64_t(s.height);
   const int stride = BmpStride(s.width, s.bitCount);
   std::vector<uint8_t> v;
   const uint32_t offset = uint32_t(14 + s.headerSize + 4 * uint32_t(colours) + s.extraGap + s.offsetDelta);
@@ -65,8 +65,8 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
   }
   for (int i = 0; i < s.extraGap; ++i) v.push_back(0xEE);
   if (s.width <= 0 || h > 64 || s.width > 64) return v;
-  for (int r = 0; r < h; ++r) {
-    const int y = s.height > 0 ? h - 1 - r : r;
+  for (int r = 0; r < int(h); ++r) {
+    const int y = s.height > 0 ? int(h) - 1 - r : r;
     std::vector<uint8_t> row(size_t(stride), 0xAA);  // padding must be skipped
     for (int x = 0; x < s.width; ++x) {
       const int p = Picture(x, y, colours);
