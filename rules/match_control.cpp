@@ -245,6 +245,7 @@ int ChangeTurn() {
     }
   }
   StartShotClock();
+  rulesServices.clearComputerView();
   matchState.outcomeReason = REASON_NONE;
   rulesServices.sendPlayerTurn();
   rulesServices.statusTurnHook();
@@ -262,7 +263,7 @@ int DeclareMiscall() {
   ApplyMiscall(1);
   rulesServices.statusShowScores();
   rulesServices.statusTurnHook();
-  rulesServices.markSceneDirty();
+  rulesServices.drawFrameNow();
   return 1;
 }
 

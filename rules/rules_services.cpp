@@ -85,6 +85,8 @@ void ShowDemoTable() {
   sceneDirtyF = 1;
 }
 
+void ClearComputerView() { computerViewSetF = 0; }
+
 int ShotInProgress() { return shotInProgressF; }
 void FinishShotNow() {
   FlushSoundQueue();
@@ -147,6 +149,8 @@ const RulesServices defaultRulesServices = {
     BeginTurn,
     ResetCueStick,
     MarkSceneDirty,
+    DrawFrame,
+    ClearComputerView,
     ResetViewDistance,
     Autosave,
     SetPathPreview,

@@ -50,6 +50,8 @@ struct RulesServices {
   void (*beginTurn)();
   void (*resetCueStick)();
   void (*markSceneDirty)();
+  void (*drawFrameNow)();
+  void (*clearComputerView)();
   void (*resetViewDistance)();
   void (*writeAutosave)();  // only once gameplay has started
   void (*setPathPreview)(int on);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "rules/missing_services.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
 
@@ -30,6 +31,14 @@ void StageOnTheEight(int rules) {
 }
 
 bool On(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+
+// The computer's chosen shot: a plain pot of `ball` into `pocket`.
+void ChooseComputerShot(int ball, int pocket) {
+  chosenShot[0] = 1;
+  chosenShot[1] = static_cast<uint8_t>(pocket);
+  chosenShot[2] = static_cast<uint8_t>(ball);
+  chosenShot[3] = 0;
+}
 
 TEST(EightBall, EightOnTheBreakUnderEachRuleSet) {
   struct Expect {
@@ -109,6 +118,33 @@ TEST(EightBall, CalledEightIntoTheCalledPocketWins) {
   SetCalledShot(8, 3);  // called the wrong pocket
   PlayShot({.firstBallHit = 8, .pocketed = {8}});
   EXPECT_EQ(matchState.outcomeReason, REASON_LOSES + 0);
+}
+
+TEST(EightBall, NextBreakerByRuleSet) {
+  // Player 0 broke this rack and wins it: Bar and APA give the winner the break, BCA and Pub
+  // alternate the breakers.
+  const int expectBreaker[] = {1, 0, 1, 0};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kRuleNames[i]);
+    StageOnTheEight(kRuleSets[i]);
+    matchState.breakingPlayer = 0;
+    SetCalledShot(8, 0);
+    PlayShot({.firstBallHit = 8, .pocketed = {8}});
+    ASSERT_EQ(matchState.outcomeReason, REASON_WINS + 0);
+    EXPECT_EQ(matchState.currentPlayer, expectBreaker[i]);
+    EXPECT_EQ(matchState.lowGroupOwner, 0);
+  }
+  // Against the computer, a won match gives the human the next break.
+  StageOnTheEight(RULES_BAR);
+  playMode = PLAY_COMPUTER;
+  matchState.currentPlayer = 1;
+  matchState.lowGroupOwner = 2;  // the computer owns 1..7
+  matchState.gamesPerMatch() = 3;
+  matchState.gamesWon(1) = 2;
+  ChooseComputerShot(8, 0);
+  PlayShot({.firstBallHit = 8, .pocketed = {8}});
+  ASSERT_EQ(matchState.outcomeReason, REASON_WINS + 1);
+  EXPECT_EQ(matchState.currentPlayer, 0);
 }
 
 TEST(EightBall, ScratchWhileOnTheEight) {

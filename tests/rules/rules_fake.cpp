@@ -56,6 +56,8 @@ RulesServices MakeFakes() {
   s.beginTurn = [] {};
   s.resetCueStick = [] {};
   s.markSceneDirty = [] {};
+  s.drawFrameNow = [] {};
+  s.clearComputerView = [] {};
   s.resetViewDistance = [] {};
   s.writeAutosave = [] {};
   s.setPathPreview = [](int) {};
