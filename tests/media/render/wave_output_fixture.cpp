@@ -8,34 +8,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
-std::string Prepare() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("bz_render_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string wave = (dir / "render.wav").string();
-  const std::string conf = (dir / "alsoft.conf").string();
-  if (FILE* f = std::fopen(conf.c_str(), "w")) {
-    std::fprintf(f,
-                 "[general]\nchannels = mono\nsample-type = int16\nfrequency = 22050\n"
-                 "period_size = 64\nperiods = 2\n[wave]\nfile = %s\n",
-                 wave.c_str());
-    std::fclose(f);
+// The program's own folder for the settings and the rendered file, removed at exit.
+struct RenderFolder {
+  std::filesystem::path dir;
+  std::string wave;
+  RenderFolder() {
+    dir = std::filesystem::temp_directory_path() / ("bz_render_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    wave = (dir / "render.wav").string();
+    const std::string conf = (dir / "alsoft.conf").string();
+    if (FILE* f = std::fopen(conf.c_str(), "w")) {
+      std::fprintf(f,
+                   "[general]\nchannels = mono\nsample-type = int16\nfrequency = 22050\n"
+                   "period_size = 64\nperiods = 2\n[wave]\nfile = %s\n",
+                   wave.c_str());
+      std::fclose(f);
+    }
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
   }
-  setenv("ALSOFT_CONF", conf.c_str(), 1);
-  setenv("ALSOFT_DRIVERS", "wave", 1);
-  return wave;
+  ~RenderFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+RenderFolder& Folder() {
+  static RenderFolder folder;
+  return folder;
 }
+
+const RenderFolder& prepared = Folder();
 
 }  // namespace
 
-const std::string& RenderedWavePath() {
-  static const std::string path = Prepare();
-  return path;
-}
-
-namespace {
-const std::string& prepared = RenderedWavePath();
-}
+const std::string& RenderedWavePath() { return Folder().wave; }
