@@ -243,7 +243,7 @@ void InvalidateEventBalls() {
     const int other = OtherBallOf(e.code);
     if (e.code > EVENT_LANDING && other >= 0) e.code = other;
     InvalidateBallPredictions(e.ball);
-    if (e.code < EVENT_CUSHION_NEG_X) InvalidateBallPredictions(e.code);
+    if (e.code >= 0 && e.code < EVENT_CUSHION_NEG_X) InvalidateBallPredictions(e.code);
   }
 }
 

@@ -21,10 +21,12 @@ int BallContactOf(EventCode c) {
   return -1;
 }
 
-bool IsTableContact(EventCode c) {
+// Codes compare unsigned: a mesh code of piece 8 and above has bit 31 set.
+bool IsTableContact(EventCode code) {
+  const uint32_t c = static_cast<uint32_t>(code);
   if (c >= EVENT_CUSHION_NEG_X && c <= EVENT_JAW_POINT_FIRST + JAW_COUNT - 1) return true;
   if (c > EVENT_JAW_POINT_FIRST + JAW_COUNT - 1 && c != EVENT_OFF_TABLE && c != EVENT_LANDING) {
-    return !(c < (1 << EVENT_KIND_SHIFT) && (c & EVENT_BALL_MASK));
+    return !(c < (1u << EVENT_KIND_SHIFT) && (c & EVENT_BALL_MASK));
   }
   return false;
 }

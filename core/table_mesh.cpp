@@ -66,7 +66,7 @@ void BuildPoolCushionTemplates(const Dims& d) {
   const double beta = std::atan2(d.ht - d.hn, d.rw);
   const double sb = std::sin(beta), cb = std::cos(beta);
   const double up[3] = {0.0, -1.0, 0.0};
-  double a[3], b[3], c[3], e[3], f[3];
+  double a[3], b[3], c[3], e[3];
   MeshTemplate& lc = meshTemplates[TEMPLATE_LONG_CUSHION];
   TemplateClear(lc);
   const double slopeX[3] = {-sb, -cb, 0.0};
@@ -117,7 +117,6 @@ void BuildPoolCushionTemplates(const Dims& d) {
   P(a, d.W - d.C, -d.hn, d.L);
   P(b, -(d.W - d.C), -d.hn, d.L);
   TemplateEdgeAdd(ec, a, b);
-  (void)f;
 }
 
 void BuildPoolPocketTemplates(const Dims& d) {

@@ -29,8 +29,6 @@ constexpr double VERTEX_MIN_SPEED = 10.0;
 constexpr double VERTEX_MIN_IMPULSE = 10.0;
 constexpr double NO_SKID = 1e-7;
 
-const double CUSHION_LINE_NORMALS[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-
 void Scale(const double* v, double k, double* out) {
   out[0] = v[0] * k;
   out[1] = v[1] * k;
@@ -149,7 +147,7 @@ void ClassifyAfterContact(BallState* s) {
   }
 }
 
-double CushionRebound(BallState* s, const double* N) {
+double CushionRebound(BallState* s, const double* N, int, int) {
   double v[3], w[3];
   Scale(s->dir, s->speed, v);
   Scale(s->axis, s->rate, w);
@@ -177,7 +175,7 @@ double CushionRebound(BallState* s, const double* N) {
 
 double CushionHit(EventCode code, BallState* s, MotionSegment* seg) {
   if (OffTable(s)) return -1.0;
-  const double o = CushionRebound(s, CUSHION_LINE_NORMALS[code - EVENT_CUSHION_NEG_X]);
+  const double o = CushionRebound(s, cushionNormals[code - EVENT_CUSHION_NEG_X]);
   const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
   if (s->pos[0] < 1.0 - W) s->pos[0] = 1.0 - W;
   if (s->pos[0] > W - 1.0) s->pos[0] = W - 1.0;

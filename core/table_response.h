@@ -4,7 +4,8 @@
 
 // Cushion frame rebound for a wall whose unit normal N points toward the ball; returns the
 // normal impulse for the rail sound. The caller classifies.
-double CushionRebound(BallState* state, const double* N);
+// The opponent passes two further arguments as 0; they change nothing.
+double CushionRebound(BallState* state, const double* N, int unusedA = 0, int unusedB = 0);
 void PocketEvents();
 void CushionEvents();
 void JawSegmentEvents();

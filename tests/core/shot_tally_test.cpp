@@ -91,3 +91,14 @@ TEST_F(ShotTallyTest, ThreeCushionRailsWhileRollingAndInTheAir) {
   EXPECT_EQ(shotTally.railCount, 1);  // bouncing along one cushion in the air: one rail
 }
 }  // namespace
+
+namespace {
+TEST_F(ShotTallyTest, PocketPieceContactsCountAsTableContacts) {
+  // Piece 12 sets bit 31 of the code.
+  Step(states, 3, {{0, MakeMeshCode(12, 4, MESH_KIND_FACE)}});
+  EXPECT_EQ(shotTally.railBeforeContactF, 1);
+  Step(states, 3, {{0, 1}});
+  Step(states, 3, {{1, MakeMeshCode(11, 2, MESH_KIND_EDGE)}});
+  EXPECT_EQ(shotTally.railAfterContact[1], 1);
+}
+}  // namespace
