@@ -135,7 +135,7 @@ void SelectTableKind(int k) {
   g.cornerPocketOpening = g.cornerPocketBase;
 
   if (tableKindHooks.initCameraForTable) tableKindHooks.initCameraForTable(k);
-  if (tableKindHooks.buildRackLayouts) tableKindHooks.buildRackLayouts();
+  if (tableKindHooks.buildRackLayouts) tableKindHooks.buildRackLayouts(k);
   if (tableKindHooks.computePresetCueSpots) tableKindHooks.computePresetCueSpots();
   SetTableKindConstants(k);
   if (tableKindHooks.selectBallColorSet) tableKindHooks.selectBallColorSet(k);

@@ -80,13 +80,11 @@ extern double rackApexZ;               // L/2 - 2.2, written with the cushion li
 extern double cushionNormals[6][3];    // inward unit normals by cushion index
 
 // SelectTableKind reaches into cameras, racks, the opponent, colours and views through these,
-// called in this order; the game installs them at start-up:
-//   tableKindHooks = {InitCameraForTable, BuildRackLayouts, ComputePresetCueSpots,
-//                     SelectBallColorSet, ResetViewPresetsForTable};
-// Unset hooks are skipped, so the core builds and runs alone.
+// called in this order;
+// each owner installs its own. Unset hooks are skipped, so the core builds and runs alone.
 struct TableKindHooks {
   void (*initCameraForTable)(int tableKind);
-  void (*buildRackLayouts)();
+  void (*buildRackLayouts)(int tableKind);
   void (*computePresetCueSpots)();
   void (*selectBallColorSet)(int tableKind);
   void (*resetViewPresetsForTable)(int tableKind);

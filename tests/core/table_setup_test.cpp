@@ -64,7 +64,7 @@ TEST(TableKind, SameKindTwiceKeepsAdjustedValues) {
   int calls = 0;
   static int* counter;
   counter = &calls;
-  tableKindHooks.buildRackLayouts = [] { ++*counter; };
+  tableKindHooks.buildRackLayouts = [](int) { ++*counter; };
   SelectTableKind(TABLE_CHAMP_POOL);
   EXPECT_EQ(tableGeometry.sidePocketOpening, 1.5);
   EXPECT_EQ(calls, 0);
