@@ -34,7 +34,9 @@ TEST(Airborne, LandingCodes) {
     const double t = PredictAirborneEvents(step, NO_EVENT_TIME, &ball, &code);
     EXPECT_EQ(ball, 0);
     EXPECT_EQ(code, c.wantCode);
-    if (c.wantCode == EVENT_LANDING) EXPECT_NEAR(t, c.wantTime, 1e-12);
+    if (c.wantCode == EVENT_LANDING) {
+      EXPECT_NEAR(t, c.wantTime, 1e-12);
+    }
   }
 }
 

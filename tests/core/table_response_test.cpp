@@ -72,7 +72,9 @@ TEST(SlateResponse, BounceThresholdFromBothSides) {
     s.speed = c.vy / 0.8;
     EXPECT_NEAR(BounceOnSlate(&s), c.vy, 1e-9);
     EXPECT_EQ(s.phase == PHASE_AIRBORNE, c.bounces) << c.vy;
-    if (c.bounces) EXPECT_NEAR(-s.dir[1] * s.speed, (0.4 + 0.3 * std::log(0.02 * 40.0)) * 40.0, 1e-9);
+    if (c.bounces) {
+      EXPECT_NEAR(-s.dir[1] * s.speed, (0.4 + 0.3 * std::log(0.02 * 40.0)) * 40.0, 1e-9);
+    }
   }
 }
 
