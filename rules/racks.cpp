@@ -287,7 +287,9 @@ void RackBalls(int rackType, int keep) {
     BuildCodeTables();
     codesBuilt = true;
   }
+  // Game types come from saved files and remote peers too: an unknown one racks practice.
   if (rackType < 0 || rackType >= GAME_TYPE_COUNT) rackType = gameType;
+  if (rackType < 0 || rackType >= GAME_TYPE_COUNT) rackType = GAME_PRACTICE;
   const BallCode* codes = poolCodes;
   if (gameType == GAME_SNOOKER) codes = snookerCodes;
   else if (IsCaromGame(gameType)) codes = caromCodes;

@@ -1,5 +1,7 @@
 // Spotting single balls and the balls pocketed on a shot, the cue ball's return to the kitchen
 // and the two straight-pool re-racks.
+#include <cstdint>
+
 #include "core/core.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
@@ -246,7 +248,7 @@ int SpotCreditedBall(int player) {
       return 1;
     }
   }
-  matchState.owedBalls(player) += 1;
+  if (matchState.owedBalls(player) < UINT8_MAX) matchState.owedBalls(player) += 1;
   return 0;
 }
 

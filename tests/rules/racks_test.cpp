@@ -140,6 +140,16 @@ TEST(Racks, FlagsAfterRacking) {
   EXPECT_EQ(matchState.shotFlags, SHOT_STAGE_3_BALL | SHOT_KITCHEN_IN_HAND | SHOT_BREAK);
 }
 
+TEST(Racks, UnknownGameTypeRacksPractice) {
+  ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
+  gameType = 77;  // from a damaged file or a hostile peer
+  RackBalls(gameType, 0);
+  EXPECT_EQ(balls[15].phase, PHASE_REST);
+  EXPECT_EQ(breakShotF, 1);
+  EvaluateShot();  // no rule function for it: nothing happens
+  EXPECT_EQ(matchState.shotOutcome, OUTCOME_NONE);
+}
+
 TEST(Racks, RackSoundIsQueuedHalfASecondLaterExceptTheFirst) {
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
   rackedOnceF = 0;
