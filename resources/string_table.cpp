@@ -309,6 +309,24 @@ const StringEntry kStrings[] = {
     {100, "The desktop must be in high color (16bpp) mode to run in a desktop window.\nForcing Baizeworks into full screen mode.\n You can change the color mode using \"Display\" tool in \"Control Panel\"."},
 
     // --- players, statistics, tournaments
+    {58113, "9-Ball"},
+    {58114, "8-Ball"},
+    {58115, "Straight Pool"},
+    {58116, "Rotation"},
+    {58128, "10-Ball"},
+    {58129, "6-Ball"},
+    {58130, "3-Ball"},
+    {58131, "Bank Pool"},
+    {58132, "One Pocket"},
+    {58183, "Fifteen Ball"},
+    {58184, "Honolulu"},
+    {58185, "Basic Pocket Billiards"},
+    {58186, "Cribbage"},
+    {58187, "Cowboy"},
+    {58188, "Bowlliards"},
+    {58189, "Snooker"},
+    {58190, "3 Cushion Billiards"},
+    {58195, "1 Cushion Billiards"},
 
     // --- remote play
     {97, "Can't connect to session.\nAborting remote play."},
