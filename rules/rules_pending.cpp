@@ -40,10 +40,3 @@ void ShowComputerCallShot(int ball, int pocket, int kind) {}
 void ShowRemoteCallShot(int kind) {}
 void SetCallShotSelection(int ball, int pocket) {}
 void CancelCallShotDialog() {}
-
-// ---- still to land in this subsystem ----
-
-
-
-
-
