@@ -13,8 +13,8 @@
 MeshTemplate meshTemplates[4];
 
 namespace {
-// Sized for the snooker mesh with this build's record sizes (64-bit pointers).
-constexpr int POOL_BYTES = 0x10000;
+// The snooker mesh, the largest, takes 43,392 bytes of it with this build's record sizes.
+constexpr int POOL_BYTES = GEOMETRY_POOL_BYTES;
 alignas(16) unsigned char geometryPool[POOL_BYTES];
 bool poolReady = false;
 int poolUsed = 0;
