@@ -319,3 +319,56 @@ TEST_F(StatusRenderTest, MissingPicturesAreSkippedNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+class CentredImageTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    ASSERT_EQ(Start(0), 0);
+    GfxRecalcLayout();
+    fAppActive = 1;
+  }
+  void TearDown() override {
+    fAppActive = 0;
+    DisplayTest::TearDown();
+  }
+  // An image whose pixel (x, y) has colour index 1 + (x + y) % 200, each colour a grey level.
+  static BmpImage Pattern(int w, int h) {
+    BmpImage img;
+    img.width = w;
+    img.height = h;
+    img.colorCount = 201;
+    img.pixels = new uint8_t[size_t(w) * size_t(h)];
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.pixels[y * w + x] = uint8_t(1 + (x + y) % 200);
+    for (int i = 0; i < 256; ++i) img.palette[i] = uint32_t(i) * 0x0101u;  // a distinct 16-bit value each
+    return img;
+  }
+};
+
+TEST_F(CentredImageTest, SmallImagesAreCentredAndLargeOnesCroppedRoundTheCentre) {
+  const int W = drawRect.width, H = drawRect.height;
+  BmpImage small = Pattern(100, 60);
+  DrawImageCentered(small);
+  const int x0 = (W - 100) >> 1, y0 = (H - 60) >> 1;
+  EXPECT_EQ(PixelAt(BackBuffer, x0, y0), small.palette[1]);
+  EXPECT_EQ(PixelAt(BackBuffer, x0 + 99, y0 + 59), small.palette[1 + (99 + 59) % 200]);
+  EXPECT_EQ(PixelAt(BackBuffer, x0 - 1, y0), 0u);  // black round it
+  FreeImage(small);
+
+  BmpImage large = Pattern(W + 41, H + 20);
+  DrawImageCentered(large);
+  // The copy starts half the excess (rounded up) into each row and column.
+  const int sx = 21, sy = 10;
+  EXPECT_EQ(PixelAt(BackBuffer, 0, 0), large.palette[1 + (sx + sy) % 200]);
+  EXPECT_EQ(PixelAt(BackBuffer, W - 1, H - 1), large.palette[1 + (sx + W - 1 + sy + H - 1) % 200]);
+  FreeImage(large);
+
+  BmpImage empty;
+  DrawImageCentered(empty);  // an image that failed to load draws a black screen
+  EXPECT_EQ(PixelAt(BackBuffer, W / 2, H / 2), 0u);
+}
+
+}  // namespace
