@@ -314,13 +314,18 @@ int32_t SndLock(SndBuffer* b, uint32_t offset, uint32_t bytes, void** part1, uin
     *part2 = s->memory.data();
     *bytes2 = bytes - first;
   }
+  // A stream's ring is read by the refill thread: it waits until the owner unlocks.
+  if (b->stream) b->device->lock.lock();
   return SND_OK;
 }
 
 int32_t SndUnlock(SndBuffer* b, void* part1, uint32_t, void*, uint32_t) {
   if (!b || !b->shared || !part1) return SNDERR_INVALIDPARAM;
+  if (b->stream) {
+    b->device->lock.unlock();  // the ring is read as it plays
+    return SND_OK;
+  }
   Guard guard(b->device->lock);
-  if (b->stream) return SND_OK;  // a stream reads its ring as it plays
   return UploadShared(b->device, b->shared);
 }
 

@@ -84,7 +84,8 @@ int32_t SndSetFormat(SndBuffer* buffer, const SndFormat* format);
 int32_t SndGetFormat(SndBuffer* buffer, SndFormat* format);
 
 // Lock hands out at most two parts (the second when the range wraps past the end);
-// Unlock makes what was written audible.
+// Unlock makes what was written audible. A streaming buffer stays locked against its refill
+// until Unlock, which the same thread must call.
 int32_t SndLock(SndBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1,
                 uint32_t* bytes1, void** part2, uint32_t* bytes2);
 int32_t SndUnlock(SndBuffer* buffer, void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);

@@ -201,6 +201,14 @@ TEST_F(SoundDeviceTest, StreamCursorMovesThroughTheRingAndWraps) {
   uint32_t status = 0;
   SndGetStatus(s, &status);
   EXPECT_EQ(status, SND_STATUS_PLAYING | SND_STATUS_LOOPING);
+  // Writing behind the cursor while it plays, across the end of the ring.
+  void *p1 = nullptr, *p2 = nullptr;
+  uint32_t n1 = 0, n2 = 0;
+  ASSERT_EQ(SndLock(s, ring - 100, 200, &p1, &n1, &p2, &n2), SND_OK);
+  EXPECT_EQ(n1 + n2, 200u);
+  std::memset(p1, 1, n1);
+  std::memset(p2, 1, n2);
+  ASSERT_EQ(SndUnlock(s, p1, n1, p2, n2), SND_OK);
   ASSERT_EQ(SndStop(s), SND_OK);
   SndGetStatus(s, &status);
   EXPECT_EQ(status, 0u);
