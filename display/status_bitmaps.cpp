@@ -138,7 +138,8 @@ void StatusFreeBitmaps() {
 
 void StatusLoadBitmaps() {
   BuildBuiltinIcons();
-  if (statusBitmapsLoadedF) GfxReleaseBitmaps();
+  // No slot may keep pointing at pixels that are about to be freed.
+  GfxReleaseBitmaps();
   StatusFreeBitmaps();
   StatusMarkBitmapsUnloaded();
 
@@ -188,6 +189,7 @@ void StatusReloadBitmaps() {
 }
 
 void StatusTerm() {
+  GfxReleaseBitmaps();
   StatusFreeBitmaps();
   StatusMarkBitmapsUnloaded();
 }
