@@ -53,6 +53,7 @@ struct BallPrediction {
   double time;      // absolute (simClock scale), 2000.0 none
   EventCode code;
   int32_t valid;    // 0: to be recomputed
+  int32_t spare;    // unused: keeps 20 bytes per ball inside the table for byte-wise saves
 };
 extern BallPrediction ballPredictions[BALL_SLOTS];
 
