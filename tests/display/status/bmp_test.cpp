@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -362,7 +363,8 @@ TEST(BmpDump, EightBitFrameCarriesThePalette) {
 }
 
 TEST(BmpDump, NameProbingTakesTheFirstFreeNumber) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bz_dump_names";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bz_dump_names_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   EXPECT_EQ(FindFrameDumpName(dir.string()), (dir / "fr000000.bmp").string());
