@@ -29,6 +29,8 @@ bool lastRowFilled = false;  // the count has stopped and the last row holds an 
 void BackEndSetVolume(int) {}
 void BackEndStopChannel(uint8_t) {}
 
+bool ValidVoice(int v) { return v >= 0 && v < SOUND_VOICE_COUNT; }
+
 void UnlinkActive(int v) {
   SoundVoice& voice = soundVoices[v];
   if (voice.prev >= 0) soundVoices[voice.prev].next = voice.next;
@@ -52,6 +54,7 @@ void InitSoundQueue() {
   activeVoiceTail = -1;
   activeVoiceCount = 0;
   pendingSoundCount = 0;
+  lastRowFilled = false;
   flushSoundsF = 0;
   ClockSetTickCallback(SoundQueueTick);
 }
@@ -105,6 +108,7 @@ void ScheduleQueuedSounds() {
 }
 
 void StopVoiceChannel(int v) {
+  if (!ValidVoice(v)) return;
   SoundVoice& voice = soundVoices[v];
   if (voice.channel == VOICE_NO_CHANNEL) return;
   BackEndStopChannel(voice.channel);
@@ -112,7 +116,7 @@ void StopVoiceChannel(int v) {
 }
 
 void FreeVoice(int v) {
-  if (v < 0 || v >= SOUND_VOICE_COUNT || soundVoices[v].state != VOICE_SCHEDULED) return;
+  if (!ValidVoice(v) || soundVoices[v].state != VOICE_SCHEDULED) return;
   StopVoiceChannel(v);
   UnlinkActive(v);
   SoundVoice& voice = soundVoices[v];
@@ -124,7 +128,9 @@ void FreeVoice(int v) {
   activeVoiceCount--;
 }
 
-void PlayVoice(int v) { DSPlaySound(soundVoices[v].slot, soundVoices[v].volume); }
+void PlayVoice(int v) {
+  if (ValidVoice(v)) DSPlaySound(soundVoices[v].slot, soundVoices[v].volume);
+}
 
 void PlayAndFreeVoice(int v) {
   PlayVoice(v);
