@@ -200,3 +200,33 @@ TEST(PairPrediction, HeadOnAndGrazingRollingBalls) {
   }
 }
 }  // namespace
+
+namespace {
+TEST(SingleBallPrediction, CushionWindowEdges) {
+  SetupTable(TABLE_CHAMP_POOL);
+  const double L = tableGeometry.tableHalfLength, C = tableGeometry.cornerPocketOpening;
+  const double S = tableGeometry.sidePocketOpening, eps = 1.0 / 32768;
+  struct Case {
+    double z;
+    bool cushion;
+  } cases[] = {
+      {L - C + eps / 2, true},   // within 2^-15 of the corner opening
+      {L - C + 2 * eps, false},  // in the corner pocket's mouth
+      {S - 2 * eps, false},      // inside the side pocket's mouth
+      {S - eps / 2, true},
+  };
+  for (const Case& c : cases) {
+    BallState s = MovingBall(0, c.z, 1, 0, 60, PHASE_ROLLING);
+    LoadStepZero(&s, 1);
+    nextEventTime = NO_EVENT_TIME;
+    PredictRollingCushions(&motionSegments[0]);
+    EXPECT_EQ(nextEventTime != NO_EVENT_TIME && PredictedEventCode() == EVENT_CUSHION_POS_X, c.cushion) << c.z;
+  }
+  // Sliding exactly on the cushion line and moving into it: at once.
+  BallState on = MovingBall(cushionLines.cushionLinePosX, 10, 1, 0, 5, PHASE_SLIDING);
+  LoadStepZero(&on, 1);
+  PredictBallEvents();
+  EXPECT_EQ(ballPredictions[0].code, EVENT_CUSHION_POS_X);
+  EXPECT_EQ(ballPredictions[0].time, 0.0);
+}
+}  // namespace
