@@ -150,10 +150,17 @@ class GameSetupDialog : public QDialog {
 
     auto* goalBox = new QGroupBox(Text("Goals"), this);
     auto* goalLayout = new QGridLayout(goalBox);
-    goalLayout->addWidget(new QLabel(Text("Games Per &Match:"), goalBox), 0, 0);
-    goalLayout->addWidget(Edit(goalBox, ID_GAMES_PER_MATCH, 40), 0, 1);
-    goalLayout->addWidget(new QLabel(Text("&Straight/Billiards Points:"), goalBox), 1, 0);
-    goalLayout->addWidget(Edit(goalBox, ID_POINTS, 50), 1, 1);
+    const struct {
+      const char* label;
+      int id, width;
+    } goals[] = {{"Games Per &Match:", ID_GAMES_PER_MATCH, 40}, {"&Straight/Billiards Points:", ID_POINTS, 50}};
+    for (int i = 0; i < 2; ++i) {
+      auto* label = new QLabel(Text(goals[i].label), goalBox);
+      QLineEdit* edit = Edit(goalBox, goals[i].id, goals[i].width);
+      label->setBuddy(edit);
+      goalLayout->addWidget(label, i, 0);
+      goalLayout->addWidget(edit, i, 1);
+    }
     grid->addWidget(goalBox, 2, 0);
 
     auto* clockBox = new QGroupBox(Text("Shot Clock"), this);

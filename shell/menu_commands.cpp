@@ -264,6 +264,19 @@ void DrawSheetCommand() {
   if (dialog) AskProcDialog(dialog, DrawSheetDlgProc);
 }
 
+// New Game starts from the game in progress.
+void FillPendingSetup(const MenuState& s, PendingSetup& p) {
+  p.pendingPlayMode = s.playMode;
+  p.pendingGameType = s.gameType;
+  p.pendingEightBallRules = s.eightBallRules;
+  p.pendingGamesPerMatch = s.scoreboard[7];
+  p.pendingPointsGoal = s.scoreboard[6];
+  p.pendingTableKind = s.tableKind;
+  p.pendingShotClock.seconds = static_cast<int16_t>(s.shotClockSeconds);
+  p.pendingShotClock.extensions = static_cast<uint8_t>(s.shotClockExtensions);
+  p.pendingShotClock.extensionSeconds = static_cast<int16_t>(s.shotClockExtensionSeconds);
+}
+
 }  // namespace
 
 const FileFilterEntry* FileFilterEntries(int filter, int* count) {
@@ -300,20 +313,16 @@ int AbortComputerSearchParked() {
 void RunGameSetup() {
   MenuState s = ReadMenuState();
   PendingSetup& p = pendingSetup;
-  p.pendingPlayMode = s.playMode;
-  p.pendingGameType = s.gameType;
-  p.pendingEightBallRules = s.eightBallRules;
-  p.pendingGamesPerMatch = s.scoreboard[7];
-  p.pendingPointsGoal = s.scoreboard[6];
-  p.pendingTableKind = s.tableKind;
-  p.pendingShotClock.seconds = static_cast<int16_t>(s.shotClockSeconds);
-  p.pendingShotClock.extensions = static_cast<uint8_t>(s.shotClockExtensions);
-  p.pendingShotClock.extensionSeconds = static_cast<int16_t>(s.shotClockExtensionSeconds);
-  const TableProps keptProps = s.tableProps;
+  // Before the game thread published anything the setup starts from the last one offered.
+  if (s.published) FillPendingSetup(s, p);
+  const TableProps keptProps = s.published ? s.tableProps : tableProps;
+  bool propsPosted = false;
 
   for (;;) {
     if (GameSetupDlgProc(DIALOG_GAME_SETUP, std::string()) < 1) {
-      PostTableProps(keptProps);
+      // The dialog changes nothing live; only properties handed over by an earlier round of
+      // this loop are taken back.
+      if (propsPosted) PostTableProps(keptProps);
       Resume();
       return;
     }
@@ -364,6 +373,7 @@ void RunGameSetup() {
       }
     }
     PostTableProps(setupTableProps);
+    propsPosted = true;
     if (complete) {
       Post(GM_NEW_GAME);
       tournamentF = 0;

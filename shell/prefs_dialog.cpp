@@ -211,6 +211,7 @@ class PreferencesDialog : public QDialog {
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("tabs");
+    tabs_->setUsesScrollButtons(false);  // all five tabs in view
     // Every tab gets an empty holder; only the page on view exists. The holders are sized for
     // the largest page.
     QSize largest;

@@ -1,0 +1,183 @@
+#include <QAbstractButton>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../prefs/dialog_driver.h"
+#include "../test_window.h"
+#include "game/game_loop.h"
+#include "game/game_messages.h"
+#include "platform/dialog/qt_dialog.h"
+#include "players/player_database.h"
+#include "shell/menu_commands.h"
+#include "shell/menus.h"
+#include "shell/table_scene.h"
+#include "shell/thread_messages.h"
+#include "shell/window_thread.h"
+
+namespace {
+
+std::vector<int> posted;
+std::vector<std::string> payloads;
+bool RecordPost(int message, uint32_t, int32_t, const std::string& payload) {
+  posted.push_back(message);
+  payloads.push_back(payload);
+  return true;
+}
+
+QAbstractButton* ButtonOf(QDialog* d, int id) { return static_cast<QAbstractButton*>(FindDlgItem(d, id)); }
+
+// The game thread's part in a suspension: park when asked, go on when released.
+class ParkingGameThread {
+ public:
+  ParkingGameThread() {
+    gameQueue.Close();
+    gameQueue.Open();
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        GameThreadMessage m;
+        if (!gameQueue.TryTake(m)) {
+          SleepMs(1);
+          continue;
+        }
+        if (m.message == GM_SUSPEND_THREAD) {
+          ++parks;
+          threadSuspendedEvent.Set();
+          threadResumeEvent.Wait();
+        }
+      }
+    });
+  }
+  ~ParkingGameThread() {
+    stop_ = true;
+    thread_.join();
+    gameQueue.Close();
+  }
+  std::atomic<int> parks{0};
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class NewGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureTestWindow());
+    windowThreadId = std::this_thread::get_id();
+    keptHook_ = gamePostHook;
+    gamePostHook = RecordPost;
+    gameThreadRunning = true;
+    posted.clear();
+    payloads.clear();
+    threadSuspendedEvent.Reset();
+    threadResumeEvent.Reset();
+    crossThreadDialogF = 0;
+    computerThinkingF = 0;
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    FreePlayerDatabase();
+    ResetSeats();
+    AddPlayer("Alice", PLAYER_KIND_HUMAN);
+    AddPlayer("Bob", PLAYER_KIND_HUMAN);
+    SeatUserByNameForTest("Alice");
+    MenuState s{};
+    s.published = 1;
+    s.playMode = 4;  // practice by myself
+    s.gameType = 3;
+    s.tableKind = 1;
+    s.shotFlags = 0x01;
+    s.scoreboard[7] = 1;
+    s.tableProps = {PRESET_PRO, 1, 2, 3, 4};
+    for (int p = 0; p < 3; ++p)
+      for (int i = 0; i < 4; ++i) s.presetSliders[p][i] = 100 * (p + 1) + i;
+    SetMenuState(s);
+  }
+  void TearDown() override {
+    gameThreadRunning = false;
+    gamePostHook = keptHook_;
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    ResetSeats();
+    FreePlayerDatabase();
+  }
+  static void SeatUserByNameForTest(const char* name) {
+    int id = GetPlayerIdByName(name);
+    seats[0].playerId = id;
+    seats[0].record = GetPlayerRecord(id);
+    seats[0].shared = 1;
+  }
+  bool (*keptHook_)(int, uint32_t, int32_t, const std::string&) = nullptr;
+};
+
+TEST_F(NewGameTest, EightBallBetweenTwoPlayersOnTheBarTable) {
+  ParkingGameThread game;
+  WhenDialogOpens([](QDialog* setup) {
+    ButtonOf(setup, 1012)->click();  // Another Player
+    ButtonOf(setup, 1274)->click();  // Bar Pool
+    ButtonOf(setup, 1017)->click();  // Eight Ball (BCA Rules)
+    WhenDialogOpens(
+        [](QDialog* logon) {
+          auto* list = static_cast<QListWidget*>(FindDlgItem(logon, 1066));
+          ASSERT_EQ(list->count(), 1);  // Alice sits in seat 0
+          list->setCurrentRow(0);
+          list->item(0)->setSelected(true);
+          ButtonOf(logon, 1)->click();
+        },
+        setup, "Logon");
+    ButtonOf(setup, 1)->click();
+  });
+  MainWndCommand(IDM_NEW_GAME, 0);
+
+  EXPECT_EQ(pendingSetup.pendingPlayMode, 1);
+  EXPECT_EQ(pendingSetup.pendingGameType, 2);
+  EXPECT_EQ(pendingSetup.pendingEightBallRules, 0);
+  EXPECT_EQ(pendingSetup.pendingTableKind, 3);
+  ASSERT_NE(seats[1].record, nullptr);
+  EXPECT_EQ(seats[1].record->name, "Bob");
+  EXPECT_STREQ(secondaryPlayerName, "Bob");
+  EXPECT_EQ(game.parks.load(), 1);  // a possible search is stopped with the game thread parked
+  // The chosen properties are handed over, then the new game.
+  ASSERT_GE(posted.size(), 2u);
+  size_t props = posted.size(), newGame = posted.size();
+  for (size_t i = 0; i < posted.size(); ++i) {
+    if (posted[i] == GM_SET_TABLE_PROPS) props = i;
+    if (posted[i] == GM_NEW_GAME) newGame = i;
+  }
+  ASSERT_LT(props, posted.size());
+  ASSERT_LT(newGame, posted.size());
+  EXPECT_LT(props, newGame);
+  EXPECT_EQ(payloads[props].size(), 20u);
+  EXPECT_EQ(tableProps.preset, PRESET_PRO);
+  EXPECT_EQ(tableProps.tableSpeedSlider, 200);  // Pro's sliders on this table
+  EXPECT_EQ(resumeRequestF, 1);
+}
+
+TEST_F(NewGameTest, CancellingTheSecondUserShowsGameSetupAgain) {
+  ParkingGameThread game;
+  int setups = 0;
+  std::function<void(QDialog*)> setup = [&](QDialog* d) {
+    ++setups;
+    if (setups == 1) {
+      ButtonOf(d, 1012)->click();
+      WhenDialogOpens(
+          [&](QDialog* logon) {
+            ButtonOf(logon, 1091)->click();  // Cancel
+            WhenDialogOpens(setup, nullptr, "GameSetup");  // the loop opens Game Setup again
+          },
+          d, "Logon");
+      ButtonOf(d, 1)->click();
+    } else {
+      ButtonOf(d, 2)->click();  // then Cancel
+    }
+  };
+  WhenDialogOpens(setup, nullptr, "GameSetup");
+  RunGameSetup();
+  EXPECT_EQ(setups, 2);
+  for (int m : posted) EXPECT_NE(m, GM_NEW_GAME);
+}
+
+}  // namespace
