@@ -2,6 +2,7 @@
 #include "players/statistics.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/game.h"
@@ -28,6 +29,15 @@ constexpr double HANDICAP_CHANCE_CAP = 0.9;
 constexpr int PERFECT_BOWLLIARDS = 300;
 
 bool statisticsBackupValid[2] = {false, false};
+
+// Counters and ratings come from a file that may hold anything: they saturate, never overflow.
+int32_t Saturate(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+void Add(int32_t& counter, int64_t n) { counter = Saturate(int64_t(counter) + n); }
 
 bool InHandicappedStraightPool(int gameType) {
   return gameType == GAME_STRAIGHT_POOL && tournamentF && tournamentHandicapF;
@@ -77,12 +87,14 @@ int32_t NewRating(int32_t own, int32_t other, int32_t ownGames, int32_t otherGam
   if (otherGames <= NEWCOMER_GAMES && ownGames >= ESTABLISHED_GAMES)
     k = RATING_K * otherGames / 12.0;
   double score = won ? 1.0 : 0.0;
-  double expected = 1.0 / (1.0 + std::pow(10.0, (other - own) / RATING_SCALE));
-  int32_t rating = own + static_cast<int32_t>((score - expected) * k);
+  int64_t gap = int64_t(other) - own;
+  double expected = 1.0 / (1.0 + std::pow(10.0, gap / RATING_SCALE));
+  int64_t rating = own + static_cast<int64_t>((score - expected) * k);
   if (rating < RATING_FLOOR) rating = RATING_FLOOR;
-  if (ownGames < BONUS_NEWCOMER_BELOW && otherGames > BONUS_ESTABLISHED_ABOVE && won)
-    rating += (other - own) / ((ownGames + 15) >> 1);
-  return rating;
+  int32_t divisor = (ownGames + 15) >> 1;
+  if (ownGames < BONUS_NEWCOMER_BELOW && otherGames > BONUS_ESTABLISHED_ABOVE && won && divisor > 0)
+    rating += gap / divisor;
+  return Saturate(rating);
 }
 
 }  // namespace
@@ -97,14 +109,14 @@ int StatisticsCountNow() {
 
 void CountShot(int seat, int gameType) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) b->shots++;
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) Add(b->shots, 1);
 }
 
 void CountTurn(int seat, int gameType) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, gameType, true);
   if (!b) return;
-  b->turns++;
+  Add(b->turns, 1);
   if (IsRunGame(gameType)) {
     int other = seat ^ 1;
     if (GameStatsBlock* ob = PlayerStats(SeatRecord(other), gameType)) RaiseBestRun(*ob, other);
@@ -118,53 +130,53 @@ void CountBallsMade(int seat, int gameType, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, gameType, true);
   if (!b) return;
-  b->ballsMade += n;
-  if (ballsThisTurn == 0 && n > 0 && IsBallScoringGame(gameType)) b->scoringTurns++;
-  ballsThisTurn += n;
+  Add(b->ballsMade, n);
+  if (ballsThisTurn == 0 && n > 0 && IsBallScoringGame(gameType)) Add(b->scoringTurns, 1);
+  Add(ballsThisTurn, n);
 }
 
 void CountFoul(int seat, int gameType) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) b->fouls++;
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) Add(b->fouls, 1);
 }
 
 void CountPoints(int seat, int gameType, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, gameType, false);
   if (!b) return;
-  b->points += n;
-  if (pointsThisTurn == 0 && n > 0) b->scoringTurns++;
-  pointsThisTurn += n;
+  Add(b->points, n);
+  if (pointsThisTurn == 0 && n > 0) Add(b->scoringTurns, 1);
+  Add(pointsThisTurn, n);
 }
 
 void CountShotAtGameBall(int seat, int gameType) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallShots++;
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallShots, 1);
 }
 
 void CountGameBallMade(int seat, int gameType) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallsMade++;
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallsMade, 1);
 }
 
 void CountCribbagesMade(int seat, int gameType, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallsMade += n;
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallsMade, n);
 }
 
 void CountCribbageChances(int seat, int gameType, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) b->gameBallShots += n;
+  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallShots, n);
 }
 
 void CountStrike(int seat) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (PlayerRecord* r = CountedRecord(seat)) r->bowlliardsStrikes++;
+  if (PlayerRecord* r = CountedRecord(seat)) Add(r->bowlliardsStrikes, 1);
 }
 
 void CountSpare(int seat) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (PlayerRecord* r = CountedRecord(seat)) r->bowlliardsSpares++;
+  if (PlayerRecord* r = CountedRecord(seat)) Add(r->bowlliardsSpares, 1);
 }
 
 void RecordBowlliardsGame(int seat, int gameType) {
@@ -172,18 +184,18 @@ void RecordBowlliardsGame(int seat, int gameType) {
   GameStatsBlock* b = CountedBlock(seat, gameType, false);
   if (!b) return;
   int32_t score = matchState.scoreboard[seat];
-  if (score == PERFECT_BOWLLIARDS) seats[seat].record->perfectGames++;
+  if (score == PERFECT_BOWLLIARDS) Add(seats[seat].record->perfectGames, 1);
   if (score > b->gameBallShots) b->gameBallShots = score;
 }
 
 void CountSecondBallTurn(int seat) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (PlayerRecord* r = CountedRecord(seat)) r->colourAfterRedTurns++;
+  if (PlayerRecord* r = CountedRecord(seat)) Add(r->colourAfterRedTurns, 1);
 }
 
 void AddSecondBallPoints(int seat, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (PlayerRecord* r = CountedRecord(seat)) r->colourAfterRedPoints += n;
+  if (PlayerRecord* r = CountedRecord(seat)) Add(r->colourAfterRedPoints, n);
 }
 
 void AddSecondBallPoints(int seat, int ignored, int n) { AddSecondBallPoints(seat, n); }
@@ -225,11 +237,13 @@ int UpdateRatings(PlayerRecord* first, PlayerRecord* second, int gameType, int w
   RaiseBestRun(*b0, 0);
   RaiseBestRun(*b1, 1);
   if (InHandicappedStraightPool(gameType)) return 0;
-  int32_t g0 = ++b0->gamesPlayed;
-  int32_t g1 = ++b1->gamesPlayed;
+  Add(b0->gamesPlayed, 1);
+  int32_t g0 = b0->gamesPlayed;
+  Add(b1->gamesPlayed, 1);
+  int32_t g1 = b1->gamesPlayed;
   int32_t r0 = b0->rating, r1 = b1->rating;
-  if (winner == 1) b0->gamesWon++;
-  if (winner == 2) b1->gamesWon++;
+  if (winner == 1) Add(b0->gamesWon, 1);
+  if (winner == 2) Add(b1->gamesWon, 1);
   b0->rating = NewRating(r0, r1, g0, g1, winner == 1);
   b1->rating = NewRating(r1, r0, g1, g0, winner == 2);
   return SavePlayerDatabase();
@@ -244,10 +258,10 @@ double WinChance(int32_t a, int32_t b) {
 
 int32_t HandicapGames(int32_t a, int32_t b, int gameType, int n) {
   if (a == b) return 0;
-  int32_t hi = a > b ? a : b;
-  int32_t lo = a > b ? b : a;
+  int64_t hi = a > b ? a : b;
+  int64_t lo = a > b ? b : a;
   if (hi > lo + HANDICAP_GAP_MAX) lo = hi - HANDICAP_GAP_MAX;
-  double p = WinChance(hi, lo);
+  double p = WinChance(Saturate(hi), Saturate(lo));
   if (p > HANDICAP_CHANCE_CAP) p = HANDICAP_CHANCE_CAP;
   int32_t g = n - 2;
   while (g > 0 && n + 0.5 >= p * (2 * n - g)) g = g - 1;

@@ -244,3 +244,25 @@ TEST_F(StatisticsTest, CountingWhileDialogsAddAndDeletePlayers) {
   dialogs.join();
   EXPECT_EQ(Block(0, GAME_STRAIGHT_POOL).turns, 0);  // every shot was taken back
 }
+
+// Values read from a damaged "players.sts" reach the arithmetic unchecked: it must not overflow
+// (the sanitizer build stops on signed overflow and division by zero).
+TEST_F(StatisticsTest, ExtremeStoredValuesNeitherOverflowNorCrash) {
+  GameStatsBlock& a = Block(0, GAME_NINE_BALL);
+  GameStatsBlock& b = Block(1, GAME_NINE_BALL);
+  a.rating = INT32_MAX;
+  a.gamesPlayed = -16;  // the newcomer bonus divisor would be zero
+  a.shots = INT32_MAX;
+  a.points = INT32_MIN;
+  b.rating = INT32_MIN;
+  b.gamesPlayed = 40;
+  CountShot(0, GAME_NINE_BALL);
+  CountPoints(0, GAME_NINE_BALL, -5);
+  EXPECT_EQ(a.shots, INT32_MAX);
+  EXPECT_EQ(a.points, INT32_MIN);
+  UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, 1);
+  UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, 2);
+  EXPECT_GE(b.rating, 100);
+  EXPECT_EQ(HandicapGames(INT32_MAX, INT32_MIN, GAME_NINE_BALL, 7), 4);
+  EXPECT_EQ(HandicapGames(INT32_MIN, INT32_MAX - 100, GAME_NINE_BALL, 7), -4);
+}
