@@ -231,13 +231,13 @@ void DrawBall(uint8_t* out, int ramp, bool stripe, int number) {
       if (d2 > 1.0) continue;
       const double nz = std::sqrt(1.0 - d2);
       const double diffuse = std::fmax(0.0, -0.45 * nx - 0.6 * ny + 0.66 * nz);
-      const double spec = std::pow(std::fmax(0.0, 2 * diffuse * nz - 0.66), 20.0);
+      const double specular = std::pow(std::fmax(0.0, 2 * diffuse * nz - 0.66), 20.0);
       int surfaceRamp = ramp;
       if ((stripe && std::fabs(ny) > 0.5) || (number > 0 && d2 < 0.25)) surfaceRamp = kRampWhite;
       int step = 5 + int(10.0 * std::fmin(1.0, 0.3 + 0.8 * diffuse) + 0.5);
       if (surfaceRamp == kRampBlack) step = 15;  // the black ramp darkens towards 15
       uint8_t index = RampEntry(surfaceRamp, step);
-      if (spec > 0.45) index = RampEntry(kRampWhite, 15);
+      if (specular > 0.45) index = RampEntry(kRampWhite, 15);
       out[y * STATUS_ICON_SIZE + x] = index;
     }
   if (number <= 0) return;

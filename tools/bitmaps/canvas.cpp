@@ -262,9 +262,9 @@ void Sphere(Canvas& c, float cx, float cy, float radius, const Rgb& base, int st
       if (number > 0 && std::sqrt(px * px + py * py) < discR) surface = white;
       const float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
       const float rz = 2 * diffuse * nz - lz;  // reflection towards the viewer
-      const float spec = std::pow(std::max(0.0f, rz), 24.0f);
+      const float specular = std::pow(std::max(0.0f, rz), 24.0f);
       Rgb lit = Scale(surface, 0.22f + 0.85f * diffuse);
-      lit = Mix(lit, Rgb{1, 1, 1}, Clamp01(spec * 0.9f));
+      lit = Mix(lit, Rgb{1, 1, 1}, Clamp01(specular * 0.9f));
       // A thin dark rim keeps the ball apart from any background.
       const float rim = Clamp01((dist - (radius - 1.2f)) / 1.2f);
       lit = Mix(lit, Scale(base, 0.15f), rim * 0.6f);

@@ -14,7 +14,7 @@ namespace {
 const BmpPixelForm kPaletted = {1, 0, 0, 0, 0, 0, 0};
 const BmpPixelForm k565 = {0, 11, 5, 0, 5, 6, 5};
 
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 3;
   int32_t height = 2;  // negative: top-down
   int bitCount = 8;
@@ -37,7 +37,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 // Picture: pixel (x, y) = (x + 2 * y) % colours, palette entry i = (blue i, green 10 i, red 20 i).
 int Picture(int x, int y, int colours) { return (x + 2 * y) % colours; }
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<uint8_t> MakeBmp(const BmpLayout& s) {
   const int colours = s.colorsUsed ? int(s.colorsUsed) : (1 << s.bitCount);
   const int paletteCount = colours > 256 ? 256 : colours;
   const int64_t h = s.height < 0 ? -int64_t(s.height) : int64_t(s.height);
@@ -96,7 +96,7 @@ void ExpectPicture(const BmpImage& img, int width, int height, int colours) {
 
 struct ReadCase {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
   int width, height, colours;
 };
 
@@ -112,7 +112,7 @@ TEST(BmpRead, DecodesTheStoredPicture) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> file = MakeBmp(c.spec);
+    const std::vector<uint8_t> file = MakeBmp(c.layout);
     BmpImage img;
     ASSERT_EQ(DecodeBmp(file.data(), file.size(), 1, kPaletted, img), 1);
     ExpectPicture(img, c.width, c.height, c.colours);
@@ -146,7 +146,7 @@ TEST(BmpRead, PaletteIsConvertedForTheDisplay) {
 
 struct BadCase {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
   size_t truncateTo;  // 0: keep the whole file
 };
 
@@ -170,7 +170,7 @@ TEST(BmpRead, DamagedFilesGiveAnEmptyImage) {
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> file = MakeBmp(c.spec);
+    std::vector<uint8_t> file = MakeBmp(c.layout);
     if (c.truncateTo) file.resize(c.truncateTo);
     BmpImage img;
     img.slotId = 7;
