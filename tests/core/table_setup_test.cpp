@@ -114,8 +114,6 @@ TEST(PhysicsPresets, NearestPresetEdges) {
 TEST(PhysicsPresets, SettingsRoundTripThroughSliders) {
   for (int preset = PRESET_AMATEUR; preset <= PRESET_CHAMP; ++preset) {
     ForceKind(TABLE_CHAMP_POOL);
-    const double wantDecel = rollingDecel;
-    (void)wantDecel;
     SetTableSettingsPreset(preset);
     const double decel = rollingDecel, rail = railSpeed;
     const double side = tableGeometry.sidePocketOpening, jaw = tableGeometry.sideJawBack;
