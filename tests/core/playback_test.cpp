@@ -173,3 +173,22 @@ TEST_F(PlaybackTest, FinalStateBeforeAClosingStepInSlotZero) {
   EXPECT_EQ(shotInProgressF, 0);
 }
 }  // namespace
+
+namespace {
+uint32_t SteppingTime() { return ++fakeMillis; }
+
+TEST_F(PlaybackTest, PassSizeAdaptsToTheFrameBudget) {
+  loopLimit = 1;
+  ASSERT_EQ(StartPlayback(1), 0);
+  clockTimeSource = SteppingTime;  // every reading of the real-time clock takes 1 ms
+  frameStartTick = static_cast<int>(ClockReadTime());
+  const int before = liveShotEvents;
+  ComputeShotEvents();
+  // The first frame has 33 ms: one pass per millisecond, and many extra passes grow the pass.
+  EXPECT_GE(liveShotEvents - before, 30);
+  EXPECT_LE(liveShotEvents - before, 34);
+  EXPECT_EQ(loopLimit, 2);
+  clockTimeSource = FakeTime;
+  loopLimit = 5;
+}
+}  // namespace
