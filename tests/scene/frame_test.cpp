@@ -57,6 +57,9 @@ void DrawLivePart(int32_t) {
 // and a textured panel, all wound to face the eye (counter-clockwise on screen).
 void DrawScene() {
   ++sceneWalks;
+  ScreenVertex backdrop[4] = {Corner(-1000, -1000, 2000), Corner(-1000, 1000, 2000), Corner(1000, 1000, 2000),
+                              Corner(1000, -1000, 2000)};
+  SubmitFlatPolygon(backdrop, 4, 60);
   int32_t shades[4][3] = {{0, 0, 0}, {0, 20 << 16, 31 << 16}, {31 << 16, 63 << 16, 31 << 16}, {31 << 16, 10 << 16, 0}};
   for (int i = -6; i < 6; ++i)
     for (int k = 0; k < 12; ++k) {
@@ -164,6 +167,34 @@ TEST_F(FrameTest, ReplayDrawsTheSamePictureAsTheFullRedraw) {
   EXPECT_EQ(sceneWalks, 1);  // replayed, not walked again
   EXPECT_EQ(liveDraws, 2);   // the moving part is drawn live each frame
   EXPECT_TRUE(full == Back());
+  Dump();
+}
+
+// The 3D view as shown on the front surface.
+std::vector<uint16_t> ShownView() {
+  std::vector<uint16_t> out;
+  int pitch = 0;
+  uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+  for (int y = viewRect.y; y < viewRect.y + viewRect.height; ++y)
+    for (int x = viewRect.x; x < viewRect.x + viewRect.width; ++x) {
+      uint16_t v;
+      std::memcpy(&v, m + y * pitch + x * 2, 2);
+      out.push_back(v);
+    }
+  return out;
+}
+
+TEST_F(FrameTest, SwitchingToFullScreenAndBackShowsTheSameFrame) {
+  sceneDirtyF = 1;
+  DrawFrame();
+  std::vector<uint16_t> inWindow = ShownView();
+  ASSERT_EQ(GfxFullScreenMode(640, 480, 16, 0), 1);
+  EXPECT_EQ(sceneDirtyF, 1);
+  DrawFrame();
+  EXPECT_TRUE(ShownView() == inWindow);
+  ASSERT_EQ(GfxWindowMode(), 1);
+  DrawFrame();
+  EXPECT_TRUE(ShownView() == inWindow);
   Dump();
 }
 
