@@ -102,3 +102,22 @@ TEST_F(ShotTallyTest, PocketPieceContactsCountAsTableContacts) {
   EXPECT_EQ(shotTally.railAfterContact[1], 1);
 }
 }  // namespace
+
+namespace {
+TEST_F(ShotTallyTest, HonoluluKickOffARailThatBanksIntoThePocket) {
+  gameType = GAME_HONOLULU;
+  struct Case { EventCode rail; int pocket; uint8_t wantKick; } cases[] = {
+      {EVENT_CUSHION_NEG_X, 3, 1},  // the far long cushion
+      {EVENT_CUSHION_POS_X, 3, 0},  // the cushion beside pocket 3
+  };
+  for (const Case& c : cases) {
+    shotTally = ShotTally{};
+    Step(states, 3, {{0, c.rail}});
+    EXPECT_EQ(shotTally.railCount, 1);
+    Step(states, 3, {{0, 1}});
+    Step(states, 3, {{1, EVENT_POCKET_FIRST + c.pocket}});
+    EXPECT_EQ(shotTally.kickBall, c.wantKick) << c.rail;
+    EXPECT_EQ(shotTally.pocketOfBall[1], c.pocket);
+  }
+}
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
+#include "media/media.h"
 
 namespace {
 const double kTowardMinusX[3] = {-1.0, 0.0, 0.0};  // normal of the +x cushion, pointing at the table
@@ -133,5 +134,28 @@ TEST(MeshResponse, VertexFrictionTurnsSpinTowardRolling) {
   MeshVertexResponse(&s, vertex, MakeMeshCode(7, 1, MESH_KIND_VERTEX));
   EXPECT_LT(skid(s), before);
   EXPECT_EQ(s.phase, PHASE_AIRBORNE);
+}
+}  // namespace
+
+namespace {
+TEST(PocketResponse, BallRollsIntoThePocketWhereItCrossesTheDropCircle) {
+  SetupTable(TABLE_CHAMP_POOL);
+  effectsOn = 1;
+  silentSimulationF = 0;
+  pendingSoundCount = 0;
+  const double* q = cushionLines.predictPocketCentres[5];
+  BallState s = MovingBall(q[0] - 10, 0, 1, 0, 20, PHASE_ROLLING);
+  LoadStepZero(&s, 1);
+  FindNextEvent();
+  ASSERT_EQ(eventPairs[0].code, EVENT_POCKET_FIRST + 5);
+  ProcessEvents();
+  const BallState& after = stateQueue[stateRecordIndex];
+  EXPECT_EQ(after.phase, PHASE_OFF_TABLE);
+  EXPECT_NEAR(after.pos[0], q[0] - 2.25, 1e-9);
+  ASSERT_EQ(pendingSoundCount, 1);
+  EXPECT_GE(pendingSounds[0].slot, 7);
+  EXPECT_LE(pendingSounds[0].slot, 12);
+  silentSimulationF = 1;
+  effectsOn = 0;
 }
 }  // namespace
