@@ -1,0 +1,61 @@
+// The presenter shows the front surface converted from each pixel format.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/ddraw/ddraw_device.h"
+#include "platform/ddraw/presenter.h"
+
+namespace {
+
+struct FormatCase {
+  int bits;           // 0: the desktop window
+  uint32_t fill;      // pixel value of pure red in that format
+};
+
+class PresenterTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(PresenterTest, FrontSurfaceIsShownInItsOwnColours) {
+  const FormatCase& c = GetParam();
+  DDFaultsReset();
+  DDDesktopSetSize(640, 480);
+  DDObject* dd = nullptr;
+  ASSERT_EQ(DDCreateObject(&dd), DD_OK);
+  if (c.bits) {
+    ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(DDObjSetDisplayMode(dd, 640, 480, c.bits, 0), DD_OK);
+  } else {
+    ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_NORMAL), DD_OK);
+  }
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS;
+  d.caps = DDSCAPS_PRIMARYSURFACE;
+  DDSurface* front = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &front), DD_OK);
+  if (c.bits == 8) {
+    DDPaletteEntry entries[256] = {};
+    entries[c.fill] = DDPaletteEntry{255, 0, 0, 1};
+    DDPalette* palette = nullptr;
+    ASSERT_EQ(DDObjCreatePalette(dd, DDPCAPS_8BIT, entries, &palette), DD_OK);
+    ASSERT_EQ(DDSurfSetPalette(front, palette), DD_OK);
+  }
+  DDBltFx fx;
+  fx.fillColor = c.fill;
+  ASSERT_EQ(DDSurfBlt(front, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  QImage shown(320, 240, QImage::Format_RGB32);
+  shown.fill(Qt::black);
+  {
+    QPainter painter(&shown);
+    PresenterPaint(painter, QRect(0, 0, 320, 240));
+  }
+  EXPECT_EQ(qRed(shown.pixel(100, 100)), 255) << c.bits;
+  EXPECT_EQ(qGreen(shown.pixel(100, 100)), 0) << c.bits;
+  DDObjectRelease(dd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PresenterTest,
+                         ::testing::Values(FormatCase{0, 0xF800}, FormatCase{16, 0xF800}, FormatCase{15, 0x7C00},
+                                           FormatCase{8, 77}));
+
+}  // namespace
