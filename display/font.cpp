@@ -153,6 +153,8 @@ void ForceFont(int screenWidthNow) {
   DebugLog(2, "ForceFont - forcing to %s %d", statusFontPrefs.faceName, statusFontPrefs.points);
   BuildLogFont(statusFontPrefs, statusLogFont);
   CreateStatusFonts(statusLogFont);
+  // The panel's measurements follow the new font at once, whichever caller forced it.
+  StatusMeasureLayout();
 }
 
 void ApplyStatusFont(int widenWindow, const LogFont& chosen) {
