@@ -14,6 +14,7 @@
 #include "game/game_services.h"
 #include "opponent/opponent_services.h"
 #include "players/player_database.h"
+#include "remote/remote_services.h"
 #include "players/statistics.h"
 #include "players/tournament.h"
 #include "rules/call_shot.h"
@@ -31,8 +32,6 @@
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 
-// Placeholder until remote provides it.
-extern uint8_t remoteState;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "players/tournament.h"
+#include "remote/remote_services.h"
 #include "resources/strings.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
@@ -23,8 +24,6 @@
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 
-// Placeholder until remote provides it.
-extern uint8_t remoteState;
 
 MenuHandle fileMenu = 0, optionsMenu = 0, preferencesMenu = 0, videosMenu = 0, helpMenu = 0;
 

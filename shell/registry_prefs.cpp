@@ -11,12 +11,11 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "players/player_database.h"
+#include "remote/remote_services.h"
 #include "game/game_services.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 
-// Placeholder until remote provides it: the chat panel's height in lines.
-extern int chatWindowHeight;
 
 static_assert(KEYMAP_COUNT == KEY_ACTION_COUNT, "the keymap stores every key action");
 

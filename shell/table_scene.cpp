@@ -92,7 +92,10 @@ void RestoreGameSettings() {
   eightBallRules = k.eightBallRules;
   playMode = k.playMode;
   tableProps = k.tableProps;
-  if (k.tableKind >= TABLE_KIND_FIRST && k.tableKind <= TABLE_KIND_LAST) SelectTableKind(k.tableKind);
+  if (k.tableKind >= TABLE_KIND_FIRST && k.tableKind <= TABLE_KIND_LAST) {
+    tableKind = k.tableKind;
+    SelectTableKind(k.tableKind);
+  }
 }
 
 int NoMatchInProgressFor(int shotFlags, int gamesWon0, int gamesWon1, int gamesPerMatch) {
