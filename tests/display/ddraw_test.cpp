@@ -166,6 +166,16 @@ TEST_F(DisplayTest, BlitToDesktopClampsTheRectangleToTheBackBuffer) {
   EXPECT_EQ(PixelAt(FrontBuffer, 9, 19), 0u);
 }
 
+TEST_F(DisplayTest, BlitToDesktopConvertsFromThePalettisedDepth) {
+  ASSERT_EQ(Start(1, 640, 480, 8), 0);
+  for (auto& e : paletteRGB) e[0] = e[1] = e[2] = 0;
+  paletteRGB[150][0] = 250;  // one bright red entry among black ones
+  ASSERT_EQ(DDCreatePalette(paletteRGB), 1);
+  ASSERT_EQ(DDFillRect(GfxRect{0, 0, 8, 8}, SURF_BACK, 150, 0), 1);
+  DDBlitToGDI(GfxRect{100, 50, 8, 8}, 4, 2);
+  EXPECT_EQ(PixelAt(FrontBuffer, 104 + 3, 52 + 3), 150u);
+}
+
 TEST_F(DisplayTest, BitmapSurfaceLocksOneAtATime) {
   ASSERT_EQ(Start(0), 0);
   DDSurface* a = nullptr;
