@@ -59,6 +59,9 @@ constexpr int MAX_PLAY_MODE = 5;
 constexpr int MAX_EIGHT_BALL_RULES = 3;
 constexpr int MAX_OPPONENT_INDEX = 255;
 constexpr uint8_t NO_BALL = 255;
+constexpr uint8_t MAX_MOUSE_MODIFIER = 2;
+constexpr uint8_t MAX_POCKET = 5;
+constexpr int16_t MAX_PLAY_STATE_WORD = 14;
 constexpr double FIXED_UNIT = 1073741824.0;  // 2^30
 constexpr double FIXED_LENGTH = 65536.0;
 constexpr double FIXED_RIGHT_ANGLE = 1.5707963268;
@@ -316,6 +319,10 @@ bool CheckState(MatchState& m, double firstDistance, double secondDistance) {
   if (!IsGames(m.scoreboard[2]) || !IsGames(m.scoreboard[3]) || !IsGames(m.scoreboard[7]))
     return false;
   if (!IsBallCode(m.ballOn) || !IsBallCode(m.freeBall)) return false;
+  // Codes that the rules, the panel and the cameras use as indexes.
+  if (m.shotOutcome > OUTCOME_ILLEGAL_SHOT || m.outcomeReason > REASON_LAST) return false;
+  if (m.lowGroupOwner > 2 || m.mouseModifier > MAX_MOUSE_MODIFIER) return false;
+  if (m.onePocketPockets[0] > MAX_POCKET || m.onePocketPockets[1] > MAX_POCKET) return false;
   if (m.resumeState != 1 && m.resumeState != RESUME_AIM) m.resumeState = RESUME_AIM;
   if (secondDistance == 0.0) secondDistance = firstDistance;
   m.aimView.distance[0] = m.aimView.distance[1] = firstDistance;
@@ -436,6 +443,21 @@ bool PropsInRange(const TableProps& p) {
          p.pocketCutSlider <= POCKET_CUT_SLIDER_MAX;
 }
 
+// Checks shared by both forms of the match section.
+bool CheckMatchFields(const GameFile& f) {
+  if (!std::isfinite(f.hitForce)) return false;
+  if (f.gameType < 0 || f.gameType > MAX_GAME_TYPE) return false;
+  if (f.currentOpponent < -1 || f.currentOpponent > OpponentIndexMax()) return false;
+  if (f.selectedBall < 0 || f.selectedBall >= BALL_SLOTS) return false;
+  if (f.playStateWord < 0 || f.playStateWord > MAX_PLAY_STATE_WORD || f.modeStateWord < 0)
+    return false;
+  // In bowlliards the owed-ball pair is each player's frame index.
+  if (f.gameType == GAME_BOWLLIARDS &&
+      (f.state.ballsOwed[0] >= BOWLLIARDS_FRAMES || f.state.ballsOwed[1] >= BOWLLIARDS_FRAMES))
+    return false;
+  return true;
+}
+
 bool ReadMatchSection(FileCursor& c, int version, GameFile& f) {
   f.gameType = ReadInt16(c);
   int16_t storedMode = ReadInt16(c);  // the mode to play in is decided before the sections
@@ -469,11 +491,9 @@ bool ReadMatchSection(FileCursor& c, int version, GameFile& f) {
     f.shotClockExtensions = ReadByte(c);
     f.extensionSeconds = ReadInt16(c);
   }
-  if (!std::isfinite(f.hitForce)) return false;
-  if (f.gameType < 0 || f.gameType > MAX_GAME_TYPE) return false;
+  if (!CheckMatchFields(f)) return false;
   if (f.eightBallRules < 0 || f.eightBallRules > MAX_EIGHT_BALL_RULES) return false;
   if (f.tableKind < TABLE_CHAMP_POOL || f.tableKind > TABLE_BILLIARDS) return false;
-  if (f.currentOpponent < -1 || f.currentOpponent > OpponentIndexMax()) return false;
   if (f.shotClockLimit < 0 || f.extensionSeconds < 0) return false;
   return PropsInRange(f.props);
 }
@@ -574,8 +594,7 @@ bool ReadLegacyMatchSection(FileCursor& c, GameFile& f) {
   f.shotClockExtensions = 0;
   f.extensionSeconds = 0;
   f.tournamentStored = 0;
-  if (f.gameType < 0 || f.gameType > MAX_GAME_TYPE) return false;
-  return f.currentOpponent >= -1 && f.currentOpponent <= OpponentIndexMax();
+  return CheckMatchFields(f);
 }
 
 int16_t PlayModeWordAt(const uint8_t* data, size_t size, int offset, bool* present) {

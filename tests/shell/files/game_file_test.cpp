@@ -238,6 +238,15 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"games won -1", [](std::vector<uint8_t>& v) { PutI16(v, 210, -1); }},
       {"games per match 100", [](std::vector<uint8_t>& v) { PutI16(v, 218, 100); }},
       {"ball on 40", [](std::vector<uint8_t>& v) { v[497] = 40; }},
+      {"outcome reason 38", [](std::vector<uint8_t>& v) { v[221] = 38; }},
+      {"group owner 3", [](std::vector<uint8_t>& v) { v[223] = 3; }},
+      {"one-pocket pocket 6", [](std::vector<uint8_t>& v) { v[506] = 6; }},
+      {"bowlliards frame 13", [](std::vector<uint8_t>& v) {
+         PutI16(v, 2013, GAME_BOWLLIARDS);
+         v[507] = 13;
+       }},
+      {"selected ball 23", [](std::vector<uint8_t>& v) { PutI16(v, 2031, 23); }},
+      {"play-state word 15", [](std::vector<uint8_t>& v) { PutI16(v, 2035, 15); }},
       {"NaN cue frame", [](std::vector<uint8_t>& v) { PutF64(v, 50, std::nan("")); }},
       {"infinite view axis", [](std::vector<uint8_t>& v) { PutF64(v, 310, INFINITY); }},
       {"NaN ball position", [](std::vector<uint8_t>& v) { PutF64(v, 693 + 60 * 3, std::nan("")); }},
