@@ -166,3 +166,56 @@ TEST(StepLoop, StrikeWithNothingMovingClosesAfterStepZero) {
   EXPECT_EQ(queuedSteps, 2);
 }
 }  // namespace
+
+#include <random>
+
+namespace {
+// The playback's interpolation and the ring's segment evaluation compute the same motion.
+TEST(MotionModel, InterpolationAgreesWithSegmentEvaluation) {
+  SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
+  skipRotationF = 0;
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  const MotionPhase phases[] = {PHASE_ROLLING, PHASE_SLIDING, PHASE_SPINNING, PHASE_AIRBORNE};
+  for (int i = 0; i < 200; ++i) {
+    const MotionPhase phase = phases[i % 4];
+    const double ang = u(rng) * 3.14159;
+    BallState s = MovingBall(u(rng) * 10, u(rng) * 10, std::sin(ang), std::cos(ang), 20 + 10 * u(rng),
+                             phase == PHASE_SPINNING ? PHASE_SLIDING : phase);
+    if (phase == PHASE_SLIDING || phase == PHASE_AIRBORNE) {
+      double axis[3] = {u(rng), u(rng), u(rng)};
+      Normalize3(axis);
+      for (int k = 0; k < 3; ++k) s.axis[k] = axis[k];
+      s.rate = 30 * (u(rng) + 1.5);
+    }
+    if (phase == PHASE_SPINNING) {
+      s.speed = 0.0;
+      s.dir[0] = s.dir[2] = 0.0;
+      s.axis[0] = s.axis[2] = 0.0;
+      s.axis[1] = u(rng) < 0 ? -1.0 : 1.0;
+      s.rate = 25;
+    }
+    if (phase == PHASE_AIRBORNE) {
+      s.pos[1] = -3.0;
+      double v[3] = {s.dir[0], -0.5, s.dir[2]};
+      Normalize3(v);
+      for (int k = 0; k < 3; ++k) s.dir[k] = v[k];
+    }
+    s.phase = phase;
+    const double dt = 0.05 * (u(rng) + 1.0);
+    BallState step[BALL_SLOTS];
+    for (BallState& b : step) {
+      b = RestingBall(OFF_TABLE_MARK, 0);
+      b.phase = PHASE_OFF_TABLE;
+    }
+    step[0] = s;
+    PutBallsOnTable(step, 1);
+    InterpolateToBallTable(step, dt);
+    nextEventTime = dt;
+    BallState ring;
+    AdvanceBallCopy(&s, &ring);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(balls[0].pos[k], ring.pos[k], 1e-9) << "phase " << int(phase);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(balls[0].orient[k], ring.orient[k], 1e-9) << "phase " << int(phase);
+  }
+}
+}  // namespace
