@@ -49,6 +49,19 @@ void CheckStep() {
         return;
       }
     }
+    if (a.phase == PHASE_AIRBORNE && !NearPocket(a)) {
+      // Over the flat rail top a ball in the air stays above it.
+      const TableDims& g = tableGeometry;
+      const double ax = std::fabs(a.pos[0]), az = std::fabs(a.pos[2]);
+      const bool overLongRail = ax > g.tableHalfWidth + g.railWidth && ax < g.tableHalfWidth + g.railOuterWidth &&
+                                az < g.tableHalfLength;
+      const bool overEndRail = az > g.tableHalfLength + g.railWidth && az < g.tableHalfLength + g.railOuterWidth &&
+                               ax < g.tableHalfWidth;
+      if ((overLongRail || overEndRail) && a.pos[1] > -g.railTopHeight - 1.0 + 1e-3) {
+        failure = "ball " + std::to_string(i) + " inside a rail at y " + std::to_string(a.pos[1]);
+        return;
+      }
+    }
     for (int j = i + 1; j < BALL_SLOTS; ++j) {
       const BallState& b = step[j];
       if (b.phase == PHASE_OFF_TABLE) continue;
