@@ -225,6 +225,7 @@ void ComposeFrame(bool present) {
     ChatCopyAfterFlip();
   } else {
     GfxReleaseSurfaceNoShow();
+    ChatCopyAfterFlip();
   }
   // A recording that did not fit (or had no buffer) cannot be replayed: draw in full again.
   sceneDirtyF = (displayListOverflowF || !displayListBuffer) ? 1 : 0;
@@ -327,8 +328,9 @@ void DrawCallShotView(const GfxRect& picture) {
 
 int PickBallOrPocket(int x, int y) {
   int rb = ProjectedRadius(1.0);
-  long long rb2 = (long long)rb * rb;
-  for (int i = 1; i <= 22 && i < BALL_SLOTS; ++i) {
+  // A radius that is not positive means the projection failed: nothing can be hit.
+  long long rb2 = rb > 0 ? (long long)rb * rb : 0;
+  for (int i = 1; i <= 22 && i < BALL_SLOTS && rb2 > 0; ++i) {
     if (balls[i].phase == PHASE_OFF_TABLE) continue;
     int p[2];
     ProjectWorld(balls[i].pos[0], 0.0, balls[i].pos[2], p);
@@ -336,8 +338,8 @@ int PickBallOrPocket(int x, int y) {
     if (dx * dx + dy * dy < rb2) return i;
   }
   int rp = ProjectedRadius(tableGeometry.pocketRadius);
-  long long rp2 = (long long)rp * rp;
-  for (int k = 0; k < 6; ++k) {
+  long long rp2 = rp > 0 ? (long long)rp * rp : 0;
+  for (int k = 0; k < 6 && rp2 > 0; ++k) {
     int p[2];
     const double* c = cushionLines.predictPocketCentres[k];
     ProjectWorld(c[0], c[1], c[2], p);
