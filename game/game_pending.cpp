@@ -52,6 +52,10 @@ void DecreaseReplayRate() {}
 void StartChatTyping() {}
 void ResetKeyboardMode() {}
 
+// The mouse and keyboard devices are not built yet. Start-up goes on without them so the window
+// and the menus can be used; no input command is ever read until they exist.
+int InputInit() { return 1; }
+void InputTerm() {}
 void InputAcquire(int) {}
 void KeyboardAcquire(int) {}
 void RefreshMouseButtons() {}

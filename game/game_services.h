@@ -137,6 +137,8 @@ void StartChatTyping();
 void ResetKeyboardMode();
 
 // Input devices.
+int InputInit();  // 1 when the mouse and keyboard devices are ready
+void InputTerm();
 void InputAcquire(int acquire);
 void KeyboardAcquire(int acquire);
 void RefreshMouseButtons();

@@ -403,7 +403,10 @@ intptr_t SendWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam) 
 void PostQuitMessage(int exitCode) {
   quitCode = exitCode;
   quitPosted = true;
-  if (app) QCoreApplication::postEvent(app, new QEvent(kWakeEvent));
+  if (!app) return;
+  // Like a quit message met by a modal dialog's loop: every open modal loop ends too.
+  if (IsWindowThreadNow()) QCoreApplication::exit(exitCode);
+  QCoreApplication::postEvent(app, new QEvent(kWakeEvent));
 }
 bool QuitPosted() { return quitPosted; }
 int QuitExitCode() { return quitCode; }

@@ -69,7 +69,8 @@ intptr_t SendWindowMessage(unsigned message, uintptr_t wParam = 0, intptr_t lPar
 // window thread, from its event loop.
 void SetTerminationRequestHandler(void (*handler)());
 
-// Ends the message loops: the current loop returns at its next check.
+// Ends the message loops: the window loop returns at its next check and modal dialogs' loops
+// return at once.
 void PostQuitMessage(int exitCode);
 bool QuitPosted();
 int QuitExitCode();

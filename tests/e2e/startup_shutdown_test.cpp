@@ -35,6 +35,13 @@ bool StartGame(Child& c, const std::vector<std::string>& args) {
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   setenv("BZ_DEBUG_LOG", "4", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  // A new user: empty settings and data folders of its own.
+  char home[] = "/tmp/bz-e2e-XXXXXX";
+  if (!mkdtemp(home)) return false;
+  setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
   int r = posix_spawn(&c.pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
