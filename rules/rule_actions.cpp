@@ -207,5 +207,6 @@ void ApplyMiscall(int fromMenu) {
   matchState.shotOutcome = OUTCOME_MISCALL;
   matchState.outcomeReason = REASON_NONE;
   if (gameType == GAME_STRAIGHT_POOL) matchState.shotFlags = 0;
-  if (declarer == 0 && (gameType != GAME_EIGHT_BALL || fromMenu)) rulesServices.sendMiscall();
+  // The rule functions' own miscalls (8-ball, straight pool) are not sent to the peer.
+  if (declarer == 0 && fromMenu) rulesServices.sendMiscall();
 }

@@ -3,13 +3,7 @@
 #include "rules/rules.h"
 
 // Rule functions of the game types still to come: the shot is left unjudged.
-void EvaluateStraightPool() {}
-void EvaluateOnePocket() {}
-void EvaluateBankPool() {}
-void EvaluateFifteenBall() {}
-void EvaluateBasicPocketBilliards() {}
 void EvaluateCowboy() {}
-void EvaluateHonolulu() {}
 void EvaluateBowlliards() {}
 void EvaluateCribbage() {}
 void EvaluateSnooker() {}

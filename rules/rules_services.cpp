@@ -14,6 +14,7 @@
 #include "shell/table_scene.h"
 #include "core/core.h"
 #include "shell/autosave.h"
+#include "shell/thread_messages.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ void StartKibitzFlight() {
   kibitzShotF = 1;
 }
 
+void AddSecondBallPointsOf(int seat, int n) { AddSecondBallPoints(seat, n); }
+void ShowAckDialogOf(int dialogId) { ShowAckDialog(dialogId); }
+
 }  // namespace
 
 const RulesServices defaultRulesServices = {
@@ -187,6 +191,18 @@ const RulesServices defaultRulesServices = {
     StartKibitzFlight,
 
     SetBallColours,
+
+    CountCribbagesMade,
+    CountCribbageChances,
+    CountStrike,
+    CountSpare,
+    RecordBowlliardsGame,
+    CountSecondBallTurn,
+    AddSecondBallPointsOf,
+
+    SetCueBallColor,
+    SetBallLightModel,
+    ShowAckDialogOf,
 };
 
 RulesServices rulesServices = defaultRulesServices;

@@ -92,6 +92,21 @@ struct RulesServices {
 
   // renderer ball colours: kind 0 pool, 1 UK 8-ball, 2 snooker or carom; rgb triples
   void (*setBallColours)(int kind, const float* rgb, int count);
+
+  // statistics of the game types with counters of their own
+  void (*countCribbagesMade)(int seat, int gameType, int n);
+  void (*countCribbageChances)(int seat, int gameType, int n);
+  void (*countStrike)(int seat);
+  void (*countSpare)(int seat);
+  void (*recordBowlliardsGame)(int seat, int gameType);
+  void (*countSecondBallTurn)(int seat);
+  void (*addSecondBallPoints)(int seat, int n);
+
+  // renderer colours of the carom balls: the cue ball, then the light model of the others
+  void (*setCueBallColour)(float r, float g, float b);
+  void (*setBallLightModel)(int kind, const float* rgb, int count);
+  // an acknowledge dialog on the window thread
+  void (*showAckDialog)(int dialogId);
 };
 
 extern RulesServices rulesServices;

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers shared by the rule functions of the pocket games played for points or ball counts:
+// the pocket counts of the last shot, credited balls and the balls held off the table.
+#include <cstdint>
+
+// The next straight-pool break keeps the scores (after an illegal break or the three-foul
+// re-rack); cleared by any other shot.
+extern uint8_t keepScoresOnBreakF;
+
+// Straight pool's foul penalty for the shooter (the caller has taken the foul's own points).
+void StraightPoolFoul();
+// Sum of the numbers of the object balls 1..15 on the table.
+int SumBallsOnTable();
+// Object balls pocketed by the last shot into `pocket` (all six for the second form), with their
+// direct mask (bit i = ball i).
+int CountBallsInPocket(int pocket, uint16_t* mask);
+int CountBallsInPockets(uint16_t* mask);
+// Takes the given balls (direct mask) out of pocketedMask, so that spotting leaves them down.
+void UncountBalls(uint16_t mask);
+// Number of balls in the player's credited set.
+int CountCredited(int player);
+// Hold the balls pocketed on this shot off the table (ruleBallMask), all but one of them,
+// skipping the bank ball, the balls of the given pocket set (direct mask) or the called ball.
+void HoldAllButBankBall();
+void HoldAllButOwnPocket(uint16_t skip);
+void HoldAllButCalledBall(int ball);
+
+// The shared bookkeeping of the rule functions.
+int RulesShooter();
+void RulesPassTurn();
+// The new-match reset of a break: games won cleared once either player has the match.
+void RulesNewMatchIfWon();
+// In play mode 2 the human breaks the next match once the winner has it.
+void RulesHumanBreaksNextMatch(int winner);
+// Object balls 1..(ballCount - 1) on the table, and pocketed by the last shot.
+int RulesObjectBallsOnTable();
+int RulesObjectBallsPocketed();
+// The cue ball touched a cushion at any time during the shot.
+bool RulesCueBallTouchedCushion();
+// Copies the ball table as it came to rest, for a later miscall.
+void RulesKeepShotEndBalls();
