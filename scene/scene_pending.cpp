@@ -6,6 +6,8 @@
 #define PENDING __attribute__((weak))
 
 PENDING uint8_t eyeMovedF = 0;
+PENDING double dSpots[D_SPOT_COUNT][2] = {};
+PENDING void BuildSpotMarks() {}
 PENDING int LoadSceneFile(const char*, uint8_t) { return 1; }
 PENDING void ApplyTableProperties(int, int, int, int, int) {}
 PENDING void RebuildTableGeometry() {}

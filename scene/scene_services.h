@@ -4,6 +4,10 @@
 #include <cstdint>
 
 extern uint8_t eyeMovedF;
+// Cue-ball spots (x, z) inside the snooker D, filled by BuildSpotMarks.
+constexpr int D_SPOT_COUNT = 23;
+extern double dSpots[D_SPOT_COUNT][2];
+void BuildSpotMarks();
 
 int LoadSceneFile(const char* path, uint8_t reloadTextures);
 void ApplyTableProperties(int preset, int tableSpeed, int railSpeed, int pocketSize, int pocketCut);

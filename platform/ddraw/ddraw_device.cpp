@@ -336,6 +336,11 @@ void DDSurfRelease(DDSurface* s) {
 
 int DDSurfLock(DDSurface* s, DDSurfaceDesc* desc, uint32_t) {
   if (!s || !desc) return DDERR_INVALIDPARAMS;
+  if (ddFaults.loseOnNextLock) {
+    ddFaults.loseOnNextLock = 0;
+    s->lost = true;
+    Scramble(s);
+  }
   if (s->lost) return DDERR_SURFACELOST;
   if (s->locked || s->dc) return DDERR_SURFACEBUSY;
   s->locked = true;

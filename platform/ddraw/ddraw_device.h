@@ -187,6 +187,7 @@ struct DDFaults {
   int flipStillDrawing = 0;     // the next N flips report DDERR_WASSTILLDRAWING
   int loseOnNextFlip = 0;       // the next flip finds the front surface lost
   int failRestore = 0;          // restores fail
+  int loseOnNextLock = 0;       // the next lock finds its surface lost
 };
 extern DDFaults ddFaults;
 void DDFaultsReset();

@@ -125,6 +125,19 @@ TEST_F(DisplayTest, LostSurfacesAreRestoredForLocksAndBlits) {
   EXPECT_EQ(DDGetSurface(SURF_BACK), 0);
 }
 
+TEST_F(DisplayTest, LockThatMeetsALostSurfaceRestoresItAndTriesOnce) {
+  ASSERT_EQ(Start(0), 0);
+  ddFaults.loseOnNextLock = 1;
+  ASSERT_EQ(DDGetSurface(SURF_BACK), 1);
+  EXPECT_EQ(lockedSurface, BackBuffer);
+  DDReleaseSurface();
+  lockedSurface = nullptr;
+  ddFaults.loseOnNextLock = 1;
+  ddFaults.failRestore = 1;
+  EXPECT_EQ(DDGetSurface(SURF_BACK), 0);
+  EXPECT_EQ(lockedSurface, nullptr);
+}
+
 TEST_F(DisplayTest, ShowFrameFlipsOnlyAFrameDrawnIntoTheBackBuffer) {
   ASSERT_EQ(Start(1), 0);
   ASSERT_EQ(DDFillRect(GfxRect{0, 0, 480, 640}, SURF_BACK, 0x1234, 0), 1);
