@@ -9,7 +9,3 @@
 #include "shell/debug_log.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
-
-// Input devices (the game's input code).
-int InputInit();
-void InputTerm();
