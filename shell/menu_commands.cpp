@@ -310,6 +310,7 @@ int AbortComputerSearchParked() {
 }
 
 void RunGameSetup() {
+  RefreshMenuState();
   MenuState s = ReadMenuState();
   PendingSetup& p = pendingSetup;
   // Before the game thread published anything the setup starts from the last one offered.
@@ -384,6 +385,7 @@ void RunGameSetup() {
 
 int MainWndCommand(int id, long lParam) {
   if (id >= 103 && id <= 116) {
+    RefreshMenuState();
     RuleChoiceCommand(id);
     return 0;
   }
@@ -397,6 +399,7 @@ int MainWndCommand(int id, long lParam) {
     resumeRequestF = 0;
     return 0;
   }
+  if (id != IDM_NEW_GAME) RefreshMenuState();  // New Game refreshes by itself
   MenuState s = ReadMenuState();
   std::string path;
   switch (id) {

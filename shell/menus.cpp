@@ -23,6 +23,7 @@
 #include "shell/missing_media.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
+#include "shell/window_thread.h"
 
 
 MenuHandle fileMenu = 0, optionsMenu = 0, preferencesMenu = 0, videosMenu = 0, helpMenu = 0;
@@ -316,6 +317,13 @@ void PublishMenuState() {
   published = s;
 }
 
+void RefreshMenuState() {
+  if (!IsWindowThreadNow() || !gameThreadRunning || !gameInitialisedF || crossThreadDialogF) return;
+  SuspendGameThread(1);
+  PublishMenuState();
+  SuspendGameThread(0);
+}
+
 MenuState ReadMenuState() {
   std::lock_guard<std::mutex> lock(stateMutex);
   return published;
@@ -469,6 +477,7 @@ void InitMenuKeyNames() {
 
 void initPopUpMenu(MenuHandle menu) {
   if (!menu) return;
+  RefreshMenuState();
   if (menu == fileMenu) UpdateFileMenu();
   else if (menu == optionsMenu) UpdateOptionsMenu();
   else if (menu == preferencesMenu) UpdatePreferencesMenu();

@@ -44,6 +44,10 @@ void PublishMenuState();
 MenuState ReadMenuState();
 // Tests and start-up: publish a given state.
 void SetMenuState(const MenuState& state);
+// Window thread, before a popup opens or a command reads the state: a fresh snapshot taken with
+// the game thread parked, so that nothing moves while it is taken. Nothing happens before the
+// game is initialised or while the game thread waits for the window thread.
+void RefreshMenuState();
 
 // Menu ids.
 enum MenuCommand : int {
