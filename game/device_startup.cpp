@@ -52,7 +52,6 @@ constexpr int kDialogVideoMemoryWindow = 396;
 constexpr int kDialogVideoMemoryMode = 397;
 constexpr int kDialogFontTooLarge = 157;
 constexpr int kButtonNewFont = 1037;
-constexpr int kButtonCancel = 1038;
 constexpr int kStringNoMemory = 58159;
 constexpr int kSplashMilliseconds = 3000;
 constexpr int kNoKey = 255;
@@ -112,17 +111,13 @@ int SetModeWithFallbacks() {
 }
 
 // Asks for a smaller status font while the mode is narrower than the panel needs; 0 cancelled.
+// Only "New Font" asks again: any other answer cancels, so a dialog closed any other way
+// cannot keep the game thread asking for ever.
 int FitStatusFont(int width) {
   while (width < statusPanelMinWidth) {
-    int answer = AskAckDialog(kDialogFontTooLarge);
-    if (answer == kButtonNewFont) {
-      RunStatusFontDialog(0, width);
-      StatusMeasureLayout();
-    } else if (answer == kButtonCancel) {
-      return 0;
-    } else if (answer == 0) {
-      return 0;  // no dialog could be shown: treat as cancelled rather than ask forever
-    }
+    if (AskAckDialog(kDialogFontTooLarge) != kButtonNewFont) return 0;
+    RunStatusFontDialog(0, width);
+    StatusMeasureLayout();
   }
   return 1;
 }
