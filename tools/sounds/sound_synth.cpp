@@ -18,11 +18,11 @@ const std::vector<Mode> BALL_MODES = {
     {2350, 0.0022, 0.55}, {3150, 0.0031, 1.00}, {4480, 0.0022, 0.80}, {5900, 0.0017, 0.60},
     {7600, 0.0013, 0.45}, {9300, 0.0010, 0.30}};
 const std::vector<Mode> SHAFT_MODES = {
-    {310, 0.018, 0.50}, {880, 0.012, 0.80}, {1650, 0.008, 0.90}, {2600, 0.005, 0.60}};
+    {310, 0.012, 0.50}, {880, 0.008, 0.80}, {1650, 0.006, 0.90}, {2600, 0.004, 0.60}};
 const std::vector<Mode> RAIL_MODES = {
     {165, 0.024, 0.80}, {390, 0.018, 0.80}, {820, 0.010, 0.50}, {1500, 0.006, 0.25}};
 const std::vector<Mode> SLATE_MODES = {
-    {95, 0.060, 1.00}, {215, 0.035, 0.80}, {470, 0.018, 0.55}, {980, 0.008, 0.30}};
+    {95, 0.035, 1.00}, {215, 0.022, 0.80}, {470, 0.012, 0.55}, {980, 0.006, 0.30}};
 const std::vector<Mode> POCKET_MODES = {
     {140, 0.060, 1.00}, {310, 0.035, 0.80}, {640, 0.020, 0.60}, {1250, 0.010, 0.35}};
 const std::vector<Mode> RACK_FRAME_MODES = {
@@ -166,7 +166,7 @@ Signal Miscue(MiscueKind kind, uint32_t seed) {
   AddTock(tick, 0.0, 0.5);
   Normalise(tick);
   AddAt(out, tick, 0.0, kind == MISCUE_LEVEL ? 0.55 : 0.4);
-  AddNoise(out, rng, 0.0005, 0.08, 0.001, 0.014, BandPass(scratchHz, 0.9), 0.9);
+  AddNoise(out, rng, 0.0005, 0.06, 0.001, 0.009, BandPass(scratchHz, 0.9), 0.9);
   if (kind == MISCUE_LOW) {
     // Under the ball the tip brushes the cloth and knocks the slate.
     AddNoise(out, rng, 0.010, 0.10, 0.004, 0.030, BandPass(700.0, 0.7), 0.35);
@@ -176,7 +176,7 @@ Signal Miscue(MiscueKind kind, uint32_t seed) {
     AddAt(out, thud, 0.025, 0.5);
   } else if (kind == MISCUE_HIGH) {
     // Over the top the cue swishes on and lands on the cloth.
-    AddNoise(out, rng, 0.004, 0.06, 0.002, 0.020, BandPass(6500.0, 1.2), 0.3);
+    AddNoise(out, rng, 0.004, 0.05, 0.002, 0.012, BandPass(6500.0, 1.2), 0.2);
     Signal thud = Silence(0.3);
     AddKnock(thud, 0.0, 0.004, 1.0, SLATE_MODES, 500.0);
     Normalise(thud);
