@@ -106,6 +106,12 @@ void AfterTopLevelDispatch() {
     loopAfterDispatch();
 }
 
+unsigned VirtualKey(int qtKey) {
+  if (qtKey == Qt::Key_Escape) return VK_ESCAPE;
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return VK_RETURN;
+  return 0;
+}
+
 class GameView : public QWidget {
  public:
   explicit GameView(QWidget* parent) : QWidget(parent) {
@@ -210,10 +216,7 @@ class MainWindow : public QMainWindow {
   void keyPressEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
     bool alt = e->modifiers() & Qt::AltModifier;
-    unsigned vk = e->key() == Qt::Key_Escape ? VK_ESCAPE
-                  : (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? VK_RETURN
-                                                                              : 0;
-    PostWindowMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 0);
+    PostWindowMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e->key()), 0);
     const QString text = e->text();
     if (!alt && !text.isEmpty() && text[0].unicode() < 256)
       PostWindowMessage(WM_CHAR, text[0].unicode(), 0);
@@ -221,10 +224,7 @@ class MainWindow : public QMainWindow {
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
     bool alt = e->modifiers() & Qt::AltModifier;
-    unsigned vk = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? VK_RETURN
-                  : e->key() == Qt::Key_Escape                               ? VK_ESCAPE
-                                                                             : 0;
-    PostWindowMessage(alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
+    PostWindowMessage(alt ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e->key()), 0);
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (dropsAccepted && e->mimeData()->hasUrls()) e->acceptProposedAction();

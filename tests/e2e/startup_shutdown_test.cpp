@@ -37,6 +37,7 @@ bool StartGame(Child& c, const std::vector<std::string>& args) {
   setenv("BZ_DEBUG_LOG", "4", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("ALSOFT_DRIVERS", "null", 1);
+  setenv("LSAN_OPTIONS", "suppressions=" BZ_SOURCE_DIR "/tests/lsan.supp", 1);
   // A new user: empty settings and data folders of its own.
   char home[] = "/tmp/bz-e2e-XXXXXX";
   if (!mkdtemp(home)) return false;

@@ -43,7 +43,9 @@ class PollInputTest : public ::testing::Test {
     static char arg0[] = "test";
     static char* argv[] = {arg0, nullptr};
     ASSERT_TRUE(WindowAppInit(1, argv));
-    if (!MainWindowExists()) ASSERT_TRUE(CreateMainWindow("test", {0, 0, 320, 240}, RecordingProc));
+    if (!MainWindowExists()) {
+      ASSERT_TRUE(CreateMainWindow("test", {0, 0, 320, 240}, RecordingProc));
+    }
   }
   void SetUp() override {
     pollReadMouse = FakeMouse;
@@ -140,6 +142,8 @@ TEST_F(PollInputTest, RemapModePassesOnlyBindableKeys) {
     EXPECT_EQ(pendingCommand, 0);
     std::vector<WindowMessage> remaps = Posted(WM_USER_REMAP_KEY);
     ASSERT_EQ(remaps.size(), c.passed ? 1u : 0u) << c.key;
-    if (c.passed) EXPECT_EQ(remaps[0].lParam, c.key);
+    if (c.passed) {
+      EXPECT_EQ(remaps[0].lParam, c.key);
+    }
   }
 }
