@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/debug_log.h"
+#include "shell/window_thread.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ const WaveImage* LoadImage(int waveId) {
   if (!resourceFolder.empty()) {
     folders.push_back(resourceFolder);
   } else {
+    if (!installDir.empty()) folders.push_back(installDir + "/data/sounds");
     folders.push_back(ExecutableFolder() + "/data/sounds");
     folders.push_back("data/sounds");
   }

@@ -22,6 +22,6 @@ int FindWaveResource(int waveId, SndFormat* format, const uint8_t** samples,
 void FreeWaveResources();
 
 // Where the WAVE resources are read from; empty (the default) looks in "data/sounds" of the
-// executable's folder, then of the current folder. It frees what was loaded, so it is set
+// install folder, then of the executable's folder, then of the current folder. It frees what was loaded, so it is set
 // while no sound object exists (before DSInitSounds or after DSTerm).
 void SetWaveResourceFolder(const std::string& folder);
