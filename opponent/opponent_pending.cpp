@@ -1,5 +1,6 @@
 // The computer opponent until its search is built: no search ever finds a shot, the roster is
-// kept as delivered, and the planning geometry computes the pocket centres.
+// kept as delivered, and the planning geometry computes the pocket centres. Each definition is
+// weak, so the real one replaces it.
 #include <cstdlib>
 #include <cstring>
 
@@ -10,14 +11,14 @@ struct OpponentProfile {
   unsigned char bytes[OPPONENT_PROFILE_BYTES];
 };
 
-PlannedStroke plannedStroke = {};
-uint8_t coSearchState = CO_SEARCH_IDLE;
-int coPositionsLeft = 0;
-int coCandidatesLeft = 0;
-double aiBallPositions[23][2] = {};
-OpponentProfile* opponents = nullptr;
-int opponentCount = 0;
-double pocketCentres[6][2] = {};
+__attribute__((weak)) PlannedStroke plannedStroke = {};
+__attribute__((weak)) uint8_t coSearchState = CO_SEARCH_IDLE;
+__attribute__((weak)) int coPositionsLeft = 0;
+__attribute__((weak)) int coCandidatesLeft = 0;
+__attribute__((weak)) double aiBallPositions[23][2] = {};
+__attribute__((weak)) OpponentProfile* opponents = nullptr;
+__attribute__((weak)) int opponentCount = 0;
+__attribute__((weak)) double pocketCentres[6][2] = {};
 
 namespace {
 // The roster's names, kept beside the records (a record's name field is a pointer into the
@@ -25,7 +26,7 @@ namespace {
 char (*opponentNames)[64] = nullptr;
 }  // namespace
 
-int PlanComputerShot(int step) {
+__attribute__((weak)) int PlanComputerShot(int step) {
   switch (step) {
     case 0:
       return PLAN_SEARCHING;
@@ -37,17 +38,17 @@ int PlanComputerShot(int step) {
   }
 }
 
-int ShowPreSearchBalls() { return 0; }
-void RestoreSearchBalls() {}
-void RollOpponentStates() {}
-void LogMaxSearchStack() {}
+__attribute__((weak)) int ShowPreSearchBalls() { return 0; }
+__attribute__((weak)) void RestoreSearchBalls() {}
+__attribute__((weak)) void RollOpponentStates() {}
+__attribute__((weak)) void LogMaxSearchStack() {}
 
-const char* OpponentName(int index) {
+__attribute__((weak)) const char* OpponentName(int index) {
   if (index < 0 || index >= opponentCount || !opponentNames) return "";
   return opponentNames[index];
 }
 
-void CopyOpponentProfiles(const void* records, int count) {
+__attribute__((weak)) void CopyOpponentProfiles(const void* records, int count) {
   FreeOpponentProfiles();
   if (!records || count <= 0 || count > 1024) return;
   opponents = static_cast<OpponentProfile*>(std::calloc(count, sizeof(OpponentProfile)));
@@ -62,7 +63,7 @@ void CopyOpponentProfiles(const void* records, int count) {
   opponentCount = count;
 }
 
-void FreeOpponentProfiles() {
+__attribute__((weak)) void FreeOpponentProfiles() {
   std::free(opponents);
   std::free(opponentNames);
   opponents = nullptr;
@@ -70,7 +71,7 @@ void FreeOpponentProfiles() {
   opponentCount = 0;
 }
 
-void BuildShotPlanningGeometry() {
+__attribute__((weak)) void BuildShotPlanningGeometry() {
   const TableDims& t = tableGeometry;
   double a = t.tableHalfWidth + t.cornerPocketCentreOffset;
   double b = t.tableHalfLength + t.cornerPocketCentreOffset;
@@ -79,6 +80,6 @@ void BuildShotPlanningGeometry() {
   std::memcpy(pocketCentres, centres, sizeof(pocketCentres));
 }
 
-void BuildSolverCushionLines() {}
-void BuildSolverPocketMouths() {}
-void ComputePresetCueSpots() {}
+__attribute__((weak)) void BuildSolverCushionLines() {}
+__attribute__((weak)) void BuildSolverPocketMouths() {}
+__attribute__((weak)) void ComputePresetCueSpots() {}
