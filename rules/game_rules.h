@@ -35,6 +35,11 @@ bool IsSnookered();
 // out spot: x, z.
 int FindCueSpotInD(double* spot);
 bool IsFreeBallSnookering(int ball);
+// Sight classes per ball slot: 0 off the table, 1 obstacle, 2 ball on.
+extern uint8_t sightClass[];
+void ClassifySightBalls();
+// 1 when the obstacle ball crosses either grazing path from (px, pz) to the ball on.
+int BlocksSight(int obstacle, double px, double pz, int ballOn);
 void SetBallOn(int ball);
 void SetFreeBall(int ball);
 

@@ -150,7 +150,9 @@ void SetCalledShot(int ball, int pocket) {
     matchState.onePocketPockets[matchState.currentPlayer & 1] = p;
     matchState.onePocketPockets[(matchState.currentPlayer ^ 1) & 1] = static_cast<uint8_t>(5 - p);
   } else if (gameType == GAME_SNOOKER) {
-    matchState.snookerFreeBall() = b;
+    // A free ball is a colour other than the ball on, never the cue ball.
+    const bool colour = b >= 1 && b <= 6 && b != matchState.snookerBallOn();
+    matchState.snookerFreeBall() = colour ? b : NONE;
   } else if (RemoteTurn()) {
     matchState.ballOn = NONE;
     matchState.freeBall = NONE;

@@ -6,17 +6,9 @@
 void EvaluateCowboy() {}
 void EvaluateBowlliards() {}
 void EvaluateCribbage() {}
-void EvaluateSnooker() {}
 void EvaluateThreeCushion() {}
 void EvaluateOneCushion() {}
 
-int IsBallOnChoicePending() { return 0; }
-int IsFreeBallOffered() { return 0; }
-bool IsSnookered() { return false; }
-int FindCueSpotInD(double* spot) { return 0; }
-bool IsFreeBallSnookering(int ball) { return false; }
-void SetBallOn(int ball) {}
-void SetFreeBall(int ball) {}
 int ListCribbageCompanions(uint8_t* out) { return 0; }
 void BowlliardsChangeTurn() {}
 void SetCaromCueBallColour(int player) {}
