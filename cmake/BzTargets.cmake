@@ -33,21 +33,21 @@ function(bz_finish_libraries)
   target_include_directories(bz_all INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# bz_test(name dir): one GoogleTest program of every *_test.cpp in dir, run by CTest
-# headless (Qt offscreen, OpenAL null output), from the install folder.
+# bz_test(name dir): one GoogleTest program of every *_test.cpp in dir, run by CTest from
+# the install folder. tests/test_main.cpp makes each run headless and gives it private
+# settings and per-user folders.
 function(bz_test name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_fixture.cpp ${dir}/*_fake.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE bz_all GTest::gtest_main GTest::gmock)
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(${name} PRIVATE bz_all GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${dir})
-  target_compile_definitions(${name} PRIVATE BZ_DATA_DIR="${BZ_DATA_DIR}" BZ_BIN_DIR="${BZ_BIN_DIR}")
+  target_compile_definitions(${name} PRIVATE BZ_DATA_DIR="${BZ_DATA_DIR}" BZ_BIN_DIR="${BZ_BIN_DIR}"
+                             BZ_TEST_HOME_ROOT="${CMAKE_BINARY_DIR}/test-home")
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} bz_data)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${BZ_BIN_DIR}
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${BZ_BIN_DIR})
 endfunction()
