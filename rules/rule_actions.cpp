@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "rules/game_rules.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
 #include "rules/rules_services.h"
@@ -199,8 +200,12 @@ void ApplyMiscall(int fromMenu) {
       RestoreShotEndBalls();
       SpotPocketedBalls();
       break;
+    case GAME_BOWLLIARDS:
+      // The restored inning is scored by the frame rules, which pass the turn themselves.
+      ApplyBowlliardsMiscall();
+      if (declarer == 0 && fromMenu) rulesServices.sendMiscall();
+      return;
     default:
-      // Bowlliards scores the restored inning with its frame rules, which live with that game.
       return;
   }
   rulesServices.restoreSeatStatistics();

@@ -3,14 +3,9 @@
 #include "rules/rules.h"
 
 // Rule functions of the game types still to come: the shot is left unjudged.
-void EvaluateCowboy() {}
-void EvaluateBowlliards() {}
-void EvaluateCribbage() {}
 void EvaluateThreeCushion() {}
 void EvaluateOneCushion() {}
 
-int ListCribbageCompanions(uint8_t* out) { return 0; }
-void BowlliardsChangeTurn() {}
 void SetCaromCueBallColour(int player) {}
 void SetWhiteCueBallPlayer(int player) {}
 void SwapCueBalls() {}

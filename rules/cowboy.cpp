@@ -1,0 +1,196 @@
+// Cowboy: points for pocketed balls and caroms up to exactly 90, caroms alone to 100, then a
+// called scratch off the 1 for the 101st point.
+#include "core/core.h"
+#include "rules/game_rules.h"
+#include "rules/match_state.h"
+#include "rules/pocket_game_helpers.h"
+#include "rules/racks.h"
+#include "rules/rules_services.h"
+#include "rules/shot_clock.h"
+#include "rules/shot_eval.h"
+
+namespace {
+
+constexpr int EXACT_POINTS = 90;
+constexpr int CALL_POINTS = 100;
+constexpr int WINNING_POINTS = 101;
+constexpr int FOULS_TO_LOSE = 3;
+constexpr int BREAK_BALL = 3;
+constexpr int SPOTTED_BALLS[] = {1, 3, 5};
+
+bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
+
+// Puts a ball that left the table back on its cowboy spot when nothing covers the spot.
+int SpotCowboyBall(int ball) {
+  if (balls[ball].phase != PHASE_OFF_TABLE) return 1;
+  const double x = rackLayouts[GAME_COWBOY].pos[ball][0];
+  const double z = rackLayouts[GAME_COWBOY].pos[ball][1];
+  for (int i = 0; i < ballCount && i < BALL_SLOTS; ++i) {
+    if (i == ball || balls[i].phase == PHASE_OFF_TABLE) continue;
+    const double dx = balls[i].pos[0] - x, dz = balls[i].pos[2] - z;
+    if (dx * dx + dz * dz < 4.0) return 0;
+  }
+  balls[ball].pos[0] = x;
+  balls[ball].pos[1] = 0.0;
+  balls[ball].pos[2] = z;
+  balls[ball].phase = PHASE_REST;
+  balls[ball].changed = 1;
+  return 1;
+}
+
+// The cue ball and balls 1, 3 and 5 back to their starting positions.
+void RestoreStartingPositions() {
+  for (int ball : {0, 1, 3, 5}) {
+    balls[ball].pos[0] = rackLayouts[GAME_COWBOY].pos[ball][0];
+    balls[ball].pos[1] = 0.0;
+    balls[ball].pos[2] = rackLayouts[GAME_COWBOY].pos[ball][1];
+    balls[ball].phase = PHASE_REST;
+    balls[ball].changed = 1;
+  }
+  rulesServices.markSceneDirty();
+}
+
+void LoseOnFouls(int p) {
+  const int other = p ^ 1;
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
+  rulesServices.updateRatings(gameType, other + 1);
+  matchState.gamesWon(other) += 1;
+  RackBalls(GAME_COWBOY, 0);
+  RulesPassTurn();
+  RulesHumanBreaksNextMatch(other);
+}
+
+void CowboyFoul(int reason, uint8_t flags, bool ballOneSpotted) {
+  const int p = RulesShooter();
+  const int other = p ^ 1;
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.outcomeReason = static_cast<uint8_t>(reason);
+  matchState.shotFlags |= flags;
+  rulesServices.countFoul(p, gameType);
+  matchState.consecutiveFouls(p) += 1;
+  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) return LoseOnFouls(p);
+  if (!ballOneSpotted && matchState.score(other) == CALL_POINTS) {
+    RestoreStartingPositions();
+    matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
+  }
+  matchState.score(p) = static_cast<int16_t>(matchState.score(p) - matchState.runPoints(p));
+  matchState.runPoints(0) = 0;
+  matchState.runPoints(1) = 0;
+  RulesPassTurn();
+}
+
+}  // namespace
+
+int RespotCowboyBalls() {
+  int ballOne = 1;
+  for (int ball : SPOTTED_BALLS) {
+    const int placed = SpotCowboyBall(ball);
+    if (ball == 1) ballOne = placed;
+  }
+  return ballOne;
+}
+
+int OnlyBallOneTouched() {
+  for (int k = 0; k < shotTally.ballsTouchedCount && k < BALL_SLOTS; ++k) {
+    if (shotTally.ballsTouched[k] != 1) return 0;
+  }
+  return 1;
+}
+
+void EvaluateCowboy() {
+  const int p = RulesShooter();
+  rulesServices.countShot(p, gameType);
+  if (BreakShot()) {
+    for (int q = 0; q < 2; ++q) {
+      matchState.consecutiveFouls(q) = 0;
+      matchState.score(q) = 0;
+      matchState.runPoints(q) = 0;
+    }
+    matchState.ruleBallMask = 0;
+    RulesNewMatchIfWon();
+  }
+  RulesKeepShotEndBalls();
+  BuildBallMasks();
+  uint16_t pocketedSet = 0;
+  const int pocketed = CountBallsInPockets(&pocketedSet);
+  CountCushionBalls();
+  const int ballOneSpotted = RespotCowboyBalls();
+
+  const int score = matchState.score(p);
+  const int first = shotTally.firstBallHit;
+  const bool scratch = cueBallScratchedF != 0;
+  const bool callMade = IsCalledShotMade() != 0;
+  const bool onlyOne = OnlyBallOneTouched() != 0;
+  int gain = 0;
+  if (score < CALL_POINTS) {
+    for (int b = 1; b <= 15; ++b) gain += (pocketedSet & (1u << b)) ? b : 0;
+    const int touched = shotTally.ballsTouchedCount;
+    gain += touched >= 3 ? 2 : (touched == 2 ? 1 : 0);
+  } else if (score == CALL_POINTS && callMade && first == 1 && onlyOne) {
+    gain = 1;
+  }
+
+  if (shotClockExpiredF) {
+    return CowboyFoul(REASON_SHOT_CLOCK_EXPIRED, BreakShot() ? SHOT_KITCHEN_IN_HAND : 0, ballOneSpotted);
+  }
+  if (gain > 0) {
+    if (BreakShot() && first != BREAK_BALL) {
+      return CowboyFoul(REASON_3_BALL_NOT_HIT_FIRST, SHOT_ILLEGAL_BREAK, ballOneSpotted);
+    }
+    if (!IsKitchenShotLegal()) return CowboyFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, 0, ballOneSpotted);
+    if (scratch && score < CALL_POINTS) return CowboyFoul(REASON_SCRATCH, SHOT_KITCHEN_IN_HAND, ballOneSpotted);
+    if (AnyBallOffTable()) return CowboyFoul(REASON_BALL_OFF_TABLE, 0, ballOneSpotted);
+    if (score < EXACT_POINTS && score + gain > EXACT_POINTS) {
+      return CowboyFoul(REASON_POINT_90_NOT_EXACT, 0, ballOneSpotted);
+    }
+    if (score >= EXACT_POINTS && score < CALL_POINTS && pocketed > 0) {
+      return CowboyFoul(REASON_NOT_A_CAROM, 0, ballOneSpotted);
+    }
+    matchState.score(p) = static_cast<int16_t>(score + gain);
+    matchState.runPoints(p) = static_cast<uint16_t>(matchState.runPoints(p) + gain);
+    matchState.consecutiveFouls(p) = 0;
+    RespotCowboyBalls();
+    if (matchState.score(p) >= WINNING_POINTS) {
+      rulesServices.countPoints(p, gameType, matchState.runPoints(p));
+      matchState.gamesWon(p) += 1;
+      matchState.shotOutcome = OUTCOME_GAME_OVER;
+      matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
+      rulesServices.updateRatings(gameType, p + 1);
+      RackBalls(GAME_COWBOY, 0);
+      RulesHumanBreaksNextMatch(p);
+    }
+    return;
+  }
+
+  if (BreakShot() && first != BREAK_BALL) {
+    return CowboyFoul(REASON_3_BALL_NOT_HIT_FIRST, SHOT_ILLEGAL_BREAK, ballOneSpotted);
+  }
+  if (BreakShot() && cushionBallCount == 0) {
+    return CowboyFoul(REASON_RAIL_NOT_HIT, SHOT_ILLEGAL_BREAK, ballOneSpotted);
+  }
+  const bool atCall = score == CALL_POINTS;
+  if (first != 0) {
+    if (scratch && atCall && first == 1 && onlyOne && !callMade) {
+      return CowboyFoul(REASON_MISCALL_ON_CUE_BALL, SHOT_KITCHEN_IN_HAND, ballOneSpotted);
+    }
+    if (scratch && atCall && callMade && !onlyOne) {
+      return CowboyFoul(REASON_CUE_HIT_OTHER_THAN_1, 0, ballOneSpotted);
+    }
+    if (scratch) return CowboyFoul(REASON_SCRATCH, SHOT_KITCHEN_IN_HAND, ballOneSpotted);
+    if (AnyBallOffTable()) return CowboyFoul(REASON_BALL_OFF_TABLE, 0, ballOneSpotted);
+    if (cushionBallCount == 0) return CowboyFoul(REASON_RAIL_NOT_HIT, 0, ballOneSpotted);
+    if (atCall && (first != 1 || !onlyOne)) return CowboyFoul(REASON_CUE_HIT_OTHER_THAN_1, 0, ballOneSpotted);
+  } else if (scratch) {
+    return CowboyFoul(REASON_SCRATCH, SHOT_KITCHEN_IN_HAND, ballOneSpotted);
+  } else {
+    const int reason = IsKitchenShotLegal() ? REASON_BALL_NOT_HIT : REASON_CUE_NOT_OUT_OF_KITCHEN;
+    return CowboyFoul(reason, 0, ballOneSpotted);
+  }
+  // A legal miss.
+  matchState.consecutiveFouls(p) = 0;
+  RespotCowboyBalls();
+  rulesServices.countPoints(p, gameType, matchState.runPoints(p));
+  RulesPassTurn();
+  matchState.runPoints(matchState.currentPlayer) = 0;
+}
