@@ -1,0 +1,158 @@
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../prefs/dialog_driver.h"
+#include "../test_window.h"
+#include "game/game_loop.h"
+#include "game/game_messages.h"
+#include "platform/dialog/dialog.h"
+#include "shell/game_file.h"
+#include "shell/menu_commands.h"
+#include "shell/menus.h"
+#include "shell/registry_prefs.h"
+#include "shell/thread_messages.h"
+#include "shell/window_thread.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Posted {
+  int message;
+  uint32_t wParam;
+  std::string payload;
+};
+std::vector<Posted> posted;
+bool RecordPost(int message, uint32_t wParam, int32_t, const std::string& payload) {
+  if (message == GM_LOAD_GAME) posted.push_back({message, wParam, payload});
+  return true;
+}
+
+std::atomic<bool> writtenWhileParked{false};
+std::atomic<bool> parked{false};
+
+// The game thread's part in a suspension, noting whether the file appeared while it was parked.
+class ParkingGameThread {
+ public:
+  explicit ParkingGameThread(std::string watched) : watched_(std::move(watched)) {
+    gameQueue.Close();
+    gameQueue.Open();
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        GameThreadMessage m;
+        if (!gameQueue.TryTake(m)) {
+          SleepMs(1);
+          continue;
+        }
+        if (m.message != GM_SUSPEND_THREAD) continue;
+        ++parks;
+        bool before = fs::exists(watched_);
+        parked = true;
+        threadSuspendedEvent.Set();
+        threadResumeEvent.Wait();
+        if (!before && fs::exists(watched_)) writtenWhileParked = true;
+        parked = false;
+      }
+    });
+  }
+  ~ParkingGameThread() {
+    stop_ = true;
+    thread_.join();
+    gameQueue.Close();
+  }
+  std::atomic<int> parks{0};
+
+ private:
+  std::string watched_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureTestWindow());
+    windowThreadId = std::this_thread::get_id();
+    keptHook_ = gamePostHook;
+    gamePostHook = RecordPost;
+    gameThreadRunning = true;
+    posted.clear();
+    threadSuspendedEvent.Reset();
+    threadResumeEvent.Reset();
+    crossThreadDialogF = 0;
+    dir_ = fs::temp_directory_path() / ("bz_file_commands_" + std::to_string(static_cast<long>(getpid())));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    MenuState s{};
+    s.published = 1;
+    s.playMode = 1;
+    s.gameType = 3;
+    SetMenuState(s);
+  }
+  void TearDown() override {
+    gameThreadRunning = false;
+    gamePostHook = keptHook_;
+    fs::remove_all(dir_);
+  }
+  // Answers the next file dialog with `path`.
+  static void ChooseInDialog(const std::string& path) {
+    WhenDialogOpens([path](QDialog* d) {
+      auto* chooser = qobject_cast<QFileDialog*>(d);
+      ASSERT_NE(chooser, nullptr);
+      chooser->selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+    });
+  }
+  fs::path dir_;
+  bool (*keptHook_)(int, uint32_t, int32_t, const std::string&) = nullptr;
+};
+
+TEST_F(FileCommandsTest, LoadGameHandsThePathOverByValue) {
+  std::string path = (dir_ / "match one.bzg").string();
+  { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("x", f); std::fclose(f); }
+  ChooseInDialog(path);
+  MainWndCommand(IDM_LOAD_GAME, 0);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].wParam, 0u);
+  EXPECT_EQ(posted[0].payload, path);
+  EXPECT_EQ(resumeRequestF, 1);
+}
+
+TEST_F(FileCommandsTest, SaveGameWritesWithTheGameThreadParked) {
+  std::string path = (dir_ / "saved.bzg").string();
+  writtenWhileParked = false;
+  ParkingGameThread game(path);
+  ChooseInDialog(path);
+  MainWndCommand(IDM_SAVE_GAME, 0);
+  for (int i = 0; i < 2000 && parked; ++i) SleepMs(1);  // the game thread goes on after the save
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(writtenWhileParked);
+  EXPECT_EQ(game.parks.load(), 3);  // shot clock paused, resumed, then the write
+}
+
+TEST_F(FileCommandsTest, TheInstallFolderWithoutAnAppPathsEntry) {
+  // The test program's folder holds no data tree: the fatal box, and the folder stays as it was.
+  static std::vector<int> boxes;
+  boxes.clear();
+  SetDialogBackend([](const DialogSpec& spec) {
+    boxes.push_back(spec.dialogId);
+    return 1;
+  });
+  std::string kept = installDir;
+  EXPECT_EQ(GetInstallPath(EXE_NAME), 0);
+  EXPECT_EQ(installDir, kept);
+  EXPECT_EQ(boxes, (std::vector<int>{STRING_NOT_INSTALLED}));
+  SetDialogBackend(nullptr);
+}
+
+}  // namespace
