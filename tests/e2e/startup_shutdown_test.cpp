@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ struct Child {
   pid_t pid = -1;
   int errFd = -1;
   std::string err;
+  std::string home;
+  ~Child() {
+    std::error_code ec;
+    if (!home.empty()) std::filesystem::remove_all(home, ec);
+  }
 };
 
 bool StartGame(Child& c, const std::vector<std::string>& args) {
@@ -41,6 +48,7 @@ bool StartGame(Child& c, const std::vector<std::string>& args) {
   // A new user: empty settings and data folders of its own.
   char home[] = "/tmp/bz-e2e-XXXXXX";
   if (!mkdtemp(home)) return false;
+  c.home = home;
   setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
   int r = posix_spawn(&c.pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
@@ -69,11 +77,13 @@ bool WaitForLog(Child& c, const std::string& text, int ms) {
 
 // Waits for the process to exit; -1 when it is still running after `ms`.
 int WaitExit(Child& c, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
     int status = 0;
     if (waitpid(c.pid, &status, WNOHANG) == c.pid)
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     WaitForLog(c, "\x01", 20);  // keep draining the log
+    usleep(20000);
   }
   return -1;
 }
