@@ -38,11 +38,13 @@ void ReleaseWaitingCaller() {
   threadResumeEvent.Set();
 }
 
+void ServeSentCalls() { ServePendingWindowMessages(0); }
+
 void OnTerminated() {
   DebugLog(2, "WM_USER_TERM received");
   PostGameMessage(GM_EXIT_PROCESS, 0, 0);
   if (gameThreadRunning) {
-    if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS))
+    if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS, ServeSentCalls))
       DebugLog(0, "Game Thread Wait For Terminate Timed Out!!!!!!!!!!!!!!!!");
     gameThreadRunning = false;
   }

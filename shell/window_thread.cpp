@@ -74,11 +74,13 @@ void PlaceMainWindow() {
 }
 
 
+void ServeSentCallsWhileWaiting() { ServePendingWindowMessages(0); }
+
 // Ends the game thread: asks it to leave its loop and joins it within the time limit.
 void EndGameThread() {
   if (!gameThreadRunning) return;
   PostGameMessage(GM_EXIT_PROCESS, 0, 0);
-  if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS))
+  if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS, ServeSentCallsWhileWaiting))
     DebugLog(0, "Game Thread Wait For Terminate Timed Out!!!!!!!!!!!!!!!!");
   gameThreadRunning = false;
 }

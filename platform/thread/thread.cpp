@@ -1,5 +1,6 @@
 #include "platform/thread/thread.h"
 
+#include <algorithm>
 #include <chrono>
 
 void AutoResetEvent::Set() {
@@ -57,12 +58,20 @@ bool StartJoinableThread(JoinableThread& t, int (*proc)()) {
   return true;
 }
 
-bool JoinThreadFor(JoinableThread& t, int ms) {
+bool JoinThreadFor(JoinableThread& t, int ms, void (*whileWaiting)()) {
   if (!t.thread.joinable()) return true;
-  bool done;
-  {
-    std::unique_lock<std::mutex> lock(t.mutex);
-    done = t.cond.wait_for(lock, std::chrono::milliseconds(ms), [&t] { return t.finished; });
+  constexpr int SLICE_MS = 5;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  bool done = false;
+  while (!done) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= end) break;
+    auto slice = std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(SLICE_MS));
+    {
+      std::unique_lock<std::mutex> lock(t.mutex);
+      done = t.cond.wait_for(lock, slice, [&t] { return t.finished; });
+    }
+    if (!done && whileWaiting) whileWaiting();
   }
   if (done) {
     t.thread.join();

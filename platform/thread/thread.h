@@ -92,5 +92,6 @@ struct JoinableThread {
 };
 bool StartJoinableThread(JoinableThread& t, int (*proc)());
 // Waits at most `ms` for the thread to return and joins it; false on time-out (the thread is
-// then left to run out on its own and is detached).
-bool JoinThreadFor(JoinableThread& t, int ms);
+// then left to run out on its own and is detached). `whileWaiting`, when given, runs every few
+// milliseconds of the wait (the window thread serves calls the thread may still send it).
+bool JoinThreadFor(JoinableThread& t, int ms, void (*whileWaiting)() = nullptr);

@@ -59,3 +59,19 @@ TEST(JoinableThread, JoinsAFinishedThreadAndGivesUpOnAStuckOne) {
   EXPECT_FALSE(JoinThreadFor(stuck, 20));
   release.Set();  // let the detached thread run out
 }
+
+TEST(JoinableThread, ServesTheWaitersWorkWhileJoining) {
+  // The thread can only finish once the joining side did its part while waiting.
+  static AutoResetEvent needed;
+  static std::atomic<int> served{0};
+  static JoinableThread t;
+  ASSERT_TRUE(StartJoinableThread(t, [] {
+    needed.Wait();
+    return 1;
+  }));
+  EXPECT_TRUE(JoinThreadFor(t, 5000, [] {
+    ++served;
+    needed.Set();
+  }));
+  EXPECT_GE(served, 1);
+}
