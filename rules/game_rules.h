@@ -67,6 +67,7 @@ void ApplyBowlliardsMiscall();
 
 // Carom games: the cue-ball bookkeeping.
 void SetCaromCueBallColour(int player);
+void SetCaromBallColours(int player);
 void SetWhiteCueBallPlayer(int player);
 void SwapCueBalls();
 void CaromChangeTurn();

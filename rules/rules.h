@@ -7,3 +7,4 @@
 #include "rules/match_control.h"
 #include "rules/game_rules.h"
 #include "rules/call_shot.h"
+#include "rules/artistic_setup.h"

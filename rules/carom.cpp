@@ -1,0 +1,114 @@
+// The carom games on the pocketless table: 3-cushion and 1-cushion billiards. Each player
+// strikes his own cue ball; the shooter's cue ball is always in slot 0, so a change of turn
+// exchanges slots 0 and 1 and the colours that go with them.
+#include "core/core.h"
+#include "rules/game_rules.h"
+#include "rules/match_state.h"
+#include "rules/pocket_game_helpers.h"
+#include "rules/racks.h"
+#include "rules/rules_services.h"
+#include "rules/shot_clock.h"
+#include "rules/shot_eval.h"
+
+namespace {
+
+constexpr int RED_BALL = 2;
+constexpr int CAROM_BALLS = 3;
+constexpr float YELLOW_RGB[3] = {0.75f, 0.75f, 0.0f};
+constexpr float WHITE_RGB[3] = {0.9f, 0.9f, 0.9f};
+constexpr float RED_RGB[3] = {0.7f, 0.0f, 0.0f};
+constexpr int CAROM_COLOUR_SET = 2;
+
+bool YellowPlayer(int player) { return player == matchState.yellowCueBallPlayer(); }
+
+void CaromFoul(int reason) {
+  const int p = RulesShooter();
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.outcomeReason = static_cast<uint8_t>(reason);
+  rulesServices.countFoul(p, gameType);
+  matchState.consecutiveFouls(p) += 1;
+  CaromChangeTurn();
+}
+
+void EvaluateCarom(int cushionsNeeded) {
+  const int p = RulesShooter();
+  rulesServices.countShot(p, gameType);
+  if (shotStartFlags & SHOT_BREAK) {
+    for (int q = 0; q < 2; ++q) {
+      matchState.score(q) = 0;
+      matchState.runPoints(q) = 0;
+    }
+    RulesNewMatchIfWon();
+  }
+  if (shotClockExpiredF) return CaromFoul(REASON_SHOT_CLOCK_EXPIRED);
+
+  bool left = cueBallScratchedF != 0;
+  for (int b = 0; b < CAROM_BALLS; ++b) left = left || shotTally.offTableBalls[b];
+  if (left) {
+    if (cueBallScratchedF || shotTally.offTableBalls[0] || balls[0].phase == PHASE_OFF_TABLE) SpotCaromBall(0);
+    for (int b = 1; b < CAROM_BALLS; ++b) {
+      if (shotTally.offTableBalls[b] || balls[b].phase == PHASE_OFF_TABLE) SpotCaromBall(b);
+    }
+    // Carom games never give ball in hand.
+    matchState.shotFlags &= static_cast<uint8_t>(~SHOT_KITCHEN_IN_HAND);
+    return CaromFoul(REASON_BALL_OFF_TABLE);
+  }
+  const int first = shotTally.firstBallHit;
+  const int second = shotTally.secondBallHit;
+  if ((shotStartFlags & SHOT_BREAK) && first != RED_BALL) return CaromFoul(REASON_RED_NOT_HIT_FIRST);
+
+  const bool count = first != 0 && second != 0 && first != second &&
+                     shotTally.railsBeforeSecondBall > cushionsNeeded;
+  if (!count) return CaromChangeTurn();
+
+  matchState.score(p) += 1;
+  matchState.runPoints(p) = static_cast<uint16_t>(matchState.runPoints(p) + 1);
+  rulesServices.countPoints(p, gameType, 1);
+  if (matchState.score(p) < matchState.pointsGoal()) return;
+  matchState.gamesWon(p) += 1;
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
+  rulesServices.updateRatings(gameType, p + 1);
+  if (matchState.breakingPlayer == p) CaromChangeTurn();
+  const int next = matchState.currentPlayer;
+  if (matchState.gamesWon(next) >= matchState.gamesPerMatch()) {
+    SetWhiteCueBallPlayer(next);
+    SetCaromCueBallColour(next);
+  }
+  RackBalls(gameType, 0);
+}
+
+}  // namespace
+
+void EvaluateThreeCushion() { EvaluateCarom(2); }
+void EvaluateOneCushion() { EvaluateCarom(0); }
+
+void SwapCueBalls() {
+  const TableBall t = balls[0];
+  balls[0] = balls[1];
+  balls[1] = t;
+  balls[0].changed = 1;
+  balls[1].changed = 1;
+}
+
+void SetWhiteCueBallPlayer(int player) { matchState.yellowCueBallPlayer() = static_cast<uint8_t>(player); }
+
+void SetCaromBallColours(int player) {
+  const float* other = YellowPlayer(player) ? WHITE_RGB : YELLOW_RGB;
+  const float rgb[6] = {other[0], other[1], other[2], RED_RGB[0], RED_RGB[1], RED_RGB[2]};
+  rulesServices.setBallLightModel(CAROM_COLOUR_SET, rgb, 2);
+}
+
+void SetCaromCueBallColour(int player) {
+  const float* cue = YellowPlayer(player) ? YELLOW_RGB : WHITE_RGB;
+  rulesServices.setCueBallColour(cue[0], cue[1], cue[2]);
+  SetCaromBallColours(player);
+}
+
+void CaromChangeTurn() {
+  matchState.currentPlayer ^= 1;
+  matchState.runPoints(matchState.currentPlayer) = 0;
+  SwapCueBalls();
+  SetCaromCueBallColour(matchState.currentPlayer);
+  rulesServices.countTurn(matchState.currentPlayer, gameType);
+}
