@@ -286,8 +286,34 @@ void RndPlotSpan(int x0, int x1, int y, uint32_t colour) {
   if (library) rnd.plotSpan(x0, x1, y, colour);
 }
 
+// Lines reach the plug-in inside the view: the one-pass clipping of the overlay lines can
+// leave an end outside, so the segment is clipped again here (in 16.16).
 void RndLine(const ScreenVertex* first, const ScreenVertex* second, uint32_t colour) {
-  if (library) rnd.line(first, second, colour);
+  if (!library || !first || !second || viewportWidth <= 0 || viewportHeight <= 0) return;
+  const double maxX = double(viewportWidth - 1) * 65536.0, maxY = double(viewportHeight - 1) * 65536.0;
+  double x0 = first->screenX, y0 = first->screenY, x1 = second->screenX, y1 = second->screenY;
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0, maxX - x0, y0, maxY - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = t > t0 ? t : t0;
+    else
+      t1 = t < t1 ? t : t1;
+    if (t0 > t1) return;
+  }
+  ScreenVertex a = *first, b = *second;
+  a.screenX = int32_t(x0 + t0 * dx);
+  a.screenY = int32_t(y0 + t0 * dy);
+  b.screenX = int32_t(x0 + t1 * dx);
+  b.screenY = int32_t(y0 + t1 * dy);
+  rnd.line(&a, &b, colour);
 }
 
 int RndLoadTextures(int32_t* textureSet, const char* path) {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "display/ddraw.h"
+#include "scene/camera_link.h"
+#include "scene/clip.h"
 #include "scene/renderer.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +37,8 @@ class RendSoftTest : public ::testing::Test {
     buffer.assign(size_t(kPitch) * (kH + 2), 0);
     // One guard row above and below the view.
     RndBufferSetup(buffer.data() + kPitch, kPitch, ViewportRect{0, 0, kW, kH});
+    viewportWidth = kW;
+    viewportHeight = kH;
   }
   uint16_t At(int x, int y) const {
     uint16_t v;
@@ -167,6 +171,29 @@ TEST_F(RendSoftTest, LinesAreClippedToTheViewWhateverTheirEnds) {
   EXPECT_NE(At(5, kH - 1), 0);
   EXPECT_NE(At(5, 20), At(5, 21));  // the two colours alternate
   EXPECT_TRUE(GuardsClean());
+}
+
+TEST_F(RendSoftTest, OverlayLinesStayInsideTheViewWhateverTheirEnds) {
+  viewCentreX = kW / 2;
+  viewCentreY = kH / 2;
+  focalLength = 100.0;
+  SetFrameBufferAddress(buffer.data() + kPitch, kPitch);
+  SetViewport(ViewportRect{0, 0, kW, kH});
+  colorTable[1] = 0xFFFF;
+  struct Case {
+    ClipLine line;
+  } cases[] = {{{-50, -30, kW + 40, kH + 60}}, {{-200, 5, kW + 300, 40}}, {{10, -500, 30, kH + 900}},
+               {{kW - 1, -3, kW + 5, kH + 5}}};
+  for (const Case& c : cases) {
+    Clear();
+    SetViewport(ViewportRect{0, 0, kW, kH});
+    DrawClippedLine(c.line, 0x0101);
+    int lit = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) lit += At(x, y) != 0;
+    EXPECT_GT(lit, 0) << c.line.x0 << "," << c.line.y0;
+    EXPECT_TRUE(GuardsClean()) << c.line.x0 << "," << c.line.y0;
+  }
 }
 
 class RendererChoiceTest : public ::testing::Test {
