@@ -1,12 +1,8 @@
-// Dialogs of the rules on the window thread: the snooker foul choice (378), the colour to play
-// (377) and the artistic ball placement (390).
+// The snooker dialogs on the window thread: the foul choice (378) and the colour to play (377).
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,7 +12,6 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
-#include "resources/strings.h"
 #include "rules/call_shot.h"
 #include "rules/match_state.h"
 #include "rules/rule_dialog.h"
@@ -28,7 +23,6 @@ namespace {
 
 constexpr int DLG_SNOOKER_FOUL = 378;
 constexpr int DLG_SELECT_BALL_ON = 377;
-constexpr int DLG_ARTISTIC = 390;
 constexpr int ID_PLAY_CURRENT = 1038;
 constexpr int ID_OPPONENT_SHOOT = 1037;
 constexpr int DEFAULT_COLOUR_VALUE = 7;  // black
@@ -70,15 +64,6 @@ struct ColourChoice {
 const ColourChoice kColours[] = {{1263, "Yellow Ball", 2}, {1264, "Green Ball", 3}, {1266, "Brown Ball", 4},
                                  {1265, "Blue Ball", 5},   {1267, "Pink Ball", 6},  {1268, "Black Ball", 7}};
 
-struct ArtisticField {
-  int id;
-  const char* label;
-};
-const ArtisticField kFields[ARTISTIC_BALLS] = {{1289, "White"}, {1291, "Yellow"}, {1292, "Red"}};
-constexpr int ID_LINE_WHITE_END = 1290;
-constexpr int ID_LINE_YELLOW_END = 1293;
-constexpr int ID_NO_LINES = 1294;
-constexpr int ID_GAP = 1295;
 
 }  // namespace
 
@@ -120,66 +105,4 @@ int SelectBallOnDlgProc() {
   if (RunQtDialog(dialog) != QDialog::Accepted) return 0;
   PostGameMessage(GM_BALL_ON, 0, chosen - 1);
   return IDOK;
-}
-
-int ArtisticPlacementDlgProc() {
-  if (!QApplication::instance()) return 0;
-  QDialog dialog(MainWindowWidget());
-  dialog.setWindowTitle(Text("Artistic Ball Placement"));
-  dialog.setObjectName(QString::number(DLG_ARTISTIC));
-  auto* layout = new QGridLayout(&dialog);
-  QLineEdit* edits[ARTISTIC_BALLS];
-  for (int b = 0; b < ARTISTIC_BALLS; ++b) {
-    layout->addWidget(new QLabel(Text(kFields[b].label), &dialog), b, 0);
-    edits[b] = new QLineEdit(QString::fromLatin1(artisticText[b]), &dialog);
-    edits[b]->setMaxLength(ARTISTIC_TEXT_SIZE - 1);
-    SetDlgItemId(edits[b], kFields[b].id);
-    layout->addWidget(edits[b], b, 1);
-  }
-  auto* group = new QButtonGroup(&dialog);
-  auto* whiteEnd = new QRadioButton(Text("Line end (yellow is other end)"), &dialog);
-  auto* yellowEnd = new QRadioButton(Text("Line end (white is other end)"), &dialog);
-  auto* none = new QRadioButton(Text("No lines used"), &dialog);
-  SetDlgItemId(whiteEnd, ID_LINE_WHITE_END);
-  SetDlgItemId(yellowEnd, ID_LINE_YELLOW_END);
-  SetDlgItemId(none, ID_NO_LINES);
-  group->addButton(whiteEnd, ARTISTIC_WHITE_AT_LINE_END);
-  group->addButton(yellowEnd, ARTISTIC_YELLOW_AT_LINE_END);
-  group->addButton(none, ARTISTIC_NO_LINES);
-  none->setChecked(true);
-  artisticLineMode = ARTISTIC_NO_LINES;
-  layout->addWidget(whiteEnd, 3, 0, 1, 2);
-  layout->addWidget(yellowEnd, 4, 0, 1, 2);
-  layout->addWidget(none, 5, 0, 1, 2);
-  layout->addWidget(new QLabel(Text("Separation (mm)"), &dialog), 6, 0);
-  auto* gap = new QLineEdit(Text("5"), &dialog);
-  SetDlgItemId(gap, ID_GAP);
-  gap->setEnabled(false);
-  layout->addWidget(gap, 6, 1);
-  int mode = ARTISTIC_NO_LINES;
-  QObject::connect(group, &QButtonGroup::idClicked, [&mode, gap](int id) {
-    mode = id;
-    gap->setEnabled(id != ARTISTIC_NO_LINES);
-  });
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, [&]() {
-    QByteArray text[ARTISTIC_BALLS];
-    const char* texts[ARTISTIC_BALLS];
-    for (int b = 0; b < ARTISTIC_BALLS; ++b) {
-      text[b] = edits[b]->text().left(ARTISTIC_TEXT_SIZE - 1).toLatin1();
-      texts[b] = text[b].constData();
-    }
-    const QByteArray gapText = gap->text().toLatin1();
-    const int error = AcceptArtisticPlacement(texts, mode, gapText.constData());
-    if (error) {
-      AckDlgProc(0, LoadStringText(error));
-      return;
-    }
-    PostGameMessage(GM_ARTISTIC_SETUP);
-    RedrawMainWindow();
-    dialog.accept();
-  });
-  layout->addWidget(buttons, 7, 0, 1, 2);
-  return RunQtDialog(dialog) == QDialog::Accepted ? IDOK : 0;
 }
