@@ -8,7 +8,9 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "game/device_startup.h"
+#include "core/sim_flags.h"
 #include "game/game_services.h"
+#include "platform/thread/thread.h"
 #include "shell/menus.h"
 #include "shell/window_thread.h"
 
@@ -130,6 +132,26 @@ TEST_F(MenuTreeTest, VideosAreGrayedAgainstTheComputerAndInRemotePlay) {
     EXPECT_EQ(IsMenuItemEnabled(bar, MENU_VIDEOS, MF_BYPOSITION), mode != 2 && mode != 3) << mode;
     EXPECT_TRUE(IsMenuItemEnabled(bar, MENU_FILE, MF_BYPOSITION));
   }
+}
+
+TEST_F(MenuTreeTest, AShotEndingInMenuModeRefreshesTheMenusOnTheWindowThread) {
+  MenuState s{};
+  s.published = 1;
+  s.playMode = 1;
+  s.shotInProgress = 1;  // as published while the shot ran
+  SetMenuState(s);
+  UpdateFileMenu();
+  ASSERT_FALSE(Enabled(fileMenu, 40028));
+  shotInProgressF = 0;  // the balls came to rest
+  std::thread game([] { UpdateMenus(); });  // the game loop's call at the end of the shot
+  game.join();
+  EXPECT_FALSE(Enabled(fileMenu, 40028));  // nothing touched the menus off the window thread
+  for (int i = 0; i < 200 && !Enabled(fileMenu, 40028); ++i) {
+    PumpWindowEvents();
+    SleepMs(1);
+  }
+  EXPECT_TRUE(Enabled(fileMenu, 40028));
+  EXPECT_EQ(ReadMenuState().shotInProgress, 0);
 }
 
 class DisplayModeMenuTest : public MenuTreeTest {
