@@ -30,6 +30,7 @@ constexpr int FONT_POINTS_MAX = 200;
 constexpr int FONT_WEIGHT_MAX = 1000;
 constexpr int FONT_CHARSET_MAX = 255;
 constexpr int CHAT_HEIGHT_MAX = 99;
+constexpr uint32_t INSTALL_PATH_MAX = 4096;
 constexpr int KEY_MODIFIER_BITS = 0x7ff;  // scan code with Alt, Ctrl and Shift
 constexpr int KEY_MOUSE_CODES[] = {0x2000, 0x3000, 0x4000};
 
@@ -358,12 +359,13 @@ int GetInstallPath(const char* exeName) {
   std::string keyName = std::string(APP_PATHS_KEY) + "\\" + exeName;
   RegKey* key = nullptr;
   if (RegOpenKey(RegRoot::LocalMachine, keyName.c_str(), &key) == REG_OK) {
-    char path[256];
-    uint32_t type = 0, size = sizeof path;
-    long r = RegQueryValue(key, "Path", &type, reinterpret_cast<uint8_t*>(path), &size);
+    // Folders can be deeper than the 256 bytes a fixed buffer once allowed: read what is there.
+    std::string path(INSTALL_PATH_MAX, '\0');
+    uint32_t type = 0, size = INSTALL_PATH_MAX;
+    long r = RegQueryValue(key, "Path", &type, reinterpret_cast<uint8_t*>(path.data()), &size);
     RegCloseKey(key);
-    if (r == REG_OK && type == REG_SZ && size > 0 && path[size - 1] == '\0') {
-      installDir = path;
+    if (r == REG_OK && type == REG_SZ && size > 1 && path[size - 1] == '\0') {
+      installDir = path.c_str();
       return 1;
     }
   }
