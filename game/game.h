@@ -4,3 +4,4 @@
 #include "game/game_loop.h"
 #include "game/game_messages.h"
 #include "game/game_services.h"
+#include "game/control.h"

@@ -1,0 +1,540 @@
+// The camera record, the transform and projection, rotations, the dolly, the overlay point
+// sets, the per-table set-up and the zoom trackers.
+#include "game/camera.h"
+
+#include <cmath>
+
+#include "core/motion.h"
+#include "core/shot_tally.h"
+#include "core/playback.h"
+#include "core/table_kind.h"
+#include "core/vec_math.h"
+#include "display/gfx.h"
+#include "game/aiming.h"
+#include "game/camera_views.h"
+#include "game/game_clock.h"
+#include "game/game_services.h"
+#include "rules/match_state.h"
+#include "scene/clip.h"
+#include "scene/frame.h"
+#include "scene/scene_services.h"
+
+double cameraEye[3], cameraRight[3], cameraUp[3], cameraForward[3], cameraTarget[3];
+double cameraRotation[3];
+double viewDistance = 0.0;
+double transformPoint[3];
+double focalLength = INITIAL_FOCAL_LENGTH;
+int viewCentreX = INITIAL_VIEW_CENTRE_X, viewCentreY = INITIAL_VIEW_CENTRE_Y;
+uint8_t cameraLimitsF = 0;
+double eyeRangeSq = 262144.0, defaultViewDepth = -144.0;
+double startEye[3];
+double referenceRight[3], referenceUp[3], referenceForward[3];
+double tableCornerPoints[4][3];
+uint8_t cameraAxesChangedF = 1;
+
+double aimCrossPoints[6][3];
+double placementSquarePoints[4][3];
+const double (*markingPoints)[2] = nullptr;
+int markingPointCount = 0;
+double arcPoints[20][2];
+double cameraMarkingPoints[MARKING_POINT_LIMIT][3];
+double cameraRackOutline[3][3];
+double cameraArcPoints[20][3];
+double cameraSpotCircle[10][3];
+double cameraAimCross[6][3];
+double cameraPlacementSquare[4][3];
+
+double zoomDistance = 0.0, zoomRequired = 0.0, zoomSpeed = 0.0;
+uint32_t zoomTickTime = 0, zoomMoveTime = 0, demoZoomMoveTime = 0;
+uint8_t autoZoomActiveF = 0, autoZoomArmedF = 0, demoZoomActiveF = 0;
+double* zoomAnchor = cameraTarget;
+double contactCentre[3];
+
+namespace {
+
+constexpr double PROJECTION_SCALE = 256.0;
+constexpr double PROJECTION_ROUND = 128.0;
+constexpr double ZOOM_GAIN = 0.04;
+constexpr double BALL_MARGIN = 0.1;
+constexpr double LEAST_SLOPE = 1e-6;
+constexpr double ZOOM_ACCEL_UP = 150.0, ZOOM_ACCEL_DOWN = -75.0;
+constexpr int32_t ZOOM_SETTLE_MS = 750;
+constexpr double SPOT_RADIUS = 0.25;
+constexpr double MARKING_HEIGHT = 1.0;
+constexpr int ARC_POINTS = 20;
+constexpr int SPOT_POINTS = 10;
+constexpr double PI = 3.14159265358979323846;
+
+bool firstTableCall = true;
+double pitchSaveUp[3], pitchSaveForward[3];
+
+void Copy(const double* a, double* b) {
+  b[0] = a[0];
+  b[1] = a[1];
+  b[2] = a[2];
+}
+
+void Rotate(const double* p, double out[3]) {
+  Copy(p, transformPoint);
+  TransformToCamera(out);
+}
+
+// Camera coordinates of a world point relative to the eye.
+void RelativeToEye(const double* p, double out[3]) {
+  double d[3] = {p[0] - cameraEye[0], p[1] - cameraEye[1], p[2] - cameraEye[2]};
+  Rotate(d, out);
+}
+
+int32_t Since(uint32_t t) { return static_cast<int32_t>(ClockNow() - t); }
+
+// The per-side need to fit `count` points; false when a candidate is not finite and `strict`.
+bool SideNeeds(const double (*pts)[3], int count, const bool* use, double sr, double sl,
+               double sb, double st, bool strict, double need[4]) {
+  double shift = 0.0;
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    if (use && !use[i]) continue;
+    double v[3];
+    RelativeToEye(pts[i], v);
+    if (v[2] < 1.0 && (!any || -v[2] > shift)) shift = -v[2];
+    if (v[2] < 1.0) any = true;
+  }
+  if (!any) shift = 0.0;
+  for (int s = 0; s < 4; ++s) need[s] = 0.0;
+  for (int i = 0; i < count; ++i) {
+    if (use && !use[i]) continue;
+    double v[3];
+    RelativeToEye(pts[i], v);
+    double z = v[2] - shift;
+    double cand[4];
+    bool has[4] = {false, false, false, false};
+    if (sr > LEAST_SLOPE || !strict) { if (sr * z < v[0]) { cand[0] = v[0] / sr; has[0] = true; } }
+    if (sl > LEAST_SLOPE || !strict) { if (sl * z < -v[0]) { cand[1] = -v[0] / sl; has[1] = true; } }
+    if (sb > LEAST_SLOPE || !strict) { if (sb * z < v[1]) { cand[2] = v[1] / sb; has[2] = true; } }
+    if (st > LEAST_SLOPE || !strict) { if (st * z < -v[1]) { cand[3] = -v[1] / st; has[3] = true; } }
+    for (int s = 0; s < 4; ++s) {
+      if (!has[s]) continue;
+      if (!std::isfinite(cand[s])) {
+        if (strict) return false;
+        continue;
+      }
+      if (cand[s] > need[s]) need[s] = cand[s];
+    }
+  }
+  for (int s = 0; s < 4; ++s) need[s] += shift;
+  return true;
+}
+
+void BuildArc(double cx, double cz, double radius, double from, double to) {
+  for (int i = 0; i < ARC_POINTS; ++i) {
+    double a = from + (to - from) * i / (ARC_POINTS - 1);
+    arcPoints[i][0] = cx + radius * std::sin(a);
+    arcPoints[i][1] = cz + radius * std::cos(a);
+  }
+}
+
+double snookerBaulkLine[2][2];
+
+}  // namespace
+
+void TransformToCamera(double out[3]) {
+  double p[3] = {transformPoint[0], transformPoint[1], transformPoint[2]};
+  out[0] = Dot3(cameraRight, p);
+  out[1] = Dot3(cameraUp, p);
+  out[2] = Dot3(cameraForward, p);
+}
+
+void ProjectToScreen(const double point[3], int out[2]) {
+  double k = focalLength * PROJECTION_SCALE / point[2];
+  out[0] = (static_cast<int>(std::trunc(k * point[0] + PROJECTION_ROUND)) >> 8) + viewCentreX;
+  out[1] = (static_cast<int>(std::trunc(k * point[1] + PROJECTION_ROUND)) >> 8) + viewCentreY;
+}
+
+void ProjectToScreenFixed(const double point[3], int out[2]) {
+  double k = focalLength * PROJECTION_SCALE / point[2];
+  out[0] = static_cast<int>(std::trunc(k * point[0] + 0.5)) + viewCentreX * 256;
+  out[1] = static_cast<int>(std::trunc(k * point[1] + 0.5)) + viewCentreY * 256;
+}
+
+void YawVector(double* v, double s, double c) {
+  double x = v[0], z = v[2];
+  v[0] = c * x - s * z;
+  v[2] = c * z + s * x;
+}
+
+void CameraToWorld(const double v[3], double out[3]) {
+  for (int i = 0; i < 3; ++i)
+    out[i] = v[0] * cameraRight[i] + v[1] * cameraUp[i] + v[2] * cameraForward[i];
+}
+
+void RebuildCameraAxes(int recheckCue) {
+  double* a = matchState.aimDirection;
+  if (std::fabs(matchState.cueUp[1]) >= std::fabs(matchState.cueBack[1])) {
+    a[0] = matchState.cueBack[0];
+    a[2] = matchState.cueBack[2];
+  } else {
+    a[0] = -matchState.cueUp[0];
+    a[2] = -matchState.cueUp[2];
+  }
+  a[1] = 0.0;
+  NormalizeXZ(a);
+  if (recheckCue) {
+    if (SetCueElevation(matchState.wantedElevation)) cueBlockedF = static_cast<uint8_t>(CueStickCollides());
+  }
+}
+
+void ApplyCameraRotation() {
+  double sc[2];
+  if (cameraRotation[0] != 0.0) {
+    SinCos(cameraRotation[0], sc);
+    YawVector(matchState.cueSide, sc[0], sc[1]);
+    YawVector(matchState.cueUp, sc[0], sc[1]);
+    YawVector(matchState.cueBack, sc[0], sc[1]);
+    Normalize3(matchState.cueSide);
+    Normalize3(matchState.cueUp);
+    Normalize3(matchState.cueBack);
+  }
+  if (cameraRotation[1] != 0.0) {
+    SinCos(cameraRotation[1], sc);
+    double s = sc[0], c = sc[1];
+    double b[3], u[3];
+    for (int i = 0; i < 3; ++i) {
+      b[i] = c * matchState.cueBack[i] + s * matchState.cueUp[i];
+      u[i] = c * matchState.cueUp[i] - s * matchState.cueBack[i];
+    }
+    Copy(b, matchState.cueBack);
+    Copy(u, matchState.cueUp);
+    Normalize3(matchState.cueBack);
+    Normalize3(matchState.cueUp);
+  }
+  if (cameraRotation[2] != 0.0) {
+    SinCos(cameraRotation[2], sc);
+    double s = sc[0], c = sc[1];
+    double u[3], sd[3];
+    for (int i = 0; i < 3; ++i) {
+      u[i] = c * matchState.cueUp[i] + s * matchState.cueSide[i];
+      sd[i] = c * matchState.cueSide[i] - s * matchState.cueUp[i];
+    }
+    Copy(u, matchState.cueUp);
+    Copy(sd, matchState.cueSide);
+    Normalize3(matchState.cueUp);
+    Normalize3(matchState.cueSide);
+  }
+  RebuildCameraAxes(1);
+}
+
+void OrbitCamera() {
+  double sc[2];
+  if (cameraRotation[0] != 0.0) {
+    SinCos(cameraRotation[0], sc);
+    YawVector(cameraRight, sc[0], sc[1]);
+    YawVector(cameraUp, sc[0], sc[1]);
+    YawVector(cameraForward, sc[0], sc[1]);
+    Normalize3(cameraRight);
+    Normalize3(cameraUp);
+    Normalize3(cameraForward);
+  }
+  if (cameraRotation[1] != 0.0) {
+    SinCos(cameraRotation[1], sc);
+    double s = sc[0], c = sc[1];
+    Copy(cameraUp, pitchSaveUp);
+    Copy(cameraForward, pitchSaveForward);
+    double f[3], u[3];
+    for (int i = 0; i < 3; ++i) {
+      f[i] = c * cameraForward[i] + s * cameraUp[i];
+      u[i] = c * cameraUp[i] - s * cameraForward[i];
+    }
+    Copy(f, cameraForward);
+    Copy(u, cameraUp);
+    Normalize3(cameraForward);
+    Normalize3(cameraUp);
+    if (cameraLimitsF && cameraForward[1] < 0.0) {
+      Copy(pitchSaveUp, cameraUp);
+      Copy(pitchSaveForward, cameraForward);
+    }
+  }
+  if (cameraRotation[2] != 0.0) {
+    SinCos(cameraRotation[2], sc);
+    double s = sc[0], c = sc[1];
+    double r[3], u[3];
+    for (int i = 0; i < 3; ++i) {
+      r[i] = c * cameraRight[i] - s * cameraUp[i];
+      u[i] = c * cameraUp[i] + s * cameraRight[i];
+    }
+    Copy(r, cameraRight);
+    Copy(u, cameraUp);
+    Normalize3(cameraRight);
+    Normalize3(cameraUp);
+  }
+  double v[3];
+  TransformToCamera(v);
+  v[2] -= viewDistance;
+  double w[3];
+  CameraToWorld(v, w);
+  for (int i = 0; i < 3; ++i) cameraEye[i] += w[i];
+  eyeMovedF = 1;
+  cameraAxesChangedF = 1;
+  UpdateCameraPoints();
+}
+
+void DollyCamera(double step) {
+  double e[3];
+  for (int i = 0; i < 3; ++i) e[i] = cameraEye[i] + step * cameraForward[i];
+  double oldSq = Dot3(cameraEye, cameraEye), newSq = Dot3(e, e);
+  if (newSq >= oldSq && newSq >= eyeRangeSq) return;
+  double t[3] = {cameraTarget[0] - e[0], cameraTarget[1] - e[1], cameraTarget[2] - e[2]};
+  double d = Dot3(t, cameraForward);
+  if (cameraLimitsF && d < LEAST_TARGET_DEPTH) {
+    for (int i = 0; i < 3; ++i) cameraEye[i] = cameraTarget[i] - LEAST_TARGET_DEPTH * cameraForward[i];
+  } else {
+    Copy(e, cameraEye);
+  }
+  eyeMovedF = 1;
+  sceneDirtyF = 1;
+}
+
+void TransformAimMarker() {
+  for (int i = 0; i < 6; ++i) Rotate(aimCrossPoints[i], cameraAimCross[i]);
+}
+
+void TransformPlacementSquare() {
+  for (int i = 0; i < 4; ++i) Rotate(placementSquarePoints[i], cameraPlacementSquare[i]);
+}
+
+void TransformMarkings() {
+  int n = markingPointCount < MARKING_POINT_LIMIT ? markingPointCount : MARKING_POINT_LIMIT;
+  for (int i = 0; i < n && markingPoints; ++i) {
+    double p[3] = {markingPoints[i][0], MARKING_HEIGHT, markingPoints[i][1]};
+    Rotate(p, cameraMarkingPoints[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    double p[3] = {cushionLines.rackOutlinePoints[i][0], MARKING_HEIGHT, cushionLines.rackOutlinePoints[i][1]};
+    Rotate(p, cameraRackOutline[i]);
+  }
+  for (int i = 0; i < ARC_POINTS; ++i) {
+    double p[3] = {arcPoints[i][0], MARKING_HEIGHT, arcPoints[i][1]};
+    Rotate(p, cameraArcPoints[i]);
+  }
+  for (int i = 0; i < SPOT_POINTS; ++i) {
+    double a = 2.0 * PI * i / SPOT_POINTS;
+    double p[3] = {SPOT_RADIUS * std::cos(a), 0.0, SPOT_RADIUS * std::sin(a)};
+    Rotate(p, cameraSpotCircle[i]);
+  }
+}
+
+void UpdateCameraPoints() {
+  if (showMarkingsF) TransformMarkings();
+  TransformAimMarker();
+  TransformPlacementSquare();
+  sceneDirtyF = 1;
+}
+
+void SelectTableMarkings(int type) {
+  const TableDims& g = tableGeometry;
+  if (type == GAME_SNOOKER) {
+    double r = g.ballRadiusInches > 0 ? tableScale[tableKind] / g.ballRadiusInches : 0.0;
+    double baulkZ = 29.0 * r - g.tableHalfLength;
+    snookerBaulkLine[0][0] = -g.tableHalfWidth;
+    snookerBaulkLine[0][1] = baulkZ;
+    snookerBaulkLine[1][0] = g.tableHalfWidth;
+    snookerBaulkLine[1][1] = baulkZ;
+    markingPoints = snookerBaulkLine;
+    markingPointCount = 2;
+    BuildArc(0.0, baulkZ, 11.5 * r, PI / 2, 3 * PI / 2);
+  } else {
+    if (IsCaromGame(type)) {
+      markingPoints = &cushionLines.markingLinesB[0][0];
+      markingPointCount = 20;
+    } else {
+      markingPoints = &cushionLines.markingLinesA[0][0];
+      markingPointCount = 8;
+    }
+    BuildArc(0.0, -g.tableHalfLength / 2, g.tableHalfWidth / 3, PI / 2, 3 * PI / 2);
+  }
+}
+
+void InitCameraForTable(int kind) {
+  if (firstTableCall) {
+    firstTableCall = false;
+    double l = tableGeometry.tableHalfLength;
+    if (kind == TABLE_SNOOKER) {
+      eyeRangeSq = 589824.0;
+      defaultViewDepth = -272.0;
+      startEye[0] = 0.0; startEye[1] = 0.0; startEye[2] = -256.0 - 0.75 * l + 5.5;
+    } else {
+      eyeRangeSq = 262144.0;
+      defaultViewDepth = -144.0;
+      startEye[0] = 0.0; startEye[1] = 0.0; startEye[2] = -144.0 - 0.75 * l;
+    }
+    Copy(startEye, cameraEye);
+    eyeMovedF = 1;
+  }
+  SelectTableMarkings(gameType);
+  double w = tableGeometry.tableHalfWidth + tableGeometry.railWidth;
+  double l = tableGeometry.tableHalfLength + tableGeometry.railWidth;
+  const double c[4][3] = {{w, 0, l}, {-w, 0, l}, {-w, 0, -l}, {w, 0, -l}};
+  for (int i = 0; i < 4; ++i) Copy(c[i], tableCornerPoints[i]);
+}
+
+void ResetCameraForTests() { firstTableCall = true; }
+
+int MeasureZoomNeed() {
+  zoomRequired = zoomDistance;
+  double cornerNeed[4];
+  SideNeeds(tableCornerPoints, 4, nullptr, viewSlopeRight, viewSlopeLeft, viewSlopeBottom,
+            viewSlopeTop, false, cornerNeed);
+  double ballPos[BALL_SLOTS][3];
+  bool use[BALL_SLOTS];
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    Copy(balls[i].pos, ballPos[i]);
+    use[i] = (balls[i].phase & (PHASE_REST | PHASE_OFF_TABLE)) == 0;
+  }
+  double mx = BALL_MARGIN * (static_cast<double>(viewSlopeRight) + viewSlopeLeft);
+  double my = BALL_MARGIN * (static_cast<double>(viewSlopeBottom) + viewSlopeTop);
+  double ballNeed[4];
+  bool ok = SideNeeds(ballPos, BALL_SLOTS, use, viewSlopeRight - mx, viewSlopeLeft - mx,
+                      viewSlopeBottom - my, viewSlopeTop - my, true, ballNeed);
+  for (int s = 0; s < 4; ++s) {
+    double n = cornerNeed[s] < ballNeed[s] ? cornerNeed[s] : ballNeed[s];
+    if (n > zoomRequired) zoomRequired = n;
+  }
+  return (zoomRequired <= zoomDistance && ok) ? 1 : 0;
+}
+
+double ZoomGain(double x) {
+  if (x >= -ZOOM_GAIN && x <= ZOOM_GAIN) return x;
+  double g = ZOOM_GAIN * x;
+  if (std::fabs(g) < ZOOM_GAIN) return g < 0 ? -ZOOM_GAIN : ZOOM_GAIN;
+  return g;
+}
+
+int AutoZoomMove() {
+  if (zoomAnchor == cameraTarget && shotComputedF) {
+    double xl = tableGeometry.tableHalfWidth + tableGeometry.railWidth;
+    double zl = tableGeometry.tableHalfLength + tableGeometry.railWidth;
+    bool any = false;
+    double minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    int n = shotTally.contactPointCount < CONTACT_POINT_CNT ? shotTally.contactPointCount : CONTACT_POINT_CNT;
+    for (int i = 0; i < n; ++i) {
+      double x = shotTally.contactPoints[i][0], z = shotTally.contactPoints[i][2];
+      if (x < -xl || x > xl || z < -zl || z > zl) continue;
+      if (!any) { minX = maxX = x; minZ = maxZ = z; any = true; }
+      if (x < minX) minX = x;
+      if (x > maxX) maxX = x;
+      if (z < minZ) minZ = z;
+      if (z > maxZ) maxZ = z;
+    }
+    contactCentre[0] = any ? (minX + maxX) / 2 : 0.0;
+    contactCentre[1] = 0.0;
+    contactCentre[2] = any ? (minZ + maxZ) / 2 : 0.0;
+    zoomAnchor = contactCentre;
+  }
+  double dt = Since(zoomTickTime) / 1000.0;
+  double step = 0.0;
+  if (dt > 0) {
+    double v = (zoomRequired - zoomDistance) / dt;
+    double a = (v - zoomSpeed) / dt;
+    if (a > ZOOM_ACCEL_UP) v = zoomSpeed + ZOOM_ACCEL_UP * dt;
+    else if (a < ZOOM_ACCEL_DOWN) v = zoomSpeed + ZOOM_ACCEL_DOWN * dt;
+    zoomSpeed = v;
+    step = v * dt;
+  }
+  zoomTickTime = ClockNow();
+  if (step > 0) zoomDistance += step;
+  else step = 0;
+  double* aim = matchState.aimView.target;
+  double dx = ZoomGain(zoomAnchor[0] - aim[0]) * step;
+  double dz = ZoomGain(zoomAnchor[2] - aim[2]) * step;
+  aim[0] += dx;
+  aim[2] += dz;
+  Copy(aim, cameraTarget);
+  return (dx == 0.0 && dz == 0.0 && step <= 0) ? 1 : 0;
+}
+
+int DemoZoomStep() {
+  double d = ZoomGain(zoomRequired - zoomDistance);
+  if (d > 0) zoomDistance += d;
+  else d = 0;
+  double h[3] = {cameraForward[0], 0.0, cameraForward[2]};
+  NormalizeXZ(h);
+  double* aim = matchState.aimView.target;
+  double mx = ZoomGain(-0.5 * h[0] * tableGeometry.tableHalfWidth - aim[0]) * d;
+  double mz = ZoomGain(-0.5 * h[2] * tableGeometry.tableHalfLength - aim[2]) * d;
+  aim[0] += mx;
+  aim[2] += mz;
+  Copy(aim, cameraTarget);
+  return (mx == 0.0 && mz == 0.0 && d <= 0) ? 1 : 0;
+}
+
+void ApplyZoom() {
+  double c[3];
+  RelativeToEye(matchState.aimView.target, c);
+  if (demoModeF) {
+    viewCentreX += ((viewWidth / 2) - viewCentreX) >> 5;
+    viewCentreY += ((viewHeight / 2) - viewCentreY + viewHeight / 8) >> 5;
+  } else {
+    viewCentreX += ((viewWidth >> 1) - viewCentreX) >> 4;
+    viewCentreY += ((viewHeight >> 1) - viewCentreY) >> 4;
+  }
+  c[2] -= zoomDistance;
+  double w[3];
+  CameraToWorld(c, w);
+  for (int i = 0; i < 3; ++i) cameraEye[i] += w[i];
+  eyeMovedF = 1;
+  sceneDirtyF = 1;
+}
+
+void AutoZoomStep() {
+  if (!autoZoomActiveF) {
+    zoomTickTime = ClockNow();
+    zoomSpeed = 0;
+    if (MeasureZoomNeed()) return;
+    autoZoomActiveF = 1;
+    zoomMoveTime = ClockNow();
+    return;
+  }
+  if (!MeasureZoomNeed() && !AutoZoomMove()) {
+    ApplyZoom();
+    zoomMoveTime = ClockNow();
+    return;
+  }
+  if (Since(zoomMoveTime) >= ZOOM_SETTLE_MS) {
+    autoZoomActiveF = 0;
+  } else if (!AutoZoomMove()) {
+    ApplyZoom();
+  }
+}
+
+void DemoCameraStep() {
+  if (!demoZoomActiveF) {
+    if (MeasureZoomNeed()) return;
+    if (!DemoZoomStep()) {
+      ApplyZoom();
+      demoZoomActiveF = 1;
+      demoZoomMoveTime = ClockNow();
+    }
+    return;
+  }
+  if (!MeasureZoomNeed() && !DemoZoomStep()) {
+    ApplyZoom();
+    demoZoomMoveTime = ClockNow();
+    return;
+  }
+  if (Since(demoZoomMoveTime) >= ZOOM_SETTLE_MS) {
+    demoZoomActiveF = 0;
+  } else if (!DemoZoomStep()) {
+    ApplyZoom();
+  }
+}
+
+void ResetAutoZoom() {
+  autoZoomActiveF = 0;
+  zoomAnchor = cameraTarget;
+  zoomDistance = matchState.aimView.distance[CurrentPlayerIndex()];
+  zoomSpeed = 0;
+}
+
+void ResetDemoZoom() {
+  demoZoomActiveF = 0;
+  zoomDistance = matchState.aimView.distance[CurrentPlayerIndex()];
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The game's mouse and keyboard devices: creation and acquire, each pass's mouse movement with
+// the program's own acceleration curve, the stroke history from which the cue's speed is
+// measured, and the buffered key events and immediate key state the key actions read.
+#include <cstdint>
+
+extern int inputAcquiredF;
+extern uint8_t mouseAcquiredF;
+extern uint8_t mouseAccelF;
+extern int pendingMouseX, pendingMouseY;
+extern int backendButtons;
+
+// The stroke history: a ring of 32 samples of the forward mouse travel with their times (ms
+// since the last flush). Samples of one time bin share an entry, so the ring covers more than
+// the 200 ms that the speed is measured over, however fast the mouse reports.
+struct StrokeSample {
+  int value;
+  int time;
+};
+constexpr int STROKE_HISTORY_SIZE = 32;
+constexpr int STROKE_SAMPLE_EMPTY = 2147483647;
+constexpr int STROKE_BIN_MS = 8;
+constexpr int STROKE_WINDOW_MS = 200;
+constexpr double STROKE_SPEED_NONE = 16.0;
+constexpr double STROKE_SPEED_SCALE = 256000.0;
+extern StrokeSample strokeHistory[STROKE_HISTORY_SIZE];
+extern int strokeHistoryPos;
+
+void MouseInit();
+void MouseTerm();
+void MouseAcquire(int acquire);
+void SetMouseAcceleration(int on);
+int MouseMovedSince();
+void ResetStrokeHistory();
+double StrokeSpeed();
+// The program's acceleration curve on one delta: sign(v) x (|v| + |v|^2 / 64).
+int AccelerateDelta(int v);
+// Appends one (value, time) pair to the stroke history, merging pairs of one time bin.
+void AddStrokeSample(int value, int time);
+
+// The device layer.
+int DICreate();
+int DITerm();
+int DIMouseCreate();
+int DIMouseAcquire(int acquire);
+int DIMouseRelease();
+int DIGetMouseState(int* dx, int* dy, int* buttons);
+// pairs: count entries of (value, time).
+int DIGetMouseHistory(StrokeSample* pairs, int* count);
+int DIMouseFlushHistory();
+int DIKeyboardCreate();
+int DIKeyboardRelease();
+int DIGetKeyboardState(uint8_t state[256]);
+int DIGetKeyboardBuffer(int max, uint16_t* codes);
+int DIKeyboardAcquired();
+void DIErrorText(int code);

@@ -1,0 +1,42 @@
+#pragma once
+// Turns and the end of a shot: the start of each turn, the end-of-shot sequence with the
+// remote acknowledgements, the watcher's wait for a remote shot, the computer's turn and the
+// camera while a shot plays.
+#include <cstdint>
+
+constexpr uint32_t REMOTE_RESEND_MS = 2000;
+constexpr uint32_t REMOTE_GIVE_UP_MS = 20000;
+constexpr uint32_t SHOT_CAMERA_HOLD_MS = 1000;
+constexpr int STRING_REMOTE_NOT_RESPONDING = 99;
+constexpr int STRING_REMOTE_NOT_RESPONDING_SAVE = 126;
+
+extern uint32_t shotStartTime, shotResendTime, shotAckWaitStart, shotAckResendTime, syncWaitStart;
+extern int remoteWaitMessageF;
+extern int endOfShotStep, remoteShotWaitStep, syncWaitStep, computerTurnStep, computerStrokeStep;
+
+// ms since `since` on the game clock, by signed difference, so a wrapping clock breaks no wait.
+int32_t ClockSince(uint32_t since);
+
+void FinishRemoteShot();
+void PrepareShotStart();
+void ShotRunningStep();
+int ShowOpponentView(int start);
+int ComputerLineUpStep(int start);
+int ComputerStrokeStep(int start);
+
+// What the turn sequences call outside the game thread's own code; tests install fakes.
+struct TurnServices {
+  void (*sendShot)();
+  void (*sendShotAgain)();
+  void (*sendShotAck)();
+  void (*sendSync)();
+  void (*applySync)();
+  void (*resetSyncState)();
+  void (*showError)(int stringId);
+  void (*evaluateShot)();
+  void (*offerPostShotChoice)();
+  int (*planComputerShot)(int step);
+  void (*postGameMessage)(int code, uint32_t wParam, int32_t lParam);
+};
+extern TurnServices turnServices;
+extern const TurnServices defaultTurnServices;
