@@ -15,6 +15,8 @@
 #include "core/core.h"
 #include "shell/autosave.h"
 #include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -111,6 +113,14 @@ void StartKibitzFlight() {
 void AddSecondBallPointsOf(int seat, int n) { AddSecondBallPoints(seat, n); }
 void ShowAckDialogOf(int dialogId) { ShowAckDialog(dialogId); }
 
+int AppActive() { return fAppActive ? 1 : 0; }
+void EnterDialogMenuMode() {
+  menuModeF = 1;
+  InputAcquire(0);
+  SetGDIMode(1);
+}
+void PostOpponentDialog(int kind) { PostWindowMessage(WM_USER_OPPONENT_DIALOG, 0, kind); }
+
 }  // namespace
 
 const RulesServices defaultRulesServices = {
@@ -203,6 +213,10 @@ const RulesServices defaultRulesServices = {
     SetCueBallColor,
     SetBallLightModel,
     ShowAckDialogOf,
+
+    AppActive,
+    EnterDialogMenuMode,
+    PostOpponentDialog,
 };
 
 RulesServices rulesServices = defaultRulesServices;

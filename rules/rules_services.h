@@ -107,6 +107,11 @@ struct RulesServices {
   void (*setBallLightModel)(int kind, const float* rgb, int count);
   // an acknowledge dialog on the window thread
   void (*showAckDialog)(int dialogId);
+
+  // call-shot dialogs shown for the computer or the remote side (game thread)
+  int (*appActive)();
+  void (*enterDialogMenuMode)();            // menu mode, input released, GDI display
+  void (*postOpponentDialog)(int kind);     // WM_USER_OPPONENT_DIALOG to the window
 };
 
 extern RulesServices rulesServices;

@@ -20,6 +20,9 @@ struct GameLog {
   float cueColour[3];
   float lightModel[6];
   int lightModelCount;
+  int appActive;
+  int menuModeEntered;
+  int opponentDialogKind;  // -1 none posted
 };
 
 inline GameLog gameLog;
@@ -36,6 +39,11 @@ inline void StageGame(int type, int mode = PLAY_TWO_PLAYERS) {
   rulesServices.countSecondBallTurn = [](int s) { gameLog.secondBallTurns[s & 1] += 1; };
   rulesServices.addSecondBallPoints = [](int s, int n) { gameLog.secondBallPoints[s & 1] += n; };
   rulesServices.showAckDialog = [](int id) { gameLog.ackDialog = id; };
+  gameLog.appActive = 1;
+  gameLog.opponentDialogKind = -1;
+  rulesServices.appActive = [] { return gameLog.appActive; };
+  rulesServices.enterDialogMenuMode = [] { gameLog.menuModeEntered += 1; };
+  rulesServices.postOpponentDialog = [](int kind) { gameLog.opponentDialogKind = kind; };
   rulesServices.setCueBallColour = [](float r, float g, float b) {
     gameLog.cueColour[0] = r;
     gameLog.cueColour[1] = g;

@@ -1,0 +1,202 @@
+// The call-shot dialogs on the window thread: an overhead picture of the table, drawn by the 3D
+// scene while the game thread is parked, in which the player clicks a ball and a pocket.
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "display/ddraw.h"
+#include "display/gfx.h"
+#include "game/camera.h"
+#include "game/game_messages.h"
+#include "game/game_services.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/qt_dialog.h"
+#include "platform/window/window.h"
+#include "rules/call_shot.h"
+#include "rules/match_state.h"
+#include "rules/shot_clock.h"
+#include "rules/shot_eval.h"
+#include "scene/frame.h"
+#include "shell/dialog_helpers.h"
+#include "shell/thread_messages.h"
+
+namespace {
+
+constexpr int MARGIN_SIDE = 5;
+constexpr int MARGIN_TOP = 45;
+constexpr int MARGIN_BOTTOM = 5;
+constexpr double WIDTH_FRACTION = 0.85;
+constexpr int FIXED_WIDTH = 10;
+constexpr int FIXED_HEIGHT = 50;
+constexpr double FOCAL_WIDTH = 320.0;
+
+enum Buttons { BUTTONS_OK_CANCEL, BUTTONS_OK, BUTTONS_HIDE, BUTTONS_NONE };
+
+struct CallShotDialogKind {
+  int id;
+  const char* caption;
+  Buttons buttons;
+};
+
+const CallShotDialogKind kKinds[] = {
+    {202, "Call Shot", BUTTONS_OK_CANCEL},
+    {292, "Pick Your Pocket", BUTTONS_OK},
+    {379, "Nominate Free Ball", BUTTONS_OK_CANCEL},
+    {212, "Computer Call Shot", BUTTONS_HIDE},
+    {399, "Computer Nominate Free Ball", BUTTONS_HIDE},
+    {215, "Remote Player Call Shot", BUTTONS_NONE},
+    {365, "Remote Player Pick Pocket", BUTTONS_NONE},
+    {400, "Remote Player Nominate Free Ball", BUTTONS_NONE},
+};
+
+void PostEvent(int event) { PostGameMessage(GM_CALLSHOT_REMOTE, 0, event); }
+
+class CallShotDialog : public QDialog {
+ public:
+  CallShotDialog(const CallShotDialogKind& kind, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(kind.caption));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout();
+    layout->addLayout(row);
+    layout->addStretch(1);
+    if (kind.buttons == BUTTONS_OK_CANCEL || kind.buttons == BUTTONS_OK || kind.buttons == BUTTONS_HIDE) {
+      ok_ = new QPushButton(QString::fromUtf8(kind.buttons == BUTTONS_HIDE ? "Hide" : "OK"), this);
+      connect(ok_, &QPushButton::clicked, this, [this] { Accept(); });
+      row->addWidget(ok_);
+    }
+    if (kind.buttons == BUTTONS_OK_CANCEL) {
+      auto* cancel = new QPushButton(QString::fromUtf8("Cancel"), this);
+      connect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
+      row->addWidget(cancel);
+    }
+    row->addStretch(1);
+  }
+
+  void SetOkEnabled(bool on) {
+    if (ok_) ok_->setEnabled(on);
+  }
+
+  void Accept() {
+    PostEvent(CALL_SHOT_EVENT_OK);
+    SetCalledShot(calledBall, calledPocket);
+    RedrawMainWindow();
+    done(IDOK);
+  }
+
+  void Cancel() {
+    PostEvent(CALL_SHOT_EVENT_CANCEL);
+    RedrawMainWindow();
+    done(0);
+  }
+
+  void Command(int command) {
+    if (command == CALL_SHOT_COMMAND_OK) {
+      Accept();
+    } else if (command == CALL_SHOT_COMMAND_CANCEL) {
+      Cancel();
+    } else {
+      update();
+    }
+  }
+
+ protected:
+  void reject() override { Cancel(); }
+
+  void paintEvent(QPaintEvent* event) override {
+    QDialog::paintEvent(event);
+    if (callShotDialog.repainting) return;
+    callShotDialog.repainting = 1;
+    WithPictureView([](const GfxRect& picture) { DrawCallShotView(picture); });
+    callShotDialog.repainting = 0;
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
+    if (callShotDialogF && callShotDialog.repainting) return;
+    int picked = -1;
+    if (callShotDialogF) {
+      const QPoint p = event->position().toPoint();
+      WithPictureView([&picked, p](const GfxRect&) {
+        picked = PickBallOrPocket(p.x() - MARGIN_SIDE, p.y() - MARGIN_TOP);
+      });
+    }
+    const CallShotClickResult r = CallShotClick(picked);
+    if (r.redraw) update();
+    SetOkEnabled(r.okEnabled != 0);
+    if (r.postEvent) PostEvent(CALL_SHOT_EVENT_CLICK);
+  }
+
+ private:
+  // Parks the game thread and sets the overhead view to the picture for `step`, then puts the
+  // view and the game thread back.
+  template <typename Step>
+  void WithPictureView(Step step) {
+    const QRect client = rect().adjusted(MARGIN_SIDE, MARGIN_TOP, -MARGIN_SIDE, -MARGIN_BOTTOM);
+    if (client.width() <= 0 || client.height() <= 0) return;
+    const QPoint origin = mapToGlobal(client.topLeft());
+    const GfxRect picture = {static_cast<int16_t>(origin.x()), static_cast<int16_t>(origin.y()),
+                             static_cast<int16_t>(client.height()), static_cast<int16_t>(client.width())};
+    SuspendGameThread(1);
+    SwapCallShotView(1);
+    viewWidth = client.width();
+    viewHeight = client.height();
+    focalLength = client.width() / FOCAL_WIDTH * CallShotFocalBase();
+    ApplyViewPreset(overheadView, 0);
+    DDSetClipperWindow(this);
+    step(picture);
+    DDSetClipperWindow(nullptr);
+    SwapCallShotView(0);
+    RestoreSavedView(0);
+    GfxRecalcLayout();
+    SuspendGameThread(0);
+  }
+
+  QPushButton* ok_ = nullptr;
+};
+
+QPointer<CallShotDialog> openDialog;
+
+void DeliverCommand(int command) {
+  QPointer<CallShotDialog> dialog = openDialog;
+  if (!dialog) return;
+  QMetaObject::invokeMethod(
+      dialog.data(),
+      [dialog, command] {
+        if (dialog) dialog->Command(command);
+      },
+      Qt::QueuedConnection);
+}
+
+void ShotClockCancel(void*) { DeliverCommand(CALL_SHOT_COMMAND_CANCEL); }
+
+}  // namespace
+
+int CallShotDlgProc(int dialogId, int creationParam) {
+  if (!QApplication::instance()) return 0;
+  const CallShotDialogKind* kind = nullptr;
+  for (const CallShotDialogKind& k : kKinds) {
+    if (k.id == dialogId) kind = &k;
+  }
+  if (!kind) return 0;
+  CallShotDialog dialog(*kind, MainWindowWidget());
+  const int event = OpenCallShotDialog(creationParam);
+  openDialog = &dialog;
+  callShotDialogCommand = DeliverCommand;
+  PostEvent(event);
+  dialog.SetOkEnabled(CallShotOkStartsEnabled() != 0);
+  SizeDialogToWindow(&dialog, WIDTH_FRACTION, FIXED_WIDTH, FIXED_HEIGHT);
+  CenterDialog(&dialog, 0, 0);
+  RegisterShotClockDialog(&dialog, ShotClockCancel);
+  const int result = dialog.exec();
+  RegisterShotClockDialog(nullptr, nullptr);
+  callShotDialogCommand = nullptr;
+  openDialog = nullptr;
+  CloseCallShotState();
+  return result;
+}
