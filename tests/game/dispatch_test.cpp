@@ -66,10 +66,12 @@ TEST_F(DispatchTest, PlayStateMessages) {
   EXPECT_EQ(playState, PS_VIEW_START);
   HandleGameMessage(Msg(GM_KIBITZ_SHOT));
   EXPECT_EQ(playState, PS_KIBITZ_START);
+  // The overhead view held around a decision dialog returns to the state it interrupted.
+  playState = PS_AIM;
   HandleGameMessage(Msg(GM_MOMENTARY_OVERHEAD, 1));
   EXPECT_EQ(playState, PS_DIALOG_OVERHEAD);
   HandleGameMessage(Msg(GM_MOMENTARY_OVERHEAD, 0));
-  EXPECT_EQ(playState, PS_AIM_START);
+  EXPECT_EQ(playState, PS_AIM);
   HandleGameMessage(Msg(GM_EXIT_PROCESS));
   EXPECT_EQ(gameQuitF, 1);
 }
