@@ -4,7 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -56,7 +56,7 @@ void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "bzparlor";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  static QApplication* app = new QApplication(argc, argv);
   (void)app;
 }
 
