@@ -35,16 +35,20 @@ TEST_P(PixelOpsTest, FillAndCopyTouchExactlyTheirPixels) {
         std::memset(source, 3, sizeof source);
         uint32_t lookup[256] = {};
         lookup[3] = 0x3344;
+        uint8_t mask[64];
+        std::memset(mask, 1, sizeof mask);
         if (GetParam() == 0)
           pixelOps.fillRect(PixelRect{x, 1, width, 2}, 3);
-        else
+        else if (GetParam() == 1)
           pixelOps.copyRect(source, PixelRect{x, 1, width, 2}, width, lookup);
+        else
+          pixelOps.maskedFill(mask, PixelRect{x, 1, width, 2}, bytes == 1 ? 0x33 : 0x3344);
         for (int row = 0; row < kRows; ++row)
           for (int col = 0; col < kPitch / bytes - 1; ++col) {
             bool inside = row >= 1 && row <= 2 && col >= x && col < x + width;
             const uint8_t* p = memory.data() + 1 + row * kPitch + col * bytes;
             uint32_t v = bytes == 1 ? p[0] : uint32_t(p[0] | (p[1] << 8));
-            uint32_t expected = inside ? (bytes == 1 ? (GetParam() == 0 ? 0x33u : 3u) : 0x3344u)
+            uint32_t expected = inside ? (bytes == 1 ? (GetParam() == 1 ? 3u : 0x33u) : 0x3344u)
                                        : (bytes == 1 ? 0xEEu : 0xEEEEu);
             ASSERT_EQ(v, expected) << "bytes " << bytes << " width " << width << " x " << x << " at " << col
                                    << "," << row;
@@ -54,7 +58,7 @@ TEST_P(PixelOpsTest, FillAndCopyTouchExactlyTheirPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FillThenCopy, PixelOpsTest, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(FillCopyAndMaskedFill, PixelOpsTest, ::testing::Values(0, 1, 2));
 
 TEST(ScanLines, AnEmptyViewStillHasItsFirstRow) {
   uint8_t row[8];
