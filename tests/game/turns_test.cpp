@@ -1,0 +1,207 @@
+#include "control_fixture.h"
+
+#include "platform/thread/thread.h"
+
+namespace {
+
+class TurnsTest : public ControlTest {
+ protected:
+  // A local stroke in a connected remote game, sent at time 0.
+  void StrokeInRemoteGame() {
+    playMode = PLAY_REMOTE;
+    remoteState = 1;
+    matchState.currentPlayer = 0;
+    RemoteSendShot(1);
+    shotStartTime = shotResendTime = ClockNow();
+  }
+  // Passes of the loop every 100 ms from `from` to `to`: the playback's re-send check while
+  // it runs, then the end of shot.
+  int RunEndOfShot(uint32_t playbackEnd, uint32_t to) {
+    int done = 0;
+    for (uint32_t t = 100; t <= to && !done; t += 100) {
+      AdvanceTo(t);
+      if (t < playbackEnd) {
+        if (!ShotAckSettled()) CheckShotResend();
+      } else if (t == playbackEnd) {
+        EndOfShot(1);
+      } else {
+        done = EndOfShot(0);
+      }
+    }
+    return done;
+  }
+};
+
+TEST_F(TurnsTest, SilentPeerGetsTheShotEveryTwoSecondsThenOneMessageAndTheSyncGivesUpOnce) {
+  StrokeInRemoteGame();
+  ASSERT_TRUE(RunEndOfShot(3000, 60000));
+  // Every 2000 ms while the balls run; after they stop, re-sending resumes 2000 ms into the
+  // wait and keeps its rhythm until the message, 20000 ms after the stroke.
+  std::vector<uint32_t> expected = {2000};
+  for (uint32_t t = 5000; t < 20000; t += 2000) expected.push_back(t);
+  EXPECT_EQ(controlLog.shotResends, expected);
+  ASSERT_FALSE(controlLog.errorTimes.empty());
+  EXPECT_EQ(controlLog.errorTimes.front(), 20000u);
+  // The rules still judge this side's result, then the sync is sent and re-sent for 20 s.
+  EXPECT_EQ(controlLog.evaluations, 1);
+  ASSERT_FALSE(controlLog.syncSends.empty());
+  uint32_t first = controlLog.syncSends.front();
+  for (size_t i = 1; i < controlLog.syncSends.size(); ++i)
+    EXPECT_EQ(controlLog.syncSends[i] - controlLog.syncSends[i - 1], 2000u);
+  EXPECT_LT(controlLog.syncSends.back() - first, 20000u);
+  EXPECT_EQ(controlLog.errors, (std::vector<int>{99, 126}));
+  EXPECT_EQ(endOfShotStep, 4);
+}
+
+TEST_F(TurnsTest, AcknowledgedShotAndSyncEndWithoutMessages) {
+  StrokeInRemoteGame();
+  remoteShotSync = 2;  // the peer acknowledged the shot
+  int done = 0;
+  for (uint32_t t = 100; t <= 5000 && !done; t += 100) {
+    AdvanceTo(t);
+    if (t == 1000) EndOfShot(1);
+    else if (t > 1000) done = EndOfShot(0);
+    if (remoteShotSync == 3 && t >= 1500) remoteShotSync = 4;  // sync acknowledged
+  }
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(controlLog.shotResends.empty());
+  EXPECT_EQ(controlLog.syncSends.size(), 1u);
+  EXPECT_TRUE(controlLog.errors.empty());
+}
+
+TEST_F(TurnsTest, LostConnectionEndsTheWaitsWithoutAMessage) {
+  StrokeInRemoteGame();
+  int done = 0;
+  for (uint32_t t = 100; t <= 10000 && !done; t += 100) {
+    AdvanceTo(t);
+    if (t == 500) EndOfShot(1);
+    else if (t > 500) done = EndOfShot(0);
+    if (t == 1000) remoteState = 0;
+  }
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(controlLog.errors.empty());
+}
+
+TEST_F(TurnsTest, ClockWrapBreaksNoTimeOut) {
+  fakeNow = 0xFFFFF000u;  // the millisecond clock wraps 4 s into the wait
+  ClockReset();
+  AdvanceTo(fakeNow);
+  StrokeInRemoteGame();
+  uint32_t start = ClockNow();
+  EndOfShot(1);
+  for (uint32_t dt = 100; dt <= 3000; dt += 100) {
+    AdvanceTo(start + dt);
+    EndOfShot(0);
+  }
+  EXPECT_EQ(controlLog.shotResends.size(), 1u);  // at 2000 ms, not at once after the wrap
+  EXPECT_TRUE(controlLog.errors.empty());
+}
+
+TEST_F(TurnsTest, WatcherResendsItsAckAndJudgesTheShotItselfAfterTwentySeconds) {
+  playMode = PLAY_REMOTE;
+  remoteState = 1;
+  matchState.currentPlayer = 1;
+  shotAckResendTime = 0;
+  AdvanceTo(500);
+  EXPECT_EQ(WaitRemoteShotEnd(1), 0);
+  int done = 0;
+  uint32_t t = 500;
+  while (!done && t < 30000) {
+    t += 100;
+    AdvanceTo(t);
+    done = WaitRemoteShotEnd(0);
+  }
+  EXPECT_EQ(t, 20500u);
+  EXPECT_EQ(controlLog.errors, std::vector<int>{126});
+  EXPECT_EQ(controlLog.evaluations, 1);
+  EXPECT_EQ(controlLog.ackSends.size(), 10u);
+  EXPECT_EQ(WaitRemoteShotEnd(0), 0);  // a finished wait stays finished
+}
+
+TEST_F(TurnsTest, WatcherAppliesTheShootersSync) {
+  playMode = PLAY_REMOTE;
+  remoteState = 1;
+  matchState.currentPlayer = 1;
+  WaitRemoteShotEnd(1);
+  remoteShotSync = 7;
+  AdvanceTo(300);
+  EXPECT_EQ(WaitRemoteShotEnd(0), 1);
+  EXPECT_EQ(controlLog.syncApplied, 1);
+  EXPECT_TRUE(controlLog.errors.empty());
+}
+
+TEST_F(TurnsTest, OutsideRemotePlayTheEndOfShotJudgesAndBeginsTheTurn) {
+  EndOfShot(1);
+  EXPECT_EQ(EndOfShot(0), 1);
+  EXPECT_EQ(controlLog.evaluations, 1);
+  EXPECT_EQ(EndOfShot(0), 0);  // idle again
+}
+
+TEST_F(TurnsTest, KibitzPreviewIsSwitchedOffUnlessThePlayerTurnedItOn) {
+  for (int byUser : {0, 1}) {
+    kibitzShotF = 1;
+    pathPreviewF = 1;
+    pathPreviewByUserF = static_cast<uint8_t>(byUser);
+    EndOfShot(1);
+    EndOfShot(0);
+    EXPECT_EQ(pathPreviewF, byUser) << byUser;
+    EXPECT_EQ(kibitzShotF, 0);
+  }
+}
+
+TEST_F(TurnsTest, ComputerSearchWithoutAShotPassesTheTurn) {
+  playMode = PLAY_COMPUTER;
+  matchState.currentPlayer = 1;
+  computerViewSetF = 1;
+  coSearchState = CO_SEARCH_IDLE;
+  controlLog.plans = {PLAN_SEARCHING, PLAN_SEARCHING, PLAN_NO_SHOT};
+  RunComputerTurn(1);
+  int ready = 0;
+  for (int pass = 0; pass < 10 && computerThinkingF; ++pass) ready |= RunComputerTurn(0);
+  EXPECT_FALSE(ready);
+  EXPECT_EQ(computerThinkingF, 0);
+  EXPECT_EQ(controlLog.posted, std::vector<int>{GM_CHANGE_TURN});
+}
+
+TEST_F(TurnsTest, ComputerResignsOrStrokes) {
+  playMode = PLAY_COMPUTER;
+  matchState.currentPlayer = 1;
+  computerViewSetF = 1;
+  coSearchState = CO_SEARCH_IDLE;
+  controlLog.plans = {PLAN_RESIGN};
+  RunComputerTurn(1);
+  for (int pass = 0; pass < 5 && computerThinkingF; ++pass) RunComputerTurn(0);
+  EXPECT_EQ(controlLog.posted, std::vector<int>{GM_RESIGN});
+
+  controlLog.posted.clear();
+  controlLog.plans = {PLAN_SEARCHING, PLAN_STROKE_READY};
+  plannedStroke = PlannedStroke{};
+  plannedStroke.speed = 120.0;
+  plannedStroke.aimZ = 1.0;
+  RunComputerTurn(1);
+  int ready = 0;
+  for (int pass = 0; pass < 20 && !ready; ++pass) ready = RunComputerTurn(0);
+  EXPECT_TRUE(ready);
+  EXPECT_EQ(matchState.strokeSpeed, 120.0);
+  EXPECT_EQ(StartComputerShot(PS_VIEW), PS_SHOT_RUNNING);
+  EXPECT_EQ(PopPlayState(PS_NEW_RACK), PS_AIM_START);
+  EXPECT_TRUE(controlLog.posted.empty());
+}
+
+TEST_F(TurnsTest, TheShotCameraIgnoresTheFollowThroughForOneSecond) {
+  shotCameraHoldF = 1;
+  shotStartTime = 0;
+  zoomKeyF = 0;
+  double before[3] = {cameraForward[0], cameraForward[1], cameraForward[2]};
+  AdvanceTo(999);
+  mouseDeltaX = 50;
+  ShotRunningStep();
+  EXPECT_EQ(cameraForward[0], before[0]);
+  AdvanceTo(1000);
+  mouseDeltaX = 50;
+  ShotRunningStep();
+  EXPECT_NE(cameraForward[0], before[0]);
+  EXPECT_EQ(shotCameraHoldF, 0);
+}
+
+}  // namespace
