@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
+#include "rules/pocket_game_helpers.h"
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
@@ -117,6 +118,7 @@ void ApplyHandicap() {
 
 void StartNewGame() {
   ClearScores(true);
+  keepScoresOnBreakF = 0;
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
   matchState.lowGroupOwner = 0;
