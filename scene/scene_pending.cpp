@@ -5,12 +5,6 @@
 
 #define PENDING __attribute__((weak))
 
-PENDING uint8_t eyeMovedF = 0;
-PENDING double dSpots[D_SPOT_COUNT][2] = {};
-PENDING void BuildSpotMarks() {}
-PENDING int LoadSceneFile(const char*, uint8_t) { return 1; }
-PENDING void ApplyTableProperties(int, int, int, int, int) {}
-PENDING void RebuildTableGeometry() {}
 PENDING void DrawScene() {}
 PENDING void DrawTableSectionPass() {}
 PENDING void DrawVisibleBalls() {}
@@ -22,8 +16,6 @@ PENDING void BuildObjectList() {}
 PENDING void SortObjectList() {}
 PENDING void PrepareShadows() {}
 PENDING void UpdateCueFrameGeometry() {}
-PENDING void SetClothPolygonColor(int) {}
-PENDING void RebuildClothLighting() {}
 PENDING void InitCueModel() {}
 PENDING void SetCueMaterials(int) {}
 PENDING void Init3DModels() {}

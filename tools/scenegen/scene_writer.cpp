@@ -1,0 +1,214 @@
+// Leaves, planes and the little-endian writer of the scene file.
+#include "tools/scenegen/scene_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr double kSameVertex = 1e-9;
+constexpr double kSamePlane = 1e-9;
+
+struct Bytes {
+  std::vector<uint8_t> b;
+  void U8(int v) { b.push_back(uint8_t(v)); }
+  void I16(int v) {
+    U8(v & 255);
+    U8((v >> 8) & 255);
+  }
+  void I32(int32_t v) {
+    uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i) U8(int((u >> (8 * i)) & 255));
+  }
+  void F64(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    for (int i = 0; i < 8; ++i) U8(int((u >> (8 * i)) & 255));
+  }
+  void Zero(int n) {
+    for (int i = 0; i < n; ++i) U8(0);
+  }
+};
+
+V3 Sub(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+}  // namespace
+
+int GenScene::AddLeaf(int kind) {
+  GenLeaf leaf{};
+  leaf.number = int(leaves.size()) + 1;
+  leaf.kind = kind;
+  leaves.push_back(leaf);
+  return leaf.number;
+}
+
+void GenScene::AddPolygon(int number, const std::vector<V3>& points, uint32_t rgb, const V3& toward,
+                          const std::vector<float>* uv, int slot, int variant) {
+  GenLeaf& leaf = leaves[size_t(number - 1)];
+  // Newell normal, turned toward the viewer side.
+  V3 n{0, 0, 0};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const V3& a = points[i];
+    const V3& b = points[(i + 1) % points.size()];
+    n.x += (a.y - b.y) * (a.z + b.z);
+    n.y += (a.z - b.z) * (a.x + b.x);
+    n.z += (a.x - b.x) * (a.y + b.y);
+  }
+  double len = std::sqrt(Dot(n, n));
+  if (len == 0) return;
+  n = {n.x / len, n.y / len, n.z / len};
+  V3 centre{0, 0, 0};
+  for (const V3& p : points) centre = {centre.x + p.x, centre.y + p.y, centre.z + p.z};
+  centre = {centre.x / points.size(), centre.y / points.size(), centre.z / points.size()};
+  std::vector<V3> pts = points;
+  std::vector<float> uvs = uv ? *uv : std::vector<float>();
+  if (Dot(n, Sub(toward, centre)) < 0) {
+    n = {-n.x, -n.y, -n.z};
+    // Keep the winding consistent with the facing.
+    for (size_t i = 0, j = pts.size() - 1; i < j; ++i, --j) {
+      std::swap(pts[i], pts[j]);
+      if (!uvs.empty()) {
+        std::swap(uvs[2 * i], uvs[2 * j]);
+        std::swap(uvs[2 * i + 1], uvs[2 * j + 1]);
+      }
+    }
+  }
+  GenPolygon poly{};
+  int plane = -1;
+  for (size_t i = 0; i < leaf.normals.size(); ++i) {
+    const V3& m = leaf.normals[i];
+    if (std::fabs(m.x - n.x) < kSamePlane && std::fabs(m.y - n.y) < kSamePlane && std::fabs(m.z - n.z) < kSamePlane)
+      plane = int(i);
+  }
+  if (plane < 0) {
+    plane = int(leaf.normals.size());
+    leaf.normals.push_back(n);
+  }
+  poly.plane = plane;
+  for (const V3& p : pts) {
+    int found = -1;
+    for (size_t i = 0; i < leaf.vertices.size() && found < 0; ++i) {
+      const V3& q = leaf.vertices[i];
+      if (std::fabs(q.x - p.x) < kSameVertex && std::fabs(q.y - p.y) < kSameVertex && std::fabs(q.z - p.z) < kSameVertex)
+        found = int(i);
+    }
+    if (found < 0) {
+      found = int(leaf.vertices.size());
+      leaf.vertices.push_back(p);
+    }
+    poly.indices.push_back(found);
+  }
+  poly.offset = Dot(n, pts[0]);
+  poly.rgb = rgb;
+  poly.material = uvs.empty() ? 0 : 1;
+  poly.slot = slot;
+  poly.variant = variant;
+  poly.uv = uvs;
+  leaf.polygons.push_back(poly);
+}
+
+int GenScene::AddNode(int kind, int splitType, double value, int first, int second) {
+  GenNode n{};
+  n.kind = kind;
+  n.splitType = splitType;
+  n.splitValue = value;
+  n.first = first;
+  n.second = second;
+  nodes.push_back(n);
+  return int(nodes.size()) - 1;
+}
+
+bool GenScene::Write(const std::string& path) const {
+  Bytes out;
+  auto val = [&](double d) {
+    if (version >= 4)
+      out.F64(d);
+    else
+      out.I32(int32_t(std::lround(d * 65536.0)));
+  };
+  out.U8('0' + lightingSet % 10);
+  out.U8('0' + meshVariant);
+  out.U8('0' + tableKind);
+  out.Zero(36);
+  char version[10] = {};
+  std::snprintf(version, sizeof version, "V:%ld", this->version);
+  for (char c : version) out.U8(c);
+  out.U8(0);
+  // The room scenes keep the display's palette: no entries.
+  out.I16(paletteFirst);
+  out.I16(int(palette.size() / 3));
+  for (uint8_t c : palette) out.U8(c);
+  out.I16(int(leaves.size()));
+  for (const GenLeaf& l : leaves) {
+    out.I16(l.number - 1);
+    out.U8(0);
+    out.I16(int(l.vertices.size()));
+    out.Zero(20);
+    for (const V3& v : l.vertices) {
+      val(v.x);
+      val(v.y);
+      val(v.z);
+    }
+  }
+  out.I16(int(leaves.size()));
+  for (const GenLeaf& l : leaves) {
+    if (l.normals.size() > 255) return false;
+    out.I16(l.number - 1);
+    out.U8(0);
+    out.U8(int(l.normals.size()));
+    out.Zero(20);
+    for (const V3& n : l.normals) {
+      val(n.x);
+      val(n.y);
+      val(n.z);
+    }
+  }
+  out.I16(int(nodes.size()));
+  for (const GenNode& n : nodes) {
+    out.U8(n.kind);
+    out.U8(n.splitType);
+    out.I16(n.first);
+    out.I16(n.second);
+    val(n.splitValue);
+    out.I16(0);
+    out.I16(0);
+    for (double b : n.box) val(b);
+  }
+  out.I16(int(leaves.size()));
+  for (const GenLeaf& l : leaves) {
+    if (l.polygons.empty() || l.polygons.size() > 255) return false;
+    out.I16(l.number);
+    out.U8(l.kind);
+    out.I16(l.flags);
+    out.I16(0);
+    out.I16(l.number - 1);
+    out.I16(l.number - 1);
+    out.U8(int(l.polygons.size()));
+    val(0);
+    val(0);
+    val(0);
+    for (const GenPolygon& p : l.polygons) {
+      if (p.indices.size() > 127) return false;
+      out.I16(p.plane);
+      out.I16(int(p.indices.size()));
+      val(p.offset);
+      for (int i : p.indices) out.I16(i);
+      out.I32(p.material);
+      if (p.material) {
+        out.U8(p.slot);
+        out.U8(p.variant);
+        for (size_t i = 0; i < p.indices.size(); ++i) {
+          out.I32(int32_t(std::lround(p.uv[2 * i] * 65536.0)));
+          out.I32(int32_t(std::lround(p.uv[2 * i + 1] * 65536.0)));
+        }
+      }
+      out.I32(int32_t(p.rgb));
+    }
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(out.b.data(), 1, out.b.size(), f) == out.b.size();
+  return std::fclose(f) == 0 && ok;
+}
