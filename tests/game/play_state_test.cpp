@@ -1,0 +1,153 @@
+#include "control_fixture.h"
+
+#include "platform/input/input.h"
+#include "tests/core/core_fixture.h"
+
+namespace {
+
+class PlayStateTest : public ControlTest {};
+
+TEST_F(PlayStateTest, AFullStackRefusesThePush) {
+  for (int i = 0; i < PLAY_STACK_SIZE + 50; ++i) PushPlayState(PS_AIM);
+  EXPECT_EQ(PlayStackDepth(), PLAY_STACK_SIZE);
+  PushPlayState(PS_VIEW);
+  EXPECT_EQ(TopPlayState(), PS_AIM);
+  for (int i = 0; i < PLAY_STACK_SIZE; ++i) EXPECT_EQ(PopPlayState(PS_NEW_RACK), PS_AIM);
+  EXPECT_EQ(PopPlayState(PS_VIEW_START), PS_VIEW_START);
+}
+
+TEST_F(PlayStateTest, StalePlaybackStatesAreSkippedAndTheTopCanBeReplaced) {
+  PushPlayState(PS_VIEW);
+  PushPlayState(PS_SHOT_RUNNING);
+  EXPECT_EQ(PopPlayState(PS_AIM_START), PS_VIEW);
+  PushPlayState(PS_SHOT_RUNNING);
+  EXPECT_EQ(PopPlayState(PS_AIM_START), PS_AIM_START);
+  playbackMode = 1;
+  PushPlayState(PS_SHOT_RUNNING);
+  EXPECT_EQ(PopPlayState(PS_AIM_START), PS_SHOT_RUNNING);
+  playbackMode = 0;
+  EXPECT_EQ(ReplaceTopPlayState(PS_MOVE, PS_AIM_START), PS_AIM_START);  // empty stack
+  PushPlayState(PS_ENGLISH);
+  EXPECT_EQ(ReplaceTopPlayState(PS_MOVE, PS_AIM_START), PS_MOVE);
+  EXPECT_EQ(TopPlayState(), PS_AIM_START);
+}
+
+TEST_F(PlayStateTest, EntryStates) {
+  const int cases[][2] = {{PS_VIEW, PS_VIEW_START}, {PS_AIM, PS_AIM_START}, {PS_STROKE, PS_STROKE_START},
+                          {PS_UNDO, PS_UNDO_START}, {PS_REPLAY, PS_REPLAY_START},
+                          {PS_BALL_IN_HAND, PS_BALL_IN_HAND_START}, {PS_MOVE, PS_MOVE},
+                          {PS_ENGLISH, PS_ENGLISH}, {30, 30}};
+  for (const auto& c : cases) EXPECT_EQ(EntryPlayState(c[0]), c[1]) << c[0];
+}
+
+TEST_F(PlayStateTest, UnusedStatesLeaveTheMachineIdle) {
+  for (int s : {29, 30, 31, static_cast<int>(PS_DIALOG_OVERHEAD)}) EXPECT_EQ(StepPlayState(s, 0), s);
+}
+
+// A played shot without a window: a local two-player 9-ball match driven by mouse and keys
+// through the input devices, the loop's steps in their order, and the next turn.
+class PlayedShotTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    SetupTable(TABLE_CHAMP_POOL);
+    turnServices.evaluateShot = [] {
+      ++controlLog.evaluations;
+      EvaluateShot();
+    };
+    InputResetAll();
+    InputInit();
+    InitKeyActions();
+    playMode = PLAY_TWO_PLAYERS;
+    gameType = GAME_NINE_BALL;
+    autoLineup = 1;
+    zoomKeyF = 0;
+    pathPreviewF = 0;
+    SetShotClockLimit(0);
+    ResetAimPoint();
+    ResetPlayFlags();
+    playState = StepPlayState(PS_NEW_RACK, 0);
+  }
+  void TearDown() override {
+    InputTerm();
+    InputResetAll();
+    ControlTest::TearDown();
+  }
+  // One loop pass 10 ms after the last.
+  void Pass() {
+    AdvanceTo(fakeNow + 10);
+    PollInput();
+    playState = StepPlayState(playState, pendingCommand);
+    if (playbackMode != 0) {
+      if (playbackMode == 1) ComputeShotEvents();
+      AdvancePlayback();
+      if (playbackMode == 0) shotEnded = true;
+    } else if (shotEnded) {
+      EndOfShot(1);
+      shotEnded = false;
+    }
+  }
+  bool shotEnded = false;
+};
+
+TEST_F(PlayedShotTest, AimStrokePlayBackJudgeAndBeginTheNextTurn) {
+  EXPECT_EQ(playState, PS_AIM_START);
+  for (int i = 0; i < 300 && playState != PS_AIM; ++i) Pass();
+  ASSERT_EQ(playState, PS_AIM);
+
+  // Aim: the mouse turns the aim a little to the side.
+  double before = matchState.aimDirection[0];
+  InputFeedMouseMove(20, 0, fakeNow);
+  Pass();
+  EXPECT_NE(matchState.aimDirection[0], before);
+
+  // Stroke Stick held: the stroke states; the mouse draws back, then pushes forward.
+  InputFeedKey(31, 1, fakeNow);
+  Pass();  // the key enters the stroke start, whose handler runs in the same pass
+  EXPECT_EQ(playState, PS_STROKE);
+  EXPECT_EQ(TopPlayState(), PS_AIM);
+  for (int i = 0; i < 3; ++i) {
+    InputFeedMouseMove(0, 2, fakeNow + 5);
+    Pass();
+  }
+  double drawn = matchState.cueDistance;
+  EXPECT_GT(drawn, 1.5);
+  const double cueStart[3] = {balls[0].pos[0], balls[0].pos[1], balls[0].pos[2]};
+  for (int i = 0; i < 40 && playState == PS_STROKE; ++i) {
+    InputFeedMouseMove(0, -3, fakeNow + 5);
+    Pass();
+  }
+  ASSERT_EQ(playState, PS_SHOT_RUNNING);
+  EXPECT_GT(matchState.strokeSpeed, 16.0);  // measured from the forward run
+  EXPECT_LE(matchState.strokeSpeed, 350.0);
+  InputFeedKey(31, 0, fakeNow);
+
+  // The shot runs to rest, the rules judge it, and the next turn begins in aiming.
+  for (int i = 0; i < 20000 && (playState == PS_SHOT_RUNNING || playbackMode != 0); ++i) Pass();
+  EXPECT_EQ(playbackMode, 0);
+  EXPECT_EQ(playState, PS_AIM_START);
+  EXPECT_EQ(PlayStackDepth(), 0);
+  double moved = std::hypot(balls[0].pos[0] - cueStart[0], balls[0].pos[2] - cueStart[2]);
+  EXPECT_GT(moved, 1.0);
+  EXPECT_EQ(endOfShotStep, 4);
+  // BeginTurn aimed the new turn at the cue ball where it stopped.
+  EXPECT_DOUBLE_EQ(matchState.aimView.target[0], balls[0].pos[0]);
+  EXPECT_DOUBLE_EQ(matchState.aimView.target[2], balls[0].pos[2]);
+  EXPECT_EQ(controlLog.evaluations, 1);
+  EXPECT_EQ(matchState.shotFlags & SHOT_BREAK, 0);  // the break was judged: no longer a break
+}
+
+TEST_F(PlayedShotTest, TheShotClockRunningOutDuringTheStrokeStrokesAtSpeedZero) {
+  for (int i = 0; i < 300 && playState != PS_AIM; ++i) Pass();
+  InputFeedKey(31, 1, fakeNow);
+  Pass();
+  ASSERT_EQ(playState, PS_STROKE);
+  InputFeedKey(30, 1, fakeNow);  // a key in the same pass is not dispatched
+  AdvanceTo(fakeNow + 10);
+  PollInput();
+  playState = StepPlayState(PS_CLOCK_EXPIRED, pendingCommand);
+  EXPECT_EQ(playState, PS_SHOT_RUNNING);
+  EXPECT_EQ(matchState.strokeSpeed, 0.0);
+}
+
+}  // namespace
