@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/bmp_codec.h"
+#include "platform/bytes/byte_order.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr int kOwnEntryCount = kLastOwnEntry - kFirstOwnEntry + 1;  // 236
 constexpr int kPlaceTop = 90;  // PlaceImagePaletteAt90 fills the entries just below this
 constexpr int kPlaceRoom = kPlaceTop - kFirstOwnEntry;            // 80
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 uint32_t PackChannel(int value, int width, int shift) {
   if (width <= 0) return 0;
@@ -53,12 +50,12 @@ int DecodeBmp(const uint8_t* data, size_t size, int hasFileHeader, const BmpPixe
   const size_t infoAt = hasFileHeader ? BMP_FILE_HEADER_SIZE : 0;
   if (data == nullptr || size < infoAt + BMP_INFO_HEADER_SIZE) return Fail(image);
   const uint8_t* info = data + infoAt;
-  const uint32_t headerSize = Le32(info + 0);
-  const int32_t width = int32_t(Le32(info + 4));
-  const int32_t rawHeight = int32_t(Le32(info + 8));
-  const int bitCount = Le16(info + 14);
-  const uint32_t compression = Le32(info + 16);
-  uint32_t colorsUsed = Le32(info + 32);
+  const uint32_t headerSize = GetLe32(info + 0);
+  const int32_t width = int32_t(GetLe32(info + 4));
+  const int32_t rawHeight = int32_t(GetLe32(info + 8));
+  const int bitCount = GetLe16(info + 14);
+  const uint32_t compression = GetLe32(info + 16);
+  uint32_t colorsUsed = GetLe32(info + 32);
 
   if (headerSize < uint32_t(BMP_INFO_HEADER_SIZE) || headerSize > size - infoAt) return Fail(image);
   if (bitCount != 4 && bitCount != 8) return Fail(image);
@@ -77,7 +74,7 @@ int DecodeBmp(const uint8_t* data, size_t size, int hasFileHeader, const BmpPixe
   // Files say where the rows start; a resource's rows follow its palette.
   size_t rowsAt = paletteAt + paletteBytes;
   if (hasFileHeader) {
-    rowsAt = Le32(data + 10);
+    rowsAt = GetLe32(data + 10);
     if (rowsAt < paletteAt + paletteBytes || rowsAt > size) return Fail(image);
   }
   const size_t stride = size_t(BmpStride(width, bitCount));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/bytes/byte_order.h"
 #include "shell/debug_log.h"
 #include "shell/window_thread.h"
 
@@ -17,11 +18,6 @@ constexpr size_t RIFF_HEADER_BYTES = 12;
 constexpr size_t CHUNK_HEADER_BYTES = 8;
 constexpr size_t MAX_WAVE_FILE_BYTES = 16u << 20;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 bool Tag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
 struct WaveImage {
@@ -91,7 +87,7 @@ int DSParseWave(const uint8_t* image, size_t imageBytes, SndFormat* format,
   if (!image || imageBytes < RIFF_HEADER_BYTES) return 0;
   if (!Tag(image, "RIFF") || !Tag(image + 8, "WAVE")) return 0;
   // The walk stays inside both the RIFF's own length and the image.
-  const uint64_t riffEnd = static_cast<uint64_t>(Le32(image + 4)) + 8;
+  const uint64_t riffEnd = static_cast<uint64_t>(GetLe32(image + 4)) + 8;
   const uint64_t end = riffEnd < imageBytes ? riffEnd : imageBytes;
   bool wantFormat = format != nullptr;
   bool wantData = samples != nullptr || sampleBytes != nullptr;
@@ -99,19 +95,19 @@ int DSParseWave(const uint8_t* image, size_t imageBytes, SndFormat* format,
   uint64_t offset = RIFF_HEADER_BYTES;
   while (offset + CHUNK_HEADER_BYTES <= end) {
     const uint8_t* chunk = image + offset;
-    const uint32_t length = Le32(chunk + 4);
+    const uint32_t length = GetLe32(chunk + 4);
     const uint64_t dataStart = offset + CHUNK_HEADER_BYTES;
     if (dataStart + length > end) return 0;
     const uint8_t* data = image + dataStart;
     if (Tag(chunk, "fmt ")) {
       if (length < WAVE_MIN_FMT_BYTES) return 0;
       if (wantFormat) {
-        format->formatTag = Le16(data);
-        format->channels = Le16(data + 2);
-        format->samplesPerSec = Le32(data + 4);
-        format->avgBytesPerSec = Le32(data + 8);
-        format->blockAlign = Le16(data + 12);
-        format->bitsPerSample = length >= 16 ? Le16(data + 14) : 0;
+        format->formatTag = GetLe16(data);
+        format->channels = GetLe16(data + 2);
+        format->samplesPerSec = GetLe32(data + 4);
+        format->avgBytesPerSec = GetLe32(data + 8);
+        format->blockAlign = GetLe16(data + 12);
+        format->bitsPerSample = length >= 16 ? GetLe16(data + 14) : 0;
         wantFormat = false;
       }
     } else if (Tag(chunk, "data") && wantData) {

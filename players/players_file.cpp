@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bytes/byte_order.h"
 #include "shell/autosave.h"
 
 namespace {
@@ -78,10 +79,7 @@ const FieldTable& Fields() {
   return table;
 }
 
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetU32(p)); }
+int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(GetLe32(p)); }
 
 void PutI32(std::vector<uint8_t>& out, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
@@ -99,7 +97,7 @@ int32_t ElementValue(const uint8_t* p, int size, bool copyBytes) {
   switch (size) {
     case 1: return copyBytes ? int32_t(p[0]) : int32_t(int8_t(p[0]));
     case 2: {
-      uint16_t u = uint16_t(p[0] | p[1] << 8);
+      uint16_t u = GetLe16(p);
       return copyBytes ? int32_t(u) : int32_t(int16_t(u));
     }
     default: return GetI32(p);

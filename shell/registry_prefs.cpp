@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/byte_order.h"
 #include "platform/registry/registry.h"
 #include "resources/strings.h"
 #include "display/ddraw.h"
@@ -57,39 +58,13 @@ constexpr FontValueNames kChatFontNames = {"Chat Font Size", "Chat Font Weight",
                                            "Chat Font Charset", "Chat Font Italic",
                                            "Chat Font Name"};
 
-uint32_t ReadLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void WriteLe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-void WriteLe16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-double ReadLeDouble(const uint8_t* p) {
-  uint64_t bits = uint64_t(ReadLe32(p)) | uint64_t(ReadLe32(p + 4)) << 32;
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-void WriteLeDouble(uint8_t* p, double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  WriteLe32(p, uint32_t(bits));
-  WriteLe32(p + 4, uint32_t(bits >> 32));
-}
 
 // A 4-byte number of exactly this type, within [lo, hi].
 bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, long& out) {
   uint8_t b[4];
   uint32_t t = 0, size = sizeof b;
   if (RegQueryValue(key, name, &t, b, &size) != REG_OK || t != type || size != sizeof b) return false;
-  int32_t v = static_cast<int32_t>(ReadLe32(b));
+  int32_t v = static_cast<int32_t>(GetLe32(b));
   if (v < lo || v > hi) return false;
   out = v;
   return true;
@@ -148,10 +123,10 @@ void ReadUserViews(RegKey* key, StoredPreferences& prefs) {
   uint8_t b[USER_VIEWS_SIZE];
   uint32_t t = 0, size = sizeof b;
   if (RegQueryValue(key, "User Views", &t, b, &size) != REG_OK || t != REG_BINARY) return;
-  if (size != sizeof b || ReadLe16(b) != USER_VIEWS_TAG) return;
+  if (size != sizeof b || GetLe16(b) != USER_VIEWS_TAG) return;
   double views[ADVERSARY_VIEW_DOUBLES + USER_VIEW_DOUBLES];
   for (int i = 0; i < ADVERSARY_VIEW_DOUBLES + USER_VIEW_DOUBLES; ++i) {
-    views[i] = ReadLeDouble(b + 2 + 8 * i);
+    views[i] = GetLeDouble(b + 2 + 8 * i);
     if (!std::isfinite(views[i])) return;
   }
   std::memcpy(prefs.views, views, sizeof views);
@@ -163,13 +138,13 @@ bool ReadKeymap(RegKey* key, StoredPreferences& prefs) {
   uint8_t b[KEYMAP_SIZE];
   uint32_t t = 0, size = sizeof b;
   if (RegQueryValue(key, "Keymap", &t, b, &size) != REG_OK || t != REG_BINARY) return false;
-  if (size < 2 || ReadLe16(b) != KEYMAP_COUNT || size != sizeof b) {
+  if (size < 2 || GetLe16(b) != KEYMAP_COUNT || size != sizeof b) {
     prefs.useDefaultKeys = 1;
     return true;
   }
   uint16_t keys[KEYMAP_COUNT];
   for (int i = 0; i < KEYMAP_COUNT; ++i) {
-    keys[i] = ReadLe16(b + 2 + 2 * i);
+    keys[i] = GetLe16(b + 2 + 2 * i);
     if (!IsValidKeyCode(keys[i])) return false;
   }
   std::memcpy(prefs.keys, keys, sizeof keys);
@@ -179,7 +154,7 @@ bool ReadKeymap(RegKey* key, StoredPreferences& prefs) {
 
 bool WriteNumber(RegKey* key, const char* name, uint32_t type, uint32_t value) {
   uint8_t b[4];
-  WriteLe32(b, value);
+  PutLe32(b, value);
   return RegSetValue(key, name, type, b, sizeof b) == REG_OK;
 }
 
@@ -284,14 +259,14 @@ int WriteStoredPreferences(RegKey* key, const StoredPreferences& p) {
   if (!WriteNumber(key, "Chat Window Height", REG_DWORD, uint32_t(p.chatWindowHeight))) return 0;
 
   uint8_t views[USER_VIEWS_SIZE];
-  WriteLe16(views, USER_VIEWS_TAG);
+  PutLe16(views, USER_VIEWS_TAG);
   for (int i = 0; i < ADVERSARY_VIEW_DOUBLES + USER_VIEW_DOUBLES; ++i)
-    WriteLeDouble(views + 2 + 8 * i, p.views[i]);
+    PutLeDouble(views + 2 + 8 * i, p.views[i]);
   if (RegSetValue(key, "User Views", REG_BINARY, views, sizeof views) != REG_OK) return 0;
 
   uint8_t keymap[KEYMAP_SIZE];
-  WriteLe16(keymap, KEYMAP_COUNT);
-  for (int i = 0; i < KEYMAP_COUNT; ++i) WriteLe16(keymap + 2 + 2 * i, p.keys[i]);
+  PutLe16(keymap, KEYMAP_COUNT);
+  for (int i = 0; i < KEYMAP_COUNT; ++i) PutLe16(keymap + 2 + 2 * i, p.keys[i]);
   if (RegSetValue(key, "Keymap", REG_BINARY, keymap, sizeof keymap) != REG_OK) return 0;
 
   char name[PLAYER_NAME_FIELD];
@@ -393,7 +368,7 @@ int LoadPreferences() {
     DefaultStoredPreferences(p, ScreenWidthNow());
     PublishPreferences(p);
     uint8_t one[4];
-    WriteLe32(one, 1);
+    PutLe32(one, 1);
     bool ok = RegSetValue(key, "Installed", REG_DWORD, one, sizeof one) == REG_OK;
     ok = RegCloseKey(key) == REG_OK && ok;
     if (!ok) RegDeleteKey(RegRoot::CurrentUser, PREF_KEY_NAME);
