@@ -1,0 +1,26 @@
+#pragma once
+// The BSP walk of the scene model and the rail-section pass.
+#include <cstdint>
+
+#include "scene/render_plugin.h"
+
+struct BspLeaf;
+struct ObjectRecord;
+
+extern uint8_t occlusionPlaneCount;
+extern double occlusionPlanes[6][3];  // camera-space unit normals, visible side positive
+
+void DrawSceneWalk();
+void VisitNode(int32_t child);
+void DrawTableSubtree();
+void DrawSectionPass();
+void DrawLeafPlain(BspLeaf& leaf);
+void PushNearPlane(double distance);
+double PopNearPlane();
+void SwapNearPlane();
+void ProjectVertices(double (*vertices)[3], ScreenVertex* out, int count);
+void ProjectVerticesOccluded(double (*vertices)[3], ScreenVertex* out, int count);
+void UpdateEyeProducts();
+void UpdateSectionVisibility();
+void BuildOcclusionPlanes();
+int ObjectBehindSection(const ObjectRecord& entry, int section);
