@@ -521,7 +521,7 @@ void ResetAimPoint() {
   Copy(t, cameraTarget);
   Copy(startEye, cameraEye);
   // The start-up axes: level, looking along +z.
-  const double right[3] = {-1, 0, 0}, up[3] = {0, 1, 0}, forward[3] = {0, 0, 1};
+  const double right[3] = {1, 0, 0}, up[3] = {0, 1, 0}, forward[3] = {0, 0, 1};
   Copy(right, cameraRight);
   Copy(up, cameraUp);
   Copy(forward, cameraForward);
