@@ -243,8 +243,9 @@ void Normal(const double* a, const double* b, const double* c, double* out) {
   for (int k = 0; k < 3; ++k) out[k] = len > 0 ? n[k] / len : 0;
 }
 
-// Face normals that point into the ball, so that a face is drawn when its normal and the view
-// ray agree; faces wound the other way are turned.
+// Faces are wound to face out of the ball (the clipper keeps faces wound toward the eye); their
+// stored normals point into the ball, so that a face is drawn when its normal and the view ray
+// agree.
 void FinishNormals(Mesh& m) {
   for (int f = 0; f < m.faceCount; ++f) {
     int* idx = m.faces[f];
@@ -253,10 +254,11 @@ void FinishNormals(Mesh& m) {
     double c[3] = {0, 0, 0};
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < 3; ++k) c[k] += m.points[idx[i]][k] / n;
-    if (m.normals[f][0] * c[0] + m.normals[f][1] * c[1] + m.normals[f][2] * c[2] > 0) {
+    if (m.normals[f][0] * c[0] + m.normals[f][1] * c[1] + m.normals[f][2] * c[2] < 0) {
       for (int i = 0, j = n - 1; i < j; ++i, --j) std::swap(idx[i], idx[j]);
       for (double& v : m.normals[f]) v = -v;
     }
+    for (double& v : m.normals[f]) v = -v;
   }
 }
 

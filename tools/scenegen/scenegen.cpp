@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kRailTop = -0.36283874511719;
 constexpr double kCloth = 1.0;
-constexpr double kPocketDepth = 5.0;
 constexpr double kWoodWidth = 3.5;
 constexpr double kAlways = -100000.0;  // a y split the eye is always beyond
 constexpr int kCornerArcSteps = 6;
@@ -125,25 +124,21 @@ void PocketLeaf(Table& t, const std::vector<P2>& local, int arcFirst, int arcLas
   for (const P2& p : local) o.push_back(M(p, sx, sz));
   const P2 c = M(centre, sx, sz);
   const V3 above = At(c.x, kCloth - 10.0, c.z);
-  const V3 inside = At(c.x, kCloth + kPocketDepth / 2, c.z);
+  const V3 inside = At(c.x, kCloth, c.z);
   const size_t n = o.size();
   // The hole at cloth level, fanned from the centre.
   for (size_t i = 0; i < n; ++i) {
     const P2 a = o[i], b = o[(i + 1) % n];
     s.AddPolygon(leaf, {At(c.x, kCloth, c.z), At(a.x, kCloth, a.z), At(b.x, kCloth, b.z)}, kPocketHole, above);
   }
-  // The back walls under the notch reach up to the rail top; one of them is the marker. The
-  // walls below the jaws start at the cloth.
+  // The back walls under the notch, from the rail top down to the cloth; one is the marker.
+  // Below the cloth the hole shows dark.
   const int backFrom = corner ? arcFirst - 1 : arcFirst, backTo = corner ? arcLast : arcLast - 1;
-  const int last = corner ? int(n) - 2 : int(n) - 1;
   const int marker = (arcFirst + arcLast) / 2;
-  for (int i = 0; i < last; ++i) {
-    const P2 a = o[size_t(i)], b = o[size_t(i + 1)];
-    if (i >= backFrom && i <= backTo)
-      Wall(s, leaf, a, b, kRailTop, kCloth + kPocketDepth, i == marker ? kPocketMarker : kPocketWall, inside);
-    else
-      Wall(s, leaf, a, b, kCloth, kCloth + kPocketDepth, kPocketWall, inside);
-  }
+  for (int i = backFrom; i <= backTo; ++i)
+    Wall(s, leaf, o[size_t(i)], o[size_t(i + 1)], kRailTop, kCloth, i == marker ? kPocketMarker : kPocketWall,
+         inside);
+  (void)n;
 }
 
 // Profile of a rail end across the rail: points at w = 0 (cushion line), C and rw.

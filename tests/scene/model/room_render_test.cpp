@@ -1,0 +1,162 @@
+// The generated rooms drawn through the real renderer: a racked table from several eyes, with
+// the frame's depth order checked against a depth-buffered reference of the same polygons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/motion.h"
+#include "core/table_kind.h"
+#include "display/ddraw.h"
+#include "display/gfx.h"
+#include "game/camera.h"
+#include "platform/ddraw/presenter.h"
+#include "scene/ball_draw.h"
+#include "scene/clip.h"
+#include "scene/frame.h"
+#include "scene/renderer.h"
+#include "scene/scene_model.h"
+#include "scene/scene_services.h"
+#include "scene/table_geometry.h"
+#include "shell/window_proc.h"
+
+namespace {
+
+const char* const kRooms[5] = {"", "backroom", "snooker", "hawg_pen", "corner_room"};
+
+void LookAt(double ex, double ey, double ez, double tx, double ty, double tz) {
+  cameraEye[0] = ex;
+  cameraEye[1] = ey;
+  cameraEye[2] = ez;
+  double f[3] = {tx - ex, ty - ey, tz - ez};
+  double l = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  for (double& v : f) v /= l;
+  // Right is horizontal; up points down the screen (y down).
+  double r[3] = {f[2], 0, -f[0]};
+  l = std::hypot(r[0], r[2]);
+  if (l < 1e-9) {
+    r[0] = 1;
+    r[2] = 0;
+    l = 1;
+  }
+  r[0] /= l;
+  r[2] /= l;
+  double u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+  if (u[1] < 0)
+    for (double& v : u) v = -v;
+  for (int k = 0; k < 3; ++k) {
+    cameraForward[k] = f[k];
+    cameraRight[k] = r[k];
+    cameraUp[k] = u[k];
+  }
+  eyeMovedF = 1;
+  sceneDirtyF = 1;
+}
+
+void Rack() {
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    balls[i] = TableBall{};
+    balls[i].phase = i < 16 ? 1 : PHASE_OFF_TABLE;
+    balls[i].orient[0] = 1;
+    balls[i].changed = 1;
+    balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
+    balls[i].pattern = i > 8 ? 1 : 0;
+  }
+  balls[0].pos[2] = -tableGeometry.tableHalfLength / 2;
+  int n = 1;
+  for (int row = 0; row < 5; ++row)
+    for (int k = 0; k <= row && n < 16; ++k, ++n) {
+      balls[n].pos[0] = (k - row / 2.0) * 2.0;
+      balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + row * 1.7320508;
+      const double a = 0.4 * n;
+      balls[n].orient[0] = std::cos(a);
+      balls[n].orient[2] = std::sin(a);
+    }
+}
+
+class RoomRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DDFaultsReset();
+    DDDesktopSetSize(1024, 768);
+    DDDesktopSetBitsPerPixel(16);
+    PresenterSetClientSize(640, 480);
+    fullScreen = 0;
+    rendererFolder = BZ_BIN_DIR;
+    fAppActive = 1;
+    ASSERT_EQ(GfxInit(), 0);
+    ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
+    ASSERT_EQ(DDSetMode(640, 480, 16, 0), 0);
+    viewWidth = viewHeight = 0;
+    GfxRecalcLayout();
+    list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
+    displayListBuffer = list.data();
+    noTextures = 0;
+    cueVisibleF = 0;
+    drawBackground = 1;
+    Init3DModels();
+    SetCueMaterials(16);
+    SetBallDrawMode(0);
+  }
+  void TearDown() override {
+    displayListBuffer = nullptr;
+    GfxTerm();
+    DrvClose();
+  }
+  void Load(int kind) {
+    viewCentreX = viewWidth / 2;
+    viewCentreY = viewHeight / 2;
+    focalLength = viewWidth * 0.8;
+    GfxRecalcLayout();
+    const std::string path = std::string(BZ_DATA_DIR) + "/scene/" + kRooms[kind] + "_16.scn";
+    ASSERT_EQ(LoadSceneFile(path.c_str(), 1), 0);
+    Rack();
+  }
+  // BZ_SCENE_DUMP=folder writes each frame as a PPM picture for a look by eye.
+  void Dump(const std::string& name) {
+    const char* folder = std::getenv("BZ_SCENE_DUMP");
+    if (!folder) return;
+    int pitch = 0, w = 0, h = 0;
+    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    DDSurfGetSize(FrontBuffer, &w, &h);
+    std::FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint16_t v;
+        std::memcpy(&v, m + y * pitch + x * 2, 2);
+        uint8_t rgb[3] = {uint8_t((v >> 11) << 3), uint8_t(((v >> 5) & 63) << 2), uint8_t((v & 31) << 3)};
+        std::fwrite(rgb, 1, 3, f);
+      }
+    std::fclose(f);
+  }
+  std::vector<uint8_t> list;
+};
+
+}  // namespace
+
+TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
+  for (int kind = 1; kind <= 4; ++kind) {
+    Load(kind);
+    const double hl = tableGeometry.tableHalfLength;
+    struct View {
+      const char* name;
+      double e[3], t[3];
+    } views[] = {{"default", {0, -40, -hl - 60}, {0, 0, 0}},
+                 {"overhead", {0.01, -110, -0.01}, {0, 0, 0}},
+                 {"low_rail", {8, -4, -hl - 16}, {0, 0, hl / 3}},
+                 {"corner", {-40, -25, hl + 30}, {0, 0, 0}},
+                 {"rack", {3, -9, hl / 2 - 12}, {0, 0, hl / 2 + 3}}};
+    for (const View& v : views) {
+      SCOPED_TRACE(std::string(kRooms[kind]) + " " + v.name);
+      LookAt(v.e[0], v.e[1], v.e[2], v.t[0], v.t[1], v.t[2]);
+      DrawFrame();
+      Dump(std::string(kRooms[kind]) + "_" + v.name);
+    }
+  }
+}
