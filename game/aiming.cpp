@@ -373,8 +373,8 @@ void EnglishHandler() {
 void HitForceHandler() {
   SetMouseAction(HINT_HIT_FORCE);
   if (mouseDeltaY == 0) return;
-  int dy = Fine() ? mouseDeltaY : mouseDeltaY * HIT_FORCE_SCALE;
-  hitForce -= static_cast<double>(dy) * strokeSensitivity / 65536.0;
+  double dy = Fine() ? mouseDeltaY : static_cast<double>(mouseDeltaY) * HIT_FORCE_SCALE;
+  hitForce -= dy * strokeSensitivity / 65536.0;
   if (hitForce < 0) hitForce = 0;
   double cap = HitForceCap();
   if (hitForce > cap) hitForce = cap;

@@ -25,6 +25,8 @@ int strokeHistoryPos = 0;
 namespace {
 
 constexpr int ACCEL_SHIFT = 6;
+constexpr int MAX_ACCEL_DELTA = 32767;
+constexpr int HISTORY_SUM_LIMIT = 1000000000;
 constexpr int MOUSE_HISTORY_READ = 128;
 constexpr int KEY_BUFFER_READ_MAX = 64;
 
@@ -34,6 +36,12 @@ int keyboardCreatedF = 0;
 // The running sum of vertical movement and the time of the last flush.
 int historySumY = 0;
 uint32_t historyFlushTime = 0;
+
+int ClampDelta(long long v) {
+  if (v > HISTORY_SUM_LIMIT) return HISTORY_SUM_LIMIT;
+  if (v < -HISTORY_SUM_LIMIT) return -HISTORY_SUM_LIMIT;
+  return static_cast<int>(v);
+}
 
 int ButtonBits(const uint8_t b[3]) {
   return ((b[0] & INPUT_PRESSED) ? 1 : 0) | ((b[1] & INPUT_PRESSED) ? 2 : 0) |
@@ -128,7 +136,11 @@ int DIGetMouseHistory(StrokeSample* pairs, int* count) {
   int out = 0;
   for (int i = 0; i < n; ++i) {
     if (events[i].code != INPUT_MOUSE_Y) continue;
-    historySumY += events[i].value;
+    // The running sum is held inside the int range whatever the device reports.
+    long long sum = static_cast<long long>(historySumY) + events[i].value;
+    if (sum > HISTORY_SUM_LIMIT) sum = HISTORY_SUM_LIMIT;
+    if (sum < -HISTORY_SUM_LIMIT) sum = -HISTORY_SUM_LIMIT;
+    historySumY = static_cast<int>(sum);
     if (out < room) {
       pairs[out].value = -historySumY;
       pairs[out].time = static_cast<int>(events[i].time - historyFlushTime);
@@ -287,6 +299,9 @@ void MouseAcquire(int acquire) {
 void SetMouseAcceleration(int on) { mouseAccelF = static_cast<uint8_t>(on ? 1 : 0); }
 
 int AccelerateDelta(int v) {
+  // Counts beyond any real mouse's are held where the square still fits.
+  if (v > MAX_ACCEL_DELTA) v = MAX_ACCEL_DELTA;
+  if (v < -MAX_ACCEL_DELTA) v = -MAX_ACCEL_DELTA;
   int a = v < 0 ? -v : v;
   int r = a + ((a * a) >> ACCEL_SHIFT);
   return v < 0 ? -r : r;
@@ -297,8 +312,8 @@ int ReadMouseDeltas(int* dx, int* dy) {
   *dx = *dy = 0;
   if (mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
     backendButtons = buttons;
-    pendingMouseX += mx;
-    pendingMouseY += my;
+    pendingMouseX = ClampDelta(static_cast<long long>(pendingMouseX) + mx);
+    pendingMouseY = ClampDelta(static_cast<long long>(pendingMouseY) + my);
     int x = pendingMouseX, y = pendingMouseY;
     pendingMouseX = pendingMouseY = 0;
     if (mouseAccelF) {
@@ -344,8 +359,8 @@ int MouseMovedSince() {
   int mx = 0, my = 0, buttons = 0;
   if (mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
     backendButtons = buttons;
-    pendingMouseX += mx;
-    pendingMouseY += my;
+    pendingMouseX = ClampDelta(static_cast<long long>(pendingMouseX) + mx);
+    pendingMouseY = ClampDelta(static_cast<long long>(pendingMouseY) + my);
   }
   return pendingMouseX | pendingMouseY;
 }

@@ -31,6 +31,9 @@ int mouseDx = 0, mouseDy = 0;
 uint8_t mouseButtonState[3] = {};
 uint8_t keyState[INPUT_KEY_COUNT] = {};
 
+constexpr long long MOVE_LIMIT = 1000000000;
+int Saturate(long long v) { return static_cast<int>(v > MOVE_LIMIT ? MOVE_LIMIT : v < -MOVE_LIMIT ? -MOVE_LIMIT : v); }
+
 bool ValidDevice(int device) { return device == INPUT_MOUSE || device == INPUT_KEYBOARD; }
 
 void Push(Device& d, int code, int value, uint32_t time) {
@@ -213,8 +216,8 @@ void InputFeedMouseMove(int dx, int dy, uint32_t time) {
   std::lock_guard<std::mutex> lock(inputMutex);
   Device& d = devices[INPUT_MOUSE];
   if (!Delivering(d)) return;
-  mouseDx += dx;
-  mouseDy += dy;
+  mouseDx = Saturate(static_cast<long long>(mouseDx) + dx);
+  mouseDy = Saturate(static_cast<long long>(mouseDy) + dy);
   if (dx != 0) Push(d, INPUT_MOUSE_X, dx, time);
   if (dy != 0) Push(d, INPUT_MOUSE_Y, dy, time);
 }
