@@ -8,14 +8,13 @@
 #include "game/game_clock.h"
 #include "game/game_local.h"
 #include "game/game_services.h"
-#include "game/missing_rules.h"
-#include "game/missing_shell.h"
 #include "media/media.h"
 #include "remote/remote.h"
 #include "rules/call_shot.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
+#include "shell/menus.h"
 #include "shell/thread_messages.h"
 
 MessageQueue<GameThreadMessage> gameQueue;

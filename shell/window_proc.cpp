@@ -7,6 +7,8 @@
 #include "game/device_startup.h"
 #include "game/game.h"
 #include "game/missing_shell.h"
+#include "shell/logon.h"
+#include "shell/menus.h"
 #include "media/media.h"
 #include "remote/remote.h"
 #include "rules/call_shot.h"

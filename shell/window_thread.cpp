@@ -14,6 +14,8 @@
 #include "game/game.h"
 #include "game/missing_media.h"
 #include "game/missing_shell.h"
+#include "shell/logon.h"
+#include "shell/menus.h"
 #include "media/media.h"
 #include "opponent/opponent.h"
 #include "platform/dynlib/dynlib.h"
