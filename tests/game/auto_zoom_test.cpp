@@ -1,0 +1,83 @@
+#include "control_fixture.h"
+
+#include "scene/clip.h"
+#include "tests/core/core_fixture.h"
+
+namespace {
+
+class AutoZoomTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    SetupTable(TABLE_CHAMP_POOL);
+    for (int i = 0; i < BALL_SLOTS; ++i) {
+      balls[i].phase = PHASE_REST;
+      balls[i].pos[0] = 0.0;
+      balls[i].pos[2] = 0.0;
+    }
+    viewSlopeLeft = viewSlopeRight = 160.0f / 768.0f;
+    viewSlopeTop = viewSlopeBottom = 120.0f / 768.0f;
+    matchState.aimView.distance[0] = matchState.aimView.distance[1] = 100.0;
+    shotComputedF = 0;
+    shotTally = ShotTally{};
+    ResetAutoZoom();
+  }
+  static void Passes(uint32_t until) {
+    while (fakeNow < until) {
+      AdvanceTo(fakeNow + 20);
+      AutoZoomStep();
+    }
+  }
+};
+
+TEST_F(AutoZoomTest, BallsAtRestNeverStartIt) {
+  Passes(2000);
+  EXPECT_EQ(autoZoomActiveF, 0);
+  EXPECT_EQ(zoomDistance, 100.0);
+}
+
+TEST_F(AutoZoomTest, AMovingBallOutOfViewWidensTheViewWhichThenGlidesToRest) {
+  balls[3].phase = PHASE_ROLLING;
+  balls[3].pos[0] = 60.0;  // far to one side of a view 100 from the target
+  double last = zoomDistance;
+  bool grew = false;
+  for (int i = 0; i < 50; ++i) {
+    Passes(fakeNow + 20);
+    EXPECT_GE(zoomDistance, last);  // only ever widens
+    grew |= zoomDistance > last;
+    last = zoomDistance;
+  }
+  EXPECT_TRUE(grew);
+  EXPECT_EQ(autoZoomActiveF, 1);
+  balls[3].phase = PHASE_REST;
+  Passes(fakeNow + 760);
+  EXPECT_EQ(autoZoomActiveF, 0);  // settled within 750 ms of the last move
+  double settled = zoomDistance;
+  Passes(fakeNow + 500);
+  EXPECT_EQ(zoomDistance, settled);
+}
+
+TEST_F(AutoZoomTest, ContactsOffTheRailsSlideTheTargetTowardTheCentre) {
+  matchState.aimView.target[0] = 20.0;
+  matchState.aimView.target[2] = -30.0;
+  shotComputedF = 1;
+  shotTally.contactPointCount = 1;
+  shotTally.contactPoints[0][0] = 1000.0;
+  shotTally.contactPoints[0][2] = 1000.0;
+  zoomRequired = zoomDistance + 50.0;
+  zoomTickTime = 0;
+  AdvanceTo(100);
+  AutoZoomMove();
+  EXPECT_EQ(zoomAnchor, contactCentre);
+  EXPECT_EQ(contactCentre[0], 0.0);
+  EXPECT_EQ(contactCentre[2], 0.0);
+  EXPECT_LT(matchState.aimView.target[0], 20.0);
+  EXPECT_GT(matchState.aimView.target[2], -30.0);
+}
+
+TEST_F(AutoZoomTest, ZoomGain) {
+  const double cases[][2] = {{0.0, 0.0}, {0.04, 0.04}, {-0.04, -0.04}, {0.5, 0.04}, {-0.5, -0.04}, {10.0, 0.4}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ZoomGain(c[0]), c[1]) << c[0];
+}
+
+}  // namespace
