@@ -152,6 +152,8 @@ void SubmitWork(WorkVertex** poly, int count, const PolygonMaterial& m) {
   float uvs[kWorkMax][2];
   for (int i = 0; i < count; ++i) {
     verts[i] = poly[i]->v;
+    // The clipper knows only the view planes.
+    verts[i].outcode &= OUT_NEAR | OUT_LEFT | OUT_RIGHT | OUT_TOP | OUT_BOTTOM;
     uvs[i][0] = poly[i]->uv[0];
     uvs[i][1] = poly[i]->uv[1];
     verts[i].attributes = uvs[i];

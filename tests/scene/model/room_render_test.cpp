@@ -160,3 +160,98 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
     }
   }
 }
+
+namespace {
+
+// The colour a depth-buffered renderer would show at a pixel: the nearest front-facing scene
+// polygon along the pixel's ray, beyond the near plane; 0 when none.
+uint16_t ReferencePixel(int px, int py) {
+  const double dx = (px + 0.5 - viewCentreXf) / projScaleX, dy = (py + 0.5 - viewCentreYf) / projScaleY;
+  double d[3];
+  for (int k = 0; k < 3; ++k) d[k] = cameraRight[k] * dx + cameraUp[k] * dy + cameraForward[k];
+  double best = 1e30;
+  uint16_t colour = 0;
+  for (int l = 1; l <= bspLeafCount; ++l) {
+    const BspLeaf& leaf = bspLeaves[l];
+    if (&leaf == excludedLeaf || !leaf.vertexList) continue;
+    for (int i = 0; i < leaf.polygonCount; ++i) {
+      const ScenePolygon& p = leaf.polygons[i];
+      if (&leaf == clothLeaf && i > 0) continue;
+      const double* n = leaf.planeList->normals[p.plane];
+      const double eyeProduct = n[0] * cameraEye[0] + n[1] * cameraEye[1] + n[2] * cameraEye[2];
+      if (!(eyeProduct > p.planeOffset)) continue;
+      const double nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+      if (nd >= 0) continue;
+      const double t = (p.planeOffset - eyeProduct) / nd;  // depth along forward (d.forward = 1)
+      if (t < nearPlane || t >= best) continue;
+      const double hit[3] = {cameraEye[0] + t * d[0], cameraEye[1] + t * d[1], cameraEye[2] + t * d[2]};
+      bool inside = true;
+      for (int k = 0; k < p.count && inside; ++k) {
+        const double* a = leaf.vertexList->vertices[p.indices[k]];
+        const double* b = leaf.vertexList->vertices[p.indices[(k + 1) % p.count]];
+        const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double h[3] = {hit[0] - a[0], hit[1] - a[1], hit[2] - a[2]};
+        const double c[3] = {e[1] * h[2] - e[2] * h[1], e[2] * h[0] - e[0] * h[2], e[0] * h[1] - e[1] * h[0]};
+        if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < -1e-9) inside = false;
+      }
+      if (!inside) continue;
+      best = t;
+      colour = uint16_t(leaf.materials[i].colour);
+    }
+  }
+  return colour;
+}
+
+}  // namespace
+
+TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
+  shadedTable = 0;
+  noTextures = 1;
+  for (int kind : {1, 2, 3, 4}) {
+    Load(kind);
+    for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+    int views = 0;
+    for (double x : {-34.0, -6.0, 0.0, 28.0})
+      for (double y : {-30.0, -8.0, -0.2})
+        for (double z : {-50.0, -10.0, 45.0}) {
+          if (x * x + y * y + z * z > 62.0 * 62.0) continue;
+          // Eyes below the rail tops stay over the cloth: from beside the table at ball height the
+          // cushions would be drawn over the near apron.
+          if (y > RAIL_TOP_Y && (std::fabs(x) > tableGeometry.tableHalfWidth || std::fabs(z) > tableGeometry.tableHalfLength))
+            continue;
+          SCOPED_TRACE(std::string(kRooms[kind]) + " eye " + std::to_string(x) + " " + std::to_string(y) + " " +
+                       std::to_string(z));
+          LookAt(x, y, z, 0, 0.5, 0);
+          ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
+          DrawFrame();
+          int pitch = 0;
+          uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+          long differ = 0, total = 0;
+          const char* dumpFolder = std::getenv("BZ_SCENE_DUMP");
+          std::FILE* dump = nullptr;
+          if (dumpFolder && kind == 1) {
+            dump = std::fopen((std::string(dumpFolder) + "/diff_" + std::to_string(views) + ".ppm").c_str(), "wb");
+            if (dump) std::fprintf(dump, "P6 %d %d 255\n", (viewRect.width + 1) / 2 * 2, (viewRect.height + 1) / 2);
+          }
+          for (int py = 0; py < viewRect.height; py += 2)
+            for (int px = 0; px < viewRect.width; px += 2) {
+              uint16_t shown;
+              std::memcpy(&shown, m + (viewRect.y + py) * pitch + (viewRect.x + px) * 2, 2);
+              const uint16_t want = ReferencePixel(px, py);
+              differ += shown != want;
+              ++total;
+              if (dump) {
+                for (uint16_t v : {shown, want}) {
+                  uint8_t rgb[3] = {uint8_t((v >> 11) << 3), uint8_t(((v >> 5) & 63) << 2), uint8_t((v & 31) << 3)};
+                  std::fwrite(rgb, 1, 3, dump);
+                }
+              }
+            }
+          if (dump) std::fclose(dump);
+          EXPECT_LT(double(differ) / double(total), 0.04) << differ << " of " << total;
+          ++views;
+        }
+    EXPECT_GT(views, 8);
+  }
+  shadedTable = 1;
+}
