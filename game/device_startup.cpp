@@ -216,15 +216,7 @@ int GameTerm() {
   if (!gameInitialisedF) return 0;
   SavePlayerDatabase();
   FreePlayerDatabase();
-  {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
-    for (PlayerSeat& seat : seats) {
-      if (seat.playerId == -1 || seat.shared) continue;
-      delete seat.record;
-      seat.record = nullptr;
-      seat.playerId = -1;
-    }
-  }
+  ResetSeats();
   gameInitialisedF = 0;
   StopMovies();
   ChatTerm();

@@ -34,13 +34,13 @@ void CancelQtDialog(void* dialog) {
   QMetaObject::invokeMethod(static_cast<QDialog*>(dialog), "reject", Qt::QueuedConnection);
 }
 
-void CancelSpecDialog(void* dialog) {
+void CancelFormDialog(void* dialog) {
   PostDialogCommand(static_cast<DialogHandle>(reinterpret_cast<intptr_t>(dialog)), IDCANCEL);
 }
 
-void SpecShotClockRegistration(DialogHandle dialog) {
+void FormShotClockRegistration(DialogHandle dialog) {
   if (dialog) {
-    RegisterShotClockDialog(reinterpret_cast<void*>(static_cast<intptr_t>(dialog)), CancelSpecDialog);
+    RegisterShotClockDialog(reinterpret_cast<void*>(static_cast<intptr_t>(dialog)), CancelFormDialog);
   } else {
     RegisterShotClockDialog(nullptr, nullptr);
   }
@@ -69,15 +69,15 @@ const ColourChoice kColours[] = {{1263, "Yellow Ball", 2}, {1264, "Green Ball", 
 
 int SnookerFoulDlgProc() {
   const SnookerFoulLines lines = SnookerFoulDialogLines(matchState.shotFlags);
-  DialogSpec spec;
-  spec.dialogId = DLG_SNOOKER_FOUL;
-  spec.caption = "Foul";
-  spec.text = "Foul.";
-  if (lines.freeBall) spec.text += "\nYou have the option of selecting a FREE BALL";
-  if (lines.angledBall) spec.text += "\nANGLED BALL";
-  spec.buttons = {{ID_PLAY_CURRENT, "Play Current"}, {ID_OPPONENT_SHOOT, "Opponent Shoot"}};
-  spec.onOpenClose = SpecShotClockRegistration;
-  const int r = RunDialogSpec(spec);
+  DialogForm form;
+  form.dialogId = DLG_SNOOKER_FOUL;
+  form.caption = "Foul";
+  form.text = "Foul.";
+  if (lines.freeBall) form.text += "\nYou have the option of selecting a FREE BALL";
+  if (lines.angledBall) form.text += "\nANGLED BALL";
+  form.buttons = {{ID_PLAY_CURRENT, "Play Current"}, {ID_OPPONENT_SHOOT, "Opponent Shoot"}};
+  form.onOpenClose = FormShotClockRegistration;
+  const int r = RunDialogForm(form);
   RedrawMainWindow();
   return r;
 }

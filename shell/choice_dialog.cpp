@@ -14,12 +14,12 @@ struct CommandDialog {
   int id;
   const char* caption;
   const char* text;
-  DialogButtonSpec buttons[3];
+  DialogButtonForm buttons[3];
 };
 
-const DialogButtonSpec kOk = {1, "OK"};
-const DialogButtonSpec kCancel = {2, "Cancel"};
-const DialogButtonSpec kNone = {0, ""};
+const DialogButtonForm kOk = {1, "OK"};
+const DialogButtonForm kCancel = {2, "Cancel"};
+const DialogButtonForm kNone = {0, ""};
 
 const CommandDialog kDialogs[] = {
     {148, "Game Setup Acknowledge", "Are you sure you want to cancel the current match and start a new one ?",
@@ -62,14 +62,14 @@ int CommandDlgProc(int dialogId, const std::string& text) {
   if (LoadDialogTemplate(dialogId)) return AckDlgProc(dialogId, text);
   for (const CommandDialog& d : kDialogs) {
     if (d.id != dialogId) continue;
-    DialogSpec spec;
-    spec.dialogId = dialogId;
-    spec.caption = d.caption;
-    spec.text = text.empty() ? d.text : text;
-    for (const DialogButtonSpec& b : d.buttons)
-      if (b.id) spec.buttons.push_back(b);
-    spec.onOpenClose = ShotClockRegistration;
-    int r = RunDialogSpec(spec);
+    DialogForm form;
+    form.dialogId = dialogId;
+    form.caption = d.caption;
+    form.text = text.empty() ? d.text : text;
+    for (const DialogButtonForm& b : d.buttons)
+      if (b.id) form.buttons.push_back(b);
+    form.onOpenClose = ShotClockRegistration;
+    int r = RunDialogForm(form);
     RedrawMainWindow();
     return r;
   }

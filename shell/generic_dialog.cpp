@@ -27,22 +27,22 @@ void ShotClockRegistration(DialogHandle dialog) {
 
 int RunTemplate(int dialogId, const std::string& text) {
   const DialogTemplate* t = LoadDialogTemplate(dialogId);
-  DialogSpec spec;
-  spec.dialogId = dialogId;
+  DialogForm form;
+  form.dialogId = dialogId;
   if (t) {
-    spec.caption = t->caption;
-    spec.text = t->text;
+    form.caption = t->caption;
+    form.text = t->text;
     for (const DialogTemplateButton& b : t->buttons) {
       if (b.id == 0) break;
-      spec.buttons.push_back({b.id, b.label});
+      form.buttons.push_back({b.id, b.label});
     }
   } else {
-    spec.caption = "Baizeworks Parlor";
+    form.caption = "Baizeworks Parlor";
   }
-  if (!text.empty()) spec.text = text;
-  if (spec.buttons.empty()) spec.buttons = {{IDOK, "OK"}};
-  spec.onOpenClose = ShotClockRegistration;
-  int r = RunDialogSpec(spec);
+  if (!text.empty()) form.text = text;
+  if (form.buttons.empty()) form.buttons = {{IDOK, "OK"}};
+  form.onOpenClose = ShotClockRegistration;
+  int r = RunDialogForm(form);
   RedrawMainWindow();
   return r;
 }

@@ -144,14 +144,14 @@ void RunMessageBoxRoutine(int kind, int stringId) {
     gdiModeF = 1;
     menuModeF = 1;
   }
-  DialogSpec spec;
-  spec.dialogId = stringId;
+  DialogForm form;
+  form.dialogId = stringId;
   int caption = kind < 2 ? STRING_WARNING_CAPTION : kind == 2 ? STRING_ERROR_CAPTION : STRING_FATAL_CAPTION;
-  spec.caption = LoadStringText(caption);
-  spec.text = LoadStringText(stringId);
-  spec.buttons = {{IDOK, "OK"}};
-  spec.icon = kind == 1 ? DIALOG_ICON_WARNING : kind == 3 ? DIALOG_ICON_ERROR : DIALOG_ICON_NONE;
-  RunDialogSpec(spec);
+  form.caption = LoadStringText(caption);
+  form.text = LoadStringText(stringId);
+  form.buttons = {{IDOK, "OK"}};
+  form.icon = kind == 1 ? DIALOG_ICON_WARNING : kind == 3 ? DIALOG_ICON_ERROR : DIALOG_ICON_NONE;
+  RunDialogForm(form);
   if (!wasGdi && !haltedF) {
     InputAcquire(1);
     gdiModeF = 0;

@@ -19,6 +19,7 @@
 #include "media/media.h"
 #include "opponent/opponent.h"
 #include "platform/dynlib/dynlib.h"
+#include "shell/autosave.h"
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/preferences.h"
@@ -40,7 +41,6 @@ std::string installDir;
 namespace {
 
 constexpr const char* kWindowTitle = "Baizeworks Parlor (TM)";
-constexpr const char* kAutosaveName = "bz_save.bzx";
 constexpr const char* kRosterLibrary = "libprofile.so";
 constexpr int DIALOG_MISSING_OPPONENTS = 312;
 constexpr int DIALOG_NO_MEMORY = 326;
@@ -204,7 +204,7 @@ int WinMain(const std::string& commandLine) {
     std::error_code ec;
     installDir = std::filesystem::current_path(ec).string();
   }
-  autosavePath = (std::filesystem::path(installDir) / kAutosaveName).string();
+  autosavePath = AutosavePath();
 
   if (AppExists(commandLineFile) == 1) return 0;
 

@@ -27,21 +27,21 @@ DialogHandle nextHandle = 1;
 
 int ResultOf(int id) { return id == IDCANCEL ? 0 : id; }
 
-int RunQtDialog(const DialogSpec& spec) {
+int RunQtDialog(const DialogForm& form) {
   if (!QApplication::instance()) return 0;
   QDialog dialog(MainWindowWidget());
-  dialog.setWindowTitle(QString::fromStdString(spec.caption));
+  dialog.setWindowTitle(QString::fromStdString(form.caption));
   dialog.setModal(true);
   auto* layout = new QVBoxLayout(&dialog);
   auto* body = new QHBoxLayout();
-  if (spec.icon != DIALOG_ICON_NONE) {
+  if (form.icon != DIALOG_ICON_NONE) {
     auto* icon = new QLabel(&dialog);
     QStyle::StandardPixmap which =
-        spec.icon == DIALOG_ICON_ERROR ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning;
+        form.icon == DIALOG_ICON_ERROR ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning;
     icon->setPixmap(dialog.style()->standardIcon(which).pixmap(32, 32));
     body->addWidget(icon, 0, Qt::AlignTop);
   }
-  auto* text = new QLabel(QString::fromStdString(spec.text), &dialog);
+  auto* text = new QLabel(QString::fromStdString(form.text), &dialog);
   text->setWordWrap(true);
   text->setMinimumWidth(260);
   SetDlgItemId(text, 1180);
@@ -50,7 +50,7 @@ int RunQtDialog(const DialogSpec& spec) {
   auto* row = new QHBoxLayout();
   row->addStretch(1);
   bool first = true;
-  for (const DialogButtonSpec& b : spec.buttons) {
+  for (const DialogButtonForm& b : form.buttons) {
     auto* button = new QPushButton(QString::fromStdString(b.label), &dialog);
     SetDlgItemId(button, b.id);
     int result = ResultOf(b.id);
@@ -70,9 +70,9 @@ int RunQtDialog(const DialogSpec& spec) {
     handle = nextHandle++;
     openDialogs[handle] = &dialog;
   }
-  if (spec.onOpenClose) spec.onOpenClose(handle);
+  if (form.onOpenClose) form.onOpenClose(handle);
   int r = dialog.exec();  // Escape and the frame's close reject with 0
-  if (spec.onOpenClose) spec.onOpenClose(0);
+  if (form.onOpenClose) form.onOpenClose(0);
   {
     std::lock_guard<std::mutex> lock(openMutex);
     openDialogs.erase(handle);
@@ -102,9 +102,9 @@ WinRect OverRect(bool halted, WinRect screen) {
 
 }  // namespace
 
-int RunDialogSpec(const DialogSpec& spec) {
-  if (backend) return backend(spec);
-  return RunQtDialog(spec);
+int RunDialogForm(const DialogForm& form) {
+  if (backend) return backend(form);
+  return RunQtDialog(form);
 }
 
 void SetDialogBackend(DialogBackend b) { backend = b; }

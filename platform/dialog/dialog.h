@@ -19,16 +19,16 @@ enum DialogIcon : int { DIALOG_ICON_NONE = 0, DIALOG_ICON_WARNING = 1, DIALOG_IC
 
 using DialogHandle = int;  // 0 = none
 
-struct DialogButtonSpec {
+struct DialogButtonForm {
   int id;             // IDOK, IDCANCEL, 1037, 1038
   std::string label;  // "&" marks the mnemonic
 };
 
-struct DialogSpec {
+struct DialogForm {
   int dialogId = 0;  // the resource id, for fakes and logs
   std::string caption;
   std::string text;
-  std::vector<DialogButtonSpec> buttons;
+  std::vector<DialogButtonForm> buttons;
   int icon = DIALOG_ICON_NONE;
   // Called with the open dialog's handle, and again with 0 when it closes.
   void (*onOpenClose)(DialogHandle dialog) = nullptr;
@@ -36,10 +36,10 @@ struct DialogSpec {
 
 // Runs the dialog modally and returns its result: the button's id, IDCANCEL mapped to 0, and 0
 // when it was closed with Escape or the frame. Window thread only.
-int RunDialogSpec(const DialogSpec& spec);
+int RunDialogForm(const DialogForm& form);
 
 // Replaces the Qt back end (tests answer at once); null restores it.
-using DialogBackend = int (*)(const DialogSpec& spec);
+using DialogBackend = int (*)(const DialogForm& form);
 void SetDialogBackend(DialogBackend backend);
 
 // Ends an open dialog from any thread as if the button `commandId` was pressed.

@@ -33,12 +33,6 @@
 #include "platform/ddraw/presenter.h"
 #include "platform/dialog/qt_dialog.h"
 
-// The presenter may not be linked into every program (tests without a display device): weak
-// references stay null then and the view paints black.
-void PresenterPaint(QPainter& painter, const QRect& target) __attribute__((weak));
-void PresenterSetRepaintCallback(void (*callback)()) __attribute__((weak));
-void PresenterSetClientSize(int width, int height) __attribute__((weak));
-
 namespace {
 
 const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 101);
@@ -124,13 +118,10 @@ class GameView : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (PresenterPaint)
-      PresenterPaint(painter, rect());
-    else
-      painter.fillRect(rect(), Qt::black);
+    PresenterPaint(painter, rect());
   }
   void resizeEvent(QResizeEvent*) override {
-    if (PresenterSetClientSize) PresenterSetClientSize(width(), height());
+    PresenterSetClientSize(width(), height());
     std::lock_guard<std::mutex> lock(placementMutex);
     placement.viewWidth = width();
     placement.viewHeight = height();
@@ -142,10 +133,11 @@ class MainWindow : public QMainWindow {
   MainWindow() {
     view = new GameView(this);
     setCentralWidget(view);
-    QPalette pal = palette();
+    // Only the game view is black: the menu bar keeps the desktop's colours.
+    QPalette pal = view->palette();
     pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    view->setPalette(pal);
+    view->setAutoFillBackground(true);
   }
   GameView* view;
 
@@ -348,7 +340,7 @@ bool CreateMainWindow(const char* title, WinRect rect, WindowProc proc) {
   menus.assign(2, MenuSlot{});
   menus[1].bar = w->menuBar();
   w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-  if (PresenterSetRepaintCallback) PresenterSetRepaintCallback(RepaintCallback);
+  PresenterSetRepaintCallback(RepaintCallback);
   w->show();
   w->RecordPlacement();
   return true;
@@ -366,7 +358,7 @@ void DestroyMainWindow() {
     w = mainWin;
     mainWin = nullptr;
   }
-  if (PresenterSetRepaintCallback) PresenterSetRepaintCallback(nullptr);
+  PresenterSetRepaintCallback(nullptr);
   if (!w) return;
   for (MenuSlot& m : menus)
     if (m.menu && !m.menu->parent()) delete m.menu;

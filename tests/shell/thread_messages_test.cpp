@@ -16,10 +16,10 @@
 namespace {
 
 // Dialogs answer at once with the next scripted button and are recorded.
-std::vector<DialogSpec> shown;
+std::vector<DialogForm> shown;
 int nextAnswer = 1;
-int FakeDialog(const DialogSpec& spec) {
-  shown.push_back(spec);
+int FakeDialog(const DialogForm& form) {
+  shown.push_back(form);
   return nextAnswer;
 }
 

@@ -15,8 +15,8 @@ namespace {
 
 std::vector<int> asked;
 int answer = 1;
-int FakeDialog(const DialogSpec& spec) {
-  asked.push_back(spec.dialogId);
+int FakeDialog(const DialogForm& form) {
+  asked.push_back(form.dialogId);
   return answer;
 }
 

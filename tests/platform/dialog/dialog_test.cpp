@@ -15,17 +15,17 @@ void Track(DialogHandle h) { openDialog = h; }
 // Presses `command` on the dialog from another thread as soon as it is open, the way the shot
 // clock cancels a dialog when it runs out.
 int RunAndPress(int command) {
-  DialogSpec spec;
-  spec.caption = "Foul";
-  spec.text = "Play from the kitchen?";
-  spec.buttons = {{DLG_CHOICE_1, "Play From Kitchen"}, {DLG_CHOICE_2, "Play In Place"}, {IDCANCEL, "Cancel"}};
-  spec.onOpenClose = Track;
+  DialogForm form;
+  form.caption = "Foul";
+  form.text = "Play from the kitchen?";
+  form.buttons = {{DLG_CHOICE_1, "Play From Kitchen"}, {DLG_CHOICE_2, "Play In Place"}, {IDCANCEL, "Cancel"}};
+  form.onOpenClose = Track;
   openDialog = 0;
   std::thread presser([command] {
     while (!openDialog) SleepMs(1);
     PostDialogCommand(openDialog, command);
   });
-  int r = RunDialogSpec(spec);
+  int r = RunDialogForm(form);
   presser.join();
   return r;
 }

@@ -37,12 +37,12 @@ intptr_t Proc(const WindowMessage& m) {
   seen.push_back(m.message);
   switch (m.message) {
     case MSG_OUTER: {
-      DialogSpec spec;
-      spec.caption = "nested";
-      spec.buttons = {{IDOK, "OK"}};
-      spec.onOpenClose = TrackDialog;
+      DialogForm form;
+      form.caption = "nested";
+      form.buttons = {{IDOK, "OK"}};
+      form.onOpenClose = TrackDialog;
       insideOuter = true;
-      RunDialogSpec(spec);
+      RunDialogForm(form);
       insideOuter = false;
       loopDone = true;
       return 0;

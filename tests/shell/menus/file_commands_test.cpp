@@ -144,8 +144,8 @@ TEST_F(FileCommandsTest, TheInstallFolderWithoutAnAppPathsEntry) {
   // The test program's folder holds no data tree: the fatal box, and the folder stays as it was.
   static std::vector<int> boxes;
   boxes.clear();
-  SetDialogBackend([](const DialogSpec& spec) {
-    boxes.push_back(spec.dialogId);
+  SetDialogBackend([](const DialogForm& form) {
+    boxes.push_back(form.dialogId);
     return 1;
   });
   std::string kept = installDir;

@@ -43,8 +43,8 @@ bool RecordPost(int message, uint32_t wParam, int32_t, const std::string&) {
   if (const char* n = Name(message)) posted.push_back(std::string(n) + "(" + std::to_string(wParam) + ")");
   return true;
 }
-int ScriptedDialog(const DialogSpec& spec) {
-  dialogs.push_back(spec.dialogId);
+int ScriptedDialog(const DialogForm& form) {
+  dialogs.push_back(form.dialogId);
   if (answers.empty()) return 1;
   int r = answers.front();
   answers.erase(answers.begin());

@@ -20,8 +20,8 @@ namespace {
 
 std::vector<int> asked;
 int askAnswer = 1;
-int RecordDialog(const DialogSpec& spec) {
-  asked.push_back(spec.dialogId);
+int RecordDialog(const DialogForm& form) {
+  asked.push_back(form.dialogId);
   return askAnswer;
 }
 

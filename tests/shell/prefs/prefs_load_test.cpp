@@ -16,9 +16,9 @@
 
 namespace {
 
-std::vector<DialogSpec> shown;
-int RecordDialog(const DialogSpec& spec) {
-  shown.push_back(spec);
+std::vector<DialogForm> shown;
+int RecordDialog(const DialogForm& form) {
+  shown.push_back(form);
   return 1;
 }
 
