@@ -10,6 +10,7 @@ class AutoZoomTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     SetupTable(TABLE_CHAMP_POOL);
+    LevelCamera();  // the first table selection places the start-up eye
     for (int i = 0; i < BALL_SLOTS; ++i) {
       balls[i].phase = PHASE_REST;
       balls[i].pos[0] = 0.0;

@@ -162,6 +162,7 @@ TEST_F(CameraTest, ARollOnlyTurnWaitsItsFullTimeThenSnaps) {
 
 TEST_F(CameraTest, LineUps) {
   SelectTableKind(TABLE_CHAMP_POOL);
+  LevelCamera();
   ballCount = 16;
   for (int i = 0; i < BALL_SLOTS; ++i) balls[i].phase = PHASE_OFF_TABLE;
   balls[0].phase = PHASE_REST;
