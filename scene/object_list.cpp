@@ -8,6 +8,7 @@
 
 #include "core/motion.h"
 #include "core/table_kind.h"
+#include "display/gfx.h"
 #include "game/camera.h"
 #include "rules/match_state.h"
 #include "scene/clip.h"
@@ -156,7 +157,7 @@ void BuildObjectList() {
     const int32_t sy = int32_t((cam[1] * focalLength / cam[2] + viewCentreY) * 256);
     const int32_t m = (-r) >> 8;
     const int32_t px = sx >> 8, py = sy >> 8;
-    if (px < m || py < m || px + m > viewportWidth || py + m > viewportHeight) continue;
+    if (px < m || py < m || px + m > viewWidth || py + m > viewHeight) continue;
     ObjectRecord& o = records[CUE_SLICE_COUNT + objectCount];
     o = ObjectRecord{};
     o.kind = OBJ_BALL;

@@ -18,6 +18,8 @@
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
 #include "scene/frame.h"
+#include "scene/object_list.h"
+#include "rules/match_state.h"
 #include "scene/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
@@ -254,4 +256,67 @@ TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
     EXPECT_GT(views, 8);
   }
   shadedTable = 1;
+}
+
+TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
+  Load(1);
+  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+  balls[0].phase = 1;
+  balls[0].pos[0] = 0;
+  balls[0].pos[2] = 0;
+  matchState.aimDirection[0] = 0;
+  matchState.aimDirection[1] = 0;
+  matchState.aimDirection[2] = 1;
+  matchState.cueDistance = 1.5;
+  matchState.cueElevation = 0.15;
+  matchState.tipOffsetX = matchState.tipOffsetY = 0;
+  cueVisibleF = 1;
+  GfxRecalcLayout();
+  focalLength = viewWidth * 0.6;
+  LookAt(-30, -25, 20, 0, 0, 15);
+  auto frame = [&]() {
+    EXPECT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
+    sceneDirtyF = 1;
+    DrawFrame();
+    int pitch = 0;
+    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < viewRect.height; ++y)
+      for (int x = 0; x < viewRect.width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
+        out.push_back(v);
+      }
+    return out;
+  };
+  const std::vector<uint16_t> whole = frame();
+  // Balls at depths along the cue but beside it on screen cut the cue into pieces.
+  const double hx = cueButtCentre[0] - cueTipCentre[0], hz = cueButtCentre[2] - cueTipCentre[2];
+  const double len = std::hypot(hx, hz);
+  for (int i = 0; i < 4; ++i) {
+    const double f = 0.2 + 0.2 * i;
+    balls[1 + i].phase = 1;
+    balls[1 + i].pos[0] = cueTipCentre[0] + f * hx - hz / len * 6.0;
+    balls[1 + i].pos[2] = cueTipCentre[2] + f * hz + hx / len * 6.0;
+  }
+  const std::vector<uint16_t> cut = frame();
+  Dump("cue_cut");
+  EXPECT_GT(cueCutCount, 2);
+  int differ = 0, cuePixels = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    const int x = int(i) % viewRect.width, y = int(i) / viewRect.width;
+    bool nearBall = false;
+    for (int b = 1; b <= 4; ++b)
+      for (int k = 0; k < OBJECT_LIST_MAX && objectList[k]; ++k)
+        if (objectList[k]->index == b) {
+          const double dx = x - objectList[k]->screenX / 256.0, dy = y - objectList[k]->screenY / 256.0;
+          const double r = objectList[k]->radius / 256.0 + 3;
+          nearBall |= dx * dx + dy * dy < r * r;
+        }
+    if (nearBall) continue;
+    differ += whole[i] != cut[i];
+    cuePixels += whole[i] != 0;
+  }
+  EXPECT_LT(differ, 12) << "of " << cuePixels;
+  cueVisibleF = 0;
 }
