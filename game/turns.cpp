@@ -406,6 +406,7 @@ int RunComputerTurn(int start) {
       computerTurnStep = 6;
       return 0;
     case 6: {
+      coPositionsLeft = coCandidatesLeft = 0;
       playStateWord = WORD_COMPUTER;
       mouseAction = 0;
       StatusShowGameState();
