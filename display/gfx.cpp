@@ -327,9 +327,10 @@ int GfxLoadBitmap(const uint8_t* pixels, int width, int height, uint32_t memoryF
       slot = i;
       break;
     }
-  if (slot < 0 || !pixels || width <= 0 || height <= 0) return 0;
+  // -1 on failure: 0 is a valid slot (the panel background's).
+  if (slot < 0 || !pixels || width <= 0 || height <= 0) return -1;
   DDSurface* surface = nullptr;
-  if (!DDCreateBitmapSurface(width, height, &surface, memoryFlags)) return 0;
+  if (!DDCreateBitmapSurface(width, height, &surface, memoryFlags)) return -1;
   BitmapSlot& b = bitMaps[slot];
   b.surface = surface;
   b.sourceRect = DDRect{0, 0, width, height};

@@ -66,6 +66,7 @@ int GfxReleaseSurface();
 int GfxReleaseSurfaceNoShow();
 
 // Bitmaps.
+// The slot that now holds the pixels, or -1 when none could be made.
 int GfxLoadBitmap(const uint8_t* pixels, int width, int height, uint32_t memoryFlags, uint32_t colourKey,
                   const uint32_t* lookup);
 int GfxDrawBitmapPixels(int slot);

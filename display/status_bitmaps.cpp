@@ -75,13 +75,9 @@ void Read(StatusBitmap& b) {
   b.image.slotId = -1;
 }
 
-// A slot for pixels, or -1. The graphics layer reports a failure as 0, which is also a valid
-// slot, so a result counts only when that slot really holds these pixels now.
+// A slot for pixels, or -1.
 int LoadSlot(const uint8_t* pixels, int width, int height, uint32_t key, const uint32_t* lookup) {
-  if (pixels == nullptr || width <= 0 || height <= 0) return -1;
-  const int id = GfxLoadBitmap(pixels, width, height, DDSCAPS_SYSTEMMEMORY, key, lookup);
-  if (id < 0 || id >= BITMAP_SLOT_COUNT || bitMaps[id].surface == nullptr || bitMaps[id].image != pixels) return -1;
-  return id;
+  return GfxLoadBitmap(pixels, width, height, DDSCAPS_SYSTEMMEMORY, key, lookup);
 }
 
 void LoadImageSlot(BmpImage& image, uint32_t key, const uint32_t* lookup) {

@@ -478,7 +478,7 @@ class GameSetupDialog : public QDialog {
   }
 
   void OnOk() {
-    if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK || AskProcDialog(DIALOG_SETUP_ACKNOWLEDGE, CommandDlgProc) > 0))
+    if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK || AskProcDialog(DIALOG_SETUP_ACKNOWLEDGE, AckDlgProc) > 0))
       return;
     PendingSetup& p = pendingSetup;
     p.pendingTableKind = tableKind_;

@@ -71,18 +71,8 @@ int DeleteUserById(int playerId) {
 
 void SeatComputerPlayers(int first, int second) {
   char name[NAME_COPY_BYTES + 1];
-  PlayerDatabaseLock lock(playerDatabaseMutex);
   std::snprintf(name, sizeof name, "%s", OpponentName(first));
-  CopyPlayerName(primaryPlayerName, name);
-  if (seats[0].shared == 0 && seats[0].playerId != -1) EmptySeat(0);
-  seats[0].playerId = AddPlayer(primaryPlayerName, PLAYER_KIND_COMPUTER);
-  seats[0].record = GetPlayerRecord(seats[0].playerId);
-  seats[0].shared = 1;
-
+  SeatPlayer(name, 0, PLAYER_KIND_COMPUTER);
   std::snprintf(name, sizeof name, "%s", OpponentName(second));
-  CopyPlayerName(secondaryPlayerName, name);
-  if (seats[1].shared == 0 && seats[1].playerId != -1) EmptySeat(1);
-  seats[1].playerId = AddPlayer(secondaryPlayerName, PLAYER_KIND_COMPUTER);
-  seats[1].record = GetPlayerRecord(seats[1].playerId);
-  seats[1].shared = 1;
+  SeatPlayer(name, 1, PLAYER_KIND_COMPUTER);
 }

@@ -90,7 +90,7 @@ void Resume() { resumeRequestF = 1; }
 void Post(int message, uint32_t wParam = 0) { PostGameMessage(message, wParam, 0); }
 
 // Runs a confirmation dialog; 1 when it was answered with OK.
-bool Confirm(int dialogId) { return AskProcDialog(dialogId, CommandDlgProc) > 0; }
+bool Confirm(int dialogId) { return AskProcDialog(dialogId, AckDlgProc) > 0; }
 
 // The hand-over of the table properties chosen on the window thread: the copy becomes the
 // settings in force and the game thread applies it.
@@ -133,7 +133,7 @@ void HelpCommand() {
   std::string path = HelpFilePath();
   for (;;) {
     if (FileExists(path)) break;
-    if (AskProcDialog(DIALOG_HELP_FAILURE, CommandDlgProc) <= 0) {
+    if (AskProcDialog(DIALOG_HELP_FAILURE, AckDlgProc) <= 0) {
       Resume();
       return;
     }
@@ -164,7 +164,7 @@ void DisplayModeCommand(int id) {
 
 int RunChoice(int dialogId) {
   Post(GM_MOMENTARY_OVERHEAD, 1);
-  int r = AskProcDialog(dialogId, CommandDlgProc);
+  int r = AskProcDialog(dialogId, AckDlgProc);
   Post(GM_MOMENTARY_OVERHEAD, 0);
   return r;
 }
@@ -234,7 +234,7 @@ void RuleChoiceCommand(int id) {
       Post(GM_REMOVE_STATUS_ALERT);
       break;
     case 116:
-      AskProcDialog(394, CommandDlgProc);
+      AskProcDialog(394, AckDlgProc);
       break;
     default:
       return;  // 104 and 110 open nothing

@@ -44,6 +44,3 @@ std::string HelpFilePath();
 // Opens a local file in the desktop's browser; non-zero on success.
 int OpenHelpPage(const std::string& path);
 
-// The confirmation and rule-choice dialogs of the commands (confirmations 148..152, 310, 363,
-// 367, 394; choices 3, 153, 213, 216, 327, 364, 366, 381): 1 OK, 0 Cancel, 1037, 1038.
-int CommandDlgProc(int dialogId, const std::string& text);

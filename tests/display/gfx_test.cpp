@@ -72,7 +72,7 @@ TEST_F(GfxTest, BitmapSlotsFillUpAndAFullTableChangesNothing) {
   }
   BitmapSlot before[BITMAP_SLOT_COUNT];
   std::memcpy(before, bitMaps, sizeof before);
-  EXPECT_EQ(GfxLoadBitmap(pixels.data(), 4, 4, DDSCAPS_SYSTEMMEMORY, 0, colorTable), 0);
+  EXPECT_EQ(GfxLoadBitmap(pixels.data(), 4, 4, DDSCAPS_SYSTEMMEMORY, 0, colorTable), -1);
   EXPECT_EQ(std::memcmp(before, bitMaps, sizeof before), 0);
 }
 
