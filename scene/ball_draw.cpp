@@ -488,8 +488,11 @@ void DrawBallFlat(ObjectRecord& e) {
     RndIUnlockFrameBuffer();
     DrawBallDisc(e.radius, e.screenX, e.screenY, look.base);
     RndILockFrameBuffer();
+    // The frame's own replay goes on where it was after the ball's decals.
+    uint32_t* keptReplay = displayListReplayPos;
     displayListReplayPos = BallSlot(slot);
     ReplayNextDisplayList();
+    displayListReplayPos = keptReplay;
     SetDisplayListLimit(keptLimit);
     return;
   }

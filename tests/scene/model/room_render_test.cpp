@@ -320,3 +320,38 @@ TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
   EXPECT_LT(differ, 12) << "of " << cuePixels;
   cueVisibleF = 0;
 }
+
+TEST_F(RoomRenderTest, ReplayOfARackedTableShowsTheFullRedraw) {
+  Load(1);
+  cueVisibleF = 1;
+  matchState.aimDirection[2] = 1;
+  matchState.cueDistance = 1.5;
+  matchState.cueElevation = 0.1;
+  GfxRecalcLayout();
+  focalLength = viewWidth * 0.8;
+  LookAt(0, -30, -tableGeometry.tableHalfLength - 40, 0, 0, 0);
+  auto shown = [&]() {
+    int pitch = 0;
+    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < viewRect.height; ++y)
+      for (int x = 0; x < viewRect.width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
+        out.push_back(v);
+      }
+    return out;
+  };
+  DrawFrame();
+  ASSERT_EQ(sceneDirtyF, 0);
+  const std::vector<uint16_t> full = shown();
+  for (TableBall& b : balls) b.changed = 0;
+  DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(sceneDirtyF, 0);
+  const std::vector<uint16_t> replay = shown();
+  int differ = 0;
+  for (size_t i = 0; i < full.size(); ++i) differ += full[i] != replay[i];
+  EXPECT_EQ(differ, 0);
+  cueVisibleF = 0;
+}

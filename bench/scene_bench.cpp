@@ -1,0 +1,118 @@
+// Frame time of a racked table in the generated back room: a full redraw (BSP walk, occlusion,
+// section pass, balls, cue) and a replay of its recording, at 640x480 and 1920x1080.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/motion.h"
+#include "core/table_kind.h"
+#include "display/ddraw.h"
+#include "display/gfx.h"
+#include "game/camera.h"
+#include "platform/ddraw/presenter.h"
+#include "rules/match_state.h"
+#include "scene/clip.h"
+#include "scene/frame.h"
+#include "scene/renderer.h"
+#include "scene/scene_services.h"
+#include "shell/window_proc.h"
+
+namespace {
+
+void LookAt(const double* e, const double* t) {
+  double f[3] = {t[0] - e[0], t[1] - e[1], t[2] - e[2]};
+  double l = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  for (double& v : f) v /= l;
+  double r[3] = {f[2], 0, -f[0]};
+  l = std::hypot(r[0], r[2]);
+  r[0] /= l;
+  r[2] /= l;
+  double u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+  if (u[1] < 0)
+    for (double& v : u) v = -v;
+  for (int k = 0; k < 3; ++k) {
+    cameraEye[k] = e[k];
+    cameraForward[k] = f[k];
+    cameraRight[k] = r[k];
+    cameraUp[k] = u[k];
+  }
+  eyeMovedF = 1;
+}
+
+struct Bench {
+  std::vector<uint8_t> list;
+  bool loaded = false;
+  Bench(int width, int height) {
+    DDFaultsReset();
+    DDDesktopSetSize(std::max(width, 1024), std::max(height, 768));
+    DDDesktopSetBitsPerPixel(16);
+    PresenterSetClientSize(width, height);
+    fullScreen = 0;
+    rendererFolder = std::string(BZ_DATA_DIR) + "/..";
+    fAppActive = 1;
+    GfxInit();
+    SelectRenderer(0, 0, 16);
+    DDSetMode(width, height, 16, 0);
+    viewWidth = viewHeight = 0;
+    GfxRecalcLayout();
+    list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
+    displayListBuffer = list.data();
+    Init3DModels();
+    SetCueMaterials(16);
+    SetBallDrawMode(0);
+    const std::string path = std::string(BZ_DATA_DIR) + "/scene/backroom_16.scn";
+    loaded = LoadSceneFile(path.c_str(), 1) == 0;
+    for (int i = 0; i < BALL_SLOTS; ++i) {
+      balls[i] = TableBall{};
+      balls[i].phase = i < 16 ? 1 : PHASE_OFF_TABLE;
+      balls[i].orient[0] = 1;
+      balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
+      balls[i].pattern = i > 8 ? 1 : 0;
+    }
+    balls[0].pos[2] = -tableGeometry.tableHalfLength / 2;
+    int n = 1;
+    for (int row = 0; row < 5; ++row)
+      for (int k = 0; k <= row && n < 16; ++k, ++n) {
+        balls[n].pos[0] = (k - row / 2.0) * 2.0;
+        balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + row * 1.7320508;
+      }
+    matchState.aimDirection[2] = 1;
+    matchState.cueDistance = 1.5;
+    matchState.cueElevation = 0.1;
+    cueVisibleF = 1;
+    focalLength = viewWidth * 0.8;
+    const double eye[3] = {0, -30, -tableGeometry.tableHalfLength - 40}, target[3] = {0, 0, 0};
+    LookAt(eye, target);
+  }
+  ~Bench() {
+    displayListBuffer = nullptr;
+    GfxTerm();
+    DrvClose();
+  }
+};
+
+void BM_RackedFullRedraw(benchmark::State& state) {
+  Bench bench(int(state.range(0)), int(state.range(1)));
+  if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
+  for (auto _ : state) {
+    sceneDirtyF = 1;
+    DrawFrame();
+  }
+}
+
+void BM_RackedReplay(benchmark::State& state) {
+  Bench bench(int(state.range(0)), int(state.range(1)));
+  if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
+  sceneDirtyF = 1;
+  DrawFrame();
+  for (auto _ : state) DrawFrame();
+  if (sceneDirtyF) state.SkipWithError("the recording did not replay");
+}
+
+BENCHMARK(BM_RackedFullRedraw)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RackedReplay)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+}  // namespace
