@@ -66,8 +66,7 @@ const int8_t bankRailsOfPocket[6][4] = {{1, 3, 5, -1}, {0, 2, 5, -1}, {1, 3, 4, 
 int playbackMode = 0;
 uint8_t shotComputedF = 0;
 int EventBufSize = 0;
-// Weak while game/game_pending.cpp still holds a placeholder of this flag.
-__attribute__((weak)) uint8_t rewindUnavailableF = 1;
+uint8_t rewindUnavailableF = 1;
 uint8_t cueBallScratchedF = 0;
 int loopLimit = 5;
 int framesShown = 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "display/gfx.h"
-#include "display/missing_game.h"
+#include "game/play_state.h"
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"
 #include "game/game.h"

@@ -31,7 +31,7 @@
 #include "scene/scene_services.h"
 
 int previousPlayState = PS_NEW_RACK;
-// mouseAction is still defined by the display layer's stand-in (display/missing_game.cpp).
+int mouseAction = 0;
 int replayReturnState = PS_AIM_START;
 int replayAfterRewindF = 0;
 uint8_t replayMaskTurns = 0;
@@ -39,6 +39,10 @@ uint8_t newGameF = 0;
 uint8_t kibitzShotF = 0;
 int overheadFlightStep = 0;
 uint8_t skipRulesF = 0, replayState = 0;
+uint8_t undoRequestedF = 0, pathPreviewF = 0;
+// Preference values the shell hands over.
+uint8_t autoLineup = 0, autoDistance = 0, adversaryView = 0, autoZoom = 0;
+uint8_t strokeSensitivityIndex = 0, rotationSensitivityIndex = 0;
 int replayRate = -1;
 int16_t modeStateWord = 0, playStateWord = 2;
 

@@ -9,7 +9,7 @@
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"
 #include "game/game.h"
-#include "display/missing_game.h"
+#include "game/play_state.h"
 #include "opponent/opponent.h"
 #include "players/players.h"
 #include "rules/rules.h"

@@ -1,4 +1,0 @@
-// Placeholder until game provides it
-#include "display/missing_game.h"
-
-int mouseAction = 0;
