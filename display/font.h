@@ -57,6 +57,9 @@ void ForceFont(int screenWidth);
 // thread with GM_STATUS_FONT; ChooseChatFont hands its choice over with GM_CHAT_FONT.
 void ChooseStatusFont(int askAgain, int maxWidth);
 void ChooseChatFont();
+// Window thread: a desktop window narrower than the status panel's minimum width is widened to
+// it (and to at least the panel's minimum height); the stored placement is read back.
+void WidenMainWindow();
 
 // Game thread: the handlers of GM_STATUS_FONT and GM_CHAT_FONT.
 void ApplyStatusFont(int widenWindow, const LogFont& chosen);

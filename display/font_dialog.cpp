@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/font_local.h"
+#include "display/gfx.h"
 #include "display/status.h"
 #include "game/game.h"
 #include "platform/window/window.h"
@@ -49,6 +50,8 @@ int TrialWithGameThreadParked(const LogFont& chosen, int maxWidth) {
   return accepted;
 }
 
+}  // namespace
+
 void WidenMainWindow() {
   const WinRect r = GetMainWindowNormalRect();
   if (r.right - r.left >= statusPanelMinWidth) return;
@@ -56,9 +59,10 @@ void WidenMainWindow() {
   wider.right = r.left + statusPanelMinWidth;
   wider.bottom = r.top + std::max(r.bottom - r.top, statusPanelMinHeight);
   SetMainWindowPlacement(wider, IsMainWindowMaximized());
+  const WinRect placed = GetMainWindowNormalRect();
+  windowRect = WindowRect{placed.left, placed.top, placed.right, placed.bottom};
+  windowMaximized = IsMainWindowMaximized() ? 1 : 0;
 }
-
-}  // namespace
 
 void ChooseStatusFont(int askAgain, int maxWidth) {
   LogFont current = statusLogFont;

@@ -11,9 +11,9 @@
 #include "display/ddraw.h"
 #include "display/font.h"
 #include "display/gfx.h"
+#include "display/status.h"
 #include "game/game.h"
 #include "game/missing_media.h"
-#include "game/missing_shell.h"
 #include "shell/logon.h"
 #include "shell/menus.h"
 #include "media/media.h"
@@ -24,6 +24,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
+#include "shell/single_instance.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 
@@ -246,6 +247,8 @@ int WinMain(const std::string& commandLine) {
   RunWindowLoop(WaitingForInit, nullptr);
 
   if (initResult > 0) {
+    // The panel must fit the desktop window the device came up in.
+    if (!fullScreen && GetScreenRect().right - GetScreenRect().left >= statusPanelMinWidth) WidenMainWindow();
     if (soundCreateResult == DSERR_ALLOCATED) AckDlgProc(DIALOG_SOUND_ERROR, std::string());
     BuildDisplayModeMenu(1);
     UpdateMenuBarState();
@@ -268,6 +271,7 @@ int WinMain(const std::string& commandLine) {
     DeleteScreenFonts();
     FreeOpponentProfiles();
     gameQueue.Close();
+    ReleaseAppInstance();
     CloseMainWindow();
     return 1;
   }
@@ -278,6 +282,7 @@ int WinMain(const std::string& commandLine) {
   FreeKeyActionNames();
   CDAbort();
   gameQueue.Close();
+  ReleaseAppInstance();
   CloseMainWindow();
   return 1;
 }
