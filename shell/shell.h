@@ -7,3 +7,4 @@
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
 #include "shell/table_scene.h"
+#include "shell/single_instance.h"

@@ -6,7 +6,6 @@
 #include "display/ddraw.h"
 #include "game/device_startup.h"
 #include "game/game.h"
-#include "game/missing_shell.h"
 #include "shell/logon.h"
 #include "shell/menus.h"
 #include "media/media.h"
@@ -16,6 +15,7 @@
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/menu_commands.h"
+#include "shell/single_instance.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 
@@ -208,8 +208,7 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       ReleaseWaitingCaller();
       return 0;
     case WM_USER_LOAD_HANDOVER:
-      LoadHandoverFile();
-      return 0;
+      return LoadHandoverFile();
     case WM_USER_SET_COOPERATIVE_LEVEL:
       return DDSetCooperativeLevel();
     case WM_USER_SET_DISPLAY_MODE:
