@@ -75,6 +75,33 @@ void GenScene::AddPolygon(int number, const std::vector<V3>& points, uint32_t rg
       }
     }
   }
+  // Start at the corner whose triangle with the next two is largest: the renderer decides the
+  // facing from the first three vertices, which must not be nearly in line.
+  {
+    const size_t count = pts.size();
+    size_t start = 0;
+    double bestArea = -1;
+    for (size_t i = 0; i < count; ++i) {
+      const V3 a = Sub(pts[(i + 1) % count], pts[i]), b = Sub(pts[(i + 2) % count], pts[i]);
+      const V3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+      const double area = Dot(c, n);
+      if (area > bestArea) {
+        bestArea = area;
+        start = i;
+      }
+    }
+    std::vector<V3> rotated(count);
+    std::vector<float> rotatedUv(uvs.size());
+    for (size_t i = 0; i < count; ++i) {
+      rotated[i] = pts[(start + i) % count];
+      if (!uvs.empty()) {
+        rotatedUv[2 * i] = uvs[2 * ((start + i) % count)];
+        rotatedUv[2 * i + 1] = uvs[2 * ((start + i) % count) + 1];
+      }
+    }
+    pts = rotated;
+    uvs = rotatedUv;
+  }
   GenPolygon poly{};
   int plane = -1;
   for (size_t i = 0; i < leaf.normals.size(); ++i) {
