@@ -1,6 +1,7 @@
 #pragma once
 // Only one copy of the game runs per user. A later start brings the running copy's window to
 // the front and hands it the file it was started with through the hand-over file, then ends.
+#include <cstddef>
 #include <string>
 
 // The marker's name, and the hand-over file in the per-user data folder.
