@@ -6,5 +6,4 @@ __attribute__((weak)) int AboutDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) int SpotPocketDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) int VideoStatsDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) int CDAudioDlgProc(int, const std::string&) { return 0; }
-__attribute__((weak)) int KeyRemapDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) void OpenVideoController() {}
