@@ -1,9 +1,6 @@
-// Placeholder until the other window-thread dialogs and the key remapper are built: nothing is
-// shown and the dialog reports Cancel.
+// Placeholder until media provides the CD audio and the movie player: the CD Audio dialog and the
+// Video Controller show nothing, and the dialog reports Cancel.
 #include "shell/missing_services.h"
 
-__attribute__((weak)) int AboutDlgProc(int, const std::string&) { return 0; }
-__attribute__((weak)) int SpotPocketDlgProc(int, const std::string&) { return 0; }
-__attribute__((weak)) int VideoStatsDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) int CDAudioDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) void OpenVideoController() {}

@@ -4,8 +4,9 @@
 // missing_<owner>.cpp and report absence: no dialog shown, nothing connected.
 #include <string>
 
-// Placeholder until the other window-thread dialogs are built (About, Spot/Pocket Balls, Video
-// Statistics, CD Audio, Video Controller) and the key remapper: each returns 0, showing nothing.
+// The window-thread dialogs the menu commands open, each a dialog procedure. About, Spot/Pocket
+// Balls, Video Statistics and the key remapper are in their *_dialog.cpp files; CD Audio and the
+// Video Controller wait for media (missing_dialogs.cpp: they show nothing and return 0).
 int AboutDlgProc(int dialogId, const std::string& text);
 int SpotPocketDlgProc(int dialogId, const std::string& text);
 int VideoStatsDlgProc(int dialogId, const std::string& text);

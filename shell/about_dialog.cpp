@@ -1,0 +1,60 @@
+// The About box: the product name, version and build lines of the program's version resource.
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/qt_dialog.h"
+#include "rules/racks.h"
+#include "shell/dialog_helpers.h"
+#include "shell/window_dialogs.h"
+
+namespace {
+
+enum : int { IDC_ABOUT_PRODUCT = 1038, IDC_ABOUT_VERSION = 1040, IDC_ABOUT_PRIVATE = 1041, IDC_ABOUT_SPECIAL = 1042 };
+
+void AddLine(QWidget* dialog, QVBoxLayout* layout, int id, const char* name, const std::string& text) {
+  auto* label = new QLabel(QString::fromStdString(text), dialog);
+  label->setObjectName(name);
+  SetDlgItemId(label, id);
+  layout->addWidget(label);
+}
+
+class AboutDialog : public QDialog {
+ public:
+  explicit AboutDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName("About");
+    setWindowTitle(QStringLiteral("About Baizeworks Parlor"));
+    auto* layout = new QVBoxLayout(this);
+    AboutLines lines = ReadAboutLines(FindVersionResource("bzparlor.exe"));
+    AddLine(this, layout, IDC_ABOUT_PRODUCT, "product", lines.product);
+    AddLine(this, layout, IDC_ABOUT_VERSION, "version", lines.version);
+    AddLine(this, layout, IDC_ABOUT_PRIVATE, "privateBuild", lines.privateBuild);
+    AddLine(this, layout, IDC_ABOUT_SPECIAL, "specialBuild", lines.specialBuild);
+    layout->addWidget(new QLabel(QStringLiteral("Baizeworks Parlor (TM)"), this));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName("ok");
+    SetDlgItemId(ok, IDOK);
+    ok->setDefault(true);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  }
+};
+
+}  // namespace
+
+int AboutDlgProc(int, const std::string&) {
+  if (!QApplication::instance()) return 0;
+  AboutDialog dialog(MainWindowWidget());
+  dialog.adjustSize();
+  CenterDialog(&dialog, 0, 0);
+  WithGameThreadParked(PlayRackSound);
+  int r = dialog.exec() == QDialog::Accepted ? 1 : 0;
+  RedrawMainWindow();
+  return r;
+}
