@@ -113,7 +113,8 @@ class ModifyKeyMapDialog : public QDialog {
     edit_ = new QLineEdit(this);
     edit_->setObjectName("keystroke");
     SetDlgItemId(edit_, IDC_REMAP_EDIT);
-    edit_->installEventFilter(new KeystrokeEditProc(edit_, this));
+    keystrokeFilter_ = new KeystrokeEditProc(edit_, this);
+    edit_->installEventFilter(keystrokeFilter_);
     edit_->setReadOnly(true);
     layout->addWidget(edit_);
 
@@ -162,7 +163,9 @@ class ModifyKeyMapDialog : public QDialog {
   }
 
   ~ModifyKeyMapDialog() override {
-    // The game thread never stays in key-remap mode once the box is gone.
+    // The box gets its own handling back before it goes, and the game thread never stays in
+    // key-remap mode once it is gone.
+    edit_->removeEventFilter(keystrokeFilter_);
     if (acquired_) EditLostFocus();
     if (openKeyMapDialog == this) {
       openKeyMapDialog = nullptr;
@@ -216,6 +219,7 @@ class ModifyKeyMapDialog : public QDialog {
   }
 
   QLineEdit* edit_ = nullptr;
+  KeystrokeEditProc* keystrokeFilter_ = nullptr;
   QButtonGroup* radios_ = nullptr;
   bool keyboardCapture_ = false;
   bool acquired_ = false;
