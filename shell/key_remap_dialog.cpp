@@ -360,6 +360,3 @@ int RemapFunctionsDlgProc(int, const std::string&) {
   }
   return result;
 }
-
-// The Key Remapper menu command's entry.
-int KeyRemapDlgProc(int dialogId, const std::string& text) { return RemapFunctionsDlgProc(dialogId, text); }

@@ -24,12 +24,14 @@
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/game_file.h"
+#include "shell/key_remap.h"
 #include "shell/logon.h"
 #include "shell/menus.h"
 #include "shell/missing_services.h"
 #include "shell/preferences.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
+#include "shell/window_dialogs.h"
 #include "shell/window_thread.h"
 
 
@@ -432,7 +434,7 @@ int MainWndCommand(int id, long lParam) {
     case IDM_SPOT_POCKET_BALLS:
       if (s.gameType == GAME_3C || s.gameType == GAME_1C) return 0;  // stays in menu mode
       AskProcDialog(s.gameType == GAME_SNOOKER_TYPE ? DIALOG_SPOT_POCKET_SNOOKER : DIALOG_SPOT_POCKET,
-                    SpotPocketDlgProc);
+                    SpotPocketBallsDlgProc);
       break;
     case IDM_NEW_GAME: RunGameSetup(); return 0;
     case IDM_DEMO:
@@ -446,11 +448,11 @@ int MainWndCommand(int id, long lParam) {
       ChooseStatusFont(1, screen.right - screen.left);
       break;
     }
-    case IDM_VIDEO_STATISTICS: AskProcDialog(DIALOG_VIDEO_STATISTICS, VideoStatsDlgProc); break;
+    case IDM_VIDEO_STATISTICS: AskProcDialog(DIALOG_VIDEO_STATISTICS, VideoStatisticsDlgProc); break;
     case IDM_CHAT_FONT: ChooseChatFont(); break;
     case IDM_CD_CONTROL: AskProcDialog(DIALOG_CD_AUDIO, CDAudioDlgProc); break;
     case IDM_RETURN_TO_GAME_MOVIES: Post(GM_PLAY_MOVIES, IDM_RETURN_TO_GAME_MOVIES); break;
-    case IDM_KEY_REMAPPER: AskProcDialog(DIALOG_KEY_REMAPPER, KeyRemapDlgProc); break;
+    case IDM_KEY_REMAPPER: AskProcDialog(DIALOG_KEY_REMAPPER, RemapFunctionsDlgProc); break;
     case IDM_PLAYER_STATISTICS: AskProcDialog(DIALOG_SELECT_PLAYER, SelectPlayerDlgProc); break;
     case IDM_ADVERSARY_VIEW: Post(GM_SET_ADVERSARY_VIEW); break;
     case IDM_MOMENTARY_VIEW: Post(GM_SET_OVERHEAD_VIEW); break;

@@ -4,14 +4,11 @@
 // missing_<owner>.cpp and report absence: no dialog shown, nothing connected.
 #include <string>
 
-// The window-thread dialogs the menu commands open, each a dialog procedure. About, Spot/Pocket
-// Balls, Video Statistics and the key remapper are in their *_dialog.cpp files; CD Audio and the
-// Video Controller wait for media (missing_dialogs.cpp: they show nothing and return 0).
+// Window-thread dialogs the menu commands open, each a dialog procedure. About is in
+// about_dialog.cpp; CD Audio and the Video Controller wait for media (missing_dialogs.cpp: they
+// show nothing and return 0).
 int AboutDlgProc(int dialogId, const std::string& text);
-int SpotPocketDlgProc(int dialogId, const std::string& text);
-int VideoStatsDlgProc(int dialogId, const std::string& text);
 int CDAudioDlgProc(int dialogId, const std::string& text);
-int KeyRemapDlgProc(int dialogId, const std::string& text);
 // Opens the modeless Video Controller when it is not open.
 void OpenVideoController();
 

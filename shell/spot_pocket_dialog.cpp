@@ -105,6 +105,3 @@ int SpotPocketBallsDlgProc(int dialogId, const std::string&) {
                   std::string(reinterpret_cast<const char*>(spotBallFlags), sizeof spotBallFlags));
   return 1;
 }
-
-// The Spot/Pocket Balls menu command's entry.
-int SpotPocketDlgProc(int dialogId, const std::string& text) { return SpotPocketBallsDlgProc(dialogId, text); }

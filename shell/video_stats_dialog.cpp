@@ -69,6 +69,3 @@ int VideoStatisticsDlgProc(int, const std::string&) {
   RedrawMainWindow();
   return r;
 }
-
-// The Video Statistics menu command's entry.
-int VideoStatsDlgProc(int dialogId, const std::string& text) { return VideoStatisticsDlgProc(dialogId, text); }
