@@ -2,6 +2,7 @@
 // the frame's depth order checked against a depth-buffered reference of the same polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -354,4 +355,54 @@ TEST_F(RoomRenderTest, ReplayOfARackedTableShowsTheFullRedraw) {
   for (size_t i = 0; i < full.size(); ++i) differ += full[i] != replay[i];
   EXPECT_EQ(differ, 0);
   cueVisibleF = 0;
+}
+
+// From the game's starting eye (behind the -z end, outside the room box, so every frame clears
+// the view first) the room must fill the picture around the table, in the full redraw and in
+// the replay frame after it: floor, walls and their fittings, not the cleared black. With the
+// Background preference off the same band is left cleared: only the table is drawn.
+TEST_F(RoomRenderTest, RoomFillsThePictureAroundTheTableFromTheStartingEye) {
+  // Samples the picture's top band and its two side strips, which lie beyond the table here.
+  auto band = [&](long* black, long* total, std::vector<uint16_t>* seen) {
+    int pitch = 0;
+    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    *black = *total = 0;
+    seen->clear();
+    for (int py = 0; py < viewRect.height; py += 3)
+      for (int px = 0; px < viewRect.width; px += 3) {
+        if (py >= viewRect.height / 5 && px >= viewRect.width / 10 && px < viewRect.width * 9 / 10) continue;
+        uint16_t v;
+        std::memcpy(&v, m + (viewRect.y + py) * pitch + (viewRect.x + px) * 2, 2);
+        *black += v == 0;
+        ++*total;
+        if (std::find(seen->begin(), seen->end(), v) == seen->end() && seen->size() < 64) seen->push_back(v);
+      }
+  };
+  for (int kind = 1; kind <= 4; ++kind) {
+    Load(kind);
+    const double hl = tableGeometry.tableHalfLength;
+    for (double y : {-50.0, -20.0}) {
+      SCOPED_TRACE(std::string(kRooms[kind]) + " eye y " + std::to_string(y));
+      LookAt(0, y, -144.0 - 0.75 * hl, 0, 0, 0);
+      ASSERT_EQ(EyeOutsideRoom(), 1);
+      long black = 0, total = 0;
+      std::vector<uint16_t> seen;
+      for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
+        DrawFrame();
+        band(&black, &total, &seen);
+        EXPECT_LT(double(black) / double(total), 0.02) << "frame " << frame << ": " << black << " of " << total;
+        EXPECT_GT(seen.size(), 8u) << "frame " << frame;
+      }
+      Dump(std::string("start_") + kRooms[kind] + (y < -30 ? "_high" : "_low"));
+      drawBackground = 0;
+      sceneDirtyF = 1;
+      ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x1234, 0), 1);
+      DrawFrame();
+      band(&black, &total, &seen);
+      // What is left there is the table's own far end and rails.
+      EXPECT_GT(double(black) / double(total), 0.6) << black << " of " << total;
+      drawBackground = 1;
+    }
+  }
 }
