@@ -7,6 +7,7 @@
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
+#include "rules/pocket_game_helpers.h"
 
 uint8_t eightBallFoulF = 0;
 
@@ -21,14 +22,13 @@ constexpr int PUB_BREAK_CUSHION_BALLS = 2;
 constexpr int EIGHT_BALL = 8;
 
 bool Rules(int r) { return eightBallRules == r; }
-int Shooter() { return matchState.currentPlayer & 1; }
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
 bool Scratch() { return cueBallScratchedF != 0; }
 bool GroupsAssigned() { return matchState.lowGroupOwner != 0; }
 
 int32_t ShooterGroup() {
   if (!GroupsAssigned()) return LOW_GROUP | HIGH_GROUP;
-  return matchState.lowGroupOwner == Shooter() + 1 ? LOW_GROUP : HIGH_GROUP;
+  return matchState.lowGroupOwner == RulesShooter() + 1 ? LOW_GROUP : HIGH_GROUP;
 }
 
 int32_t OffThisShotMask() {
@@ -40,11 +40,6 @@ int32_t OffThisShotMask() {
 }
 
 int32_t PocketedObjects() { return matchState.pocketedMask & 0x7fff; }
-
-void PassTurn() {
-  matchState.currentPlayer ^= 1;
-  rulesServices.countTurn(matchState.currentPlayer, gameType);
-}
 
 void Foul(int reason) {
   matchState.outcomeReason = static_cast<uint8_t>(reason);
@@ -86,7 +81,7 @@ void AnalyseEightBallShot() {
   // must not count as hitting the lower group.
   if (!onEight && first != 0) {
     if (GroupsAssigned()) {
-      const bool lowOwner = matchState.lowGroupOwner == Shooter() + 1;
+      const bool lowOwner = matchState.lowGroupOwner == RulesShooter() + 1;
       if (lowOwner ? first > 7 : first <= 8) return Foul(REASON_OWN_BALL_NOT_HIT_FIRST);
     } else if (apa && first == EIGHT_BALL) {
       return Foul(REASON_EIGHT_HIT_FIRST);
@@ -101,8 +96,8 @@ void AnalyseEightBallShot() {
 
 void AssignGroups(int32_t pocketed) {
   const bool low = (pocketed & LOW_GROUP) != 0, high = (pocketed & HIGH_GROUP) != 0;
-  if (low && !high) matchState.lowGroupOwner = static_cast<uint8_t>(Shooter() + 1);
-  if (high && !low) matchState.lowGroupOwner = static_cast<uint8_t>((Shooter() ^ 1) + 1);
+  if (low && !high) matchState.lowGroupOwner = static_cast<uint8_t>(RulesShooter() + 1);
+  if (high && !low) matchState.lowGroupOwner = static_cast<uint8_t>((RulesShooter() ^ 1) + 1);
 }
 
 bool CalledEightMade() {
@@ -111,7 +106,7 @@ bool CalledEightMade() {
 }
 
 void EndGame(bool shooterWins) {
-  const int p = Shooter();
+  const int p = RulesShooter();
   const int winner = shooterWins ? p : p ^ 1;
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = static_cast<uint8_t>(shooterWins ? REASON_WINS + p : REASON_LOSES + p);
@@ -135,7 +130,7 @@ void EndGame(bool shooterWins) {
 
 void FoulWithoutGameEnd() {
   const bool scratch = Scratch();
-  PassTurn();
+  RulesPassTurn();
   if (Rules(RULES_BCA) || Rules(RULES_APA)) {
     matchState.shotOutcome = OUTCOME_FOUL;
     matchState.shotFlags |= SHOT_BALL_IN_HAND;
@@ -155,20 +150,20 @@ void BreakFoul() {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
     if (scratch) {
-      PassTurn();
+      RulesPassTurn();
       matchState.shotOutcome = OUTCOME_FOUL;
     } else {
       matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
     }
   } else if (Rules(RULES_BCA) && objectCushionBallCount < BREAK_CUSHION_BALLS) {
-    PassTurn();
+    RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
     matchState.shotFlags |= SHOT_ILLEGAL_BREAK;
   } else if (Rules(RULES_APA) && objectCushionBallCount < BREAK_CUSHION_BALLS) {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
     if (scratch) {
-      PassTurn();
+      RulesPassTurn();
       matchState.shotOutcome = OUTCOME_FOUL;
     } else {
       matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
@@ -176,15 +171,15 @@ void BreakFoul() {
   } else if (Rules(RULES_PUB) && objectCushionBallCount < PUB_BREAK_CUSHION_BALLS) {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
-    PassTurn();
+    RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
   } else if (scratch) {
     // OR-ed in, so that an 8 made on this break (0x10) still offers the re-rack choice.
     matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
-    PassTurn();
+    RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
   } else if (AnyBallOffTable() || shotTally.offTableBalls[0]) {
-    PassTurn();
+    RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
     if (Rules(RULES_BCA)) matchState.shotFlags |= SHOT_BALL_OFF_ON_BREAK;
   } else {
@@ -202,11 +197,11 @@ void LegalShot(bool freeShot) {
   if (pocketed == 0) {
     if (freeShot) return;  // the free shot's owner shoots again
     SpotHeldBalls();
-    return PassTurn();
+    return RulesPassTurn();
   }
   if (shotStartFlags & SHOT_SAFETY_CALLED) {
     matchState.shotFlags &= static_cast<uint8_t>(~SHOT_SAFETY_CALLED);
-    return PassTurn();
+    return RulesPassTurn();
   }
   if (GroupsAssigned()) {
     if ((pocketed & ShooterGroup()) || freeShot) {
@@ -215,14 +210,14 @@ void LegalShot(bool freeShot) {
       return;
     }
     SpotHeldBalls();
-    return PassTurn();
+    return RulesPassTurn();
   }
   if (!Rules(RULES_BCA)) return AssignGroups(pocketed);
   if (BreakShot()) return;  // the table stays open and the breaker plays on
   if (shotTally.firstBallHit == EIGHT_BALL) {
     matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
     matchState.outcomeReason = REASON_EIGHT_HIT_FIRST;
-    return PassTurn();
+    return RulesPassTurn();
   }
   if (!IsCalledShotMade()) return Miscall();
   AssignGroups(pocketed);
@@ -251,7 +246,7 @@ int HoldGroupBallsOffTable() {
 }
 
 void EvaluateEightBall() {
-  const int p = Shooter();
+  const int p = RulesShooter();
   if (BreakShot()) {
     matchState.ruleBallMask = 0;
     const int goal = matchState.gamesPerMatch();

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the rule functions of the pocket games played for points or ball counts:
-// the pocket counts of the last shot, credited balls and the balls held off the table.
+// Helpers shared by the rule functions: the shooter, passing the turn and ball counts, and for
+// the pocket games played for points or ball counts the pocket counts of the last shot,
+// credited balls and the balls held off the table.
 #include <cstdint>
 
 // The next straight-pool break keeps the scores (after an illegal break or the three-foul

@@ -9,6 +9,7 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/missing_services.h"
+#include "rules/pocket_game_helpers.h"
 
 namespace {
 
@@ -17,50 +18,12 @@ constexpr int ROTATION_PLAY_ON_LIMIT = 60;
 constexpr int BREAK_CUSHION_BALLS = 4;
 constexpr int32_t OBJECT_BALLS = 0x7fff;
 
-int Shooter() { return matchState.currentPlayer & 1; }
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
 bool Scratched() { return cueBallScratchedF != 0; }
 bool GameBallPocketed(int ball) { return ball > 0 && (matchState.pocketedMask & BallBit(ball)); }
 
-int ObjectBallsPocketed() {
-  int n = 0;
-  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
-    if (matchState.pocketedMask & BallBit(b)) ++n;
-  }
-  return n;
-}
-
-int ObjectBallsOnTable() {
-  int n = 0;
-  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
-    if (balls[b].phase != PHASE_OFF_TABLE) ++n;
-  }
-  return n;
-}
-
-void PassTurn() {
-  matchState.currentPlayer ^= 1;
-  rulesServices.countTurn(matchState.currentPlayer, gameType);
-}
-
-void NewMatchIfWon() {
-  const int goal = matchState.gamesPerMatch();
-  if (goal > 1 && (matchState.gamesWon(0) >= goal || matchState.gamesWon(1) >= goal)) {
-    matchState.gamesWon(0) = 0;
-    matchState.gamesWon(1) = 0;
-  }
-}
-
-// In play mode 2 the human breaks the next match.
-void HumanBreaksNextMatch(int winner) {
-  if (playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
-    matchState.currentPlayer = 0;
-    rulesServices.countTurn(0, gameType);
-  }
-}
-
 void WinGame(int rackType, int gameBall) {
-  const int p = Shooter();
+  const int p = RulesShooter();
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
   matchState.gamesWon(p) += 1;
@@ -68,20 +31,20 @@ void WinGame(int rackType, int gameBall) {
   rulesServices.updateRatings(gameType, p + 1);
   RackBalls(rackType, 0);
   matchState.consecutiveFouls(p) = 0;
-  HumanBreaksNextMatch(p);
+  RulesHumanBreaksNextMatch(p);
 }
 
 // The third consecutive foul: the shooter loses and the opponent shoots next.
 void LoseOnFouls(int rackType) {
-  const int p = Shooter();
+  const int p = RulesShooter();
   const int other = p ^ 1;
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
   rulesServices.updateRatings(gameType, other + 1);
   matchState.gamesWon(other) += 1;
   RackBalls(rackType, 0);
-  PassTurn();
-  HumanBreaksNextMatch(other);
+  RulesPassTurn();
+  RulesHumanBreaksNextMatch(other);
 }
 
 struct FamilyRules {
@@ -92,7 +55,7 @@ struct FamilyRules {
 
 // flags: the shot flags a foul leaves; -1 for the default, ball in hand anywhere.
 void FamilyFoul(const FamilyRules& rules, int reason, int flags) {
-  const int p = Shooter();
+  const int p = RulesShooter();
   matchState.shotOutcome = OUTCOME_FOUL;
   matchState.outcomeReason = static_cast<uint8_t>(reason);
   matchState.shotFlags = static_cast<uint8_t>(flags < 0 ? int{SHOT_BALL_IN_HAND} : flags);
@@ -102,29 +65,29 @@ void FamilyFoul(const FamilyRules& rules, int reason, int flags) {
     LoseOnFouls(rules.rackType);
     return;
   }
-  if (rules.gameBall == 0 && ObjectBallsOnTable() == 0) {
+  if (rules.gameBall == 0 && RulesObjectBallsOnTable() == 0) {
     SpotAllPocketedBalls();
     SpotOffTableBalls();
   } else {
     SpotPocketedBalls();
   }
-  PassTurn();
+  RulesPassTurn();
 }
 
 void LegalMiss() {
   matchState.outcomeReason = REASON_NONE;
-  matchState.consecutiveFouls(Shooter()) = 0;
-  PassTurn();
+  matchState.consecutiveFouls(RulesShooter()) = 0;
+  RulesPassTurn();
 }
 
 void EvaluateFamily(const FamilyRules& rules) {
-  const int p = Shooter();
+  const int p = RulesShooter();
   rulesServices.countShot(p, gameType);
   if (BreakShot()) {
     matchState.consecutiveFouls(0) = 0;
     matchState.consecutiveFouls(1) = 0;
     matchState.shotFlags |= SHOT_PUSH_OUT_ALLOWED;
-    NewMatchIfWon();
+    RulesNewMatchIfWon();
   }
   if (rules.gameBall > 0 && lowestBall == rules.gameBall) rulesServices.countShotAtGameBall(p, gameType);
   BuildBallMasks();
@@ -144,19 +107,19 @@ void EvaluateFamily(const FamilyRules& rules) {
     matchState.shotOutcome = OUTCOME_PUSH_OUT;
     matchState.outcomeReason = REASON_NONE;
     matchState.consecutiveFouls(p) = 0;
-    PassTurn();
+    RulesPassTurn();
     SpotPocketedBalls();
     matchState.shotFlags = SHOT_PUSH_OUT_PLAYED;
     return;
   }
 
-  if (ObjectBallsPocketed() > 0) {
+  if (RulesObjectBallsPocketed() > 0) {
     if (expired) return FamilyFoul(rules, REASON_SHOT_CLOCK_EXPIRED, -1);
     if (first != lowestBall) return FamilyFoul(rules, REASON_LOW_BALL_NOT_HIT_FIRST, -1);
     if (scratch) return FamilyFoul(rules, REASON_SCRATCH, -1);
     if (offTable) return FamilyFoul(rules, REASON_BALL_OFF_TABLE, -1);
     rulesServices.countBallsMade(p, gameType, pocketedCount);
-    const bool won = rules.gameBall > 0 ? GameBallPocketed(rules.gameBall) : ObjectBallsOnTable() == 0;
+    const bool won = rules.gameBall > 0 ? GameBallPocketed(rules.gameBall) : RulesObjectBallsOnTable() == 0;
     if (won) return WinGame(rules.rackType, rules.gameBall);
     matchState.consecutiveFouls(p) = 0;
     return;
@@ -186,7 +149,7 @@ void EvaluateFamily(const FamilyRules& rules) {
 // Rotation: every foul spots the pocketed balls; only the flags set by the test give ball in
 // hand, and a scratch makes it ball in hand behind the head string.
 void RotationFoul(int reason, bool scratch) {
-  const int p = Shooter();
+  const int p = RulesShooter();
   matchState.shotOutcome = OUTCOME_FOUL;
   matchState.outcomeReason = static_cast<uint8_t>(reason);
   if (scratch) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
@@ -194,7 +157,7 @@ void RotationFoul(int reason, bool scratch) {
   SpotPocketedBalls();
   matchState.consecutiveFouls(p) += 1;
   if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) return LoseOnFouls(GAME_ROTATION);
-  PassTurn();
+  RulesPassTurn();
 }
 
 int StageStrokeIndex(uint8_t flags) {
@@ -218,14 +181,14 @@ void EvaluateSixBall() { EvaluateFamily({6, true, GAME_SIX_BALL}); }
 void EvaluateThreeBall() { EvaluateFamily({0, true, GAME_THREE_BALL}); }
 
 void EvaluateRotation() {
-  const int p = Shooter();
+  const int p = RulesShooter();
   rulesServices.countShot(p, gameType);
   if (BreakShot()) {
     for (int i = 0; i < 2; ++i) {
       matchState.score(i) = 0;
       matchState.consecutiveFouls(i) = 0;
     }
-    NewMatchIfWon();
+    RulesNewMatchIfWon();
   }
   BuildBallMasks();
   CountCushionBalls();
@@ -238,7 +201,7 @@ void EvaluateRotation() {
     if (BreakShot()) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
     return RotationFoul(REASON_SHOT_CLOCK_EXPIRED, scratch);
   }
-  if (ObjectBallsPocketed() > 0) {
+  if (RulesObjectBallsPocketed() > 0) {
     if (!IsKitchenShotLegal()) return RotationFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, scratch);
     if (first != lowestBall) return RotationFoul(REASON_LOW_BALL_NOT_HIT_FIRST, scratch);
     if (scratch) return RotationFoul(REASON_SCRATCH, true);
@@ -251,13 +214,13 @@ void EvaluateRotation() {
     rulesServices.countPoints(p, gameType, points);
     matchState.score(p) = static_cast<int16_t>(matchState.score(p) + points);
     matchState.consecutiveFouls(p) = 0;
-    if (ObjectBallsOnTable() > 0 && matchState.score(p) <= ROTATION_PLAY_ON_LIMIT) return;
+    if (RulesObjectBallsOnTable() > 0 && matchState.score(p) <= ROTATION_PLAY_ON_LIMIT) return;
     matchState.score(p) += 1;
     matchState.gamesWon(p) += 1;
     matchState.shotOutcome = OUTCOME_GAME_OVER;
     matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
     rulesServices.updateRatings(gameType, p + 1);
-    HumanBreaksNextMatch(p);
+    RulesHumanBreaksNextMatch(p);
     RackBalls(GAME_ROTATION, 0);
     return;
   }
@@ -291,7 +254,7 @@ void EvaluateSharkSkins() {
   int reason = REASON_NONE;
   if (shotClockExpiredF) {
     reason = REASON_SHOT_CLOCK_EXPIRED;
-  } else if (ObjectBallsPocketed() > 0) {
+  } else if (RulesObjectBallsPocketed() > 0) {
     if (first != lowestBall) reason = REASON_LOW_BALL_NOT_HIT_FIRST;
     else if (scratch) reason = REASON_SCRATCH;
     else if (offTable) reason = REASON_BALL_OFF_TABLE;
@@ -322,7 +285,7 @@ void EvaluateSharkSkins() {
     matchState.shotFlags |= SHOT_STAGE_RACKED;
   };
   if (stageFlags & SHOT_STAGE_3_BALL) {
-    if (ObjectBallsOnTable() == 0) rackStage(SHOT_STAGE_6_BALL, GAME_SIX_BALL);
+    if (RulesObjectBallsOnTable() == 0) rackStage(SHOT_STAGE_6_BALL, GAME_SIX_BALL);
   } else if (stageFlags & SHOT_STAGE_6_BALL) {
     if (BallDown(6)) {
       if (firstOfStage) {
