@@ -19,6 +19,7 @@
 #include "media/media.h"
 #include "opponent/opponent.h"
 #include "platform/dynlib/dynlib.h"
+#include "scene/renderer.h"
 #include "shell/autosave.h"
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
@@ -205,6 +206,8 @@ int WinMain(const std::string& commandLine) {
     std::error_code ec;
     installDir = std::filesystem::current_path(ec).string();
   }
+  // The renderer plug-ins live in the install folder, wherever the program was started from.
+  rendererFolder = installDir;
   autosavePath = AutosavePath();
 
   if (AppExists(commandLineFile) == 1) return 0;
