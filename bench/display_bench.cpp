@@ -9,7 +9,7 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "platform/ddraw/presenter.h"
-#include "scene/camera_link.h"
+#include "game/camera.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"

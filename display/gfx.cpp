@@ -11,7 +11,7 @@
 #include "game/device_startup.h"
 #include "platform/ddraw/presenter.h"
 #include "resources/strings.h"
-#include "scene/camera_link.h"
+#include "game/camera.h"
 #include "scene/frame.h"
 #include "scene/renderer.h"
 #include "scene/scene_services.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/ddraw.h"
-#include "scene/camera_link.h"
+#include "game/camera.h"
 #include "scene/pixel_ops.h"
 
 uint8_t* framePixels = nullptr;

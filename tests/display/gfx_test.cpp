@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "display_test_env.h"
-#include "scene/camera_link.h"
+#include "game/camera.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "display/ddraw.h"
-#include "scene/camera_link.h"
+#include "game/camera.h"
 #include "scene/clip.h"
 #include "scene/renderer.h"
 

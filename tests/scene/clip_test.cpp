@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/ddraw.h"
-#include "scene/camera_link.h"
+#include "game/camera.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
 
