@@ -586,15 +586,17 @@ int ObjectBehindSection(const ObjectRecord& o, int s) {
 
 namespace {
 
-void SortSections() {
-  if (railCrossingSector >= 0 && railCrossingSector < 12) drawSections[railCrossingSector / 2].flags |= 2;
+// Stable insertion sort of the section order: sections without the beyond flag first,
+// then the larger key first.
+template <typename Key>
+void SortSectionOrder(Key key) {
   for (int i = 1; i < 6; ++i) {
     const int s = sectionOrder[i];
     int j = i - 1;
     auto before = [&](int a, int b) {
       const int ba = drawSections[a].flags & 1, bb = drawSections[b].flags & 1;
       if (ba != bb) return ba < bb;
-      return drawSections[a].distanceSq > drawSections[b].distanceSq;
+      return key(drawSections[a]) > key(drawSections[b]);
     };
     while (j >= 0 && before(s, sectionOrder[j])) {
       sectionOrder[j + 1] = sectionOrder[j];
@@ -602,6 +604,11 @@ void SortSections() {
     }
     sectionOrder[j + 1] = s;
   }
+}
+
+void SortSections() {
+  if (railCrossingSector >= 0 && railCrossingSector < 12) drawSections[railCrossingSector / 2].flags |= 2;
+  SortSectionOrder([](const DrawSection& d) { return d.distanceSq; });
 }
 
 int ListLength() { return CUE_SLICE_COUNT + objectCount; }
@@ -636,20 +643,7 @@ void CountObjectsBeforeSections(int T) {
 }
 
 void OrderSections() {
-  for (int i = 1; i < 6; ++i) {
-    const int s = sectionOrder[i];
-    int j = i - 1;
-    auto before = [&](int a, int b) {
-      const int ba = drawSections[a].flags & 1, bb = drawSections[b].flags & 1;
-      if (ba != bb) return ba < bb;
-      return drawSections[a].splitCount > drawSections[b].splitCount;
-    };
-    while (j >= 0 && before(s, sectionOrder[j])) {
-      sectionOrder[j + 1] = sectionOrder[j];
-      --j;
-    }
-    sectionOrder[j + 1] = s;
-  }
+  SortSectionOrder([](const DrawSection& d) { return d.splitCount; });
 }
 
 void DrawSectionLeaf(BspLeaf& leaf) {
