@@ -39,24 +39,18 @@ void StoreSnookerDims(TableDims& g) {
   g.floorDepth = 34.0 / r;
 }
 
-void StoreCaromDims(TableDims& g) {
-  const double r = 1.21;
+// The measurements the carom table shares with the pool tables, at ball radius r (inches).
+void StorePoolFamilyDims(TableDims& g, double r, double halfWidthInches, double halfLengthInches) {
   g.ballRadiusInches = r;
-  g.tableHalfWidth = 28.0 / r;
-  g.tableHalfLength = 56.0 / r;
-  g.cornerPocketBase = 0.0;
+  g.tableHalfWidth = halfWidthInches / r;
+  g.tableHalfLength = halfLengthInches / r;
   g.sideJawNormalAcross = 0.315561009;
-  g.cornerJawBackBase = 0.0;
   g.sceneCornerJawOffset = 1.445800781 / r;
   g.sidePocketBackHalfWidth = 0.808593 / r;
   g.cornerJawRadius = 7.4491988 / r;
   g.cornerJawNormalAlong = 0.614637944;
   g.cornerJawNormalAcross = 0.788809353;
-  g.sidePocketBase = 0.0;
-  g.railOuterWidth = 4.625 / r;
-  g.sideJawBackBase = 0.0;
   g.sidePocketShoulder = 3.07617 / r;
-  g.railWidth = 1.876464844 / r;
   g.railTopHeight = 0.390625 / r;
   g.cornerPocketCentreOffset = 0.984375 / r;
   g.cushionNoseHeight = 0.140625 / r;
@@ -70,35 +64,27 @@ void StoreCaromDims(TableDims& g) {
   g.floorDepth = 26.777777778;
 }
 
+// The carom table has no pockets: their openings and jaw backs are zero.
+void StoreCaromDims(TableDims& g) {
+  const double r = 1.21;
+  StorePoolFamilyDims(g, r, 28.0, 56.0);
+  g.cornerPocketBase = 0.0;
+  g.cornerJawBackBase = 0.0;
+  g.sidePocketBase = 0.0;
+  g.railOuterWidth = 4.625 / r;
+  g.sideJawBackBase = 0.0;
+  g.railWidth = 1.876464844 / r;
+}
+
 void StorePoolDims(TableDims& g, double halfWidthInches, double halfLengthInches) {
   const double r = 1.125;
-  g.ballRadiusInches = r;
-  g.tableHalfWidth = halfWidthInches / r;
-  g.tableHalfLength = halfLengthInches / r;
+  StorePoolFamilyDims(g, r, halfWidthInches, halfLengthInches);
   g.cornerPocketBase = 3.14453125;
-  g.sideJawNormalAcross = 0.315561009;
   g.cornerJawBackBase = 1.000390625;
-  g.sceneCornerJawOffset = 1.445800781 / r;
-  g.sidePocketBackHalfWidth = 0.808593 / r;
-  g.cornerJawRadius = 7.4491988 / r;
-  g.cornerJawNormalAlong = 0.614637944;
-  g.cornerJawNormalAcross = 0.788809353;
   g.sidePocketBase = 2.444444444;
   g.railOuterWidth = 5.625 / r;
   g.sideJawBackBase = 1.890625;
-  g.sidePocketShoulder = 3.07617 / r;
   g.railWidth = 1.66796875;
-  g.railTopHeight = 0.390625 / r;
-  g.cornerPocketCentreOffset = 0.984375 / r;
-  g.cushionNoseHeight = 0.140625 / r;
-  g.sceneSideJawOffset = 0.373535156 / r;
-  g.cornerPocketBackOffset = 1.58203125 / r;
-  g.sidePocketDepth = 4.394531 / r;
-  g.pocketRadius = 2.25;
-  g.sidePocketCentreOffset = g.pocketRadius;
-  g.sideJawNormalAlong = 0.94890629;
-  g.tableBoundRadius = 64.0;
-  g.floorDepth = 26.777777778;
 }
 
 void SetPoint(double* p, double x, double z) {
