@@ -7,19 +7,11 @@
 #include <random>
 
 #include "core/core.h"
+#include "tests/core/core_fixture.h"
 
 namespace {
 void SetupPoolTable() {
-  tableKind = TABLE_CHAMP_POOL;
-  geometryTableKind = -1;
-  SelectTableKind(TABLE_CHAMP_POOL);
-  SetTableSizeFactors();
-  ApplyPhysicsPreset(PRESET_PRO, 0.0, 0.0);
-  BuildCushionLines(TABLE_CHAMP_POOL);
-  AllocTableGeometry();
-  BuildCollisionMesh(TABLE_CHAMP_POOL, 1);
-  PrepareAirborneGeometry();
-  silentSimulationF = 1;
+  SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
   skipRotationF = 1;
 }
 
