@@ -19,7 +19,7 @@
 #include "game/game_services.h"
 #include "game/input_devices.h"
 #include "game/key_actions.h"
-#include "game/missing_cue_animations.h"
+#include "game/cue_animations.h"
 #include "game/play_state.h"
 #include "game/turns.h"
 #include "media/media.h"

@@ -15,7 +15,7 @@
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
-#include "game/missing_cue_animations.h"
+#include "game/cue_animations.h"
 #include "game/play_state.h"
 #include "opponent/opponent.h"
 #include "players/statistics.h"

@@ -180,9 +180,14 @@ TEST_F(TurnsTest, ComputerResignsOrStrokes) {
   plannedStroke.aimZ = 1.0;
   RunComputerTurn(1);
   int ready = 0;
-  for (int pass = 0; pass < 20 && !ready; ++pass) ready = RunComputerTurn(0);
+  // The cue turns and makes its practice strokes over a couple of seconds of game time.
+  for (int pass = 0; pass < 400 && !ready; ++pass) {
+    AdvanceTo(fakeNow + 20);
+    ready = RunComputerTurn(0);
+  }
   EXPECT_TRUE(ready);
   EXPECT_EQ(matchState.strokeSpeed, 120.0);
+  EXPECT_EQ(matchState.cueDistance, 1.0);
   EXPECT_EQ(StartComputerShot(PS_VIEW), PS_SHOT_RUNNING);
   EXPECT_EQ(PopPlayState(PS_NEW_RACK), PS_AIM_START);
   EXPECT_TRUE(controlLog.posted.empty());
