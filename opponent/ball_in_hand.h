@@ -1,0 +1,25 @@
+#pragma once
+// Cue-ball spots for ball in hand: a short list of positions from which some pot is straight or
+// nearly straight; the search tries each in turn. Without ball in hand the list is the cue
+// ball's own position.
+
+constexpr int BALL_IN_HAND_SPOT_CAPACITY = 64;
+extern double ballInHandSpots[BALL_IN_HAND_SPOT_CAPACITY][2];  // (x, z), ball radii
+extern int ballInHandSpotCount;                                // 1 to 64 after a build
+// 9-ball family: the leading spots made for the combination onto the money ball.
+extern int comboSpotCount;
+
+constexpr int PRESET_CUE_SPOT_COUNT = 11;
+extern double presetCueSpots[PRESET_CUE_SPOT_COUNT][2];  // behind the head string
+
+// Builds the list for the current game type at the start of a search.
+void GenerateBallInHandSpots();
+// Recomputed whenever the table's dimensions are set.
+void ComputePresetCueSpots();
+
+void TryInHandSpot(int ball, const double direction[2]);
+void InHandSpotsForPots(int ball);
+void InHandSpotsForCombination(int moneyBall);
+// Snooker: the D spots clear of balls (none when snookerTest is set and the striker is
+// snookered); returns their count into the spot list.
+int CollectDSpots(int snookerTest);

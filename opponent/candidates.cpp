@@ -1,0 +1,17 @@
+// The candidate array, its cursor, and the state the step machines share with the search.
+#include "opponent/candidates.h"
+
+#include <cstring>
+
+CandidateShot candidateShots[CANDIDATE_CAPACITY];
+CandidateShot* nextCandidate = candidateShots;
+int candidateCount = 0;
+uint32_t coOptionWord = 0;
+uint8_t clusterMarks[23];
+int candidateSpotIndex = 0;
+uint32_t eightBallGroupMask = 0;
+
+void ResetCandidateShots() {
+  nextCandidate = candidateShots;
+  candidateCount = 0;
+}

@@ -1,0 +1,14 @@
+// Stand-ins for the candidate generators until each is built: no level yields a candidate and
+// no ball-in-hand spot is proposed.
+#include "opponent/ball_in_hand.h"
+#include "opponent/candidates.h"
+
+__attribute__((weak)) int GenerateCandidateShots(int* level) {
+  *level = CO_LEVEL_DONE;
+  return 0;
+}
+
+__attribute__((weak)) void GenerateBallInHandSpots() {
+  ballInHandSpotCount = 0;
+  comboSpotCount = 0;
+}
