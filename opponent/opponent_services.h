@@ -5,8 +5,8 @@
 
 struct PlannedStroke {
   double speed;
-  double speedStep;
-  double stepIncrement;
+  double speedStep;        // added to speed after each speed try of the search
+  double speedStepGrowth;  // added to speedStep after each speed try
   double elevation;   // radians, butt raised positive
   double aimX, aimZ;  // from the cue ball along the shot
   double tipX;        // side offset, sign opposite to matchState.tipOffsetX

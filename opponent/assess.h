@@ -1,0 +1,77 @@
+#pragma once
+// Judging a simulated candidate: the outcome check, the per-game ball counts, the assessment
+// skeleton with its per-game assessors and the shot-making estimate.
+#include <cstdint>
+
+struct CandidateShot;
+struct PotGeometry;
+
+// Result of the outcome check.
+using SimOutcome = int;
+constexpr SimOutcome SIM_REJECTED = -1;  // a foul, or the shot did not go as planned
+constexpr SimOutcome SIM_POT_MADE = 0;   // the target went into the candidate's pocket
+constexpr SimOutcome SIM_NO_POT = 1;     // nothing pocketed, contact requirement met
+
+// Fixed scores of the candidates that are not simulated or whose simulation failed tolerably.
+constexpr double SCORE_PLAIN_HIT = 1e-06;
+constexpr double SCORE_CLEAR_HIT = 2e-06;
+constexpr double SCORE_KICK_NO_CONTACT = 3e-05;
+constexpr double SCORE_KICK_LEGAL_HIT = 4e-05;
+constexpr double NO_SECONDARY = 1000.0;
+
+// The candidate being judged: the search's cursor.
+extern CandidateShot* currentCandidate;
+
+extern double assessScore;      // higher wins; 0 or below is never kept
+extern double assessSecondary;  // tie-breaker: lower wins
+extern int8_t assessOutcome;    // the SimOutcome handed to the assessment
+extern double leaveFactor;      // quality of what the shot leaves
+extern double makeChance;       // estimated chance of making the shot as planned
+extern double lastWindowCosine; // window cosine of the last EstimateMakeChance
+extern int32_t ballsNeededShooter;
+extern int32_t ballsNeededOpponent;
+
+// The candidate's target ball: the second ball of combinations and billiards, else its object
+// ball.
+int CandidateTargetBall(const CandidateShot* candidate);
+bool IsSafetyType(int type);
+// Bit b for every ball below ballCount whose planning x is not 100.
+uint32_t PlanningOnTableMask();
+// 8-ball: the balls the shooter may play (0xFEFE open, 0x00FE low, 0xFE00 high).
+uint32_t EightBallGroupMask();
+
+SimOutcome CheckSimulatedOutcome();
+void ScorePlainHit(int type);
+void ScoreFailedRailKick();
+void CountBallsNeeded();
+int CountBallsToTarget(int score, int target);
+// Best pot of the lowest ball on the planning positions; following ball the next lowest.
+void FindLowestBallShot(PotGeometry* record);
+void RespotPlanningColour(int ball);
+double SpotClearance(const double point[2], int ball);
+
+// The assessment: stores the outcome, clears leaveFactor and calls the game's assessor.
+void AssessShotOutcome(SimOutcome outcome);
+double EstimateMakeChance(const CandidateShot* candidate);
+double WindowAngle(double x);
+double DistanceFactor(const CandidateShot* candidate);
+// Step 1 of every assessor: for a candidate that made no pot and is no safety, sets the fixed
+// leaveFactor and returns true (the game's leave evaluation is then skipped).
+bool FixedLeaveForNoPot();
+// Steps 3 to 5 of every assessor once leaveFactor is set: makeChance (times scale),
+// assessScore = makeChance x leaveFactor x 1000, assessSecondary, Caution for safeties
+// (cautionScale 0.01 in bank pool and honolulu).
+void FinishAssessment(double chanceScale, double cautionScale);
+
+// The per-game assessors that AssessShotOutcome calls.
+void AssessStraightPool();
+void AssessEightBall();
+void AssessRotationGame(int gameBall);
+void AssessRotation();
+void AssessThreeBall();
+void AssessBankPool();
+void AssessFifteenBall();
+void AssessBasicPocketBilliards();
+void AssessHonolulu();
+void AssessCribbage();
+void AssessSnooker();

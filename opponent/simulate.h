@@ -1,0 +1,47 @@
+#pragma once
+// Simulation of one candidate stroke on the physics engine, and the record of what happened.
+#include <cstdint>
+
+#include "core/events.h"
+
+constexpr int SIM_BALLS = 23;
+constexpr int SIM_PATH_POINTS = 32;   // slots per ball path
+constexpr int SIM_PATH_COUNTED = 31;  // points a path counts; later ones overwrite the next slot
+constexpr int SIM_EVENT_LIMIT = 2000; // engine steps per simulated shot
+constexpr double SIM_SLOW_POT_SPEED = 5.0;  // a target that drops this slowly is not trusted
+
+struct SimBallRecord {
+  int8_t ballContacts;        // contacts with another ball after the first contact
+  int8_t jawContacts;         // pocket jaw or pocket piece contacts after the first contact
+  int8_t cushionContacts;     // cushion contacts after the first contact
+  int8_t cushionsNearPocket;  // cushion contacts close to a pocket mouth
+  double impactSpeedSum;      // the ball's speeds just before each of its ball contacts
+  double pathLength;
+};
+
+extern SimBallRecord simBalls[SIM_BALLS];
+extern double simPaths[SIM_BALLS][SIM_PATH_POINTS][2];
+extern int32_t simPathCounts[SIM_BALLS];
+extern uint32_t simPocketedMask;
+extern int8_t simPocketOfBall[SIM_BALLS];
+extern int8_t simFirstBall;     // first ball the cue ball touched; 0 none
+extern uint8_t simNextBall;     // the ball the cue ball touched next; 0 none
+extern uint8_t simCueBackToFirstF;
+extern uint8_t simRailAfterContactF;
+extern int simOffTableF;
+extern double simCueRailCosine;
+extern int simTargetPocketedF;
+extern double simTargetSpeed;
+
+// Classification of an event pair's code.
+int SimEventOtherBall(EventCode code);   // other ball + 1, 0 none
+bool SimEventIsJaw(EventCode code);
+int SimEventCushion(EventCode code);     // cushion 1..6, 0 none
+int SimEventPocket(EventCode code);      // pocket + 1 (1..6), 0 none
+
+// Scores the candidate at the search's cursor (currentCandidate) with plannedStroke; leaves
+// assessScore, assessSecondary and makeChance.
+void SimulateCandidate();
+// Plays plannedStroke from the planning positions and fills the simulated outcome.
+void RunShotSimulation();
+void RecordSimulatedEvent(const EventPair& pair, int ball);
