@@ -1,32 +1,14 @@
-// Roster, error model and leave assessment until each lands: the roster is empty, strokes are
-// played unperturbed, no break stroke is stored and the assessors score nothing (a score of 0 is
-// never kept by the search).
-#include <cstdlib>
-
+// Error model and leave assessment until each lands: strokes are played unperturbed, no break
+// stroke is stored and the assessors score nothing (a score of 0 is never kept by the search).
 #include "opponent/leave.h"
 #include "opponent/profiles.h"
 
-OpponentProfile* opponents = nullptr;
-int opponentCount = 0;
 uint8_t clusterMarksAfter[23] = {};
 uint8_t zoneFlagsAfter[23] = {};
 int besideRackCountAfter = 0;
 int32_t nextShotBallCount = 0;
 uint32_t eightBallTargetMask = 0;
 
-const char* OpponentName(int) { return ""; }
-void CopyOpponentProfiles(const void*, int) { FreeOpponentProfiles(); }
-void FreeOpponentProfiles() {
-  std::free(opponents);
-  opponents = nullptr;
-  opponentCount = 0;
-}
-int DecodeOpponentProfiles(const unsigned char*, size_t, int, OpponentProfile*) { return 0; }
-void FreeProfileTexts(OpponentProfile&) {}
-int OpponentClassIndex(uint32_t) { return 5; }
-void RollOpponentStates() {}
-void RollOpponentState(int) {}
-double RandomInRange(const double range[2]) { return range[0]; }
 void ApplyShotError(int) {}
 int PlanBreakShot() { return 0; }
 int BreakStrokeFor(int, int, int, PlannedStroke*) { return 0; }
