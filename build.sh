@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
           libopenal-dev libsndfile1-dev libenet-dev fonts-liberation2 fonts-dejavu-core
-          xvfb xauth clang libclang-rt-14-dev)
+          libxcb-xinput-dev xvfb xauth clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()

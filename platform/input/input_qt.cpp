@@ -1,7 +1,8 @@
 // Feeds the devices from Qt's key and mouse events on the window thread. Only physical
 // transitions reach the devices: auto-repeated key events are left out. While the mouse is
 // captured the cursor is hidden and warped back to the middle of the active window after each
-// move, so relative counts never stop at a screen edge.
+// move, so relative counts never stop at a screen edge. On X11 the counts come from raw motion,
+// before the desktop's pointer acceleration.
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -120,7 +121,8 @@ class InputFilter : public QObject {
         if (!captured || !watched->isWindowType()) break;
         QPoint pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         QPoint d = pos - lastPos;
-        if (d.x() || d.y()) InputFeedMouseMove(d.x(), d.y(), PlatformMillis());
+        // Raw motion, where the display has it, already fed these counts unaccelerated.
+        if ((d.x() || d.y()) && !InputRawMotionActive()) InputFeedMouseMove(d.x(), d.y(), PlatformMillis());
         QPoint centre = Centre();
         if (pos != centre) QCursor::setPos(centre);
         lastPos = centre;
@@ -144,6 +146,8 @@ void CursorHook(int captured) {
 
 }  // namespace
 
+int InputCursorCaptured() { return filter && filter->captured; }
+
 void InputInstallEventFilter() {
   if (!qApp) return;
   if (QThread::currentThread() != qApp->thread()) {
@@ -155,4 +159,5 @@ void InputInstallEventFilter() {
   filter->setParent(qApp);
   qApp->installEventFilter(filter);
   inputCursorHook = CursorHook;
+  InputInstallRawMotion();
 }
