@@ -98,9 +98,11 @@ RawMotionFilter* rawFilter = nullptr;
 
 void InputInstallRawMotion() {
   if (rawFilter) return;
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11) return;
-  xcb_connection_t* c = x11->connection();
+  // Only the xcb platform delivers X events to the filter (others may still expose a display).
+  if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
   if (!ext || !ext->present) return;
   xcb_input_xi_query_version_reply_t* version =
