@@ -9,17 +9,6 @@
 
 #define BZ_PENDING __attribute__((weak))
 
-BZ_PENDING uint8_t* coStackTop = nullptr;
-BZ_PENDING uint8_t* coStackBase = nullptr;
-BZ_PENDING int coStackDeepest = 0;
-BZ_PENDING uint8_t coStackFaultF = 0;
-BZ_PENDING int ResetSearchStack() { return 0; }
-BZ_PENDING int SearchStackFree() { return 0; }
-BZ_PENDING int PushSearchStack(const void*, int) { return 0; }
-BZ_PENDING int PopSearchStack(void*, int) { return 0; }
-BZ_PENDING int PhysicsStateBytes() { return 0; }
-BZ_PENDING int PushPhysicsState() { return 0; }
-BZ_PENDING int PopPhysicsState() { return 0; }
 
 BZ_PENDING SimBallRecord simBalls[SIM_BALLS] = {};
 BZ_PENDING double simPaths[SIM_BALLS][SIM_PATH_POINTS][2] = {};
@@ -94,14 +83,3 @@ BZ_PENDING int CallComputerShot(int result) { return result; }
 BZ_PENDING int LowestPlanningBall() { return 0; }
 BZ_PENDING void CheckPlanningPositions(const char*, int) {}
 
-BZ_PENDING int EstimateStroke(CandidateShot*) { return 1; }
-BZ_PENDING void LoadCandidateStroke(const CandidateShot*) {}
-BZ_PENDING int CountSpeedTries(CandidateShot*) { return 0; }
-BZ_PENDING double RaiseClearedElevation(double elevation) { return elevation; }
-BZ_PENDING double RollingStartSpeed(double, double) { return NO_SPEED; }
-BZ_PENDING double DrawStartSpeed(double, double, double, double) { return NO_SPEED; }
-BZ_PENDING double FollowStartSpeed(double, double, double, double) { return NO_SPEED; }
-BZ_PENDING double StrongFollowStartSpeed(double, double, double, double) { return NO_SPEED; }
-BZ_PENDING double ComboArrivalSpeed(CandidateShot*) { return NO_SPEED; }
-BZ_PENDING double CaromArrivalSpeed(CandidateShot*) { return NO_SPEED; }
-BZ_PENDING double BilliardArrivalSpeed(CandidateShot*) { return NO_SPEED; }
