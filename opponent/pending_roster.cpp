@@ -1,7 +1,6 @@
-// Error model and leave assessment until each lands: strokes are played unperturbed, no break
-// stroke is stored and the assessors score nothing (a score of 0 is never kept by the search).
+// The leave assessment until it lands: the assessors score nothing (a score of 0 is never kept
+// by the search).
 #include "opponent/leave.h"
-#include "opponent/profiles.h"
 
 uint8_t clusterMarksAfter[23] = {};
 uint8_t zoneFlagsAfter[23] = {};
@@ -9,9 +8,6 @@ int besideRackCountAfter = 0;
 int32_t nextShotBallCount = 0;
 uint32_t eightBallTargetMask = 0;
 
-void ApplyShotError(int) {}
-int PlanBreakShot() { return 0; }
-int BreakStrokeFor(int, int, int, PlannedStroke*) { return 0; }
 
 void AssessLeave(const PotGeometry&, int) {}
 void AssessPosition(const PotGeometry&, int) {}
