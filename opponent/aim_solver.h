@@ -1,0 +1,76 @@
+#pragma once
+// The aim solver: predicts the cue ball's path phase by phase in closed form, turns the path so
+// it meets the ghost-ball position, simulates the collision and corrects for throw, and the
+// planners that aim each kind of candidate with it. Module state; not re-entrant.
+#include <cstdint>
+
+#include "core/motion.h"
+#include "opponent/opponent_services.h"
+
+struct CandidateShot;
+
+constexpr int SOLVER_PATH_SEGMENTS = 10;
+
+extern MotionSegment solverPath[SOLVER_PATH_SEGMENTS];
+extern int solverPathCount;          // segments predicted by the last PredictCueBallPath
+extern BallState solverState;
+extern BallState solverContactState;
+extern double solverTarget[2];
+extern double solverObject[2];
+extern double solverObjectDir[2];
+extern double solverGhost[2];
+extern double solverAim[2];          // (sin, cos) of the rotation found so far
+extern double solverTolerance;
+extern double solverTargetDistance;
+extern uint8_t solverAirborneF;
+extern int solverShotType;
+extern double solverThrowDir[2];
+extern double solverStart[2];        // the cue ball's start C0
+
+// The bank and kick planners' state.
+extern double bankPoint[2];
+extern int bankRail;
+extern double bankNormal[3];
+extern int bankPocket;
+extern double kickGhost[2];
+extern double bankCorrection;
+
+// 1 when the stroke's aim has been set (or the generator's aim stands), 0 when the candidate
+// cannot be aimed with this stroke. Only stroke->aimX and aimZ are written.
+using AimPlannerFn = int (*)(CandidateShot* candidate, PlannedStroke* stroke);
+extern const AimPlannerFn aimPlannerTable[27];
+int AimCandidateShot(CandidateShot* candidate, PlannedStroke* stroke);
+
+int NoAim(CandidateShot* candidate, PlannedStroke* stroke);
+int AimPot(CandidateShot* candidate, PlannedStroke* stroke);
+int AimSafety(CandidateShot* candidate, PlannedStroke* stroke);
+int AimCombination(CandidateShot* candidate, PlannedStroke* stroke);
+int AimCarom(CandidateShot* candidate, PlannedStroke* stroke);
+int AimBank(CandidateShot* candidate, PlannedStroke* stroke);
+int AimKickPot(CandidateShot* candidate, PlannedStroke* stroke);
+int AimKickHit(CandidateShot* candidate, PlannedStroke* stroke);
+
+// Shared steps; each returns 1 on success, 0 on failure.
+int SetUpPotSolve(const CandidateShot* candidate);
+int StrikeReferenceStroke(PlannedStroke* stroke);
+int PredictCueBallPath();
+int RefineAim(PlannedStroke* stroke);
+int PlaceGhost();
+int MatchPathToGhost();
+void RotatePathOntoGhost();
+int CorrectGhostForThrow(int pass);
+int CheckObjectDirection();
+void SolverCollision(BallState* cue, BallState* object);
+int ObjectReachesTarget();
+double SlidingTravel(const BallState* state);
+int AdvanceState(BallState* state, const MotionSegment* segment, double t);
+double PhaseDuration(const MotionSegment* segment);
+
+// Mirror point on cushion b's contact line (b = 0..5, cushionNormals order) where a straight
+// path from `from` reflects to reach `to`; 1 when the point is usable. BankPointFor takes
+// (x, y, z) points, BankPointFor2 (x, z) points.
+int BankPointFor(const double* from, const double* to, double* point, int rail);
+int BankPointFor2(const double* from, const double* to, double* point, int rail);
+double TimeToRail(const MotionSegment* segment);
+double SmallerPositiveRoot(double a, double b, double c);
+double RailCrossing(const BallState* state, const double* reference);

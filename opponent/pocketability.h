@@ -1,0 +1,70 @@
+#pragma once
+// Windows of directions in the table plane: which pockets each ball can be played into, how the
+// balls in the way narrow a window, the ghost-ball construction that turns an object ball's
+// window into the striker's, and the two- and three-ball pot geometries. All of it runs on
+// aiBallPositions; windows are double[2][2] (first edge, second edge).
+#include <cstdint>
+
+#include "opponent/planning_table.h"
+
+// The result record of the pot geometries and of the bank geometry.
+struct PotGeometry {
+  int32_t firstBall;      // the ball the cue ball strikes (the potted ball of a pot or bank)
+  int32_t secondBall;     // potted by a combination or billiard, glanced off in a carom
+  int32_t followingBall;  // set by the assessment
+  int32_t pocket;
+  int32_t rail;           // -1 caroms and billiards; the bank rail
+  double windowCosine;    // Dot2 of the cue window's edges; lower is wider, 1000.0 none
+  double cutCosine;
+  double secondCosine;    // combination: second cut; -1.0 caroms and billiards
+  double bisector[2];     // normalised bisector of the cue window
+  double objectDir[2];    // the ball's required travel direction
+  double contactPoint[2]; // carom / billiard / bank point
+  double cueSecondEdge[2];
+  double cueFirstEdge[2];
+  double auxWindow[2][2]; // carom: object window towards the point; billiard: aim offsets
+};
+
+// Bit k set: pocket k is closed to the ball for a direct pot; 63 all closed.
+extern uint8_t pocketBlockMask[23];
+// The open window from each ball into each pocket: (edge towards P0, edge towards P1).
+extern double ballPocketWindows[23][6][2][2];
+
+constexpr int BLOCKER_CAPACITY = 21;
+extern uint8_t collectBlockersF;
+extern uint8_t blockers[BLOCKER_CAPACITY];
+extern int blockerCount;
+
+// First and second tangent of r (from one ball centre to another): the two directions along
+// which the first ball just touches the second.
+void FirstTangent(const double* r, double* out);
+void SecondTangent(const double* r, double* out);
+
+int ClearPathWindow(int ball, int target, double* edgeA, double* edgeB);
+using MirroredClearPathFn = int (*)(int ball, int target, double* edgeA, double* edgeB);
+extern const MirroredClearPathFn MirroredClearPath[4];  // rails 1..4 at index 0..3
+
+int GhostWindow(int striker, int object, const double window[2][2], double* edge1, double* edge2,
+                double* objectDir);
+int OffsetGhostWindow(int striker, int object, const double offsets[2][2], double* edge1, double* edge2);
+void ClampGhost(int object, double* ghost1, double* ghost2);
+int TangentWindow(int ball, int target, double* firstEdge, double* secondEdge);
+int OffsetTangentWindow(int ball, int target, double offset, double radius, double window[2][2]);
+double TravelToCushion(int ball, const double* dir);
+double TravelToObstacle(int ball, const double* dir);
+void PocketVector(int ball, int pocket, double* v);
+void BallDirection(int from, int to, double* u);
+void ContactPointAlong(int mover, int target, const double* direction, double* point);
+void StruckBallDirection(int mover, int target, const double window[2][2], double* u);
+
+void BuildPocketMasks();
+void PocketMaskForBall(int ball, double windows[6][2][2]);
+int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB);
+int DirectPotWindow(int ball, const double window[2][2], const double* cueToBall, double* cutCosine,
+                    double* edge1, double* edge2, double* objectDir);
+int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second);
+double CombinationGeometry(int first, int second, PotGeometry* plan);
+double CaromGeometry(int first, int second, PotGeometry* plan);
+double BilliardGeometry(int first, int second, PotGeometry* plan);
+int KickPotWindow(int ball, const double window[2][2], double window2[2][2], const double* cueToBall,
+                  double* cutCosine, int rail);
