@@ -55,12 +55,15 @@ void AssessShotOutcome(SimOutcome outcome);
 double EstimateMakeChance(const CandidateShot* candidate);
 double WindowAngle(double x);
 double DistanceFactor(const CandidateShot* candidate);
-// Step 1 of every assessor: for a candidate that made no pot and is no safety, sets the fixed
-// leaveFactor and returns true (the game's leave evaluation is then skipped).
-bool FixedLeaveForNoPot();
-// Steps 3 to 5 of every assessor once leaveFactor is set: makeChance (times scale),
+// Steps 1 and 2 of every assessor: the fixed leaves. LEAVE_EVALUATE: the game's leave
+// evaluation sets leaveFactor (the pot was made, or a safety); LEAVE_FIXED: leaveFactor is set
+// (a shot that made no pot, a kick pot or kick hit); LEAVE_ENDED: snooker, a shot that made no
+// pot scores nothing and the assessment is over.
+enum : int { LEAVE_EVALUATE = 0, LEAVE_FIXED = 1, LEAVE_ENDED = 2 };
+int AssessFixedLeave();
+// Steps 3 to 5 of every assessor once leaveFactor is set: makeChance (times chanceScale),
 // assessScore = makeChance x leaveFactor x 1000, assessSecondary, Caution for safeties
-// (cautionScale 0.01 in bank pool and honolulu).
+// (cautionScale 0.01 in bank pool and honolulu, else 1).
 void FinishAssessment(double chanceScale, double cautionScale);
 
 // The per-game assessors that AssessShotOutcome calls.
