@@ -1,5 +1,3 @@
 #pragma once
-// Placeholder until sound provides it: the CD music's pause reasons and its shutdown.
-void CDSetPauseReason(int reason);
-void CDClearPauseReason(int reason);
-void CDAbort();
+// The CD music's pause reasons and its shutdown, now provided by media.
+#include "media/cd_audio.h"

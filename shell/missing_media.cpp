@@ -1,7 +1,4 @@
-// Placeholder until media provides it: without the CD music there is nothing to start or stop,
-// and without the movie front end no shot is tried from a movie.
+// Placeholder until media provides it: without the movie front end no shot is tried from a movie.
 #include "shell/missing_media.h"
 
-__attribute__((weak)) void CDPlay() {}
-__attribute__((weak)) void CDAbort() {}
 __attribute__((weak)) uint8_t movieTryShotF = 0;

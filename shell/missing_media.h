@@ -1,9 +1,9 @@
 #pragma once
-// Placeholder until media provides it: CD music, and the flag of a shot tried from a trick movie.
+// CD music and the flag of a shot tried from a trick movie, provided by media.
 #include <cstdint>
 
-void CDPlay();
-void CDAbort();
+#include "media/cd_audio.h"
+
 extern uint8_t movieTryShotF;
 
 // Placeholder until the Waiting For Connection dialog exists: 1 while it is open.

@@ -1,0 +1,222 @@
+// CD music on the CD audio device: play ranges are whole tracks in TMSF form, a pause keeps
+// the position to resume from, and pause reasons hold the music until the last one clears.
+#include "media/cd_audio.h"
+
+#include "platform/cdaudio/cdaudio.h"
+#include "shell/debug_log.h"
+#include "shell/window_thread.h"
+
+int cdDeviceId = -1;
+int cdTrack = 1;
+int cdTrackCount = 0;
+uint32_t cdTrackLength = 0;
+int cdPlayState = CD_STATE_NONE;
+int cdPauseReasons = 0;
+uint32_t cdSavedPosition = 0;
+
+namespace {
+
+constexpr int kLog = 1;
+bool folderChosen = false;
+
+void NoticeFromDevice(int, int flags) { CDNotify(flags); }
+
+// The end of the current track: its number with the minutes, seconds and frames of its length.
+uint32_t TrackEnd() {
+  return static_cast<uint32_t>(cdTrack) | ((cdTrackLength & 0xFF) << 8) |
+         (((cdTrackLength >> 8) & 0xFF) << 16) | (((cdTrackLength >> 16) & 0xFF) << 24);
+}
+
+// Plays the current track from `from` to its end with a notice; failure aborts.
+int PlayRange(uint32_t from) {
+  if (!CDGetTrackLength()) {
+    CDAbort();
+    return 0;
+  }
+  uint32_t to = TrackEnd();
+  DebugLog(kLog, "CD From %x, To %x", from, to);
+  if (CdaPlay(cdDeviceId, from, to, 1) != CDA_OK) {
+    CDAbort();
+    return 0;
+  }
+  cdPlayState = CD_STATE_PLAYING;
+  return 1;
+}
+
+int SetTmsf() { return CdaSetTimeFormat(cdDeviceId, CDA_FORMAT_TMSF) == CDA_OK; }
+
+// Steps from the current track by `step` (+1 or -1), wrapping, to the next audio track.
+int StepTrack(int step) {
+  if (cdDeviceId == -1 || !CDMediaPresent() || !CDGetTrackCount()) return 0;
+  if (!SetTmsf()) {
+    CDAbort();
+    return 0;
+  }
+  int start = cdTrack;
+  int t = cdTrack;
+  for (;;) {
+    t += step;
+    if (t > cdTrackCount) t = 1;
+    if (t < 1) t = cdTrackCount;
+    if (t == start) return 0;
+    cdTrack = t;
+    if (CDIsAudioTrack()) break;
+  }
+  return PlayRange(static_cast<uint32_t>(cdTrack));
+}
+
+}  // namespace
+
+void CDSetMusicFolder(const std::string& folder) {
+  CdaSetMusicFolder(folder);
+  folderChosen = true;
+}
+
+int CDOpen() {
+  if (cdDeviceId != -1) return 1;
+  if (!folderChosen && !installDir.empty()) CdaSetMusicFolder(installDir + "/data/music");
+  CdaSetNotifyCallback(NoticeFromDevice);
+  int id = -1;
+  if (CdaOpen(&id) != CDA_OK) return 0;
+  cdDeviceId = id;
+  return 1;
+}
+
+int CDMediaPresent() {
+  if (!CDOpen()) return 0;
+  int present = 0;
+  return CdaMediaPresent(cdDeviceId, &present) == CDA_OK && present;
+}
+
+int CDGetTrackCount() {
+  int n = 0;
+  if (cdDeviceId == -1 || CdaTrackCount(cdDeviceId, &n) != CDA_OK) return 0;
+  cdTrackCount = n;
+  return 1;
+}
+
+int CDGetTrackLength() {
+  uint32_t msf = 0;
+  if (cdDeviceId == -1 || CdaTrackLength(cdDeviceId, cdTrack, &msf) != CDA_OK) return 0;
+  cdTrackLength = msf;
+  return 1;
+}
+
+int CDIsAudioTrack() {
+  int audio = 0;
+  return cdDeviceId != -1 && CdaTrackIsAudio(cdDeviceId, cdTrack, &audio) == CDA_OK && audio;
+}
+
+int CDPlay() {
+  if (cdPlayState == CD_STATE_PLAYING) return 1;
+  if (!CDMediaPresent() || !CDGetTrackCount()) return 0;
+  if (!SetTmsf()) {
+    CDAbort();
+    return 0;
+  }
+  if (cdTrack < 1 || cdTrack > cdTrackCount) cdTrack = 1;
+  if (!CDIsAudioTrack()) return CDNextTrack();
+  bool resume = cdPlayState == CD_STATE_PAUSED || cdPlayState == CD_STATE_PAUSED_FOR_REASON;
+  // A saved position of another track (the disc changed) starts the current one afresh.
+  uint32_t from = resume && (cdSavedPosition & 0xFF) == static_cast<uint32_t>(cdTrack)
+                      ? cdSavedPosition
+                      : static_cast<uint32_t>(cdTrack);
+  return PlayRange(from);
+}
+
+int CDNextTrack() { return StepTrack(1); }
+int CDPreviousTrack() { return StepTrack(-1); }
+
+int CDPause() {
+  if (cdDeviceId == -1) return 0;
+  if (cdPlayState == CD_STATE_PAUSED) return 1;
+  if (!SetTmsf()) {
+    DebugLog(kLog, "CDPause():  error attempting to set the time format");
+    CDAbort();
+    return 0;
+  }
+  uint32_t position = 0;
+  if (CdaPosition(cdDeviceId, &position) != CDA_OK) {
+    DebugLog(kLog, "CDPause():  error attempting to get current track and position");
+    CDAbort();
+    return 0;
+  }
+  cdSavedPosition = position;
+  CdaStop(cdDeviceId);
+  cdPlayState = CD_STATE_PAUSED;
+  return 1;
+}
+
+int CDStop() {
+  if (cdDeviceId == -1) return 0;
+  if (cdPlayState == CD_STATE_STOPPED) return 1;
+  if (CdaStop(cdDeviceId) != CDA_OK) return 0;
+  cdPlayState = CD_STATE_STOPPED;
+  return 1;
+}
+
+int CDAbort() {
+  if (cdDeviceId == -1) return 0;
+  if (cdPlayState == CD_STATE_NONE) return 1;
+  DebugLog(kLog, "*** CD ABORT ***");
+  CdaStop(cdDeviceId);
+  CdaClose(cdDeviceId);
+  cdDeviceId = -1;
+  cdPlayState = CD_STATE_NONE;
+  return 1;
+}
+
+int CDEject() {
+  if (!CDOpen()) return 0;
+  CdaStop(cdDeviceId);
+  if (CdaOpenDoor(cdDeviceId) != CDA_OK) return 0;
+  // The door is open: close the device even when nothing had been played.
+  if (cdPlayState == CD_STATE_NONE) cdPlayState = CD_STATE_STOPPED;
+  CDAbort();
+  return 1;
+}
+
+int CDSetPauseReason(int reason) {
+  cdPauseReasons |= reason;
+  if (cdPlayState == CD_STATE_PAUSED_FOR_REASON) return 1;
+  if (cdPlayState != CD_STATE_PLAYING) return 0;
+  if (!CDPause()) return 0;
+  cdPlayState = CD_STATE_PAUSED_FOR_REASON;
+  return 1;
+}
+
+int CDClearPauseReason(int reason) {
+  if (cdPlayState != CD_STATE_PAUSED_FOR_REASON) return 0;
+  cdPauseReasons &= ~reason;
+  if (cdPauseReasons != 0) return 0;
+  CDPlay();
+  return 1;
+}
+
+int CDGetPlayState() {
+  if (!CDOpen()) return cdPlayState;
+  int mode = 0;
+  if (CdaMode(cdDeviceId, &mode) != CDA_OK) {
+    CDAbort();
+    return cdPlayState;
+  }
+  if (cdPlayState == CD_STATE_NONE || cdPlayState == CD_STATE_STOPPED ||
+      cdPlayState == CD_STATE_PAUSED_FOR_REASON)
+    return cdPlayState;
+  switch (mode) {
+    case CDA_MODE_NOT_READY:
+    case CDA_MODE_OPEN: cdPlayState = CD_STATE_STOPPED; break;
+    case CDA_MODE_STOPPED:
+      if (cdPlayState != CD_STATE_PAUSED) cdPlayState = CD_STATE_STOPPED;
+      break;
+    case CDA_MODE_PLAYING: cdPlayState = CD_STATE_PLAYING; break;
+    case CDA_MODE_PAUSED: cdPlayState = CD_STATE_PAUSED; break;
+    default: break;
+  }
+  return cdPlayState;
+}
+
+void CDNotify(int flags) {
+  if (flags & CDA_NOTIFY_ABORTED) DebugLog(kLog, "MCI_NOTIFY_ABORTED");
+  if (flags & CDA_NOTIFY_SUCCESSFUL) CDNextTrack();
+}

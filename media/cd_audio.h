@@ -1,0 +1,43 @@
+#pragma once
+// CD music: the audio tracks of the disc played one after another, paused by the user or for
+// reasons (the application halted, movies playing) and resumed where they stopped.
+#include <cstdint>
+#include <string>
+
+constexpr int CD_STATE_NONE = 0;
+constexpr int CD_STATE_PLAYING = 1;
+constexpr int CD_STATE_PAUSED = 2;
+constexpr int CD_STATE_STOPPED = 3;
+constexpr int CD_STATE_PAUSED_FOR_REASON = 4;
+
+constexpr int CD_REASON_HALTED = 1;
+constexpr int CD_REASON_MOVIES = 2;
+
+extern int cdDeviceId;          // -1 while closed
+extern int cdTrack;             // current track, initially 1
+extern int cdTrackCount;
+extern uint32_t cdTrackLength;  // minutes, seconds, frames in the low three bytes
+extern int cdPlayState;
+extern int cdPauseReasons;
+extern uint32_t cdSavedPosition;  // TMSF
+
+// Where the music tracks are read from (default: the data folder's music/).
+void CDSetMusicFolder(const std::string& folder);
+
+int CDOpen();
+int CDMediaPresent();
+int CDGetTrackCount();
+int CDGetTrackLength();
+int CDIsAudioTrack();
+int CDPlay();
+int CDNextTrack();
+int CDPreviousTrack();
+int CDPause();
+int CDStop();
+int CDEject();
+int CDAbort();
+int CDSetPauseReason(int reason);
+int CDClearPauseReason(int reason);
+int CDGetPlayState();
+// The main window's notice that a play ended: the next audio track follows a successful end.
+void CDNotify(int flags);
