@@ -456,9 +456,9 @@ void DrawVisibleBalls() {
     if (!(e->kind & OBJ_OVER_RAIL)) continue;
     if (cameraEye[1] >= RAIL_TOP_Y) {
       ballDrawRoutine(*e);
-      DrawBallShadow(e->index);
+      DrawRailShadow(e->index);
     } else {
-      DrawBallShadow(e->index);
+      DrawRailShadow(e->index);
       ballDrawRoutine(*e);
     }
   }

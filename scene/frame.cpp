@@ -205,7 +205,7 @@ void ComposeFrame(bool present) {
   if (cueVisibleF) UpdateCueFrameGeometry();
   BuildObjectList();
   SortObjectList();
-  PrepareShadows();
+  BuildBallShadows();
   if (!sceneDirtyF) StopDisplayListRecording();
   if (!GfxGetSurface(SURF_BACK, 1)) {
     if (swapped) RestoreSearchBalls();
@@ -305,7 +305,7 @@ void DrawCallShotView(const GfxRect& picture) {
   BeginFrameList();
   BuildObjectList();
   SortObjectList();
-  PrepareShadows();
+  BuildBallShadows();
   if (!GfxGetSurface(SURF_BACK, 0)) {
     cueVisibleF = keptCue;
     return;

@@ -23,7 +23,7 @@ CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];
 int cuePolygonCount = 0;
 double clothReferenceHeight = 0.0;
 uint8_t sectionClothShades[4][3];
-float ballLightModel[16];
+float sceneBallLighting[16];
 
 namespace {
 
@@ -364,8 +364,8 @@ void SetupClothLighting() {
       break;
   }
   clothReferenceHeight = height;
-  for (int i = 0; i < 16; ++i) ballLightModel[i] = model[i];
-  SetBallLighting(ballLightModel);
+  for (int i = 0; i < 16; ++i) sceneBallLighting[i] = model[i];
+  SetBallLighting(sceneBallLighting);
   SetClothShadeScale(tableKind == kSnookerTable || tableKind == kCaromTable ? 1 : 0);
   BuildClothRamp(displayPixelFormat, e22[0], e22[1], e22[2], falloff);
 }

@@ -4,6 +4,7 @@
 // the loader's services.
 #include <cstdint>
 
+#include "scene/ball_shader.h"
 #include "scene/clip.h"
 #include "scene/render_plugin.h"
 
@@ -128,7 +129,8 @@ extern uint8_t sceneTextureRenderer;
 extern double clothReferenceHeight;
 // Cloth shades of the rail sections (entries 22, 17, 18, 27 as red, green, blue).
 extern uint8_t sectionClothShades[4][3];
-extern float ballLightModel[16];
+// The scene lighting set's ball lighting words, handed to the shaded ball renderer.
+extern float sceneBallLighting[16];
 
 // Header fields: defaults applied. Returns 0, 1 (unreadable) or 2 (wrong depth).
 struct SceneHeader {
@@ -147,9 +149,6 @@ BspLeaf* ChildLeaf(int32_t child);
 // Walk helpers for tests and the drawing.
 void ClearSceneModel();
 
-// The shaded ball renderer's entry points the loader uses.
-void ReadBallTextures(const char* path);
-void SetBallLighting(const float* words);
 // Classification after loading: 1 done, 0 the model breaks a limit (the load fails).
 int ClassifyScene();
 // The file colour of RGB-version polygons (red, green, blue), kept for the pocket marker test.

@@ -3,6 +3,9 @@
 // composition and the other subsystems call.
 #include <cstdint>
 
+#include "scene/ball_shader.h"
+#include "scene/shadows.h"
+
 extern uint8_t eyeMovedF;
 // Cue-ball spots (x, z) inside the snooker D, filled by BuildSpotMarks.
 constexpr int D_SPOT_COUNT = 23;
@@ -15,21 +18,15 @@ void RebuildTableGeometry();
 void DrawScene();
 void DrawTableSectionPass();
 void DrawVisibleBalls();
-void DrawBallShadow(int ball);
 void DrawGouraudPolygonAt(const double* centre, const double (*points)[3], int count, const int32_t (*colours)[3]);
-void SetBallRendererView();
 void SetBallDrawMode(int shaded);
 void BuildObjectList();
 void SortObjectList();
-void PrepareShadows();
 void UpdateCueFrameGeometry();
 void SetClothPolygonColor(int paletteIndex);
 void RebuildClothLighting();
 void InitCueModel();
 void SetCueMaterials(int bitsPerPixel);
 void Init3DModels();
-void FreeBallTextures();
-struct PixelFormat;
-void PatchBallPixelFormat(const PixelFormat& format);
 void SetOverlayOrigin(const double point[3]);
 void DrawOverlayLine(const double p0[3], const double p1[3], uint32_t colourPair);
