@@ -1,24 +1,20 @@
 // The leave assessment until it lands: the assessors score nothing (a score of 0 is never kept
 // by the search).
+#include "opponent/candidates.h"
 #include "opponent/leave.h"
+#include "opponent/search.h"
+#include "opponent/wait_roster.h"
 
-uint8_t clusterMarksAfter[23] = {};
-uint8_t zoneFlagsAfter[23] = {};
-int besideRackCountAfter = 0;
+// Placeholder until search provides it (the error model and the break read it).
+__attribute__((weak)) CandidateShot chosenCandidate = {};
+// Placeholders until candidates provides them (the straight-pool assessor reads them).
+__attribute__((weak)) uint8_t levelZoneFlags[23] = {};
+__attribute__((weak)) int levelBesideRackCount = 0;
+
 int32_t nextShotBallCount = 0;
 uint32_t eightBallTargetMask = 0;
 
 
-void AssessLeave(const PotGeometry&, int) {}
-void AssessPosition(const PotGeometry&, int) {}
-void AssessSafety(double, int, int) {}
-void AssessHiddenLowestBall(int) {}
-void AssessFollowingBall(const PotGeometry&) {}
-void NearestCushionNormals(int, double n1[2], double n2[2], double* dx, double* dz) {
-  n1[0] = n1[1] = n2[0] = n2[1] = 0.0;
-  *dx = *dz = 0.0;
-}
-void PresetPotRecord(PotGeometry&, double) {}
 void FindBestNextPot(PotGeometry&) {}
 void FindNearestHittableBall(const int*, int, PotGeometry&) {}
 void AssessNextShotKinds(PotGeometry&, int, int, int, int, int, const int*) {}
