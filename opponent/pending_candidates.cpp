@@ -3,10 +3,6 @@
 #include "opponent/ball_in_hand.h"
 #include "opponent/candidates.h"
 
-__attribute__((weak)) int GenerateCandidateShots(int* level) {
-  *level = CO_LEVEL_DONE;
-  return 0;
-}
 
 __attribute__((weak)) void GenerateBallInHandSpots() {
   ballInHandSpotCount = 0;

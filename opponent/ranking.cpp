@@ -1,6 +1,10 @@
 // The ranked list of ball-pocket pairs: pots open from the cue-ball position, easiest first.
 // The keep-best generators reuse it to hold the few best pairs they evaluate.
+#include <algorithm>
+#include <cmath>
+
 #include "opponent/candidates.h"
+#include "opponent/pocketability.h"
 #include "shell/debug_log.h"
 
 BallPocketChoice ballPocketChoices[BALL_POCKET_CHOICE_CAPACITY];
@@ -46,4 +50,14 @@ void LimitBallPocketChoices(int k) {
     c.secondBall = -1;
     c.candidate = nullptr;
   }
+}
+
+int RankBallPockets(int ball, PotGeometry* best, PotGeometry* second) {
+  RankDirectPots(ball, best, second);
+  if (!(best->windowCosine < NO_CHOICE_SCORE) || !(second->windowCosine < NO_CHOICE_SCORE)) return 0;
+  // The second pocket is comparable when its window is more than half as wide as the best's.
+  double bestAngle = std::acos(std::clamp(best->windowCosine, -1.0, 1.0));
+  double secondAngle = std::acos(std::clamp(second->windowCosine, -1.0, 1.0));
+  if (!(bestAngle > 0.0)) return 0;
+  return secondAngle / bestAngle > 0.5 ? 1 : 0;
 }
