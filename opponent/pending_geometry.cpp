@@ -4,54 +4,11 @@
 #include "opponent/clusters.h"
 #include "opponent/pocketability.h"
 
-// ---- pocketability ----
-uint8_t pocketBlockMask[23] = {63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
-                               63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
-double ballPocketWindows[23][6][2][2] = {};
-uint8_t collectBlockersF = 0;
-uint8_t blockers[BLOCKER_CAPACITY] = {};
-int blockerCount = 0;
-
 namespace {
-int ClosedMirror(int, int, double*, double*) { return 1; }
 void NoBankWindow(int, int, double*, double*) {}
 int NoKick(int) { return 0; }
 int CannotAim(CandidateShot*, PlannedStroke*) { return 0; }
 }  // namespace
-
-void FirstTangent(const double*, double* out) { out[0] = out[1] = 0.0; }
-void SecondTangent(const double*, double* out) { out[0] = out[1] = 0.0; }
-int ClearPathWindow(int, int, double*, double*) { return 1; }
-const MirroredClearPathFn MirroredClearPath[4] = {ClosedMirror, ClosedMirror, ClosedMirror, ClosedMirror};
-int GhostWindow(int, int, const double[2][2], double*, double*, double*) { return 1; }
-int OffsetGhostWindow(int, int, const double[2][2], double*, double*) { return 1; }
-void ClampGhost(int, double*, double*) {}
-int TangentWindow(int, int, double*, double*) { return 1; }
-int OffsetTangentWindow(int, int, double, double, double[2][2]) { return 1; }
-double TravelToCushion(int, const double*) { return 0.0; }
-double TravelToObstacle(int, const double*) { return 0.0; }
-void PocketVector(int, int, double* v) { v[0] = v[1] = 0.0; }
-void BallDirection(int, int, double* u) { u[0] = u[1] = 0.0; }
-void ContactPointAlong(int mover, int, const double*, double* point) {
-  point[0] = aiBallPositions[mover][0];
-  point[1] = aiBallPositions[mover][1];
-}
-void StruckBallDirection(int, int, const double[2][2], double* u) { u[0] = u[1] = 0.0; }
-void BuildPocketMasks() {
-  for (int b = 0; b < 23; ++b) pocketBlockMask[b] = 63;
-}
-void PocketMaskForBall(int ball, double[6][2][2]) { pocketBlockMask[ball] = 63; }
-int PocketWindowClear(int, int, double*, double*) { return 1; }
-int DirectPotWindow(int, const double[2][2], const double*, double*, double*, double*, double*) { return 1; }
-int RankDirectPots(int, PotGeometry* best, PotGeometry* second) {
-  best->windowCosine = NO_WINDOW;
-  second->windowCosine = NO_WINDOW;
-  return 1;
-}
-double CombinationGeometry(int, int, PotGeometry* plan) { return plan->windowCosine = NO_WINDOW; }
-double CaromGeometry(int, int, PotGeometry* plan) { return plan->windowCosine = NO_WINDOW; }
-double BilliardGeometry(int, int, PotGeometry* plan) { return plan->windowCosine = NO_WINDOW; }
-int KickPotWindow(int, const double[2][2], double[2][2], const double*, double*, int) { return 1; }
 
 // ---- clusters, zones, banks and kicks ----
 const int bankRailOrder[4] = {CUSHION_NEG_X, CUSHION_POS_X, CUSHION_NEG_Z, CUSHION_POS_Z};

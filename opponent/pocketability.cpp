@@ -1,0 +1,614 @@
+// Pocket windows for every ball, obstruction of windows by other balls, the ghost-ball
+// construction and the direct, combination, carom and billiard pot geometries.
+#include "opponent/pocketability.h"
+
+#include <cmath>
+
+#include "core/table_kind.h"
+#include "core/vec_math.h"
+
+uint8_t pocketBlockMask[23] = {};
+double ballPocketWindows[23][6][2][2] = {};
+uint8_t collectBlockersF = 0;
+uint8_t blockers[BLOCKER_CAPACITY] = {};
+int blockerCount = 0;
+
+namespace {
+
+constexpr int FIRST_OBJECT_BALL = 1;
+constexpr int LAST_PLANNING_BALL = 22;
+constexpr int SCRATCH_BALL = 22;  // carom and billiard contact point
+constexpr int CUE_BALL = 0;
+constexpr double TRAVEL_UNLIMITED = 4096.0;
+constexpr double COMBINATION_MAX_COSINE = 0.999999999;
+constexpr double CAROM_MAX_CUT_COSINE = 0.087155742;    // cut below 85 degrees
+constexpr double CAROM_MAX_TURN_COSINE = 0.258819045;   // path to the point within 75 degrees
+constexpr double CAROM_MIN_GLANCE_COSINE = 0.965925826; // glance of at least 15 degrees
+
+// Shadow test results.
+constexpr int SHADOW_NONE = 0;
+constexpr int SHADOW_NARROWED = 1;
+constexpr int SHADOW_CLOSED = 2;
+
+double Cross(const double* u, const double* v) { return u[0] * v[1] - u[1] * v[0]; }
+
+void Copy(const double* a, double* out) {
+  out[0] = a[0];
+  out[1] = a[1];
+}
+
+void Sub(const double* a, const double* b, double* out) {
+  out[0] = a[0] - b[0];
+  out[1] = a[1] - b[1];
+}
+
+double Length(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1]); }
+
+void Bisector(const double* a, const double* b, double* out) {
+  out[0] = a[0] + b[0];
+  out[1] = a[1] + b[1];
+  Normalize2(out);
+}
+
+void Turn(const double* v, double angle, double* out) {
+  double sc[2];
+  SinCos(angle, sc);
+  const double x = v[0], z = v[1];
+  out[0] = x * sc[1] - z * sc[0];
+  out[1] = x * sc[0] + z * sc[1];
+}
+
+double HalfAngle(const double* a, const double* b) {
+  double c = Dot2(a, b);
+  if (c > 1.0) c = 1.0;
+  if (c < -1.0) c = -1.0;
+  return std::acos(c) / 2;
+}
+
+bool OnTable(int ball) { return aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
+
+void Empty(int ball) {
+  aiBallPositions[ball][0] = PLAN_OFF_TABLE;
+  aiBallPositions[ball][1] = PLAN_OFF_TABLE;
+}
+
+// The ball's shadow r against the window (A, B): narrows the window in place.
+int Shadow(const double* r, double* A, double* B) {
+  double TL[2], TR[2];
+  FirstTangent(r, TL);
+  SecondTangent(r, TR);
+  if (Cross(A, TR) >= 0) return SHADOW_NONE;
+  if (Cross(TL, B) >= 0) return SHADOW_NONE;
+  if (Cross(A, TL) >= 0) {
+    if (Cross(B, TR) < 0) return SHADOW_CLOSED;
+    Copy(TR, A);
+    return SHADOW_NARROWED;
+  }
+  Copy(TL, B);
+  return SHADOW_NARROWED;
+}
+
+// Mirror image of a point in a planning rail's contact line (rails 1..4).
+void MirrorInContactLine(int rail, const double* p, double* out) {
+  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  Copy(p, out);
+  switch (rail) {
+    case PLAN_RAIL_NEG_X:
+      out[0] = 2 * (1 - W) - p[0];
+      break;
+    case PLAN_RAIL_POS_X:
+      out[0] = 2 * (W - 1) - p[0];
+      break;
+    case PLAN_RAIL_NEG_Z:
+      out[1] = 2 * (1 - L) - p[1];
+      break;
+    case PLAN_RAIL_POS_Z:
+      out[1] = 2 * (L - 1) - p[1];
+      break;
+    default:
+      break;
+  }
+}
+
+int MirroredClear(int rail, int ball, int target, double* A, double* B) {
+  const double mid[2] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2};
+  double reachV[2];
+  Sub(aiBallPositions[target], aiBallPositions[ball], reachV);
+  const double reach = Length(reachV);
+  for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL; ++i) {
+    if (i == ball || i == target || !OnTable(i)) continue;
+    double m[2], r[2];
+    MirrorInContactLine(rail, aiBallPositions[i], m);
+    Sub(m, aiBallPositions[ball], r);
+    if (!(Length(r) < reach + 2) || Dot2(mid, r) < 0) continue;
+    if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
+  }
+  return 0;
+}
+
+int MirroredClear1(int ball, int target, double* A, double* B) {
+  return MirroredClear(PLAN_RAIL_NEG_X, ball, target, A, B);
+}
+int MirroredClear2(int ball, int target, double* A, double* B) {
+  return MirroredClear(PLAN_RAIL_POS_X, ball, target, A, B);
+}
+int MirroredClear3(int ball, int target, double* A, double* B) {
+  return MirroredClear(PLAN_RAIL_NEG_Z, ball, target, A, B);
+}
+int MirroredClear4(int ball, int target, double* A, double* B) {
+  return MirroredClear(PLAN_RAIL_POS_Z, ball, target, A, B);
+}
+
+// Keeps one ghost position inside the contact lines, two radii from the object ball.
+void ClampOne(const double* o, double* g) {
+  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  if (g[0] < 1 - W || g[0] > W - 1) {
+    g[0] = g[0] < 1 - W ? 1 - W : W - 1;
+    const double dz = SafeSqrt(4 - (o[0] - g[0]) * (o[0] - g[0]));
+    g[1] = g[1] >= o[1] ? o[1] + dz : o[1] - dz;
+  }
+  if (g[1] < 1 - L || g[1] > L - 1) {
+    g[1] = g[1] < 1 - L ? 1 - L : L - 1;
+    const double dx = SafeSqrt(4 - (o[1] - g[1]) * (o[1] - g[1]));
+    g[0] = g[0] >= o[0] ? o[0] + dx : o[0] - dx;
+  }
+}
+
+// Every ball other than `ball` that is ahead of either edge, as seen from `from`, through the
+// shadow test; 1 when one closes the window.
+int ClearFrom(int ball, const double* from, double* A, double* B, int rail) {
+  for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
+    if (b == ball || !OnTable(b)) continue;
+    double p[2], r[2];
+    MirrorInContactLine(rail, aiBallPositions[b], p);
+    Sub(p, from, r);
+    if (Dot2(A, r) < 0 && Dot2(B, r) < 0) continue;
+    if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
+  }
+  return 0;
+}
+
+void TakeCueWindow(PotGeometry* plan, double c, int pocket, const double* e1, const double* e2) {
+  plan->windowCosine = c;
+  plan->pocket = pocket;
+  Copy(e1, plan->cueFirstEdge);
+  Copy(e2, plan->cueSecondEdge);
+  Bisector(e1, e2, plan->bisector);
+}
+
+// The tangent point from `from` on the ball at g, on the side facing away from `side`.
+void GlancePoint(const double* from, const double* g, const double* side, double* out) {
+  double gv[2], e[2];
+  Sub(g, from, gv);
+  Copy(gv, e);
+  Normalize2(e);
+  const double perp[2] = {e[1], -e[0]};
+  double T[2];
+  if (Dot2(perp, side) > 0) {
+    FirstTangent(gv, T);
+  } else {
+    SecondTangent(gv, T);
+  }
+  const double t = SafeSqrt(Dot2(gv, gv) - 4);
+  out[0] = from[0] + t * T[0];
+  out[1] = from[1] + t * T[1];
+}
+
+}  // namespace
+
+const MirroredClearPathFn MirroredClearPath[4] = {MirroredClear1, MirroredClear2, MirroredClear3,
+                                                  MirroredClear4};
+
+void FirstTangent(const double* r, double* out) {
+  const double m = Dot2(r, r);
+  const double t = SafeSqrt((m > 4 ? m : 4) - 4);
+  out[0] = t * r[0] - 2 * r[1];
+  out[1] = t * r[1] + 2 * r[0];
+  Normalize2(out);
+}
+
+void SecondTangent(const double* r, double* out) {
+  const double m = Dot2(r, r);
+  const double t = SafeSqrt((m > 4 ? m : 4) - 4);
+  out[0] = t * r[0] + 2 * r[1];
+  out[1] = t * r[1] - 2 * r[0];
+  Normalize2(out);
+}
+
+int ClearPathWindow(int ball, int target, double* A, double* B) {
+  const double mid[2] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2};
+  double reachV[2];
+  Sub(aiBallPositions[target], aiBallPositions[ball], reachV);
+  const double reach = Length(reachV);
+  if (collectBlockersF) blockerCount = 0;
+  int closed = 0;
+  for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL; ++i) {
+    if (i == ball || i == target || !OnTable(i)) continue;
+    double r[2];
+    Sub(aiBallPositions[i], aiBallPositions[ball], r);
+    if (!(Length(r) < reach + 2) || Dot2(mid, r) < 0) continue;
+    const int result = Shadow(r, A, B);
+    if (result == SHADOW_NONE) continue;
+    if (!collectBlockersF) {
+      if (result == SHADOW_CLOSED) return 1;
+      continue;
+    }
+    if (blockerCount < BLOCKER_CAPACITY) blockers[blockerCount++] = static_cast<uint8_t>(i);
+    if (result == SHADOW_CLOSED) closed = 1;
+  }
+  return closed;
+}
+
+void ClampGhost(int object, double* ghost1, double* ghost2) {
+  ClampOne(aiBallPositions[object], ghost1);
+  ClampOne(aiBallPositions[object], ghost2);
+}
+
+int GhostWindow(int striker, int object, const double window[2][2], double* edge1, double* edge2,
+                double* objectDir) {
+  const double* O = aiBallPositions[object];
+  const double* S = aiBallPositions[striker];
+  double G1[2] = {O[0] - 2 * window[0][0], O[1] - 2 * window[0][1]};
+  double G2[2] = {O[0] - 2 * window[1][0], O[1] - 2 * window[1][1]};
+  ClampGhost(object, G1, G2);
+  Sub(G1, S, edge1);
+  Normalize2(edge1);
+  Sub(G2, S, edge2);
+  Normalize2(edge2);
+
+  double h1[2], h2[2], os[2];
+  Sub(O, G1, h1);
+  Sub(O, G2, h2);
+  Sub(O, S, os);
+  const double c1 = Dot2(h1, edge1), c2 = Dot2(h2, edge2);
+  if (c1 >= 0 && c2 >= 0) {
+    // both edges reach the ball
+  } else if (c1 >= 0) {
+    SecondTangent(os, edge2);
+  } else if (c2 > 0) {
+    FirstTangent(os, edge1);
+  } else {
+    return 1;
+  }
+  objectDir[0] = h1[0] + h2[0];
+  objectDir[1] = h1[1] + h2[1];
+  Normalize2(objectDir);
+  return 0;
+}
+
+int OffsetGhostWindow(int striker, int object, const double offsets[2][2], double* edge1, double* edge2) {
+  const double* O = aiBallPositions[object];
+  const double* S = aiBallPositions[striker];
+  double G1[2] = {O[0] + offsets[0][0], O[1] + offsets[0][1]};
+  double G2[2] = {O[0] + offsets[1][0], O[1] + offsets[1][1]};
+  ClampGhost(object, G1, G2);
+  Sub(G1, S, edge1);
+  Normalize2(edge1);
+  Sub(G2, S, edge2);
+  Normalize2(edge2);
+  return 0;
+}
+
+int TangentWindow(int ball, int target, double* firstEdge, double* secondEdge) {
+  double r[2];
+  Sub(aiBallPositions[target], aiBallPositions[ball], r);
+  FirstTangent(r, firstEdge);
+  SecondTangent(r, secondEdge);
+  return ClearPathWindow(ball, target, firstEdge, secondEdge);
+}
+
+int OffsetTangentWindow(int ball, int target, double offset, double radius, double window[2][2]) {
+  double r[2], T[2];
+  Sub(aiBallPositions[target], aiBallPositions[ball], r);
+  if (offset > 0) {
+    SecondTangent(r, T);
+  } else {
+    FirstTangent(r, T);
+  }
+  const double t = SafeSqrt(Dot2(r, r) - 4);
+  double n[2] = {t * T[0] - r[0], t * T[1] - r[1]};
+  Normalize2(n);
+  const double a = std::fabs(offset);
+  const double Q[2] = {r[0] + a * n[0], r[1] + a * n[1]};
+  const double D = SafeSqrt(Dot2(Q, Q) - radius * radius);
+  double first[2] = {Q[0] * D - radius * Q[1], Q[1] * D + radius * Q[0]};
+  double second[2] = {Q[0] * D + radius * Q[1], Q[1] * D - radius * Q[0]};
+  Normalize2(first);
+  Normalize2(second);
+  const int blocked = ClearPathWindow(ball, target, first, second);
+  Copy(second, window[0]);
+  Copy(first, window[1]);
+  return blocked;
+}
+
+double TravelToCushion(int ball, const double* dir) {
+  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double* p = aiBallPositions[ball];
+  const double ax = p[0] + 2 * dir[0], az = p[1] + 2 * dir[1];
+  if (!(std::fabs(ax) <= W - 1 && std::fabs(az) <= L - 1)) return 0.0;
+  double dx = TRAVEL_UNLIMITED;
+  if (dir[0] > 0) {
+    dx = (W - 1 - p[0]) / dir[0];
+  } else if (dir[0] < 0) {
+    dx = (p[0] + W - 1) / -dir[0];
+  }
+  if (dx < 0) dx = 0.0;
+  double dz = dx;
+  if (dir[1] > 0) {
+    dz = (L - 1 - p[1]) / dir[1];
+  } else if (dir[1] < 0) {
+    dz = (p[1] + L - 1) / -dir[1];
+  }
+  if (dz < 0) dz = 0.0;
+  return dz < dx ? dz : dx;
+}
+
+double TravelToObstacle(int ball, const double* dir) {
+  double d = TravelToCushion(ball, dir);
+  const double* p = aiBallPositions[ball];
+  for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL && d >= 2; ++i) {
+    if (i == ball || !OnTable(i)) continue;
+    double r[2];
+    Sub(aiBallPositions[i], p, r);
+    const double c = Dot2(r, dir);
+    if (c < 0 || !(c - 2 < d)) continue;
+    const double off[2] = {c * dir[0] - r[0], c * dir[1] - r[1]};
+    if (Dot2(off, off) < 4) d = c - 2;
+  }
+  return d;
+}
+
+void PocketVector(int ball, int pocket, double* v) { Sub(pocketCentres[pocket], aiBallPositions[ball], v); }
+
+void BallDirection(int from, int to, double* u) {
+  Sub(aiBallPositions[to], aiBallPositions[from], u);
+  Normalize2(u);
+}
+
+void ContactPointAlong(int mover, int target, const double* direction, double* point) {
+  const double* M = aiBallPositions[mover];
+  double D[2];
+  Sub(aiBallPositions[target], M, D);
+  const double p = Dot2(D, direction);
+  const double s = p - SafeSqrt(4 - (Dot2(D, D) - p * p));
+  point[0] = M[0] + s * direction[0];
+  point[1] = M[1] + s * direction[1];
+}
+
+void StruckBallDirection(int mover, int target, const double window[2][2], double* u) {
+  double dir[2];
+  Bisector(window[0], window[1], dir);
+  double P[2];
+  ContactPointAlong(mover, target, dir, P);
+  Sub(aiBallPositions[target], P, u);
+  Normalize2(u);
+}
+
+int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB) {
+  const double* from = aiBallPositions[ball];
+  if (ClearFrom(ball, from, edgeA, edgeB, PLAN_RAIL_NONE)) return 1;
+  if (rail != PLAN_RAIL_NONE && ClearFrom(ball, from, edgeA, edgeB, rail)) return 1;
+  return 0;
+}
+
+void PocketMaskForBall(int ball, double windows[6][2][2]) {
+  pocketBlockMask[ball] = 63;
+  if (!OnTable(ball)) return;
+  for (int k = 0; k < POCKET_COUNT; ++k) {
+    double edgeA[2], edgeB[2];
+    int rail = PLAN_RAIL_NONE;
+    if (PocketWindowFromBall(ball, k, edgeA, edgeB, &rail) != 0) continue;
+    if (PocketWindowClear(ball, rail, edgeA, edgeB) != 0) continue;
+    pocketBlockMask[ball] = static_cast<uint8_t>(pocketBlockMask[ball] & ~(1u << k));
+    Copy(edgeB, windows[k][0]);
+    Copy(edgeA, windows[k][1]);
+  }
+}
+
+void BuildPocketMasks() {
+  for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) PocketMaskForBall(b, ballPocketWindows[b]);
+}
+
+int DirectPotWindow(int ball, const double window[2][2], const double* cueToBall, double* cutCosine,
+                    double* edge1, double* edge2, double* objectDir) {
+  const double mid[2] = {(window[0][0] + window[1][0]) / 2, (window[0][1] + window[1][1]) / 2};
+  *cutCosine = Dot2(mid, cueToBall);
+  if (*cutCosine < 0) return 1;
+  if (GhostWindow(CUE_BALL, ball, window, edge1, edge2, objectDir) != 0) return 1;
+  return ClearPathWindow(CUE_BALL, ball, edge1, edge2);
+}
+
+int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second) {
+  best->windowCosine = NO_WINDOW;
+  second->windowCosine = NO_WINDOW;
+  double cueToBall[2];
+  BallDirection(CUE_BALL, ball, cueToBall);
+  for (int k = 0; k < POCKET_COUNT; ++k) {
+    if (pocketBlockMask[ball] & (1u << k)) continue;
+    double cut, e1[2], e2[2], dir[2];
+    if (DirectPotWindow(ball, ballPocketWindows[ball][k], cueToBall, &cut, e1, e2, dir) != 0) continue;
+    const double c = Dot2(e1, e2);
+    PotGeometry* into = nullptr;
+    if (c < best->windowCosine) {
+      if (best->windowCosine != NO_WINDOW) *second = *best;
+      into = best;
+    } else if (c < second->windowCosine) {
+      into = second;
+    } else {
+      continue;
+    }
+    TakeCueWindow(into, c, k, e1, e2);
+    Copy(dir, into->objectDir);
+    into->cutCosine = cut;
+    into->firstBall = ball;
+  }
+  return best->windowCosine == NO_WINDOW ? 1 : 0;
+}
+
+double CombinationGeometry(int a, int b, PotGeometry* plan) {
+  plan->windowCosine = NO_WINDOW;
+  double cueToA[2], aToB[2];
+  BallDirection(CUE_BALL, a, cueToA);
+  BallDirection(a, b, aToB);
+  if (Dot2(cueToA, aToB) < 0) return NO_WINDOW;
+  for (int k = 0; k < POCKET_COUNT; ++k) {
+    if (pocketBlockMask[b] & (1u << k)) continue;
+    double bp[2];
+    PocketVector(b, k, bp);
+    if (Dot2(aToB, bp) < 0) continue;
+    double aw[2][2], bDir[2];
+    if (GhostWindow(a, b, ballPocketWindows[b][k], aw[0], aw[1], bDir) != 0) continue;
+    if (ClearPathWindow(a, b, aw[0], aw[1]) != 0) continue;
+    const double reversed[2][2] = {{aw[1][0], aw[1][1]}, {aw[0][0], aw[0][1]}};
+    double e1[2], e2[2], aDir[2];
+    if (GhostWindow(CUE_BALL, a, reversed, e1, e2, aDir) != 0) continue;
+    if (ClearPathWindow(CUE_BALL, a, e1, e2) != 0) continue;
+    const double c = Dot2(e1, e2);
+    if (c < plan->windowCosine && c < COMBINATION_MAX_COSINE) {
+      TakeCueWindow(plan, c, k, e1, e2);
+      plan->cutCosine = Dot2(cueToA, aToB);
+      Copy(aDir, plan->objectDir);
+      plan->secondCosine = Dot2(aToB, aDir);
+      plan->firstBall = a;
+      plan->secondBall = b;
+    }
+  }
+  return plan->windowCosine;
+}
+
+double CaromGeometry(int a, int g, PotGeometry* plan) {
+  plan->windowCosine = NO_WINDOW;
+  double cueToA[2], aToG[2];
+  BallDirection(CUE_BALL, a, cueToA);
+  BallDirection(a, g, aToG);
+  const double cut = Dot2(cueToA, aToG);
+  if (cut < CAROM_MAX_CUT_COSINE) return NO_WINDOW;
+  for (int k = 0; k < POCKET_COUNT; ++k) {
+    double P[2];
+    GlancePoint(pocketCentres[k], aiBallPositions[g], aToG, P);
+    Copy(P, aiBallPositions[SCRATCH_BALL]);
+    double aToP[2];
+    BallDirection(a, SCRATCH_BALL, aToP);
+    if (Dot2(cueToA, aToP) < CAROM_MAX_TURN_COSINE) break;
+
+    double edgeA[2], edgeB[2];
+    int rail = PLAN_RAIL_NONE;
+    if (PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
+        PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0) {
+      Empty(SCRATCH_BALL);
+      continue;
+    }
+    const double J = HalfAngle(edgeA, edgeB);
+    double K[2];
+    Sub(P, aiBallPositions[a], K);
+    Normalize2(K);
+    double toPocket[2];
+    Sub(pocketCentres[k], P, toPocket);
+    Normalize2(toPocket);
+    const double glance = Dot2(K, toPocket);
+    double offsets[2][2];
+    Turn(K, -J, offsets[0]);
+    Turn(K, J, offsets[1]);
+    double aw[2][2];
+    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) ||
+        OffsetGhostWindow(a, SCRATCH_BALL, offsets, aw[0], aw[1]) != 0 ||
+        ClearPathWindow(a, SCRATCH_BALL, aw[0], aw[1]) != 0) {
+      Empty(SCRATCH_BALL);
+      continue;
+    }
+    Empty(SCRATCH_BALL);
+    const double reversed[2][2] = {{aw[1][0], aw[1][1]}, {aw[0][0], aw[0][1]}};
+    double e1[2], e2[2], aDir[2];
+    if (GhostWindow(CUE_BALL, a, reversed, e1, e2, aDir) != 0) continue;
+    if (ClearPathWindow(CUE_BALL, a, e1, e2) != 0) continue;
+    const double c = Dot2(e1, e2);
+    if (c < plan->windowCosine) {
+      TakeCueWindow(plan, c, k, e1, e2);
+      Copy(aDir, plan->objectDir);
+      Copy(P, plan->contactPoint);
+      Copy(aw[0], plan->auxWindow[0]);
+      Copy(aw[1], plan->auxWindow[1]);
+      plan->cutCosine = cut;
+      plan->firstBall = a;
+      plan->secondBall = g;
+      plan->rail = -1;
+      plan->secondCosine = -1.0;
+    }
+  }
+  Empty(SCRATCH_BALL);
+  return plan->windowCosine;
+}
+
+double BilliardGeometry(int g, int b, PotGeometry* plan) {
+  plan->windowCosine = NO_WINDOW;
+  double cueToG[2], gToB[2];
+  BallDirection(CUE_BALL, g, cueToG);
+  BallDirection(g, b, gToB);
+  if (Dot2(cueToG, gToB) < 0) return NO_WINDOW;
+  for (int k = 0; k < POCKET_COUNT; ++k) {
+    if (pocketBlockMask[b] & (1u << k)) continue;
+    const double* B = aiBallPositions[b];
+    double p[2];
+    Sub(pocketCentres[k], B, p);
+    Normalize2(p);
+    const double G[2] = {B[0] - 2 * p[0], B[1] - 2 * p[1]};
+    double P[2];
+    GlancePoint(G, aiBallPositions[g], cueToG, P);
+    Copy(P, aiBallPositions[SCRATCH_BALL]);
+
+    double w[2][2], dir[2];
+    if (GhostWindow(SCRATCH_BALL, b, ballPocketWindows[b][k], w[0], w[1], dir) != 0 ||
+        ClearPathWindow(SCRATCH_BALL, b, w[0], w[1]) != 0) {
+      Empty(SCRATCH_BALL);
+      continue;
+    }
+    const double reversed[2][2] = {{w[1][0], w[1][1]}, {w[0][0], w[0][1]}};
+    double r1[2], r2[2];
+    if (GhostWindow(SCRATCH_BALL, b, reversed, r1, r2, dir) != 0) {
+      Empty(SCRATCH_BALL);
+      continue;
+    }
+    const double J = HalfAngle(r1, r2);
+    double cueToP[2];
+    BallDirection(CUE_BALL, SCRATCH_BALL, cueToP);
+    double offsets[2][2];
+    Turn(cueToP, -J, offsets[0]);
+    Turn(cueToP, J, offsets[1]);
+    double e1[2], e2[2];
+    if (OffsetGhostWindow(CUE_BALL, SCRATCH_BALL, offsets, e1, e2) != 0 ||
+        ClearPathWindow(CUE_BALL, SCRATCH_BALL, e1, e2) != 0) {
+      Empty(SCRATCH_BALL);
+      continue;
+    }
+    Empty(SCRATCH_BALL);
+    const double c = Dot2(e1, e2);
+    if (c < plan->windowCosine) {
+      TakeCueWindow(plan, c, k, e1, e2);
+      double required[2];
+      Sub(pocketCentres[k], P, required);
+      Normalize2(required);
+      Copy(required, plan->objectDir);
+      Copy(P, plan->contactPoint);
+      Copy(offsets[0], plan->auxWindow[0]);
+      Copy(offsets[1], plan->auxWindow[1]);
+      plan->cutCosine = Dot2(gToB, required);
+      plan->firstBall = g;
+      plan->secondBall = b;
+      plan->rail = -1;
+      plan->secondCosine = -1.0;
+    }
+  }
+  Empty(SCRATCH_BALL);
+  return plan->windowCosine;
+}
+
+int KickPotWindow(int ball, const double window[2][2], double window2[2][2], const double* cueToBall,
+                  double* cutCosine, int rail) {
+  double e1[2], e2[2], dir[2];
+  if (DirectPotWindow(ball, window, cueToBall, cutCosine, e1, e2, dir) != 0) return 1;
+  if (rail < PLAN_RAIL_NEG_X || rail > PLAN_RAIL_POS_Z) return 1;
+  if (MirroredClearPath[rail - 1](CUE_BALL, ball, e1, e2) != 0) return 1;
+  Copy(e2, window2[0]);
+  Copy(e1, window2[1]);
+  return 0;
+}
