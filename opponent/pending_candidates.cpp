@@ -4,7 +4,3 @@
 #include "opponent/candidates.h"
 
 
-__attribute__((weak)) void GenerateBallInHandSpots() {
-  ballInHandSpotCount = 0;
-  comboSpotCount = 0;
-}
