@@ -11,26 +11,9 @@ __attribute__((weak)) CandidateShot chosenCandidate = {};
 __attribute__((weak)) uint8_t levelZoneFlags[23] = {};
 __attribute__((weak)) int levelBesideRackCount = 0;
 
-int32_t nextShotBallCount = 0;
 uint32_t eightBallTargetMask = 0;
 
 
-void FindBestNextPot(PotGeometry&) {}
-void FindNearestHittableBall(const int*, int, PotGeometry&) {}
-void AssessNextShotKinds(PotGeometry&, int, int, int, int, int, const int*) {}
-void ComboOverList(const int*, int, PotGeometry&) {}
-void ComboFromBall(int, PotGeometry&) {}
-void BankOverList(const int*, int, PotGeometry&) {}
-void CaromOverList(const int*, int, PotGeometry&) {}
-void CaromFromBall(int, PotGeometry&) {}
-void BilliardOverList(const int*, int, PotGeometry&) {}
-void BilliardFromBall(int, PotGeometry&) {}
-void CribbageCombo(int, int, const int*, PotGeometry&) {}
-void CribbageBank(int, int, const int*, PotGeometry&) {}
-void CribbageCarom(int, int, const int*, PotGeometry&) {}
-void CribbageBilliard(int, int, const int*, PotGeometry&) {}
-void ScaleForGameBallShot(int, int) {}
-int SumClusterMarks() { return 0; }
 
 void AssessStraightPool() {}
 void AssessBankPool() {}
