@@ -21,19 +21,18 @@
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
 
-// The shaded renderer, when it is part of the program.
-void DrawShadedBall(int slot) __attribute__((weak));
-
 void (*ballDrawRoutine)(ObjectRecord& entry) = DrawBallFlat;
 uint8_t ballNumbersF = 1;
 double ballRotation[3][3];
 double ballRotationCamera[3][3];
+double decalPoints[DECAL_POINT_MAX][3];
+ScreenVertex decalVertices[DECAL_POINT_MAX];
 
 namespace {
 
 constexpr int kGlyphMax = 30;
 constexpr int kFaceMax = 15;
-constexpr int kDecalMax = 30;
+constexpr int kDecalMax = DECAL_POINT_MAX;
 constexpr int kSnookerGame = 16;
 constexpr int kEightBall = 2;
 constexpr int kPubRules = 2;
@@ -62,8 +61,6 @@ Mesh discMesh;        // both sides
 Mesh markMesh;        // one side
 Mesh bandMesh;
 
-double decalPoints[kDecalMax][3];
-ScreenVertex decalVertices[kDecalMax];
 double overlayOrigin[3];
 
 void AddPoint(Mesh& m, double x, double y) {
@@ -424,7 +421,7 @@ BallLook FlatBallLook(int slot, const TableBall& b) {
 }
 
 void SetBallDrawMode(int shaded) {
-  ballDrawRoutine = (shaded && DrawShadedBall) ? DrawBallShaded : DrawBallFlat;
+  ballDrawRoutine = shaded ? DrawBallShaded : DrawBallFlat;
 }
 
 void DrawBallObject(ObjectRecord& e) {
@@ -466,7 +463,7 @@ void DrawVisibleBalls() {
 
 void DrawBallShaded(ObjectRecord& e) {
   RndIUnlockFrameBuffer();
-  if (DrawShadedBall) DrawShadedBall(e.index);
+  DrawShadedBall(e.index);
   RndILockFrameBuffer();
 }
 

@@ -3,6 +3,8 @@
 // the shaded renderer; the decal meshes; overlay and world lines.
 #include <cstdint>
 
+#include "scene/render_plugin.h"
+
 struct ObjectRecord;
 struct TableBall;
 
@@ -10,6 +12,10 @@ extern void (*ballDrawRoutine)(ObjectRecord& entry);
 extern uint8_t ballNumbersF;
 extern double ballRotation[3][3];
 extern double ballRotationCamera[3][3];
+// The decal point buffer (camera space) and its projections, shared with the shadows.
+constexpr int DECAL_POINT_MAX = 30;
+extern double decalPoints[DECAL_POINT_MAX][3];
+extern ScreenVertex decalVertices[DECAL_POINT_MAX];
 
 void DrawBallObject(ObjectRecord& entry);
 void DrawBallShaded(ObjectRecord& entry);

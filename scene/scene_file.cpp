@@ -443,7 +443,11 @@ int LoadBallTextures(const char* scenePath) {
   }
   std::fclose(file);
   FreeBallTextures();
-  ReadBallTextures(path);
+  // A damaged texture file is as good as a missing one.
+  if (!ReadBallTextures(path)) {
+    ShowAckDialogText(313, path);
+    return 1;
+  }
   return 0;
 }
 
