@@ -5,6 +5,8 @@
 
 constexpr int CO_STACK_SIZE = 800000;
 
+extern uint8_t* coStack;       // the buffer, allocated with the game's work buffers
+
 extern uint8_t* coStackTop;   // current top; null until the first search sets it
 extern uint8_t* coStackBase;  // the top when the current search started
 extern int coStackDeepest;    // deepest use in bytes since start-up

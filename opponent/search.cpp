@@ -1,0 +1,692 @@
+// The shot search: PlanComputerShot starts, advances and aborts it one unit of work per
+// game-loop pass; every simulation's damage to the ball table and the physics engine is saved
+// on the C.O. stack and put back when the search ends.
+#include "opponent/search.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/core.h"
+#include "display/status.h"
+#include "game/game_services.h"
+#include "opponent/assess.h"
+#include "opponent/aim_solver.h"
+#include "opponent/ball_in_hand.h"
+#include "opponent/candidates.h"
+#include "opponent/co_stack.h"
+#include "opponent/planning_table.h"
+#include "opponent/pocketability.h"
+#include "opponent/profiles.h"
+#include "opponent/simulate.h"
+#include "rules/call_shot.h"
+#include "rules/game_rules.h"
+#include "rules/match_control.h"
+#include "rules/match_state.h"
+#include "rules/racks.h"
+#include "rules/shot_eval.h"
+#include "shell/debug_log.h"
+
+PlannedStroke plannedStroke = {};
+uint8_t coSearchState = CO_SEARCH_IDLE;
+int coPositionsLeft = 0;
+int coCandidatesLeft = 0;
+
+int coSearchRunningF = 0;
+int coDecisionPendingF = 0;
+int coSearchStep = SEARCH_STEP_START;
+OpponentProfile* currentProfile = nullptr;
+int savedOpponent = 0;
+uint32_t savedRandomState = 0;
+const uint8_t* preSearchBalls = nullptr;
+double bestScore = 0.0;
+double bestSecondary = NO_SECONDARY;
+PlannedStroke bestStroke = {};
+CandidateShot bestCandidate = {};
+double bestMakeChance = 0.0;
+CandidateShot chosenCandidate = {};
+int coGroupLeft = 0;
+int coLevel = 0;
+int coSpeedTriesLeft = 0;
+
+namespace {
+
+constexpr int8_t NO_CANDIDATE_TYPE = static_cast<int8_t>(0xFF);
+constexpr int BALL_TABLE_BYTES = static_cast<int>(sizeof(TableBall) * BALL_SLOTS);
+constexpr int BLOCK_MASK_BYTES = static_cast<int>(sizeof pocketBlockMask);
+constexpr int BLOCK_WINDOW_BYTES = static_cast<int>(sizeof ballPocketWindows);
+constexpr double CLEAR_STEP = 20.0;
+constexpr int CLEAR_BALLS = 1;
+constexpr double NEVER = HUGE_VAL;    // a threshold nothing exceeds
+constexpr double ALWAYS = -HUGE_VAL;  // a threshold everything exceeds
+constexpr double PUSH_OUT_BELOW = 0.1;
+constexpr double PASS_CHANCE_BELOW = 0.005;
+constexpr double CRIBBAGE_RESTART_BELOW = 1.0;
+constexpr double FREE_BALL_PASS_BELOW = 0.2;
+constexpr int SNOOKER_FIRST_RED = 7;
+constexpr int SNOOKER_LAST_RED = 21;
+constexpr int SNOOKER_REDS_BASE = 27;
+constexpr int SNOOKER_POINTS_PER_RED = 5;
+constexpr int SNOOKER_LOST_MARGIN = 2;
+constexpr double FALLBACK_SPEED = 200.0;
+
+// The cue fields of matchState that a simulated strike overwrites.
+struct CueFields {
+  double side[3], up[3], back[3], aim[3];
+  double tipX, tipY, distance, elevation, wanted, depth, speed;
+};
+
+void SaveCueFields(CueFields& c) {
+  const MatchState& m = matchState;
+  std::memcpy(c.side, m.cueSide, sizeof c.side);
+  std::memcpy(c.up, m.cueUp, sizeof c.up);
+  std::memcpy(c.back, m.cueBack, sizeof c.back);
+  std::memcpy(c.aim, m.aimDirection, sizeof c.aim);
+  c.tipX = m.tipOffsetX;
+  c.tipY = m.tipOffsetY;
+  c.distance = m.cueDistance;
+  c.elevation = m.cueElevation;
+  c.wanted = m.wantedElevation;
+  c.depth = m.tipDepth;
+  c.speed = m.strokeSpeed;
+}
+
+void RestoreCueFields(const CueFields& c) {
+  MatchState& m = matchState;
+  std::memcpy(m.cueSide, c.side, sizeof c.side);
+  std::memcpy(m.cueUp, c.up, sizeof c.up);
+  std::memcpy(m.cueBack, c.back, sizeof c.back);
+  std::memcpy(m.aimDirection, c.aim, sizeof c.aim);
+  m.tipOffsetX = c.tipX;
+  m.tipOffsetY = c.tipY;
+  m.cueDistance = c.distance;
+  m.cueElevation = c.elevation;
+  m.wantedElevation = c.wanted;
+  m.tipDepth = c.depth;
+  m.strokeSpeed = c.speed;
+}
+
+// The walk through positions, levels and candidates.
+double spots[BALL_IN_HAND_SPOT_CAPACITY][2];
+int spotCount = 0;
+int spotIndex = 0;
+int cursor = 0;
+int pendingCount = 0;
+int levelReport = 0;
+int advancedLevel = 0;
+bool levelHasCandidates = false;
+bool blocksPushed = false;
+bool shownPreSearchF = false;
+bool breakFallbackF = false;  // a break without a stored stroke is searched like any shot
+
+bool IsBreakShot() {
+  return (matchState.shotFlags & SHOT_BREAK) ||
+         (gameType == GAME_BOWLLIARDS && (matchState.shotFlags & SHOT_FRAME_OPENING));
+}
+
+void PushBlocks() {
+  blocksPushed = PushSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES) != 0;
+  if (blocksPushed && !PushSearchStack(pocketBlockMask, BLOCK_MASK_BYTES)) {
+    PopSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES);
+    blocksPushed = false;
+  }
+}
+
+void PopBlocks() {
+  if (!blocksPushed) return;
+  PopSearchStack(pocketBlockMask, BLOCK_MASK_BYTES);
+  PopSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES);
+  blocksPushed = false;
+}
+
+OpponentProfile* ProfileOf(int opponent) {
+  if (!opponents || opponent < 1 || opponent > opponentCount) return nullptr;
+  return &opponents[opponent - 1];
+}
+
+// Steps 2 to 4 of a start, undone.
+void PutBackStartState() {
+  currentOpponent = static_cast<int16_t>(savedOpponent);
+  skipRotationF = 0;
+  if (playMode == PLAY_REMOTE) randomState = savedRandomState;
+}
+
+// Copies the saved ball table back and pops it and the physics state.
+void RestoreTableAndPhysics() {
+  if (coStackTop != preSearchBalls) {
+    DebugLog(0, "Error C.O. stack wrong before restore of display state orig = %x, current = %x",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(preSearchBalls)),
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(coStackTop)));
+    // The saved table and the physics state lie at preSearchBalls whatever went wrong above it.
+    coStackTop = const_cast<uint8_t*>(preSearchBalls);
+  }
+  PopSearchStack(balls, BALL_TABLE_BYTES);
+  PopPhysicsState();
+  if (coStackTop != coStackBase)
+    DebugLog(0, "Error C.O. stack wrong after shot finished, orig = %x, current = %x",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(coStackBase)),
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(coStackTop)));
+  preSearchBalls = nullptr;
+  blocksPushed = false;
+  shownPreSearchF = false;
+}
+
+// The lowest ball the shooter may legally hit on the planning positions, 0 when none.
+int FallbackTarget() {
+  if (gameType == GAME_EIGHT_BALL) {
+    const uint32_t mask = EightBallGroupMask() & PlanningOnTableMask();
+    for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b)
+      if (mask & (1u << b)) return b;
+    return PlanningBallOffTable(8) ? 0 : 8;
+  }
+  if (gameType == GAME_SNOOKER && !(matchState.shotFlags & (SHOT_COLOURS_STAGE | SHOT_DESIGNATE_COLOUR))) {
+    for (int b = SNOOKER_FIRST_RED; b <= SNOOKER_LAST_RED && b < ballCount; ++b)
+      if (!PlanningBallOffTable(b)) return b;
+  }
+  return LowestPlanningBall();
+}
+
+// When no candidate was kept: a plain hit straight at the lowest legal ball from the first
+// cue-ball position, so the computer always plays something it may play.
+void FallbackStroke() {
+  aiBallPositions[0][0] = spots[0][0];
+  aiBallPositions[0][1] = spots[0][1];
+  CandidateShot& c = bestCandidate;
+  std::memset(&c, 0, sizeof c);
+  c.type = CO_PLAIN_HIT;
+  c.pocket = -1;
+  c.speedTries = 1;
+  c.cuePos[0] = spots[0][0];
+  c.cuePos[1] = spots[0][1];
+  const int target = FallbackTarget();
+  c.objectBall = static_cast<int8_t>(target);
+  double aim[2] = {0.0, 1.0};
+  if (target > 0) {
+    aim[0] = aiBallPositions[target][0] - spots[0][0];
+    aim[1] = aiBallPositions[target][1] - spots[0][1];
+    const double len = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1]);
+    if (len > 0.0) {
+      aim[0] /= len;
+      aim[1] /= len;
+    } else {
+      aim[0] = 0.0;
+      aim[1] = 1.0;
+    }
+  }
+  c.aim[0] = aim[0];
+  c.aim[1] = aim[1];
+  PlannedStroke s = {};
+  s.speed = FALLBACK_SPEED;
+  s.aimX = aim[0];
+  s.aimZ = aim[1];
+  s.cueX = spots[0][0];
+  s.cueZ = spots[0][1];
+  LiftCueToClear(&s, CLEAR_STEP, CLEAR_BALLS);
+  bestStroke = s;
+  bestMakeChance = 0.0;
+}
+
+// Aims a speed try and clears the cue; false when it cannot be aimed or the elevation does not
+// settle within five aims.
+bool AimAndClear(CandidateShot* c) {
+  for (int aims = 0; aims < AIM_SETTLE_TRIES; ++aims) {
+    if (!AimCandidateShot(c, &plannedStroke)) return false;
+    const double before = plannedStroke.elevation;
+    LiftCueToClear(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
+    if (plannedStroke.elevation == before) return true;
+    plannedStroke.elevation = RaiseClearedElevation(plannedStroke.elevation);
+  }
+  return false;
+}
+
+void NextSpeed(double elevation) {
+  plannedStroke.speed += plannedStroke.speedStep;
+  plannedStroke.speedStep += plannedStroke.speedStepGrowth;
+  plannedStroke.elevation = elevation;
+}
+
+bool Better(double score, double secondary) {
+  if (!(score > 0.0)) return false;
+  return score > bestScore || (score == bestScore && secondary < bestSecondary);
+}
+
+void EvaluateCandidate(CandidateShot* c) {
+  currentCandidate = c;
+  if (EstimateStroke(c)) return;
+  coSpeedTriesLeft = CountSpeedTries(c);
+  while (coSpeedTriesLeft > 0) {
+    const double elevation = plannedStroke.elevation;
+    if (AimAndClear(c)) {
+      SimulateCandidate();
+      if (Better(assessScore, assessSecondary)) KeepBestShot(assessScore, assessSecondary);
+    }
+    NextSpeed(elevation);
+    --coSpeedTriesLeft;
+  }
+}
+
+// Acceptance thresholds: entry i is level i; levels past the end never stop the search.
+constexpr double STRAIGHT_POOL_LEVELS[] = {NEVER, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                                           1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.75, 0.6, 0.6, 0.5,
+                                           0.3, 0.25, 0.2, 0.2, 0.1, 0.001, ALWAYS};
+constexpr double EIGHT_BALL_LEVELS[] = {NEVER, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0,
+                                        2.0, 2.0, 2.0, 0.75, 0.65, 0.6, 0.5, 0.3, 0.2, 0.01, 0.001, ALWAYS};
+constexpr double NINE_BALL_LEVELS[] = {2.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.75,
+                                       0.65, 0.55, 0.5, 0.3, 0.2, 0.05, 0.001, ALWAYS};
+constexpr double BANK_POOL_LEVELS[] = {0.01, 0.001, 0.0001, ALWAYS};
+constexpr double FIFTEEN_BALL_LEVELS[] = {NEVER, 1.0, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5,
+                                          1.5, 1.5, 1.5, 1.5, 1.0, 0.5, 0.4, 0.3, 0.2, 0.01, 0.001, ALWAYS};
+constexpr double HONOLULU_LEVELS[] = {1.0, 0.75, 0.5, 0.1, 0.01, 0.001, 0.0001, ALWAYS};
+constexpr double CRIBBAGE_LEVELS[] = {1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5,  1.5,  1.5,  1.5, 1.5,
+                                      1.5, 1.5, 1.0, 0.75, 0.65, 0.55, 0.5, 0.3, 0.2, 0.01, 0.001, ALWAYS};
+constexpr double SNOOKER_LEVELS[] = {NEVER, 0.65, 0.65, 0.65, 0.65, 0.65, 0.65, 0.75, 0.75, 0.75,
+                                     0.7,   0.65, 0.65, 0.65, 0.65, 0.1,  0.01, 0.01, 0.001, ALWAYS};
+constexpr double NINE_BALL_REPORTED = 1.5;  // levels 1-6 when the target has a second open pocket
+
+template <int N>
+double Threshold(const double (&table)[N], int level) {
+  return level >= 0 && level < N ? table[level] : NEVER;
+}
+
+}  // namespace
+
+void KeepBestShot(double score, double secondary) {
+  bestScore = score;
+  bestSecondary = secondary;
+  bestStroke = plannedStroke;
+  if (currentCandidate) bestCandidate = *currentCandidate;
+  bestMakeChance = makeChance;
+}
+
+int AcceptShotLevel(int level, int report) {
+  const bool inHand = (matchState.shotFlags & SHOT_BALL_IN_HAND) != 0;
+  double t = NEVER;
+  switch (gameType) {
+    case GAME_STRAIGHT_POOL:
+    case GAME_BASIC_POCKET:
+    case GAME_BOWLLIARDS: t = Threshold(STRAIGHT_POOL_LEVELS, level); break;
+    case GAME_EIGHT_BALL: t = inHand && level > 14 ? NEVER : Threshold(EIGHT_BALL_LEVELS, level); break;
+    case GAME_NINE_BALL:
+    case GAME_ROTATION:
+    case GAME_TEN_BALL:
+    case GAME_SIX_BALL:
+    case GAME_THREE_BALL:
+      t = inHand && level > 6 ? NEVER : Threshold(NINE_BALL_LEVELS, level);
+      if (level >= 1 && level <= 6 && report == 1) t = NINE_BALL_REPORTED;
+      break;
+    case GAME_BANK_POOL: t = Threshold(BANK_POOL_LEVELS, level); break;
+    case GAME_FIFTEEN_BALL: t = inHand && level > 16 ? NEVER : Threshold(FIFTEEN_BALL_LEVELS, level); break;
+    case GAME_HONOLULU: t = Threshold(HONOLULU_LEVELS, level); break;
+    case GAME_CRIBBAGE: t = inHand && level > 15 ? NEVER : Threshold(CRIBBAGE_LEVELS, level); break;
+    case GAME_SNOOKER: t = Threshold(SNOOKER_LEVELS, level); break;
+    default: break;
+  }
+  return bestScore > t ? 1 : 0;
+}
+
+int StepShotSearch(int* step) {
+  switch (*step) {
+    case SEARCH_STEP_START: {
+      BuildPocketMasks();
+      spotCount = 0;
+      if (matchState.shotFlags & SHOT_BALL_IN_HAND) {
+        GenerateBallInHandSpots();
+        if (ballInHandSpotCount >= 1 && ballInHandSpotCount <= BALL_IN_HAND_SPOT_CAPACITY) {
+          spotCount = ballInHandSpotCount;
+          std::memcpy(spots, ballInHandSpots, sizeof(spots[0]) * spotCount);
+        }
+      }
+      if (spotCount == 0) {
+        spots[0][0] = aiBallPositions[0][0];
+        spots[0][1] = aiBallPositions[0][1];
+        spotCount = 1;
+      }
+      bestScore = 0.0;
+      bestSecondary = NO_SECONDARY;
+      coPositionsLeft = spotCount;
+      coGroupLeft = spotCount < SEARCH_GROUP_SIZE ? spotCount : SEARCH_GROUP_SIZE;
+      spotIndex = 0;
+      coLevel = 0;
+      pendingCount = 0;
+      levelHasCandidates = false;
+      *step = SEARCH_STEP_SEARCH;
+      return 0;
+    }
+    case SEARCH_STEP_SEARCH: {
+      bool accepted = false;
+      if (pendingCount == 0) {
+        aiBallPositions[0][0] = spots[spotIndex][0];
+        aiBallPositions[0][1] = spots[spotIndex][1];
+        candidateSpotIndex = spotIndex;
+        PushBlocks();
+        ResetCandidateShots();
+        advancedLevel = coLevel;
+        levelReport = blocksPushed ? GenerateCandidateShots(&advancedLevel) : 0;
+        if (!blocksPushed) advancedLevel = CO_LEVEL_DONE;
+        if (candidateCount > CANDIDATE_CAPACITY) {
+          DebugLog(0, "Shot count exceeded");
+          candidateCount = CANDIDATE_CAPACITY;
+        }
+        // A machine that does not move on (a game without one) has no level left.
+        if (advancedLevel == coLevel) advancedLevel = CO_LEVEL_DONE;
+        if (candidateCount >= 1) {
+          cursor = 0;
+          coCandidatesLeft = pendingCount = candidateCount;
+          levelHasCandidates = true;
+        } else {
+          PopBlocks();
+          coLevel = advancedLevel;
+        }
+      } else {
+        StatusAnimateThinking();
+        EvaluateCandidate(&candidateShots[cursor]);
+        --coCandidatesLeft;
+        ++cursor;
+        --pendingCount;
+      }
+      if (pendingCount == 0 && levelHasCandidates) {
+        accepted = AcceptShotLevel(coLevel, levelReport) != 0;
+        PopBlocks();
+        coLevel = advancedLevel;
+        levelHasCandidates = false;
+      }
+      if (accepted || coLevel == CO_LEVEL_DONE) {
+        coLevel = 0;
+        --coPositionsLeft;
+        ++spotIndex;
+        --coGroupLeft;
+        if ((accepted && (coGroupLeft <= 0 || coPositionsLeft <= 0)) || coPositionsLeft <= 0) {
+          *step = SEARCH_STEP_FINISH;
+        } else if (coGroupLeft == 0) {
+          coGroupLeft = coPositionsLeft < SEARCH_GROUP_SIZE ? coPositionsLeft : SEARCH_GROUP_SIZE;
+        }
+      }
+      return 0;
+    }
+    case SEARCH_STEP_FINISH:
+      coPositionsLeft = coCandidatesLeft = 0;
+      StatusShowGameState();
+      if (bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
+      plannedStroke = bestStroke;
+      chosenCandidate = bestCandidate;
+      ApplyShotError(SHOT_ERROR_SEARCHED);
+      *step = SEARCH_STEP_DONE;
+      return 1;
+    default: return 1;
+  }
+}
+
+void SearchPushOutShot() {
+  TogglePushOut(1);
+  bestScore = 0.0;
+  bestSecondary = NO_SECONDARY;
+  aiBallPositions[0][0] = spots[0][0];
+  aiBallPositions[0][1] = spots[0][1];
+  PushBlocks();
+  ResetCandidateShots();
+  int level = CO_LEVEL_PUSH_OUT;
+  if (blocksPushed) GenerateCandidateShots(&level);
+  const int count = candidateCount < CANDIDATE_CAPACITY ? candidateCount : CANDIDATE_CAPACITY;
+  for (int i = 0; i < count; ++i) {
+    CandidateShot* c = &candidateShots[i];
+    currentCandidate = c;
+    if (EstimateStroke(c)) continue;
+    for (int tries = CountSpeedTries(c); tries > 0; --tries) {
+      const double elevation = plannedStroke.elevation;
+      LiftCueToClear(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
+      SimulateCandidate();
+      if (assessScore > bestScore) KeepBestShot(assessScore, assessSecondary);
+      NextSpeed(elevation);
+    }
+  }
+  PopBlocks();
+  StatusShowGameState();
+  if (bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
+  plannedStroke = bestStroke;
+  chosenCandidate = bestCandidate;
+  ApplyShotError(SHOT_ERROR_PUSH_OUT);
+}
+
+bool IsSnookerFrameLost() {
+  int points = 0;
+  if (matchState.shotFlags & SHOT_COLOURS_STAGE) {
+    for (int b = 1; b <= 6; ++b)
+      if (balls[b].phase != PHASE_OFF_TABLE) points += b + 1;
+  } else {
+    points = SNOOKER_REDS_BASE;
+    for (int b = SNOOKER_FIRST_RED; b <= SNOOKER_LAST_RED; ++b)
+      if (b < ballCount && balls[b].phase != PHASE_OFF_TABLE) points += SNOOKER_POINTS_PER_RED;
+  }
+  const int me = matchState.currentPlayer & 1;
+  const int behind = matchState.scoreboard[1 - me] - matchState.scoreboard[me] - points;
+  return behind / 4 > SNOOKER_LOST_MARGIN;
+}
+
+int CheckResignOrPass() {
+  if (gameType == GAME_ROTATION && matchState.shotOutcome == OUTCOME_FOUL &&
+      (matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) && IsLowestBallBehindHeadString())
+    return PLAN_PASS_TURN;
+  if (gameType == GAME_SNOOKER && IsSnookerFrameLost()) return PLAN_RESIGN;
+  return 0;
+}
+
+int LowestPlanningBall() {
+  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b)
+    if (!PlanningBallOffTable(b)) return b;
+  return 0;
+}
+
+int CallComputerShot(int result) {
+  const CandidateShot& c = chosenCandidate;
+  const int t = c.type;
+  int ball;
+  if (t >= CO_POT_DRAW && t <= CO_POT) {
+    if (c.objectBall < 0 || c.objectBall >= BALL_SLOTS || clusterMarks[c.objectBall] != 2) {
+      SetCalledShot(c.objectBall, c.pocket);
+      return 1;
+    }
+    ball = c.objectBall;
+  } else if ((t >= CO_COMBO && t <= CO_COMBO_DRAW) || (t >= CO_BILLIARD && t <= CO_BILLIARD_DRAW)) {
+    ball = c.secondBall;
+  } else if ((t >= CO_MASSE_POT && t <= CO_CAROM_DRAW) || t == CO_KICK_POT) {
+    ball = c.objectBall;
+  } else {
+    return result;
+  }
+  ShowComputerCallShot(ball, c.pocket, 0);
+  coDecisionPendingF = 1;
+  return 0;
+}
+
+int ApplyComputerDecision(int result, int pushOutChosen) {
+  const CandidateShot& c = chosenCandidate;
+  const uint8_t flags = matchState.shotFlags;
+  switch (gameType) {
+    case GAME_STRAIGHT_POOL:
+    case GAME_BASIC_POCKET:
+    case GAME_BOWLLIARDS: return CallComputerShot(result);
+    case GAME_EIGHT_BALL:
+      if (!IsCallShotAvailable()) return result;
+      if (IsGroupCleared()) {
+        ShowComputerCallShot(c.objectBall, c.pocket, 0);
+        coDecisionPendingF = 1;
+        return 0;
+      }
+      return CallComputerShot(result);
+    case GAME_NINE_BALL:
+    case GAME_TEN_BALL:
+      if (!pushOutChosen && (flags & SHOT_PUSH_OUT_PLAYED) && bestScore < PUSH_OUT_BELOW) {
+        TogglePushOut(1);
+        return PLAN_NO_SHOT;
+      }
+      return result;
+    case GAME_BANK_POOL:
+    case GAME_HONOLULU:
+      if (IsCallShotAvailable() && flags == 0) return CallComputerShot(result);
+      return result;
+    case GAME_SNOOKER:
+      if ((flags & SHOT_FREE_BALL) && result != PLAN_PASS_TURN) {
+        const bool nominate = (flags & SHOT_COLOURS_STAGE) ? c.objectBall != LowestPlanningBall()
+                                                           : c.objectBall < SNOOKER_FIRST_RED;
+        if (nominate) {
+          ShowComputerCallShot(c.objectBall, -1, 1);
+          coDecisionPendingF = 1;
+        }
+        return result;
+      }
+      if (!(flags & SHOT_FREE_BALL) && (flags & SHOT_DESIGNATE_COLOUR)) {
+        SetBallOn(c.objectBall);
+        return PLAN_STROKE_READY;
+      }
+      return result;
+    default: return result;
+  }
+}
+
+namespace {
+
+int EndSearch(int result, bool abort) {
+  int pushOut = 0;
+  if (!abort && result == PLAN_STROKE_READY) {
+    const bool foul = matchState.shotOutcome == OUTCOME_FOUL;
+    const bool brk = (matchState.shotFlags & SHOT_BREAK) != 0;
+    switch (gameType) {
+      case GAME_NINE_BALL:
+        if ((matchState.shotFlags & SHOT_PUSH_OUT_ALLOWED) && bestScore < PUSH_OUT_BELOW) {
+          SearchPushOutShot();
+          StatusInvalidateUpper();
+          pushOut = 1;
+        }
+        break;
+      case GAME_ROTATION:
+        if (foul && !brk && bestScore < PUSH_OUT_BELOW && bestMakeChance < PASS_CHANCE_BELOW) result = PLAN_PASS_TURN;
+        break;
+      case GAME_CRIBBAGE:
+        if (foul && !brk && !(matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) && bestScore < CRIBBAGE_RESTART_BELOW) {
+          matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
+          coSearchStep = SEARCH_STEP_START;
+          return 0;
+        }
+        break;
+      case GAME_SNOOKER:
+        if (foul && !brk && IsFreeBallOffered() && bestScore < FREE_BALL_PASS_BELOW) result = PLAN_PASS_TURN;
+        break;
+      default: break;
+    }
+  }
+  coSearchState = CO_SEARCH_ENDED;
+  if (abort) coStackTop = const_cast<uint8_t*>(preSearchBalls);
+  RestoreTableAndPhysics();
+  PutBackStartState();
+  coSearchRunningF = 0;
+  breakFallbackF = false;
+  if (result != 0) return ApplyComputerDecision(result, pushOut);
+  return 0;
+}
+
+int StartSearch() {
+  if (coDecisionPendingF && !callShotTimerF) coDecisionPendingF = 0;
+  if (!ResetSearchStack()) {
+    DebugLog(0, "No C.O. stack: the computer cannot plan a shot");
+    return PLAN_PASS_TURN;
+  }
+  coStackBase = coStackTop;
+  if (playMode == PLAY_REMOTE) savedRandomState = randomState;
+  skipRotationF = 1;
+  savedOpponent = currentOpponent;
+  if (demoModeF && matchState.currentPlayer == 1) currentOpponent = demoOpponent2;
+  currentProfile = ProfileOf(currentOpponent);
+  if (!PushPhysicsState() || !PushSearchStack(balls, BALL_TABLE_BYTES)) {
+    DebugLog(0, "C.O. stack too small for the physics state");
+    coStackTop = coStackBase;
+    PutBackStartState();
+    return PLAN_PASS_TURN;
+  }
+  preSearchBalls = coStackTop;
+  bestCandidate.type = NO_CANDIDATE_TYPE;
+  bestStroke = PlannedStroke{};
+  bestMakeChance = 0.0;
+  breakFallbackF = false;
+  const int decision = CheckResignOrPass();
+  if (decision == PLAN_PASS_TURN || decision == PLAN_RESIGN) {
+    RestoreTableAndPhysics();
+    PutBackStartState();
+    return decision;
+  }
+  if (!(matchState.shotFlags & SHOT_BREAK)) LoadPlanningPositions();
+  coSearchStep = SEARCH_STEP_START;
+  coSearchRunningF = 1;
+  return 0;
+}
+
+int AdvanceSearch() {
+  if (coDecisionPendingF) {
+    if (callShotTimerF) return 0;
+    coDecisionPendingF = 0;
+    return PLAN_STROKE_READY;
+  }
+  if (!coSearchRunningF) return PLAN_NO_SHOT;
+  CueFields cue;
+  SaveCueFields(cue);
+  int r;
+  if (IsBreakShot() && !breakFallbackF) {
+    if (PlanBreakShot()) {
+      r = 1;
+    } else {
+      // No stored break for this game and table: search it like any other shot.
+      breakFallbackF = true;
+      LoadPlanningPositions();
+      r = 0;
+    }
+  } else {
+    r = StepShotSearch(&coSearchStep);
+  }
+  if (r == 1) r = EndSearch(PLAN_STROKE_READY, false);
+  RestoreCueFields(cue);
+  return r;
+}
+
+int AbortSearch() {
+  int r = 0;
+  if (coDecisionPendingF) {
+    if (!callShotTimerF) r = 1;
+    coDecisionPendingF = 0;
+  }
+  if (coSearchRunningF) EndSearch(0, true);
+  return r;
+}
+
+}  // namespace
+
+int PlanComputerShot(int step) {
+  switch (step) {
+    case 0: return StartSearch();
+    case 1: return AdvanceSearch();
+    default: return AbortSearch();
+  }
+}
+
+int ShowPreSearchBalls() {
+  shownPreSearchF = false;
+  if (!coSearchRunningF || !preSearchBalls) return 0;
+  if (!PushSearchStack(balls, BALL_TABLE_BYTES)) return 0;
+  std::memcpy(balls, preSearchBalls, BALL_TABLE_BYTES);
+  shownPreSearchF = true;
+  return 1;
+}
+
+void RestoreSearchBalls() {
+  if (!shownPreSearchF) return;
+  shownPreSearchF = false;
+  PopSearchStack(balls, BALL_TABLE_BYTES);
+}
+
+void LogMaxSearchStack() { DebugLog(2, "Max Stack = %d, %x", coStackDeepest, static_cast<unsigned>(coStackDeepest)); }
+
+void CheckPlanningPositions(const char* file, int line) {
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    const double x = aiBallPositions[b][0], z = aiBallPositions[b][1];
+    if (x == PLAN_OFF_TABLE && z == PLAN_OFF_TABLE) continue;
+    if (x != balls[b].pos[0] || z != balls[b].pos[2])
+      DebugLog(4, "Bad ball loc for ball %d, loc = %lf, %lf, file = %s, line = %d", b, x, z, file, line);
+  }
+}
