@@ -87,6 +87,8 @@ const DialogTemplate kDialogs[] = {
     // --- remote play
 
     // --- sound, music, movies
+    {161, "Movie Player File Failure", "Make sure the Baizeworks Parlor CDROM is in the CDROM drive.",
+     {{1, "&Retry"}, {2, "Cancel"}, {0, nullptr}}},
 };
 
 }  // namespace

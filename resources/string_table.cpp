@@ -395,6 +395,7 @@ const StringEntry kStrings[] = {
     {58175, "Paused"},
     {58176, "Playing"},
     {58177, "Stopped"},
+    {58300, "The movie file is damaged and cannot be played."},
 };
 
 const std::unordered_map<int, const char*>& Table() {

@@ -1,0 +1,395 @@
+// The movie session on the game thread: a menu id becomes a playlist and a movie file, the
+// Video Controller's commands drive the movie library, the interrupted game waits in the
+// snapshot and the CD music pauses until the session ends.
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/ddraw.h"
+#include "display/gfx.h"
+#include "display/status.h"
+#include "game/game_loop.h"
+#include "game/game_messages.h"
+#include "game/game_services.h"
+#include "media/cd_audio.h"
+#include "media/movie_player.h"
+#include "media/movies.h"
+#include "media/sound_objects.h"
+#include "shell/debug_log.h"
+#include "shell/menu_commands.h"
+#include "shell/menus.h"
+#include "shell/snapshot.h"
+#include "shell/thread_messages.h"
+
+int movieShowingF = 0;
+uint8_t movieTryShotF = 0;
+int movieSessionResult = 1;
+int moviePlayerState = 0;
+int moviePlayerCommand = 0;
+int movieIndex = 0;
+int lastMovieIndex = -1;
+int moviePausedF = 0;
+int movieStopF = 0;
+
+namespace {
+
+constexpr int kLog = 1;
+constexpr int kCommandNone = 0, kCommandNext = 1, kCommandHold = 2, kCommandPrevious = 3, kCommandRestart = 4,
+              kCommandResume = 5, kCommandTryShot = 6;
+constexpr uint32_t kLoadFromSnapshot = 2;
+constexpr int kMovieDamagedString = 58300;
+
+int movieSessionId = 0;
+const int* moviePlaylist = nullptr;
+int moviePlaylistLast = 0;
+int movieSingleF = 0;
+int movieQuietStopF = 0;
+int lastMovieCommand = MOVIE_CMD_PLAY;
+int holdCompleteF = 0;   // the first hold has been done
+int holdStepsLeft = 0;   // single steps of a further hold command
+int fileDoneF = 0;
+int movieEndedF = 0;     // the movie showed its last frame (or failed) and waits for the user
+int damageReportedF = 0;
+FILE* movieFile = nullptr;
+
+void* MovieAlloc(size_t size) { return std::malloc(size); }
+void MovieFree(void* block) { std::free(block); }
+
+int MovieReadFile(void* file, void* buffer, uint32_t size) {
+  return std::fread(buffer, 1, size, static_cast<FILE*>(file)) == size ? 1 : 0;
+}
+
+void MovieShowFrame(DDSurface* surface, int rowBytes, int frameHeight, int x, int y, int width, int height, int,
+                    int) {
+  if (!surface || width <= 0 || height <= 0) return;
+  if (bitsPerPixel == 8) {
+    DDRect src{x, y, x + width, y + height};
+    while (DDBlitCentered(surface, src, 0, 0) == DDERR_WASSTILLDRAWING) {
+    }
+    return;
+  }
+  if (DDSurfIsLost(surface)) DDSurfRestore(surface);
+  DDSurfaceDesc desc;
+  int r = DDSurfLock(surface, &desc, DDLOCK_WAIT);
+  if (r == DDERR_SURFACELOST) {
+    if (!DDSurfIsLost(surface)) DebugLog(kLog, "Movie buffer lock returned DDERR_SURFACELOST, but IsLost did not");
+    if (DDSurfRestore(surface) != DD_OK) {
+      DebugLog(kLog, "Restore failed");
+      return;
+    }
+    r = DDSurfLock(surface, &desc, DDLOCK_WAIT);
+  }
+  if (r != DD_OK) {
+    DebugLog(kLog, "DDGetSurface - Lock movie buffer failed, %s", DDResultName(r));
+    return;
+  }
+  if (GfxGetSurface(SURF_BACK, 0)) {
+    const uint8_t* pixels = static_cast<const uint8_t*>(desc.surface);
+    for (int row = 0; row < height && y + row < frameHeight; ++row)
+      DDDrawPixels(pixels + static_cast<ptrdiff_t>(y + row) * desc.pitch + x, x, y + row, width, 1, colorTable);
+    GfxReleaseSurfaceNoShow();
+  }
+  DDSurfUnlock(surface);
+  int cw = 0, ch = 0;
+  if (fullScreen) {
+    cw = modeWidth;
+    ch = modeHeight;
+  } else {
+    DDClientSize(&cw, &ch);
+  }
+  int dx = (cw - rowBytes) / 2, dy = (ch - frameHeight) / 2;
+  if (dx < 0) dx = 0;
+  if (dy < 0) dy = 0;
+  GfxRect rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(height),
+               static_cast<int16_t>(width)};
+  DDCopyBackToFrontAt(rect, dx, dy);
+}
+
+uint8_t movieRGB[256][3];
+
+void MovieSetPalette(const uint8_t* rgb, int first, int count) {
+  if (count <= 0 || first < 0 || first + count > 256) return;
+  for (int i = first; i < first + count; ++i)
+    for (int c = 0; c < 3; ++c) {
+      uint8_t v = rgb[3 * i + c] & 63;
+      movieRGB[i][c] = static_cast<uint8_t>(v << 2 | v >> 4);
+    }
+  if (bitsPerPixel == 8)
+    DDSetPaletteEntries(first, count, movieRGB);
+  else
+    DDSetColorTable(movieRGB);
+}
+
+void ClearScreen() { DDClearScreen(SURF_FRONT, 0, 0); }
+
+int PlaylistIndexOf(const int* list, int last, int id) {
+  for (int i = 0; i <= last; ++i)
+    if (list[i] == id) return i;
+  return -1;
+}
+
+int SetUp(int menuId) {
+  if (menuId == MOVIE_ID_RETURN_TO_VIDEO) {
+    if (lastMovieIndex == -1) return 2;
+    movieIndex = lastMovieIndex;
+    movieSingleF = movieIndex < 0 ? 1 : 0;
+  } else if (menuId == MOVIE_ID_SINGLE || menuId == 101 || menuId == 102) {
+    movieIndex = -menuId;
+    movieSingleF = 1;
+  } else {
+    int i = PlaylistIndexOf(trickPlaylist, TRICK_PLAYLIST_LAST, menuId);
+    if (i >= 0) {
+      moviePlaylist = trickPlaylist;
+      moviePlaylistLast = TRICK_PLAYLIST_LAST;
+    } else if ((i = PlaylistIndexOf(instructionPlaylist, INSTRUCTION_PLAYLIST_LAST, menuId)) >= 0) {
+      moviePlaylist = instructionPlaylist;
+      moviePlaylistLast = INSTRUCTION_PLAYLIST_LAST;
+    } else {
+      DebugLog(kLog, "Invalid Movie ID");
+      return 2;
+    }
+    movieIndex = i;
+    movieSingleF = 0;
+  }
+  MveSetMemoryCallbacks(MovieAlloc, MovieFree);
+  MveSetReadCallback(MovieReadFile);
+  MveSetShowFrameCallback(MovieShowFrame);
+  MveSetPaletteCallback(MovieSetPalette);
+  MveSetScreenGeometry(640, 480, 480, nullptr, 0, 0, nullptr, 0, 0);
+  MveSetSoundDevice(directSound);
+  MveSetDrawDevice(dd);
+  ClearScreen();
+  moviePlayerCommand = kCommandNone;
+  movieStopF = 0;
+  movieTryShotF = 0;
+  movieShowingF = 1;
+  moviePlayerState = 1;
+  return 0;
+}
+
+int OpenNext() {
+  lastMovieIndex = movieIndex;
+  int id = movieIndex < 0 ? -movieIndex : moviePlaylist[movieIndex];
+  if (BuildMoviePath(id) != 0) {
+    DebugLog(kLog, "Movie ID not found");
+    movieShowingF = 0;
+    MveClose();
+    moviePlayerState = 0;
+    return 2;
+  }
+  PostWindowMessage(WM_USER_ENABLE_TRY_SHOT, static_cast<uintptr_t>(movieHasPositionF));
+  while ((movieFile = std::fopen(moviePath.c_str(), "rb")) == nullptr) {
+    if (AskAckDialog(DIALOG_MOVIE_FILE_FAILURE) != 1) {
+      movieShowingF = 0;
+      MveClose();
+      moviePlayerState = 0;
+      return 2;
+    }
+  }
+  int r = MveOpen(movieFile, -1, -1, 0);
+  if (r != MVE_OK) DebugLog(kLog, "Movie open failed: %d", r);
+  movieEndedF = r != MVE_OK;
+  MveSetVolume(movieVolume);
+  moviePausedF = 0;
+  holdCompleteF = 0;
+  holdStepsLeft = 0;
+  fileDoneF = 0;
+  damageReportedF = 0;
+  moviePlayerState = 2;
+  return 0;
+}
+
+void StepOnce() {
+  if (movieEndedF) return;
+  int r = MvePlayStep();
+  if (r == MVE_OK) return;
+  movieEndedF = 1;
+  if (r == MVE_ERR_DAMAGED && !damageReportedF) {
+    damageReportedF = 1;
+    DebugLog(kLog, "Movie file damaged: %s", moviePath.c_str());
+    ShowWarning(kMovieDamagedString);
+  }
+  if (movieSingleF) {
+    MveStop();
+    movieStopF = 1;
+  }
+}
+
+void Play() {
+  if (movieStopF) {
+    if (!movieQuietStopF) PostWindowMessage(WM_USER_CLOSE_VIDEO_CONTROLLER);
+    MveStop();
+    fileDoneF = 1;
+  } else {
+    switch (moviePlayerCommand) {
+      case kCommandNone:
+        if (!holdCompleteF) StepOnce();
+        break;
+      case kCommandNext:
+      case kCommandPrevious:
+        if (!movieSingleF) {
+          movieIndex += moviePlayerCommand == kCommandNext ? 1 : -1;
+          MveStop();
+          fileDoneF = 1;
+        }
+        break;
+      case kCommandRestart:
+        MveStop();
+        fileDoneF = 1;
+        break;
+      case kCommandHold:
+        if (!holdCompleteF) {
+          MveHold();
+          holdCompleteF = 1;
+          moviePlayerCommand = kCommandNone;
+        } else {
+          // A further hold while held: two single steps, holding after each.
+          if (holdStepsLeft == 0) holdStepsLeft = 2;
+          StepOnce();
+          MveHold();
+          if (--holdStepsLeft == 0) moviePlayerCommand = kCommandNone;
+        }
+        break;
+      case kCommandResume:
+        holdCompleteF = 0;
+        holdStepsLeft = 0;
+        StepOnce();
+        break;
+      case kCommandTryShot:
+        MveStop();
+        movieTryShotF = 1;
+        movieStopF = 1;
+        break;
+      default: break;
+    }
+    if (moviePlayerCommand != kCommandHold) moviePlayerCommand = kCommandNone;
+  }
+  if (!fileDoneF) return;
+  if (movieFile) std::fclose(movieFile);
+  movieFile = nullptr;
+  if (movieStopF) {
+    moviePlayerState = 3;
+    return;
+  }
+  if (!movieSingleF) {
+    if (movieIndex < 0) movieIndex = moviePlaylistLast;
+    if (movieIndex > moviePlaylistLast) movieIndex = 0;
+  }
+  moviePlayerState = 1;
+}
+
+}  // namespace
+
+int RunMoviePlayer(int menuId) {
+  switch (moviePlayerState) {
+    case 0: return SetUp(menuId);
+    case 1: return OpenNext();
+    case 2:
+      Play();
+      return 0;
+    case 3:
+      movieShowingF = 0;
+      MveClose();
+      MveSetVolume(0);
+      moviePlayerState = 0;
+      return 1;
+    default:
+      moviePlayerState = 0;
+      return 2;
+  }
+}
+
+int PlayMovies(int menuId) {
+  if (movieSessionResult != 1 && moviePlayerState != 0) {
+    movieStopF = 1;
+    movieQuietStopF = 1;
+    RunMoviePlayer(movieSessionId);
+    RunMoviePlayer(movieSessionId);
+    movieQuietStopF = 0;
+  }
+  if (menuId == MOVIE_ID_RETURN_TO_GAME) {
+    EndMovies();
+    StatusInvalidate();
+    return 0;
+  }
+  if (!movieTryShotF) SaveGameSnapshot();
+  CDSetPauseReason(CD_REASON_MOVIES);
+  movieSessionResult = 0;
+  movieSessionId = menuId;
+  EnableMenuBar(1);
+  return 1;
+}
+
+void MovieControl(int command) {
+  switch (command) {
+    case MOVIE_CMD_STOP:
+    case MOVIE_CMD_PAUSE:
+      moviePlayerCommand = kCommandHold;
+      moviePausedF = 1;
+      break;
+    case MOVIE_CMD_PLAY:
+      if (lastMovieCommand == MOVIE_CMD_PAUSE) {
+        moviePlayerCommand = kCommandResume;
+        moviePausedF = 0;
+      } else {
+        moviePlayerCommand = kCommandRestart;
+      }
+      break;
+    case MOVIE_CMD_PREVIOUS: moviePlayerCommand = kCommandPrevious; break;
+    case MOVIE_CMD_NEXT: moviePlayerCommand = kCommandNext; break;
+    case MOVIE_CMD_CLOSE: movieStopF = 1; break;
+    case MOVIE_CMD_TRY_SHOT: moviePlayerCommand = kCommandTryShot; break;
+    default: break;
+  }
+  lastMovieCommand = command;
+}
+
+int MovieFrame(int) {
+  if (movieSessionResult == 0) {
+    movieSessionResult = RunMoviePlayer(movieSessionId);
+    return 1;
+  }
+  if (movieSessionResult == 1) {
+    ClearScreen();
+    EnableMenuBar(0);
+    DDSetColorTable(paletteRGB);
+    if (bitsPerPixel == 8) DDSetPaletteEntries(0, 256, paletteRGB);
+    if (movieTryShotF) {
+      PostLoadGame(positionFilePath);
+      PostWindowMessage(WM_KEYDOWN, VK_ESCAPE);
+    } else {
+      EndMovies();
+      StatusInvalidate();
+    }
+    RefreshMouseButtons();
+    return 0;
+  }
+  ClearScreen();
+  DDSetColorTable(paletteRGB);
+  if (bitsPerPixel == 8) DDSetPaletteEntries(0, 256, paletteRGB);
+  if (gameInitialisedF) RestoreGameSnapshot();
+  EnableMenuBar(0);
+  CDClearPauseReason(CD_REASON_MOVIES);
+  movieSessionResult = 1;
+  PostWindowMessage(WM_USER_CLOSE_VIDEO_CONTROLLER);
+  return 0;
+}
+
+void EndMovies() {
+  if (gameInitialisedF) PostGameMessage(GM_LOAD_GAME, kLoadFromSnapshot);
+  movieTryShotF = 0;
+  CDClearPauseReason(CD_REASON_MOVIES);
+  lastMovieIndex = -1;
+}
+
+void StopMovies() {
+  if (!movieShowingF) return;
+  MovieRequestStop();
+  RunMoviePlayer(movieSessionId);
+  RunMoviePlayer(movieSessionId);
+}
+
+void MovieRequestStop() { movieStopF = 1; }
+
+void MovieNotifyActivation(int active) {
+  if (!active) PostWindowMessage(WM_USER_VIDEO_PAUSE);
+}
