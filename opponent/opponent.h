@@ -5,3 +5,4 @@
 #include "opponent/simulate.h"
 #include "opponent/assess.h"
 #include "opponent/search.h"
+#include "opponent/seating.h"

@@ -4,3 +4,4 @@
 #include "players/players_file.h"
 #include "players/statistics.h"
 #include "players/tournament.h"
+#include "players/tournament_dialogs.h"

@@ -30,3 +30,25 @@ void SizeDialogToScreen(QWidget* dialog, double fraction, int fixedWidth, int fi
 void EnableDlgItem(QWidget* dialog, int controlId, int enable);
 // An edit control is also read-only exactly while it is disabled.
 void EnableDlgEdit(QWidget* dialog, int controlId, int enable);
+
+// Tab dialogs keep their pages in a TabPageSet held in the dialog's user data: the tab
+// control, the page on view, where pages go, and per tab the page template and procedure.
+// Only the selected page exists; ShowTabPage replaces it.
+class QTabBar;
+struct TabPageSet;
+// Builds the page of template `templateId` as a child of `dialog`; it may read `set.record`.
+using TabPageProc = QWidget* (*)(QWidget* dialog, const TabPageSet& set, int templateId);
+constexpr int TAB_PAGE_MAX = 18;
+struct TabPageSet {
+  QTabBar* tabControl = nullptr;
+  QWidget* currentPage = nullptr;
+  WinRect pageRect{};  // in the dialog's client coordinates
+  int pageTemplate[TAB_PAGE_MAX] = {};
+  TabPageProc pageProc[TAB_PAGE_MAX] = {};
+  void* record = nullptr;  // what the pages show
+};
+// Keeps `set` in the dialog's user data (null removes it); the caller owns the record.
+void SetTabPageSet(QWidget* dialog, TabPageSet* set);
+TabPageSet* GetTabPageSet(QWidget* dialog);
+// Closes the page on view and creates the selected tab's page at the page rectangle.
+void ShowTabPage(QWidget* dialog);
