@@ -1,49 +1,10 @@
 // Planning geometry not built yet: every test answers "closed", "none" or "cannot", so no
 // candidate relies on it.
 #include "opponent/aim_solver.h"
-#include "opponent/clusters.h"
-#include "opponent/pocketability.h"
 
 namespace {
-void NoBankWindow(int, int, double*, double*) {}
-int NoKick(int) { return 0; }
 int CannotAim(CandidateShot*, PlannedStroke*) { return 0; }
 }  // namespace
-
-// ---- clusters, zones, banks and kicks ----
-const int bankRailOrder[4] = {CUSHION_NEG_X, CUSHION_POS_X, CUSHION_NEG_Z, CUSHION_POS_Z};
-int kickSecondRail = 0;
-double kickPoint1[2] = {};
-double kickPoint2[2] = {};
-double kickPoint3[2] = {};
-int corridorBlocker = 0;
-
-void MarkClusters(int, uint8_t*) {}
-void MarkClustersAll(uint8_t*) {}
-void MarkClustersExcept(int, uint8_t*) {}
-void MarkClustersGroup(uint8_t*) {}
-int BallZoneFlags(uint8_t*, int* besideRackCount) {
-  *besideRackCount = 0;
-  return 0;
-}
-bool NearCushion(const double*) { return false; }
-bool NearPocket(const double*) { return false; }
-uint8_t LengthZone(const double*) { return 0; }
-bool BesideRackArea(const double*) { return false; }
-double BankGeometry(int, PotGeometry* best, PotGeometry* second) {
-  best->windowCosine = NO_WINDOW;
-  second->windowCosine = NO_WINDOW;
-  return NO_WINDOW;
-}
-bool BankIsPlausible(int, int, int) { return false; }
-bool BankPointOnRail(int, double*, int, int) { return false; }
-bool SideBankAllowed(const double*, int) { return false; }
-bool CueCanSend(int, const double*) { return false; }
-int CorridorBlocked(int, const double*, const double*, double) { return 1; }
-void BankWindow(int, int, int, double[2][2]) {}
-const BankMirrorWindowFn BankMirrorWindow[4] = {NoBankWindow, NoBankWindow, NoBankWindow, NoBankWindow};
-const KickPointsFn TwoRailKickPoints[6] = {NoKick, NoKick, NoKick, NoKick, NoKick, NoKick};
-const KickPointsFn ThreeRailKickPoints[6] = {NoKick, NoKick, NoKick, NoKick, NoKick, NoKick};
 
 // ---- aim solver and planners ----
 MotionSegment solverPath[SOLVER_PATH_SEGMENTS] = {};

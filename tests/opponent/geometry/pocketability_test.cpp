@@ -1,0 +1,342 @@
+#include "geometry_fixture.h"
+
+namespace {
+
+void ExpectSameDir(const double* got, const double* want, const char* what) {
+  EXPECT_NEAR(got[0], want[0], 1e-12) << what;
+  EXPECT_NEAR(got[1], want[1], 1e-12) << what;
+}
+
+void WindowCopy(const double* a, const double* b, double w[2][2]) {
+  w[0][0] = a[0];
+  w[0][1] = a[1];
+  w[1][0] = b[0];
+  w[1][1] = b[1];
+}
+
+TEST_F(PlanningTest, TangentsTouchTheOtherBall) {
+  const double r[2] = {3.0, 7.0};
+  double first[2], second[2];
+  FirstTangent(r, first);
+  SecondTangent(r, second);
+  // Both pass exactly two radii from the centre at r, first on the counter-clockwise side.
+  EXPECT_NEAR(std::fabs(CrossZ(first, r)), 2.0, 1e-12);
+  EXPECT_NEAR(std::fabs(CrossZ(second, r)), 2.0, 1e-12);
+  EXPECT_LT(CrossZ(first, second), 0.0);
+  // Balls already touching: the tangents close onto the normals either side.
+  const double touching[2] = {0.0, 1.5};
+  FirstTangent(touching, first);
+  EXPECT_NEAR(first[0], -1.0, 1e-12);
+}
+
+TEST_F(PlanningTest, ObstructionOfAWindow) {
+  struct {
+    const char* what;
+    double x, z;  // the third ball, or off the table
+    int closed;
+    int changed;  // 0 none, 1 edge A moved, 2 edge B moved
+  } cases[] = {
+      {"behind the striker", 0.0, -5.0, 0, 0},
+      {"beyond the target by more than two radii", 0.0, 22.5, 0, 0},
+      {"just behind the target, within two radii", 0.0, 21.9, 0, 2},
+      {"in the middle of the fan", 0.0, 10.0, 0, 2},
+      {"over the first edge", -7.0, 7.0, 0, 1},
+      {"over the second edge", 7.0, 7.0, 0, 2},
+      {"wholly outside the first edge", -12.0, 3.0, 0, 0},
+      {"off the table", PLAN_OFF_TABLE, PLAN_OFF_TABLE, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ClearPlanningBalls();
+    PlaceBall(0, 0.0, 0.0);
+    PlaceBall(1, 0.0, 20.0);
+    PlaceBall(2, c.x, c.z);
+    // A quarter-turn fan around +z, first edge on the -x side.
+    double A[2], B[2], A0[2], B0[2];
+    Unit(-1, 1, A);
+    Unit(1, 1, B);
+    Unit(-1, 1, A0);
+    Unit(1, 1, B0);
+    EXPECT_EQ(ClearPathWindow(0, 1, A, B), c.closed) << c.what;
+    if (c.closed) continue;
+    const bool movedA = A[0] != A0[0] || A[1] != A0[1];
+    const bool movedB = B[0] != B0[0] || B[1] != B0[1];
+    EXPECT_EQ(movedA, c.changed == 1) << c.what;
+    EXPECT_EQ(movedB, c.changed == 2) << c.what;
+  }
+}
+
+TEST_F(PlanningTest, BallInsideTheFanKeepsThePartOnTheFirstEdgeSide) {
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, 0.0, 20.0);
+  PlaceBall(2, 1.0, 10.0);
+  double A[2], B[2], A0[2];
+  Unit(-1, 1, A);
+  Unit(-1, 1, A0);
+  Unit(1, 1, B);
+  ASSERT_EQ(ClearPathWindow(0, 1, A, B), 0);
+  double tl[2];
+  const double r[2] = {1.0, 10.0};
+  FirstTangent(r, tl);
+  ExpectSameDir(A, A0, "first edge kept");
+  ExpectSameDir(B, tl, "second edge at the ball's first tangent");
+}
+
+TEST_F(PlanningTest, TheCueBallNeverBlocks) {
+  PlaceBall(1, 0.0, 0.0);
+  PlaceBall(2, 0.0, 20.0);
+  PlaceBall(0, 0.0, 10.0);
+  double first[2], second[2];
+  EXPECT_EQ(TangentWindow(1, 2, first, second), 0);
+  const double r[2] = {0.0, 20.0};
+  double t1[2];
+  FirstTangent(r, t1);
+  ExpectSameDir(first, t1, "unchanged");
+  for (int k = 0; k < 6; ++k) {
+    double a[2], b[2];
+    int rail = 0;
+    if (PocketWindowFromBall(1, k, a, b, &rail) == 0) EXPECT_EQ(PocketWindowClear(1, rail, a, b), 0) << k;
+  }
+}
+
+TEST_F(PlanningTest, CollectionListsEveryBallThatTouchedTheWindowInBallOrder) {
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, 0.0, 30.0);
+  PlaceBall(9, 2.5, 20.0);    // narrows the second edge
+  PlaceBall(4, 0.5, 15.0);    // covers the whole window
+  PlaceBall(7, -2.5, 20.0);   // narrows the first edge
+  PlaceBall(12, 0.0, -10.0);  // behind: not listed
+  PlaceBall(13, 10.0, 10.0);  // outside: not listed
+  double A[2], B[2];
+  collectBlockersF = 1;
+  EXPECT_EQ(TangentWindow(0, 1, A, B), 1);
+  collectBlockersF = 0;
+  ASSERT_EQ(blockerCount, 3);
+  EXPECT_EQ(blockers[0], 4);
+  EXPECT_EQ(blockers[1], 7);
+  EXPECT_EQ(blockers[2], 9);
+  // Without collection the count is left alone and the window closes all the same.
+  blockerCount = 99;
+  EXPECT_EQ(TangentWindow(0, 1, A, B), 1);
+  EXPECT_EQ(blockerCount, 99);
+  // With the closing ball gone the two others leave a narrowed window open.
+  PlaceBall(4, PLAN_OFF_TABLE, PLAN_OFF_TABLE);
+  collectBlockersF = 1;
+  EXPECT_EQ(TangentWindow(0, 1, A, B), 0);
+  collectBlockersF = 0;
+  EXPECT_EQ(blockerCount, 2);
+}
+
+// A straight-in pot into the -x side pocket from the middle of the table.
+class StraightPot : public PlanningTest {
+ protected:
+  void SetUp() override {
+    PlanningTest::SetUp();
+    PlaceBall(0, 0.0, 0.0);
+    PlaceBall(1, -PlanW() + 6, 0.0);
+  }
+};
+
+TEST_F(StraightPot, WindowIntoTheSidePocketIsTheMouthAsSeenFromTheBall) {
+  BuildPocketMasks();
+  EXPECT_EQ(pocketBlockMask[1] & (1 << 4), 0);
+  EXPECT_EQ(pocketBlockMask[2], 63);                 // off the table
+  const double* O = aiBallPositions[1];
+  const PocketWindow& w = pocketWindows[4];
+  double toP0[2], toP1[2];
+  Unit(w.p[0][0] - O[0], w.p[0][1] - O[1], toP0);
+  Unit(w.p[1][0] - O[0], w.p[1][1] - O[1], toP1);
+  ExpectSameDir(ballPocketWindows[1][4][0], toP0, "edge towards P0");
+  ExpectSameDir(ballPocketWindows[1][4][1], toP1, "edge towards P1");
+}
+
+TEST_F(StraightPot, GhostBallWindowOfTheCueBall) {
+  BuildPocketMasks();
+  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 4));  // only the side pocket
+  PotGeometry best{}, second{};
+  ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
+  EXPECT_EQ(best.pocket, 4);
+  EXPECT_EQ(best.firstBall, 1);
+  EXPECT_EQ(second.windowCosine, NO_WINDOW);
+
+  // By hand: ghosts two radii behind the ball along each edge, seen from the cue ball.
+  const double* O = aiBallPositions[1];
+  const double* e1 = ballPocketWindows[1][4][0];
+  const double* e2 = ballPocketWindows[1][4][1];
+  double g1[2], g2[2];
+  Unit(O[0] - 2 * e1[0], O[1] - 2 * e1[1], g1);
+  Unit(O[0] - 2 * e2[0], O[1] - 2 * e2[1], g2);
+  EXPECT_NEAR(best.windowCosine, g1[0] * g2[0] + g1[1] * g2[1], 1e-12);
+  EXPECT_LT(best.windowCosine, 1.0);
+  EXPECT_NEAR(best.objectDir[0], -1.0, 1e-12);
+  EXPECT_NEAR(best.objectDir[1], 0.0, 1e-12);
+  EXPECT_NEAR(best.cutCosine, (e1[0] + e2[0]) / -2.0, 1e-12);
+  EXPECT_NEAR(best.bisector[0], -1.0, 1e-12);
+}
+
+TEST_F(StraightPot, TwoOpenPocketsFillBothRecordsInOrderOfWidth) {
+  BuildPocketMasks();
+  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~((1 << 4) | (1 << 0)));
+  PotGeometry best{}, second{};
+  ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
+  EXPECT_EQ(best.pocket, 4);
+  EXPECT_EQ(second.pocket, 0);
+  EXPECT_LT(best.windowCosine, second.windowCosine);
+  EXPECT_LT(second.windowCosine, NO_WINDOW);
+}
+
+TEST_F(StraightPot, ABallInFrontOfThePocketClosesIt) {
+  PlaceBall(2, -PlanW() + 3, 0.0);
+  BuildPocketMasks();
+  EXPECT_NE(pocketBlockMask[1] & (1 << 4), 0);
+}
+
+TEST_F(StraightPot, ABallBetweenCueBallAndObjectBallLeavesNoWindow) {
+  PlaceBall(2, -8.0, 0.0);
+  BuildPocketMasks();
+  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 4));
+  PotGeometry best{}, second{};
+  EXPECT_EQ(RankDirectPots(1, &best, &second), 1);
+  EXPECT_EQ(best.windowCosine, 1000.0);
+  EXPECT_EQ(second.windowCosine, 1000.0);
+}
+
+TEST_F(PlanningTest, GhostInsideACushionMovesOntoTheContactLine) {
+  const double W = PlanW();
+  PlaceBall(1, W - 2, 0.0);
+  double g1[2] = {W, 0.0};   // would lie a radius inside the cushion
+  double g2[2] = {W, -0.5};
+  ClampGhost(1, g1, g2);
+  EXPECT_DOUBLE_EQ(g1[0], W - 1);
+  EXPECT_NEAR(g1[1], std::sqrt(3.0), 1e-12);
+  EXPECT_DOUBLE_EQ(g2[0], W - 1);
+  EXPECT_NEAR(g2[1], -std::sqrt(3.0), 1e-12);
+  // A ghost inside the contact lines stays where it is.
+  double g3[2] = {W - 4, 1.0}, g4[2] = {W - 3, -1.5};
+  ClampGhost(1, g3, g4);
+  EXPECT_DOUBLE_EQ(g3[0], W - 4);
+  EXPECT_DOUBLE_EQ(g4[1], -1.5);
+}
+
+TEST_F(PlanningTest, CutsBeyondNinetyDegrees) {
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, 0.0, 10.0);
+  const double os[2] = {0.0, 10.0};
+  double e1[2], e2[2], dir[2];
+  double w[2][2];
+  double sideways[2] = {1.0, 0.0}, ahead[2];
+  Unit(0.3, 1.0, ahead);
+
+  // One edge asks for more than a 90-degree cut: the thinnest cut on that side replaces it.
+  WindowCopy(sideways, ahead, w);
+  ASSERT_EQ(GhostWindow(0, 1, w, e1, e2, dir), 0);
+  double t1[2];
+  FirstTangent(os, t1);
+  ExpectSameDir(e1, t1, "thinnest cut");
+
+  double other[2] = {-1.0, 0.0};
+  WindowCopy(ahead, other, w);
+  ASSERT_EQ(GhostWindow(0, 1, w, e1, e2, dir), 0);
+  double t2[2];
+  SecondTangent(os, t2);
+  ExpectSameDir(e2, t2, "thinnest cut on the other side");
+
+  // Both edges beyond 90 degrees: no cut can do it.
+  WindowCopy(sideways, other, w);
+  EXPECT_EQ(GhostWindow(0, 1, w, e1, e2, dir), 1);
+}
+
+TEST_F(PlanningTest, TravelToTheCushionsAndBalls) {
+  const double W = PlanW(), L = PlanL();
+  PlaceBall(1, 0.0, 0.0);
+  double diag[2];
+  Unit(1, 1, diag);
+  struct {
+    double dx, dz, want;
+  } cases[] = {
+      {0, 0, 4096.0},
+      {1, 0, W - 1},
+      {-1, 0, W - 1},
+      {0, -1, L - 1},
+      {diag[0], diag[1], (W - 1) / diag[0]},
+  };
+  for (const auto& c : cases) {
+    const double dir[2] = {c.dx, c.dz};
+    EXPECT_NEAR(TravelToCushion(1, dir), c.want, 1e-9) << c.dx << ", " << c.dz;
+  }
+  // Less than two radii from the cushion ahead: no travel at all.
+  PlaceBall(2, W - 2.5, 0.0);
+  const double east[2] = {1.0, 0.0};
+  EXPECT_EQ(TravelToCushion(2, east), 0.0);
+
+  const double north[2] = {0.0, 1.0};
+  PlaceBall(3, 1.9, 10.0);
+  EXPECT_NEAR(TravelToObstacle(1, north), 8.0, 1e-12);
+  PlaceBall(3, 2.1, 10.0);
+  EXPECT_NEAR(TravelToObstacle(1, north), L - 1, 1e-12);
+}
+
+TEST_F(PlanningTest, ContactPointAndStruckDirection) {
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, 1.0, 10.0);
+  const double north[2] = {0.0, 1.0};
+  double p[2];
+  ContactPointAlong(0, 1, north, p);
+  EXPECT_NEAR(p[0], 0.0, 1e-12);
+  EXPECT_NEAR(p[1], 10.0 - std::sqrt(3.0), 1e-12);
+  const double w[2][2] = {{-0.6, 0.8}, {0.6, 0.8}};
+  double u[2];
+  StruckBallDirection(0, 1, w, u);
+  double want[2];
+  Unit(1.0, std::sqrt(3.0), want);
+  ExpectSameDir(u, want, "line of centres at contact");
+}
+
+TEST_F(PlanningTest, MirrorImagesBlockPathsAlongARail) {
+  const double W = PlanW();
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, 0.0, 20.0);
+  PlaceBall(2, 2 * (W - 1), 10.0);  // its image in the +x contact line lies on the path
+  double A[2], B[2];
+  ASSERT_EQ(TangentWindow(0, 1, A, B), 0);
+  double a[2] = {A[0], A[1]}, b[2] = {B[0], B[1]};
+  EXPECT_EQ(MirroredClearPath[1](0, 1, a, b), 1);
+  for (int rail : {0, 2, 3}) {
+    double a2[2] = {A[0], A[1]}, b2[2] = {B[0], B[1]};
+    EXPECT_EQ(MirroredClearPath[rail](0, 1, a2, b2), 0) << rail;
+  }
+}
+
+TEST_F(PlanningTest, CombinationIntoTheSidePocket) {
+  PlaceBall(0, 10.0, 0.0);
+  PlaceBall(1, 0.0, 0.0);
+  PlaceBall(2, -PlanW() + 6, 0.0);
+  BuildPocketMasks();
+  PotGeometry plan{};
+  const double c = CombinationGeometry(1, 2, &plan);
+  ASSERT_LT(c, NO_WINDOW);
+  EXPECT_EQ(plan.windowCosine, c);
+  EXPECT_EQ(plan.pocket, 4);
+  EXPECT_EQ(plan.firstBall, 1);
+  EXPECT_EQ(plan.secondBall, 2);
+  EXPECT_NEAR(plan.objectDir[0], -1.0, 1e-9);
+  EXPECT_NEAR(plan.cutCosine, 1.0, 1e-12);
+  EXPECT_NEAR(plan.secondCosine, 1.0, 1e-9);
+  // The cue ball on the wrong side of the first ball: no combination.
+  PlaceBall(0, 4.0, 0.0);
+  PlaceBall(1, 0.0, 0.0);
+  PlaceBall(2, 6.0, 0.0);
+  BuildPocketMasks();
+  EXPECT_EQ(CombinationGeometry(1, 2, &plan), NO_WINDOW);
+}
+
+TEST_F(PlanningTest, KickPotWindowRefusesAnUnknownRail) {
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, -PlanW() + 6, 0.0);
+  BuildPocketMasks();
+  const double cueToBall[2] = {-1.0, 0.0};
+  double out[2][2], cut;
+  EXPECT_EQ(KickPotWindow(1, ballPocketWindows[1][4], out, cueToBall, &cut, 0), 1);
+  EXPECT_EQ(KickPotWindow(1, ballPocketWindows[1][4], out, cueToBall, &cut, 1), 0);
+}
+
+}  // namespace
