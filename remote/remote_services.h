@@ -79,7 +79,12 @@ void Remote_Send_Game_Stats();
 void Remote_Send_Rerack();
 void Remote_Send_Ball_Position(int ball);
 void Remote_Send_Call_Shot_Data(int ignored);
+void Remote_Send_Settings();
+void Remote_Send_Position();
 void Remote_Disconnect(int show);
+// Window thread, from Game Setup: 0 when connected, 1 when not.
+int Remote_Connect();
+int IsWaitingDialogOpen();
 
 // The shot exchange.
 void Remote_Send_Shot();
@@ -105,6 +110,7 @@ void ChatRedraw();
 void ChatLayout();
 void ChatMeasureLineHeight();
 void ChatCopyAfterFlip();
+void ChatAddMessage(const char* sender, const char* text);
 extern int chatVisibleF;
 extern uint8_t chatInputF;
 extern int chatWindowHeight;

@@ -1,0 +1,427 @@
+// The chat panel's text, wrapping, typing, scrolling and drawing (game thread).
+#include "remote/chat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/ddraw.h"
+#include "display/font.h"
+#include "display/gfx.h"
+#include "display/status.h"
+#include "game/game_clock.h"
+#include "game/game_loop.h"
+#include "game/game_messages.h"
+#include "game/game_services.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "players/player_database.h"
+#include "remote/remote_messages.h"
+#include "remote/remote_services.h"
+#include "scene/frame.h"
+#include "shell/debug_log.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
+
+char* chatHistory = nullptr;
+int chatHistoryUsed = -1;
+ChatLine chatRing[CHAT_RING_SLOTS];
+int chatRingOldest = 0, chatRingNewest = 0, chatRingBottom = 0, chatScrollOffset = 0;
+char chatInputText[CHAT_LINE_BYTES] = "";
+int chatInputLength = 0;
+uint8_t chatInputF = 0;
+uint32_t chatTypingStartTime = 0;
+int chatVisibleF = 0;
+int chatWindowHeight = CHAT_DEFAULT_HEIGHT;
+int chatWindowMaxHeight = CHAT_MAX_HEIGHT_DEFAULT;
+int chatLineHeight = 0;
+GfxRect chatPanelRect = {0, 0, 0, 0};
+GfxRect chatInputRect = {0, 0, 0, 0};
+int chatInnerWidth = 0, chatInnerHeight = 0;
+int chatPendingCopies = 0;
+uint8_t chatHistoryDirtyF = 0, chatInputDirtyF = 0, chatLayoutChangedF = 0;
+
+namespace {
+
+constexpr COLORREF CHAT_BACK = GdiPaletteRGB(232, 202, 153);
+constexpr COLORREF CHAT_INPUT_BACK = GdiPaletteRGB(255, 255, 255);
+constexpr COLORREF CHAT_TEXT = GdiPaletteRGB(0, 0, 0);
+constexpr int OUTLINE_COLOUR_ENTRY = 31;
+constexpr int CHAT_SURFACE_TRIPLE = 0x110;
+constexpr int WM_CHAR_MESSAGE = 258;
+constexpr int KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_ESCAPE = 27;
+constexpr int FIRST_PRINTABLE = 32, LAST_PRINTABLE = 126;
+constexpr char CHAT_FORMAT[] = "<%s>  %s";
+
+COLORREF outlineColour = 0;
+GfxRect historyInner = {0, 0, 0, 0};
+GfxRect inputInner = {0, 0, 0, 0};
+double historyOutline[10];
+double inputOutline[8];
+
+int MeasureWithDisplay(const char* text) {
+  GdiSize size{0, 0};
+  GfxTextExtent(text, FONT_CHAT, &size);
+  return size.cx;
+}
+
+bool LineFits(const char* text, int length) {
+  if (length > CHAT_LINE_FIT_MAX) return false;
+  char buf[CHAT_LINE_BYTES];
+  std::memcpy(buf, text, size_t(length));
+  buf[length] = 0;
+  return chatTextWidth(buf) + 2 < chatInnerWidth;
+}
+
+// Bytes of the character that starts at `p` (UTF-8 sequences as a whole).
+int CharBytes(const char* p) {
+  const unsigned char c = static_cast<unsigned char>(*p);
+  int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  for (int i = 1; i < n; ++i)
+    if (p[i] == 0) return i;
+  return n;
+}
+
+void NextRingSlot(uint8_t continued) {
+  if (chatRingBottom == chatRingNewest) chatRingBottom = (chatRingBottom + 1) % CHAT_RING_SLOTS;
+  else ++chatScrollOffset;
+  chatRingNewest = (chatRingNewest + 1) % CHAT_RING_SLOTS;
+  if (chatRingNewest == chatRingOldest) {
+    chatRingOldest = (chatRingOldest + 1) % CHAT_RING_SLOTS;
+    // The view cannot stay further back than the oldest line kept.
+    int held = ChatLinesHeld();
+    if (chatScrollOffset > held - 1) {
+      chatScrollOffset = std::max(held - 1, 0);
+      chatRingBottom = (chatRingNewest - chatScrollOffset + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
+    }
+  }
+  chatRing[chatRingNewest].continued = continued;
+}
+
+void StoreLine(const char* text, int length) {
+  char* slot = chatRing[chatRingNewest].text;
+  if (!slot) return;
+  length = std::min(length, CHAT_LINE_BYTES - 1);
+  std::memcpy(slot, text, size_t(length));
+  slot[length] = 0;
+}
+
+// Length of the first display line of `text` and where the rest begins.
+void SplitLine(const char* text, int* lineLength, int* restStart) {
+  const int total = int(std::strlen(text));
+  int pos = CharBytes(text);
+  int lastBlank = -1;  // a blank that still fitted
+  bool blankSeen = false;
+  while (pos < total) {
+    const int n = CharBytes(text + pos);
+    const bool blank = text[pos] == ' ';
+    const int next = pos + n;
+    if (!blankSeen || blank) {
+      if (!LineFits(text, blank ? pos : next)) break;
+      if (blank) {
+        blankSeen = true;
+        lastBlank = pos;
+      }
+    }
+    pos = next;
+  }
+  if (pos >= total && blankSeen && LineFits(text, total)) {
+    *lineLength = total;
+    *restStart = total;
+    return;
+  }
+  if (lastBlank >= 0) {
+    *lineLength = lastBlank;
+    *restStart = lastBlank + 1;
+  } else {
+    *lineLength = pos;
+    *restStart = pos;
+  }
+}
+
+void BuildOutlines() {
+  const GfxRect& p = chatPanelRect;
+  historyInner = {int16_t(p.x + 1), int16_t(p.y + 1), int16_t(p.height - 2), int16_t(p.width - 2)};
+  const double x0 = p.x, y0 = p.y, x1 = p.x + p.width - 1, y1 = p.y + p.height - 1;
+  const double outline[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
+  std::memcpy(historyOutline, outline, sizeof outline);
+  const GfxRect& in = chatInputRect;
+  inputInner = {int16_t(in.x + 1), int16_t(in.y + 1), int16_t(in.height - 1), int16_t(in.width - 2)};
+  const double ix0 = in.x, iy0 = in.y, ix1 = in.x + in.width - 1, iy1 = in.y + in.height;
+  const double inOutline[8] = {ix0, iy1, ix0, iy0, ix1, iy0, ix1, iy1};
+  std::memcpy(inputOutline, inOutline, sizeof inOutline);
+}
+
+int PendingCopiesAfterDraw() { return (fullScreen && surfaceMode == CHAT_SURFACE_TRIPLE) ? 2 : 1; }
+
+void EndTyping() {
+  chatInputLength = 0;
+  chatInputText[0] = 0;
+  chatInputF = 0;
+  KeyboardAcquire(1);
+  GfxRecalcLayout();
+  chatLayoutChangedF = 1;
+  ChatLayout();
+}
+
+}  // namespace
+
+int (*chatTextWidth)(const char* text) = MeasureWithDisplay;
+
+void ChatInit() {
+  if (chatHistory) return;
+  chatHistory = static_cast<char*>(std::calloc(CHAT_HISTORY_SIZE, 1));
+  for (ChatLine& l : chatRing) {
+    l.text = static_cast<char*>(std::calloc(CHAT_LINE_BYTES, 1));
+    l.continued = 0;
+  }
+  chatHistoryUsed = -1;
+  chatRingOldest = chatRingNewest = chatRingBottom = chatScrollOffset = 0;
+}
+
+void ChatTerm() {
+  std::free(chatHistory);
+  chatHistory = nullptr;
+  for (ChatLine& l : chatRing) {
+    std::free(l.text);
+    l.text = nullptr;
+  }
+  chatHistoryUsed = -1;
+}
+
+int ChatLinesHeld() { return (chatRingNewest - chatRingOldest + CHAT_RING_SLOTS) % CHAT_RING_SLOTS; }
+
+void ChatWrapMessage(const char* text) {
+  NextRingSlot(0);
+  for (;;) {
+    const int length = int(std::strlen(text));
+    if (LineFits(text, length)) {
+      StoreLine(text, length);
+      return;
+    }
+    int lineLength = 0, restStart = 0;
+    SplitLine(text, &lineLength, &restStart);
+    StoreLine(text, lineLength);
+    text += restStart;
+    if (*text == 0) return;
+    NextRingSlot(1);
+  }
+}
+
+void ChatAddMessage(const char* sender, const char* text) {
+  if (!chatHistory) return;
+  char message[PLAYER_NAME_SIZE + CHAT_LINE_BYTES + 8];
+  std::snprintf(message, sizeof message, CHAT_FORMAT, sender ? sender : "", text ? text : "");
+  const int length = int(std::strlen(message));
+  while (chatHistoryUsed + length + 1 > CHAT_HISTORY_LIMIT && chatHistoryUsed >= 0) {
+    const int oldest = int(std::strlen(chatHistory)) + 1;
+    std::memmove(chatHistory, chatHistory + oldest, size_t(chatHistoryUsed + 1 - oldest));
+    chatHistoryUsed -= oldest;
+  }
+  std::memcpy(chatHistory + chatHistoryUsed + 1, message, size_t(length) + 1);
+  chatHistoryUsed += length + 1;
+  ChatWrapMessage(message);
+}
+
+void ChatRewrapAll() {
+  chatRingOldest = chatRingNewest = chatRingBottom = chatScrollOffset = 0;
+  for (ChatLine& l : chatRing) l.continued = 0;
+  if (!chatHistory) return;
+  for (int pos = 0; pos < chatHistoryUsed; pos += int(std::strlen(chatHistory + pos)) + 1)
+    ChatWrapMessage(chatHistory + pos);
+}
+
+void ShowChat() {
+  if (IsWindowThreadNow()) {
+    PostGameMessage(GM_SHOW_CHAT, 0, 0);
+    return;
+  }
+  chatInputLength = 0;
+  chatInputText[0] = 0;
+  chatVisibleF = 1;
+  GfxRecalcLayout();
+  outlineColour = bitsPerPixel == 8 ? COLORREF(0x01000000 | OUTLINE_COLOUR_ENTRY) : colorTable[OUTLINE_COLOUR_ENTRY];
+  chatLayoutChangedF = 1;
+  ChatLayout();
+  StatusInvalidate();
+}
+
+void HideChat() {
+  if (!gameInitialisedF) return;
+  if (IsWindowThreadNow()) {
+    PostGameMessage(GM_HIDE_CHAT, 0, 0);
+    return;
+  }
+  chatVisibleF = 0;
+  GfxRecalcLayout();
+  chatHistoryUsed = -1;
+  for (ChatLine& l : chatRing) l.continued = 0;
+  chatRingOldest = chatRingNewest = chatRingBottom = chatScrollOffset = 0;
+  GfxRedrawAll();
+}
+
+void ChatLayout() {
+  const int oldWidth = chatInnerWidth, oldHeight = chatInnerHeight;
+  BuildOutlines();
+  chatInnerWidth = historyInner.width;
+  chatInnerHeight = historyInner.height;
+  if (chatInnerWidth != oldWidth || chatInnerHeight != oldHeight) ChatRewrapAll();
+  chatHistoryDirtyF = chatInputDirtyF = 1;
+  chatLayoutChangedF = 0;
+  StatusInvalidate();
+}
+
+void ChatInvalidate() {
+  if (!chatVisibleF) return;
+  chatHistoryDirtyF = chatInputDirtyF = 1;
+  redrawF = 1;
+}
+
+void ChatMeasureLineHeight() {
+  GdiSize size{0, 0};
+  GfxTextExtent("0", FONT_CHAT, &size);
+  chatLineHeight = size.cy + 1;
+}
+
+void ChatScrollBy(int lines) {
+  const int held = ChatLinesHeld();
+  if (held < chatWindowHeight) return;
+  int offset = chatScrollOffset + lines;
+  if (lines < 0) offset = std::max(offset, 0);
+  else offset = std::min(offset, held - chatWindowHeight);
+  const int moved = offset - chatScrollOffset;
+  chatRingBottom = ((chatRingBottom - moved) % CHAT_RING_SLOTS + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
+  if (moved != 0) {
+    chatScrollOffset = offset;
+    chatHistoryDirtyF = 1;
+    redrawF = 1;
+  }
+}
+
+void ChatScrollKey(int action) {
+  if (!chatVisibleF) return;
+  const int page = std::max(chatWindowHeight - 1, 1);
+  switch (action) {
+    case CHAT_SCROLL_UP: ChatScrollBy(1); break;
+    case CHAT_SCROLL_DOWN: ChatScrollBy(-1); break;
+    case CHAT_PAGE_UP: ChatScrollBy(page); break;
+    case CHAT_PAGE_DOWN: ChatScrollBy(-page); break;
+    case CHAT_EXPAND:
+    case CHAT_SHRINK: {
+      const int wanted = chatWindowHeight + (action == CHAT_EXPAND ? 1 : -1);
+      chatWindowHeight = std::clamp(wanted, 1, std::max(chatWindowMaxHeight, 1));
+      GfxRecalcLayout();
+      chatLayoutChangedF = 1;
+      ChatLayout();
+      sceneDirtyF = 1;
+      redrawF = 1;
+      break;
+    }
+    default: break;
+  }
+}
+
+void ChatCharInput(int32_t message, int character) {
+  if (message != WM_CHAR_MESSAGE) return;
+  switch (character) {
+    case KEY_BACKSPACE:
+      if (chatInputLength > 0) chatInputText[--chatInputLength] = 0;
+      break;
+    case KEY_ENTER:
+      if (chatInputLength > 0) {
+        Remote_Send_Data(SEND_MESSAGE, chatInputText, chatInputLength + 1);
+        const bool own = GfxGetGDI(SURF_BACK) != 0;
+        ChatAddMessage(primaryPlayerName, chatInputText);
+        if (own) GfxReleaseGDI();
+      }
+      EndTyping();
+      break;
+    case KEY_ESCAPE: EndTyping(); break;
+    default:
+      if (chatTypingStartTime != 0) {
+        if (int32_t(ClockNow() - chatTypingStartTime) < int32_t(CHAT_TYPING_GRACE_MS)) return;
+        chatTypingStartTime = 0;
+      }
+      if (character < FIRST_PRINTABLE || character > LAST_PRINTABLE) return;
+      if (chatInputLength >= CHAT_INPUT_MAX) return;
+      chatInputText[chatInputLength++] = char(character);
+      chatInputText[chatInputLength] = 0;
+      break;
+  }
+  chatInputDirtyF = 1;
+  redrawF = 1;
+}
+
+void ChatDrawHistory() {
+  chatHistoryDirtyF = 0;
+  if (chatWindowHeight > chatWindowMaxHeight) chatWindowHeight = std::max(chatWindowMaxHeight, 1);
+  if (chatPanelRect.width <= 0 || chatPanelRect.height <= 0) return;
+  if (!GfxGetGDI(SURF_BACK)) return;
+  GfxSetBrush(CHAT_BACK);
+  GfxSetRectPen(CHAT_BACK);
+  GfxPlotRectangleGDI(chatPanelRect, 0);
+  GfxSetLinePen(outlineColour);
+  GfxPlotLineGDI(historyOutline, 5, 2);
+  const int held = ChatLinesHeld();
+  int slot = chatRingBottom;
+  int baseline = historyInner.y + historyInner.height;
+  for (int i = 0; i < std::min(held, chatWindowHeight) && slot != chatRingOldest; ++i) {
+    const GfxRect line = {historyInner.x, int16_t(baseline - chatLineHeight), int16_t(chatLineHeight),
+                          historyInner.width};
+    if (chatRing[slot].text)
+      GfxStringRectGDI(chatRing[slot].text, line, historyInner.x + 1, baseline, CHAT_BACK, CHAT_TEXT, FONT_CHAT,
+                       TA_LEFT | TA_BOTTOM, 1);
+    baseline -= chatLineHeight;
+    slot = (slot - 1 + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
+  }
+  GfxPlotLineGDI(historyOutline, 5, 2);
+  GfxReleaseGDI();
+  if (DDCanBlitFromFrontBufferF) DDCopyBackToFront(&chatPanelRect);
+}
+
+void DrawTextInput() {
+  DebugLog(2, "DrawTextInput: drawing");
+  chatInputDirtyF = 0;
+  if (!chatInputF || chatInputRect.width <= 0 || chatInputRect.height <= 0) return;
+  if (!GfxGetGDI(SURF_BACK)) return;
+  chatInputText[chatInputLength] = '_';
+  chatInputText[chatInputLength + 1] = 0;
+  int x = inputInner.x;
+  const int width = chatTextWidth(chatInputText);
+  if (width + 2 > inputInner.width) x -= width + 2 - inputInner.width;
+  GfxStringRectGDI(chatInputText, inputInner, x, inputInner.y + inputInner.height, CHAT_INPUT_BACK, CHAT_TEXT,
+                   FONT_CHAT, TA_LEFT | TA_BOTTOM, 1);
+  GfxSetLinePen(outlineColour);
+  GfxPlotLineGDI(inputOutline, 4, 2);
+  chatInputText[chatInputLength] = 0;
+  GfxReleaseGDI();
+  if (DDCanBlitFromFrontBufferF) DDCopyBackToFront(&chatInputRect);
+}
+
+void ChatRedraw() {
+  if (!chatVisibleF || !fAppActive) return;
+  if (DDCanBlitFromFrontBufferF) {
+    const bool any = chatInputDirtyF || chatHistoryDirtyF;
+    if (chatInputDirtyF) DrawTextInput();
+    if (chatHistoryDirtyF) ChatDrawHistory();
+    if (any) chatPendingCopies = PendingCopiesAfterDraw();
+  } else if (chatInputDirtyF || chatHistoryDirtyF) {
+    DrawTextInput();
+    ChatDrawHistory();
+    chatPendingCopies = PendingCopiesAfterDraw();
+  } else if (chatPendingCopies > 0) {
+    DrawTextInput();
+    ChatDrawHistory();
+    --chatPendingCopies;
+  }
+}
+
+void ChatCopyAfterFlip() {
+  if (!chatVisibleF) return;
+  if (fullScreen && surfaceMode == CHAT_SURFACE_TRIPLE && DDCanBlitFromFrontBufferF && chatPendingCopies >= 2) {
+    DDCopyFrontToBack(chatPanelRect);
+    if (chatInputF) DDCopyFrontToBack(chatInputRect);
+    --chatPendingCopies;
+  }
+}

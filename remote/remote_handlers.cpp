@@ -1,0 +1,615 @@
+// What the receiving side does with each remote message. The peer sees itself as player 0, so
+// every player number, per-player pair and game-over reason is translated on the way in.
+#include "remote/remote_handlers.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/motion.h"
+#include "core/physics_presets.h"
+#include "core/table_kind.h"
+#include "core/shot_tally.h"
+#include "core/vec_math.h"
+#include "display/status.h"
+#include "game/game_clock.h"
+#include "game/game_loop.h"
+#include "game/game_messages.h"
+#include "game/game_services.h"
+#include "players/player_database.h"
+#include "players/statistics.h"
+#include "remote/chat.h"
+#include "remote/remote_messages.h"
+#include "remote/remote_services.h"
+#include "remote/remote_session.h"
+#include "remote/remote_sync.h"
+#include "remote/remote_wire.h"
+#include "rules/call_shot.h"
+#include "rules/game_rules.h"
+#include "rules/match_control.h"
+#include "rules/match_state.h"
+#include "rules/racks.h"
+#include "rules/shot_clock.h"
+#include "rules/shot_eval.h"
+#include "scene/frame.h"
+#include "scene/scene_services.h"
+#include "shell/table_scene.h"
+#include "shell/thread_messages.h"
+
+namespace {
+
+constexpr int DIALOG_REMOTE_DISCONNECTED = 155;
+constexpr uint32_t CALL_SHOT_CLOSE_MS = 2000;
+constexpr int CALL_SHOT_REMOTE = 2, PICK_POCKET_REMOTE = 3, NOMINATE_FREE_BALL_REMOTE = 4;
+constexpr uint8_t BALL_CHANGED = 255;
+constexpr uint8_t PUSH_OUT_PLAYED = 0x20;
+
+std::unique_ptr<PlayerRecord> remoteRecord;
+
+WireReader Payload() { return WireReader{remoteReceiveBuffer, receiveCursor}; }
+void Done(const WireReader& r) { receiveCursor = r.pos; }
+
+void Swap16(int16_t& a, int16_t& b) { std::swap(a, b); }
+
+void ReadBall25(WireReader& r, TableBall& b) {
+  b.pos[0] = r.F64();
+  b.pos[1] = r.F64();
+  b.pos[2] = r.F64();
+  b.phase = r.U8();
+  b.changed = BALL_CHANGED;
+}
+
+void ReadSheetsSwapped(WireReader& r, MatchState& m) {
+  for (int player = 1; player >= 0; --player) {
+    for (BowlliardsFrame& f : m.bowlliardsFrames[player]) {
+      f.score = r.I16();
+      f.rolls[0] = r.U8();
+      f.rolls[1] = r.U8();
+      f.rolls[2] = r.U8();
+      f.marks = r.U8();
+      f.bonusOwed = int8_t(r.U8());
+      f.spare = r.U8();
+    }
+  }
+}
+
+int Nothing() { return 0; }
+
+int OnDisconnect() {
+  Remote_Disconnect(1);
+  resetViewDistanceF = 1;
+  uint8_t extensions = 0;
+  int16_t extensionLength = 0;
+  GetShotClockExtensions(&extensions, &extensionLength);
+  pendingSetup.pendingPlayMode = PLAY_PRACTICE;
+  pendingSetup.pendingGameType = gameType;
+  pendingSetup.pendingEightBallRules = eightBallRules;
+  pendingSetup.pendingGamesPerMatch = matchState.scoreboard[7];
+  pendingSetup.pendingPointsGoal = matchState.scoreboard[6];
+  pendingSetup.pendingTableKind = tableKind;
+  pendingSetup.pendingShotClock = {int16_t(GetShotClockLimit()), extensions, extensionLength};
+  PostGameMessage(GM_NEW_GAME, 0, 0);
+  return 1;
+}
+
+int OnMessage() {
+  char line[CHAT_WIRE_MAX + 1];
+  std::memcpy(line, remoteReceiveBuffer + receiveCursor, size_t(receivedLength));
+  line[receivedLength] = 0;  // a line without its zero is cut at the end of the packet
+  ChatAddMessage(secondaryPlayerName, line);
+  remoteRedrawRequestF = 1;
+  ChatInvalidate();
+  return 0;
+}
+
+int OnName() {
+  char name[PLAYER_NAME_SIZE];
+  std::memset(name, 0, sizeof name);
+  std::memcpy(name, remoteReceiveBuffer + receiveCursor, size_t(receivedLength));
+  name[PLAYER_NAME_SIZE - 1] = 0;
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    if (seats[1].record && seats[1].record == remoteRecord.get()) seats[1].record->name = name;
+  }
+  CopyPlayerName(secondaryPlayerName, name);
+  StatusShowScores();
+  return 0;
+}
+
+int OnPosition() {
+  WireReader r = Payload();
+  MatchState& m = matchStateBackup;
+  m.currentPlayer = r.U8() ^ 1;
+  StartShotClock();
+  m.breakingPlayer = r.U8() ^ 1;
+  for (int16_t& v : m.scoreboard) v = r.I16();
+  Swap16(m.scoreboard[0], m.scoreboard[1]);
+  Swap16(m.scoreboard[2], m.scoreboard[3]);
+  Swap16(m.scoreboard[4], m.scoreboard[5]);
+  m.shotOutcome = r.U8();
+  m.outcomeReason = RemoteSwapReason(m.shotOutcome, r.U8());
+  m.shotFlags = r.U8();
+  m.lowGroupOwner = RemoteSwapLowGroup(r.U8());
+  m.ballOn = r.U8();
+  m.freeBall = r.U8();
+  m.ruleBallMask = uint16_t(r.I16());
+  m.creditedBalls[1] = uint16_t(r.I16());
+  m.creditedBalls[0] = uint16_t(r.I16());
+  m.ballsOwed[1] = r.U8();
+  m.ballsOwed[0] = r.U8();
+  ReadSheetsSwapped(r, m);
+  m.extensionsLeft[1] = r.U8();
+  m.extensionsLeft[0] = r.U8();
+  gameType = r.I16();
+  eightBallRules = r.I32();
+  Done(r);
+  if (IsCaromGame(gameType)) m.freeBall ^= 1;
+  prePositionCount = -1;
+  LoadBallSet();
+  SelectTableMarkings(gameType);
+  showMarkingsF = 1;
+  UpdateCameraPoints();
+  eyeMovedF = 1;
+  sceneDirtyF = 1;
+  redrawF = 1;
+  StatusInvalidate();
+  noShotToReplayF = 1;
+  return 1;
+}
+
+int OnSettings() {
+  WireReader r = Payload();
+  randomState = uint32_t(r.I32());
+  Done(r);
+  matchState.currentPlayer = 1;
+  matchState.breakingPlayer = 1;
+  CountTurn(1, gameType);
+  StartShotClock();
+  return 1;
+}
+
+int OnStickVelMag() {
+  WireReader r = Payload();
+  matchState.strokeSpeed = r.F64();
+  Done(r);
+  return 0;
+}
+
+int OnShotAck() {
+  if (remoteShotSync == SHOT_SENT) remoteShotSync = SHOT_ACKED;
+  return 0;
+}
+
+int OnQuitMatch() {
+  for (int i = 0; i < 6; ++i) matchState.scoreboard[i] = 0;
+  matchState.shotOutcome = OUTCOME_MATCH_QUIT;
+  UpdateRatings(seats[0].record, seats[1].record, gameType, 1);
+  RackBalls(gameType, 0);
+  redrawF = 1;
+  StatusInvalidate();
+  Remote_Reset_Sync_State();
+  return 1;
+}
+
+int OnGameSelect() {
+  WireReader r = Payload();
+  gameType = r.I16();
+  Done(r);
+  LoadBallSet();
+  for (int i = 0; i < 6; ++i) matchState.scoreboard[i] = 0;
+  matchState.shotOutcome = OUTCOME_NONE;
+  StatusInvalidate();
+  RackBalls(gameType, 0);
+  redrawF = 1;
+  if (IsCaromGame(gameType)) {
+    SetWhiteCueBallPlayer(1);
+    SetCaromCueBallColour(matchState.currentPlayer);
+  }
+  if (gameType == GAME_BOWLLIARDS) {
+    ClearBowlliardsSheets();
+    matchState.shotFlags |= SHOT_FRAME_OPENING;
+  }
+  SelectTableMarkings(gameType);
+  UpdateCameraPoints();
+  sceneDirtyF = 1;
+  eyeMovedF = 1;
+  return 1;
+}
+
+int OnPlayerTurn() {
+  WireReader r = Payload();
+  matchState.currentPlayer = r.U8();
+  matchState.breakingPlayer = r.U8();
+  Done(r);
+  if (gameType == GAME_BOWLLIARDS) {
+    BowlliardsChangeTurn();
+  } else {
+    matchState.currentPlayer ^= 1;
+    CountTurn(matchState.currentPlayer, gameType);
+    StartShotClock();
+  }
+  matchState.breakingPlayer ^= 1;
+  matchState.outcomeReason = 0;
+  if ((matchState.shotFlags & PUSH_OUT_PLAYED) && !(matchState.shotFlags & SHOT_BREAK)) {
+    matchState.shotOutcome = OUTCOME_PUSH_OUT_PASSED;
+    matchState.shotFlags &= uint8_t(~PUSH_OUT_PLAYED);
+  } else {
+    matchState.shotOutcome = OUTCOME_TURN_PASSED;
+  }
+  if (IsCaromGame(gameType)) {
+    SwapCueBalls();
+    SetCaromCueBallColour(matchState.currentPlayer);
+  }
+  StatusInvalidate();
+  Remote_Reset_Sync_State();
+  return 1;
+}
+
+int OnGoal(int index) {
+  WireReader r = Payload();
+  matchState.scoreboard[index] = r.I16();
+  Done(r);
+  StatusInvalidate();
+  return 0;
+}
+int OnStraightGoal() { return OnGoal(6); }
+int OnMatchGoal() { return OnGoal(7); }
+
+int OnMiscall() {
+  RestoreSeatStatistics();
+  WireReader r = Payload();
+  MatchState& m = matchState;
+  for (int i = 0; i < BALL_SLOTS; ++i) ReadBall25(r, balls[i]);
+  const uint8_t before = m.currentPlayer;
+  m.currentPlayer = r.U8() ^ 1;
+  if (m.currentPlayer != before) {
+    CountTurn(m.currentPlayer, gameType);
+    StartShotClock();
+  }
+  StartShotClock();
+  m.breakingPlayer = r.U8() ^ 1;
+  for (int i = 0; i < 7; ++i) m.scoreboard[i] = r.I16();
+  Swap16(m.scoreboard[0], m.scoreboard[1]);
+  Swap16(m.scoreboard[2], m.scoreboard[3]);
+  Swap16(m.scoreboard[4], m.scoreboard[5]);
+  m.shotOutcome = r.U8();
+  m.outcomeReason = RemoteSwapReason(m.shotOutcome, r.U8());
+  if (m.shotOutcome == OUTCOME_GAME_OVER) {
+    int winner = 0;
+    if (m.outcomeReason == 1 || m.outcomeReason == 4) winner = 1;
+    if (m.outcomeReason == 2 || m.outcomeReason == 3) winner = 2;
+    if (winner) UpdateRatings(seats[0].record, seats[1].record, gameType, winner);
+  }
+  m.shotFlags = r.U8();
+  m.lowGroupOwner = RemoteSwapLowGroup(r.U8());
+  m.ballOn = r.U8();
+  m.freeBall = r.U8();
+  m.ruleBallMask = uint16_t(r.I16());
+  m.creditedBalls[1] = uint16_t(r.I16());
+  m.creditedBalls[0] = uint16_t(r.I16());
+  m.ballsOwed[1] = r.U8();
+  m.ballsOwed[0] = r.U8();
+  ReadSheetsSwapped(r, m);
+  m.extensionsLeft[1] = r.U8();
+  m.extensionsLeft[0] = r.U8();
+  randomState = uint32_t(r.I32());
+  breakShotF = r.U8();
+  Done(r);
+  if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
+  if (gameType == GAME_BOWLLIARDS)
+    CountBallsMade(matchStateBackup.currentPlayer, GAME_BOWLLIARDS, matchStateBackup.scoreboard[6]);
+  if (breakShotF) {
+    PlayRackSound();
+    SetShotClockRunning(0);
+  }
+  StatusShowScores();
+  DrawFrame();
+  StatusInvalidate();
+  Remote_Reset_Sync_State();
+  return 1;
+}
+
+int OnSpotBall() {
+  WireReader r = Payload();
+  int ball = r.I16();
+  Done(r);
+  SpotBall(ball);
+  remoteRedrawRequestF = 1;
+  return 0;
+}
+
+void ReadTableBall(TableBall& b) {
+  WireReader r = Payload();
+  for (double& v : b.pos) v = r.F64();
+  for (double& v : b.orient) v = r.F64();
+  b.colour = r.U8();
+  b.pattern = r.U8();
+  b.phase = r.U8();
+  b.changed = r.U8();
+  r.Skip(4);
+  Done(r);
+}
+
+int OnPrePositionL() {
+  prePositionCount = 0;
+  ReadTableBall(savedBalls[0]);
+  return 0;
+}
+
+int OnPrePositionH() {
+  ++prePositionCount;  // checked to stay within the 23 records before the handler runs
+  ReadTableBall(savedBalls[prePositionCount]);
+  return 0;
+}
+
+int OnDrawnGame() {
+  matchState.scoreboard[0] = matchState.scoreboard[1] = 0;
+  matchState.scoreboard[4] = matchState.scoreboard[5] = 0;
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = REASON_DRAW;
+  RackBalls(gameType, 0);
+  redrawF = 1;
+  StatusInvalidate();
+  Remote_Reset_Sync_State();
+  return 1;
+}
+
+int OnResignedGame() {
+  MatchState& m = matchState;
+  m.scoreboard[0] = m.scoreboard[1] = 0;
+  m.scoreboard[4] = m.scoreboard[5] = 0;
+  m.scoreboard[2] += 1;
+  m.shotOutcome = OUTCOME_GAME_OVER;
+  m.outcomeReason = REASON_RESIGNS + 1;
+  UpdateRatings(seats[0].record, seats[1].record, gameType, 1);
+  StatusInvalidate();
+  const uint8_t before = m.currentPlayer;
+  switch (gameType) {
+    case GAME_EIGHT_BALL: case GAME_ONE_POCKET: case GAME_SNOOKER:
+      m.currentPlayer = m.breakingPlayer = m.breakingPlayer ^ 1;
+      break;
+    case GAME_THREE_CUSHION: case GAME_ONE_CUSHION:
+      m.currentPlayer = m.breakingPlayer = m.breakingPlayer ^ 1;
+      SetCaromCueBallColour(m.currentPlayer);
+      break;
+    case GAME_SHARK_SKINS: break;
+    default: m.currentPlayer ^= 1; break;
+  }
+  if (m.currentPlayer != before) {
+    CountTurn(m.currentPlayer, gameType);
+    StartShotClock();
+  }
+  RackBalls(gameType, 0);
+  redrawF = 1;
+  Remote_Reset_Sync_State();
+  return 1;
+}
+
+int OnConnect() { return 1; }
+
+int OnByteOrder() {
+  receiveCursor += BYTE_ORDER_PROBE_SIZE;
+  return 0;
+}
+
+int OnSyncAck() {
+  if (remoteShotSync == SYNC_SENT) remoteShotSync = SYNC_ACKED;
+  return 0;
+}
+
+int OnReplay() {
+  WireReader r = Payload();
+  replayRate = r.I32();
+  Done(r);
+  StatusShowReplayRate();
+  return 1;
+}
+
+int OnReplayInc() {
+  IncreaseReplayRate();
+  return 0;
+}
+int OnReplayDec() {
+  DecreaseReplayRate();
+  return 0;
+}
+
+int OnPlayerInfo() {
+  Remote_Send_Type(SEND_PLAYERINFO_ACK);
+  auto record = std::make_unique<PlayerRecord>();
+  InitPlayerRecord(*record, secondaryPlayerName, 0, 0);
+  WireReader r = Payload();
+  for (int e = 1; e <= 7; ++e) *PlayerRecordEntry(*record, e) = r.I32();
+  for (int g = 0; g < GAME_STATS_COUNT; ++g)
+    for (int slot = 0; slot < 16; ++slot) *GameStatsSlot(record->games[g], slot) = r.I32();
+  Done(r);
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  // Only a record built here is freed; records of the database stay where they are.
+  seats[1] = PlayerSeat{0, 0, record.get()};
+  remoteRecord = std::move(record);
+  return 0;
+}
+
+int OnPushOut() {
+  TogglePushOut(0);
+  return 1;
+}
+int OnSafety() {
+  ToggleSafety(0);
+  return 1;
+}
+int OnCallShotInit() {
+  ShowRemoteCallShot(CALL_SHOT_REMOTE);
+  return 1;
+}
+int OnCallShotData() {
+  WireReader r = Payload();
+  int ball = r.I16();
+  int pocket = r.I16();
+  Done(r);
+  SetCallShotSelection(ball, pocket);
+  return 1;
+}
+int OnCallShotTerm() {
+  callShotDeadline = ClockNow() + CALL_SHOT_CLOSE_MS;
+  callShotTimerF = 1;
+  return 1;
+}
+int OnCallShotCancel() {
+  CancelCallShotDialog();
+  return 1;
+}
+
+int OnTableInfo() {
+  WireReader r = Payload();
+  tableProps.preset = r.I32();
+  tableProps.tableSpeedSlider = r.I32();
+  tableProps.railSpeedSlider = r.I32();
+  tableProps.pocketSizeSlider = r.I32();
+  tableProps.pocketCutSlider = r.I32();
+  Done(r);
+  ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
+                       tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+  return 1;
+}
+
+int OnPlayerInfoAck() {
+  playerInfoAckedF = 1;
+  return 0;
+}
+
+int OnRerack() {
+  WireReader r = Payload();
+  for (int i = 0; i < BALL_SLOTS; ++i) ReadBall25(r, balls[i]);
+  matchState.shotFlags = r.U8();
+  matchState.lowGroupOwner = RemoteSwapLowGroup(r.U8());
+  randomState = uint32_t(r.I32());
+  Done(r);
+  matchState.rackSpotFlags = 0;
+  matchState.strokeSpeed = 0.0;
+  PlayRackSound();
+  redrawF = 1;
+  StatusInvalidate();
+  return 1;
+}
+
+int OnBallPosition() {
+  WireReader r = Payload();
+  int ball = r.I32();
+  TableBall& b = balls[ball];
+  b.pos[0] = r.F64();
+  b.pos[1] = r.F64();
+  b.pos[2] = r.F64();
+  b.phase = r.U8();
+  b.changed = BALL_CHANGED;
+  Done(r);
+  redrawF = 1;
+  return 1;
+}
+
+int OnGameState() {
+  matchState.shotFlags = remoteReceiveBuffer[receiveCursor++];
+  return 1;
+}
+
+int OnPickPocketInit() {
+  ShowRemoteCallShot(PICK_POCKET_REMOTE);
+  return 1;
+}
+
+int OnGameRules() {
+  WireReader r = Payload();
+  eightBallRules = r.I32();
+  Done(r);
+  LoadBallSet();
+  StatusInvalidate();
+  return 0;
+}
+
+int OnBallOn() {
+  matchState.ballOn = remoteReceiveBuffer[receiveCursor++];
+  StatusInvalidate();
+  return 0;
+}
+int OnFreeBall() {
+  matchState.freeBall = remoteReceiveBuffer[receiveCursor++];
+  StatusInvalidate();
+  return 0;
+}
+
+int OnTableType() {
+  WireReader r = Payload();
+  int kind = r.I32();
+  Done(r);
+  if (kind != tableKind) {
+    LoadTableScene(kind, 1);
+    ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
+                         tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+  }
+  ApplyTableSettings();
+  return 0;
+}
+
+int OnGameStats() {
+  WireReader r = Payload();
+  const int g = r.I16();
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerRecord* me = seats[0].record;
+  PlayerRecord* other = seats[1].record;
+  if (!me || !other) return 1;
+  GameStatsBlock& theirs = other->games[g];
+  GameStatsBlock& mine = me->games[g];
+  for (int e = 3; e <= 7; ++e) *PlayerRecordEntry(*other, e) = r.I32();
+  for (int slot = 0; slot <= 6; ++slot) *GameStatsSlot(theirs, slot) = r.I32();
+  for (int slot = 10; slot <= 15; ++slot) *GameStatsSlot(theirs, slot) = r.I32();
+  for (int slot : {0, 1, 2, 6}) *GameStatsSlot(mine, slot) = r.I32();
+  Done(r);
+  return 1;
+}
+
+int OnShotClock() {
+  WireReader r = Payload();
+  int limit = r.I16();
+  int count = r.U8();
+  int length = r.I16();
+  Done(r);
+  SetShotClockLimit(limit);
+  SetShotClockExtensions(count, length);
+  RefillShotClockExtensions();
+  SetShotClockRunning(0);
+  return 0;
+}
+
+int OnNominateFreeBallInit() {
+  ShowRemoteCallShot(NOMINATE_FREE_BALL_REMOTE);
+  return 1;
+}
+
+using Handler = int (*)();
+const Handler kHandlers[REMOTE_MESSAGE_TYPES] = {
+    OnDisconnect,      OnMessage,        OnName,           OnPosition,       OnSettings,
+    Nothing,           Nothing,          Nothing,          Nothing,          OnStickVelMag,
+    Nothing,           RemoteOnShot,     OnShotAck,        OnQuitMatch,      OnGameSelect,
+    OnPlayerTurn,      OnStraightGoal,   OnMatchGoal,      OnMiscall,        OnSpotBall,
+    OnPrePositionL,    OnPrePositionH,   OnDrawnGame,      OnResignedGame,   OnConnect,
+    OnByteOrder,       RemoteOnSync,     OnSyncAck,        OnReplay,         OnReplayInc,
+    OnReplayDec,       OnPlayerInfo,     OnPushOut,        OnSafety,         OnCallShotInit,
+    OnCallShotData,    OnCallShotTerm,   OnCallShotCancel, OnTableInfo,      OnPlayerInfoAck,
+    OnRerack,          OnBallPosition,   OnGameState,      OnPickPocketInit, OnGameRules,
+    OnBallOn,          OnFreeBall,       OnTableType,      OnGameStats,      OnShotClock,
+    OnNominateFreeBallInit, RemoteOnAim, RemoteOnAimCueBall,
+};
+
+}  // namespace
+
+int RemoteDispatch(int type) {
+  if (type < 0 || type >= REMOTE_MESSAGE_TYPES) return 0;
+  return kHandlers[type]();
+}
+
+PlayerRecord* RemoteSeatRecord() { return remoteRecord.get(); }
+
+void RemoteFreeSeatRecord() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  if (remoteRecord && seats[1].record == remoteRecord.get()) seats[1] = PlayerSeat{0, -1, nullptr};
+  remoteRecord.reset();
+}

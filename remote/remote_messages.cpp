@@ -1,0 +1,363 @@
+// Building and sending the remote messages, the buffers they are built in, and the receive pass
+// that checks each packet before its handler runs.
+#include "remote/remote_messages.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/motion.h"
+#include "core/physics_presets.h"
+#include "core/shot_tally.h"
+#include "core/vec_math.h"
+#include "game/game_clock.h"
+#include "game/game_loop.h"
+#include "players/player_database.h"
+#include "remote/remote_handlers.h"
+#include "remote/remote_services.h"
+#include "remote/remote_session.h"
+#include "remote/remote_sync.h"
+#include "remote/remote_wire.h"
+#include "rules/match_state.h"
+#include "rules/shot_clock.h"
+#include "shell/debug_log.h"
+
+uint8_t remoteActiveF = 0;
+int remoteBufferSize = 0;
+uint8_t* remoteReceiveBuffer = nullptr;
+uint8_t* remoteSendBuffer = nullptr;
+uint8_t* keptShotPacket = nullptr;
+uint8_t keptSyncPayload[KEPT_SYNC_PAYLOAD_SIZE];
+int keptSyncLength = 0;
+int receiveCursor = 0;
+int receivedLength = 0;
+uint8_t lastRemoteMessage = REMOTE_NO_MESSAGE;
+uint8_t previousRemoteType = 0xFF;
+uint8_t remoteRedrawRequestF = 0;
+uint8_t playerInfoAckedF = 0;
+uint32_t playerInfoSentTime = 0;
+int8_t prePositionCount = -1;
+uint8_t byteOrderProbe[BYTE_ORDER_PROBE_SIZE];
+
+namespace {
+
+constexpr uint32_t CLASS_G = DPSEND_GUARANTEED;
+constexpr uint32_t CLASS_A = DPSEND_ASYNC;
+constexpr int PIECE_COUNT = BALL_SLOTS;  // savedBalls records sent before SEND_POSITION
+constexpr int PLAYERINFO_ENTRIES = 7;    // record entries 1..7 ahead of the blocks
+constexpr int STATS_BLOCK_BYTES = 64;
+
+// Starts a packet of `type` in the send buffer; the payload is written behind the header.
+WireWriter Begin(uint8_t* buffer, int type) {
+  buffer[2] = uint8_t(type);
+  return WireWriter{buffer, REMOTE_HEADER_SIZE};
+}
+int Finish(WireWriter& w) {
+  PutLe16(w.p, uint16_t(w.pos - REMOTE_HEADER_SIZE));
+  return w.pos;
+}
+void SendBuilt(WireWriter& w, uint32_t flags) { DPSend(flags, w.p, Finish(w)); }
+
+void WriteBall25(WireWriter& w, const TableBall& b) {
+  w.F64(b.pos[0]);
+  w.F64(b.pos[1]);
+  w.F64(b.pos[2]);
+  w.U8(b.phase);
+}
+
+void WriteSheets(WireWriter& w, const MatchState& m) {
+  for (const auto& player : m.bowlliardsFrames) {
+    for (const BowlliardsFrame& f : player) {
+      w.I16(f.score);
+      w.Bytes(f.rolls, 3);
+      w.U8(f.marks);
+      w.U8(uint8_t(f.bonusOwed));
+      w.U8(f.spare);
+    }
+  }
+}
+
+void WriteTableBall(WireWriter& w, const TableBall& b) {
+  for (double v : b.pos) w.F64(v);
+  for (double v : b.orient) w.F64(v);
+  w.U8(b.colour);
+  w.U8(b.pattern);
+  w.U8(b.phase);
+  w.U8(b.changed);
+  w.Zeros(4);
+}
+
+}  // namespace
+
+int RemoteSendersOn() { return remoteActiveF && playMode == PLAY_REMOTE; }
+
+void Remote_Alloc_Buffers() {
+  for (int i = 0; i < BYTE_ORDER_PROBE_SIZE; ++i) byteOrderProbe[i] = (i & 1) ? 0xEE : 0xDD;
+  playerInfoAckedF = 0;
+  if (!remoteReceiveBuffer) remoteReceiveBuffer = static_cast<uint8_t*>(std::calloc(REMOTE_BUFFER_SIZE, 1));
+  if (!remoteSendBuffer) remoteSendBuffer = static_cast<uint8_t*>(std::calloc(REMOTE_BUFFER_SIZE, 1));
+  remoteBufferSize = REMOTE_BUFFER_SIZE;
+  aimUpdateRequest = 0;
+  prePositionCount = -1;
+  remoteActiveF = (remoteReceiveBuffer && remoteSendBuffer) ? 1 : 0;
+}
+
+void Remote_Free_Buffers() {
+  aimUpdateRequest = 0;
+  std::free(keptShotPacket);
+  std::free(remoteReceiveBuffer);
+  std::free(remoteSendBuffer);
+  keptShotPacket = remoteReceiveBuffer = remoteSendBuffer = nullptr;
+  remoteBufferSize = 0;
+  remoteActiveF = 0;
+}
+
+void Remote_Send_Type(int type) {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, type);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Type_Async(int type) {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, type);
+  SendBuilt(w, CLASS_A);
+}
+
+void Remote_Send_Type_Twice(int type) {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, type);
+  int size = Finish(w);
+  DPSendRaw(0, remoteSendBuffer, size);
+  DPSendRaw(0, remoteSendBuffer, size);
+}
+
+void Remote_Send_Data(int type, const void* data, int size) {
+  if (!RemoteSendersOn()) return;
+  if (size < 0 || size > REMOTE_BUFFER_SIZE - REMOTE_HEADER_SIZE || (size > 0 && !data)) {
+    DebugLog(1, "Remote_Send_Data: refused payload of %d bytes", size);
+    return;
+  }
+  WireWriter w = Begin(remoteSendBuffer, type);
+  w.Bytes(data, size);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Shot_Ack() { Remote_Send_Type_Async(SEND_SHOT_ACK); }
+void Remote_Send_Sync_Ack() { Remote_Send_Type_Async(SEND_SYNC_ACK); }
+
+void Remote_Send_Table_Info() {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_TABLEINFO);
+  w.I32(tableProps.preset);
+  w.I32(tableProps.tableSpeedSlider);
+  w.I32(tableProps.railSpeedSlider);
+  w.I32(tableProps.pocketSizeSlider);
+  w.I32(tableProps.pocketCutSlider);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Settings() {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_SETTINGS);
+  w.I32(int32_t(randomState));
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Position() {
+  if (!RemoteSendersOn()) return;
+  for (int i = 0; i < PIECE_COUNT; ++i) {
+    WireWriter piece = Begin(remoteSendBuffer, i == 0 ? SEND_PRE_POSITION_L : SEND_PRE_POSITION_H);
+    WriteTableBall(piece, savedBalls[i]);
+    SendBuilt(piece, CLASS_G);
+  }
+  const MatchState& m = matchStateBackup;
+  WireWriter w = Begin(remoteSendBuffer, SEND_POSITION);
+  w.U8(m.currentPlayer);
+  w.U8(m.breakingPlayer);
+  for (int16_t v : m.scoreboard) w.I16(v);
+  w.U8(m.shotOutcome);
+  w.U8(m.outcomeReason);
+  w.U8(m.shotFlags);
+  w.U8(m.lowGroupOwner);
+  w.U8(m.ballOn);
+  w.U8(m.freeBall);
+  w.I16(int16_t(m.ruleBallMask));
+  w.I16(int16_t(m.creditedBalls[0]));
+  w.I16(int16_t(m.creditedBalls[1]));
+  w.U8(m.ballsOwed[0]);
+  w.U8(m.ballsOwed[1]);
+  WriteSheets(w, m);
+  w.U8(m.extensionsLeft[0]);
+  w.U8(m.extensionsLeft[1]);
+  w.I16(gameType);
+  w.I32(eightBallRules);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Miscall() {
+  if (!RemoteSendersOn()) return;
+  const MatchState& m = matchState;
+  WireWriter w = Begin(remoteSendBuffer, SEND_MISCALL);
+  for (int i = 0; i < BALL_SLOTS; ++i) WriteBall25(w, balls[i]);
+  w.U8(m.currentPlayer);
+  w.U8(m.breakingPlayer);
+  for (int i = 0; i < 7; ++i) w.I16(m.scoreboard[i]);
+  w.U8(m.shotOutcome);
+  w.U8(m.outcomeReason);
+  w.U8(m.shotFlags);
+  w.U8(m.lowGroupOwner);
+  w.U8(m.ballOn);
+  w.U8(m.freeBall);
+  w.I16(int16_t(m.ruleBallMask));
+  w.I16(int16_t(m.creditedBalls[0]));
+  w.I16(int16_t(m.creditedBalls[1]));
+  w.U8(m.ballsOwed[0]);
+  w.U8(m.ballsOwed[1]);
+  WriteSheets(w, m);
+  w.U8(m.extensionsLeft[0]);
+  w.U8(m.extensionsLeft[1]);
+  w.I32(int32_t(randomState));
+  w.U8(breakShotF);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Player_Info(const PlayerRecord* record) {
+  if (!RemoteSendersOn()) return;
+  size_t nameLen = strnlen(primaryPlayerName, PLAYER_NAME_SIZE - 1);
+  WireWriter name = Begin(remoteSendBuffer, SEND_NAME);
+  name.Bytes(primaryPlayerName, int(nameLen));
+  name.U8(0);
+  SendBuilt(name, CLASS_G);
+
+  WireWriter w = Begin(remoteSendBuffer, SEND_PLAYERINFO);
+  PlayerRecord empty;
+  if (!record) {
+    InitPlayerRecord(empty, primaryPlayerName, 0, -1);
+    record = &empty;
+  }
+  PlayerRecord& r = const_cast<PlayerRecord&>(*record);
+  for (int e = 1; e <= PLAYERINFO_ENTRIES; ++e) w.I32(*PlayerRecordEntry(r, e));
+  for (int g = 0; g < GAME_STATS_COUNT; ++g)
+    for (int slot = 0; slot < STATS_BLOCK_BYTES / 4; ++slot) w.I32(*GameStatsSlot(r.games[g], slot));
+  SendBuilt(w, CLASS_G);
+  playerInfoSentTime = ClockNow();
+}
+
+void Remote_Send_Player_Turn() {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_PLAYERTURN);
+  w.U8(matchState.currentPlayer);
+  w.U8(matchState.breakingPlayer);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Call_Shot_Data(int) {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_CALL_SHOT_DATA);
+  w.I16(int16_t(calledBall));
+  w.I16(int16_t(calledPocket));
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Rerack() {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_RERACK);
+  for (int i = 0; i < BALL_SLOTS; ++i) WriteBall25(w, balls[i]);
+  w.U8(matchState.shotFlags);
+  w.U8(matchState.lowGroupOwner);
+  w.I32(int32_t(randomState));
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Ball_Position(int ball) {
+  if (!RemoteSendersOn() || ball < 0 || ball >= BALL_SLOTS) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_BALL_POSITION);
+  w.I32(ball);
+  w.F64(balls[ball].pos[0]);
+  w.F64(balls[ball].pos[1]);
+  w.F64(balls[ball].pos[2]);
+  w.U8(balls[ball].phase);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Game_Stats() {
+  if (!RemoteSendersOn() || gameType < 1 || gameType > GAME_STATS_COUNT) return;
+  PlayerRecord* me = seats[0].record;
+  PlayerRecord* other = seats[1].record;
+  if (!me || !other) return;
+  GameStatsBlock& mine = me->games[gameType - 1];
+  GameStatsBlock& theirs = other->games[gameType - 1];
+  WireWriter w = Begin(remoteSendBuffer, SEND_GAMESTATS);
+  w.I16(int16_t(gameType - 1));
+  for (int e = 3; e <= 7; ++e) w.I32(*PlayerRecordEntry(*me, e));
+  for (int slot = 0; slot <= 6; ++slot) w.I32(*GameStatsSlot(mine, slot));
+  for (int slot = 10; slot <= 15; ++slot) w.I32(*GameStatsSlot(mine, slot));
+  for (int slot : {0, 1, 2, 6}) w.I32(*GameStatsSlot(theirs, slot));
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Shot_Clock() {
+  if (!RemoteSendersOn()) return;
+  uint8_t count = 0;
+  int16_t seconds = 0;
+  GetShotClockExtensions(&count, &seconds);
+  WireWriter w = Begin(remoteSendBuffer, SEND_SHOTCLOCK);
+  w.I16(int16_t(GetShotClockLimit()));
+  w.U8(count);
+  w.I16(seconds);
+  SendBuilt(w, CLASS_G);
+}
+
+void Remote_Send_Byte_Order() {
+  if (!RemoteSendersOn()) return;
+  WireWriter w = Begin(remoteSendBuffer, SEND_BYTE_ORDER);
+  w.Bytes(byteOrderProbe, BYTE_ORDER_PROBE_SIZE);
+  SendBuilt(w, CLASS_G);
+}
+
+uint8_t RemoteSwapReason(uint8_t outcome, uint8_t reason) {
+  if (outcome != OUTCOME_GAME_OVER) return reason;
+  switch (reason) {
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 4;
+    case 4: return 3;
+    default: return reason;
+  }
+}
+
+uint8_t RemoteSwapLowGroup(uint8_t owner) { return owner ? uint8_t(3 - owner) : 0; }
+
+int Remote_Receive_Messages(int* redraw) {
+  if (!RemoteSendersOn() || !remoteReceiveBuffer) return 0;
+  remoteRedrawRequestF = 0;
+  lastRemoteMessage = REMOTE_NO_MESSAGE;
+  if (remoteState == REMOTE_CONNECTED_STATE && !playerInfoAckedF &&
+      int32_t(ClockNow() - playerInfoSentTime) >= int32_t(PLAYER_INFO_RESEND_MS))
+    Remote_Send_Player_Info(seats[0].record);
+  int result = 0;
+  int size = 0;
+  while (remoteActiveF && DPReceive(remoteReceiveBuffer, REMOTE_BUFFER_SIZE, &size)) {
+    const uint8_t* packet = remoteReceiveBuffer;
+    if (const char* why = RemoteCheckPacket(packet, size)) {
+      DebugLog(1, "Remote_Receive_Messages: dropped a packet of %d bytes (%s)", size, why);
+      continue;
+    }
+    const int type = packet[2];
+    if (type == SEND_SHOT && remoteShotReceivedF) {
+      lastRemoteMessage = REMOTE_NO_MESSAGE;
+      return 0;
+    }
+    receivedLength = GetLe16(packet);
+    receiveCursor = REMOTE_HEADER_SIZE;
+    lastRemoteMessage = uint8_t(type);
+    if (type == previousRemoteType && type == SEND_SHOT) continue;  // a repeated shot
+    previousRemoteType = uint8_t(type);
+    if (type == REMOTE_NO_MESSAGE) return 0;
+    result = RemoteDispatch(type);
+    if (result == 1) break;
+  }
+  if (redraw) *redraw = remoteRedrawRequestF ? 1 : 0;
+  return result;
+}

@@ -1,0 +1,271 @@
+// The session on the network layer, the connection hand-shake and the end of remote play.
+#include "remote/remote_session.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "display/status.h"
+#include "game/game_loop.h"
+#include "platform/net/net_session.h"
+#include "platform/window/window.h"
+#include "players/player_database.h"
+#include "players/statistics.h"
+#include "remote/chat.h"
+#include "remote/remote_messages.h"
+#include "remote/remote_services.h"
+#include "remote/remote_sync.h"
+#include "rules/match_state.h"
+#include "shell/debug_log.h"
+#include "shell/thread_messages.h"
+#include "shell/window_thread.h"
+
+int dpHostF = 0;
+uint8_t dpSendTimeoutF = 0;
+uint32_t dcoID = 0;
+char sessionNameText[DP_SESSION_NAME_MAX + 1] = "";
+uint8_t connectAbortF = 0;
+uint8_t remoteState = REMOTE_NONE;
+const uint8_t applicationGuid[16] = {0x87, 0x01, 0x1D, 0xFE, 0xAA, 0xDB, 0x72, 0x4A,
+                                     0xA2, 0x7F, 0x78, 0x75, 0xAD, 0x58, 0xF5, 0x5D};
+
+namespace {
+
+constexpr int STRING_CANT_CONNECT = 97;
+constexpr int STRING_CANT_CREATE_PLAYER = 98;
+constexpr int CONNECTION_UDP = 1;
+constexpr int WAIT_LOOP_SLEEP_MS = 5;
+constexpr uint32_t FIRST_PLAYER_ID = 1;
+constexpr uint8_t SYNTHETIC_DISCONNECT[REMOTE_HEADER_SIZE] = {0, 0, SEND_DISCONNECT};
+
+NetSession* session = nullptr;
+bool sessionStarted = false;  // DPInit has begun: a second one is refused until DPClose
+
+void CreateLocalPlayer(const char* playerName) {
+  dcoID = FIRST_PLAYER_ID + (dpHostF ? 0 : 1);
+  DebugLog(1, "DirectPlay Create Player, dcoID = %d", int(dcoID));
+  (void)playerName;  // the peer learns the name from SEND_NAME
+  dpSendTimeoutF = 0;  // the transport has no per-send time-out
+}
+
+// The connection loop's wait: pumps the window thread, polls Cancel and the receive pass, until
+// `wanted` is the message that ended a pass. False when Cancel ended the wait.
+bool WaitForMessage(int wanted) {
+  OpenWaitingDialog();
+  connectAbortF = 0;
+  for (;;) {
+    PumpMessagesWithDialog();
+    if (connectAbortF) return false;
+    int redraw = 0;
+    Remote_Receive_Messages(&redraw);
+    if (lastRemoteMessage == wanted) return true;
+    if (!DPSessionOpen()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(WAIT_LOOP_SLEEP_MS));
+  }
+}
+
+}  // namespace
+
+int EnumConnections(ConnectionRecord* out, int capacity) {
+  if (!out || capacity < 1) return 0;
+  out[0] = ConnectionRecord{"Internet UDP/IP Connection", CONNECTION_UDP};
+  return 1;
+}
+
+bool EnumSessions(const std::string& address, std::vector<SessionEntry>* out) {
+  if (!out) return false;
+  out->clear();
+  std::vector<NetSessionInfo> found;
+  if (NetEnumSessions(applicationGuid, address.c_str(), NET_DEFAULT_PORT, DP_ENUM_TIME_MS, &found) < 0)
+    return false;
+  for (const NetSessionInfo& f : found) {
+    SessionEntry e{f.name, f.address, f.port, {}};
+    std::memcpy(e.instance, f.instance, sizeof e.instance);
+    out->push_back(e);
+  }
+  return true;
+}
+
+int DPSessionOpen() { return session != nullptr; }
+
+int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
+  if (session) return 0;
+  dpHostF = 1;
+  std::strncpy(sessionNameText, sessionName ? sessionName : "", DP_SESSION_NAME_MAX);
+  sessionNameText[DP_SESSION_NAME_MAX] = 0;
+  std::string error;
+  session = NetCreateSession(applicationGuid, sessionNameText, port, &error);
+  if (!session) {
+    ShowError(STRING_CANT_CONNECT);
+    DebugLog(1, "DirectPlay Host Open Failed= %x (%s)", DPERR_NOSESSION, error.c_str());
+    return 0;
+  }
+  sessionStarted = true;
+  CreateLocalPlayer(playerName);
+  return 1;
+}
+
+int DPOpenJoin(const SessionEntry& entry, const char* playerName) {
+  if (session) return 0;
+  dpHostF = 0;
+  std::string error;
+  session = NetJoinSession(applicationGuid, entry.address.c_str(), entry.port, entry.instance,
+                           DP_JOIN_TIMEOUT_MS, &error);
+  if (!session) {
+    ShowError(STRING_CANT_CONNECT);
+    DebugLog(1, "DirectPlay Client Open Failed= %x (%s)", DPERR_NOSESSION, error.c_str());
+    return 0;
+  }
+  DebugLog(1, "DirectPlay Client Open OK");
+  sessionStarted = true;
+  CreateLocalPlayer(playerName);
+  return 1;
+}
+
+int DPInit(const char* sessionName, const char* playerName) {
+  if (session || sessionStarted) return 0;
+  sessionStarted = true;
+  ConnectionRecord records[CONNECTION_RECORD_MAX];
+  int count = EnumConnections(records, CONNECTION_RECORD_MAX);
+  int chosen = remoteDialogs.chooseConnection(records, count);
+  if (chosen < 0 || chosen >= count) {
+    DPClose();
+    return 0;
+  }
+  switch (remoteDialogs.createOrConnect()) {
+    case 1: {
+      char name[DP_SESSION_NAME_MAX + 1] = {};
+      std::strncpy(name, sessionName ? sessionName : "", DP_SESSION_NAME_MAX);
+      if (!remoteDialogs.enterGameName(name)) {
+        DPClose();
+        return 0;
+      }
+      sessionStarted = false;
+      if (!DPOpenHost(name, playerName, NET_DEFAULT_PORT)) {
+        DPClose();
+        return 0;
+      }
+      return 1;
+    }
+    case 2:
+      sessionStarted = false;
+      if (!remoteDialogs.selectSession(playerName)) {
+        DPClose();
+        return 0;
+      }
+      return session ? 1 : 0;
+    default: DPClose(); return 0;
+  }
+}
+
+void DPClose() {
+  NetCloseSession(session);
+  session = nullptr;
+  dcoID = 0;
+  sessionStarted = false;
+}
+
+uint32_t DPSend(uint32_t flags, const void* data, int size) {
+  if (!session) return 0;
+  if (flags & (DPSEND_GUARANTEED | DPSEND_ASYNC)) flags |= DPSEND_ASYNC | DPSEND_NOSENDCOMPLETE;
+  int r = NetSend(session, data, size, (flags & DPSEND_GUARANTEED) ? NET_SEND_GUARANTEED : 0);
+  if (r != NET_OK) {
+    DebugLog(1, "DirectPlay Send Failed, result = %x", DPERR_SENDFAILED);
+    return DPERR_SENDFAILED;
+  }
+  return 0;
+}
+
+uint32_t DPSendRaw(uint32_t flags, const void* data, int size) {
+  if (!session) return 0;
+  int r = NetSend(session, data, size, (flags & DPSEND_GUARANTEED) ? NET_SEND_GUARANTEED : 0);
+  if (r != NET_OK) {
+    DebugLog(1, "DirectPlay Send Failed, result = %x", DPERR_SENDFAILED);
+    return DPERR_SENDFAILED;
+  }
+  return 0;
+}
+
+int DPReceive(void* buffer, int size, int* length) {
+  if (length) *length = 0;
+  if (!session || !buffer) return 0;
+  for (;;) {
+    int got = 0;
+    switch (NetReceive(session, buffer, size, &got)) {
+      case NET_RECEIVE_MESSAGE:
+        if (length) *length = got;
+        return 1;
+      case NET_RECEIVE_PEER_LEFT:
+        // A peer that vanished without saying goodbye ends the session as if it had.
+        if (size < REMOTE_HEADER_SIZE) return 0;
+        DebugLog(1, "DPReceive: the remote player left the session");
+        std::memcpy(buffer, SYNTHETIC_DISCONNECT, REMOTE_HEADER_SIZE);
+        if (length) *length = REMOTE_HEADER_SIZE;
+        return 1;
+      case NET_RECEIVE_TOO_LARGE:
+        DebugLog(1, "DPReceive: dropped a packet larger than the receive buffer");
+        continue;
+      default: return 0;
+    }
+  }
+}
+
+int DPIsHost() { return dpHostF; }
+
+int Remote_Connect() {
+  if (!DPInit("Shark", primaryPlayerName)) {
+    DebugLog(1, "DPInit Failed");
+    return 1;
+  }
+  Remote_Alloc_Buffers();
+  const int16_t keptMode = playMode;
+  playMode = PLAY_REMOTE;
+  previousRemoteType = 0xFF;
+  if (dpHostF) {
+    matchState.currentPlayer = 0;
+    StatusShowScores();
+    remoteState = REMOTE_HOST_WAITING;
+    if (!WaitForMessage(SEND_CONNECT)) {
+      CloseWaitingDialog();
+      Remote_Disconnect(0);
+      playMode = keptMode;
+      return 1;
+    }
+    CloseWaitingDialog();
+    BringMainWindowToFront();
+    DebugLog(1, "Remote Host SEND_SETTINGS");
+    Remote_Send_Settings();
+    CountTurn(matchState.currentPlayer, gameType);
+  } else {
+    Remote_Send_Type(SEND_CONNECT);
+    remoteState = REMOTE_CLIENT_WAITING;
+    DebugLog(1, "Remote Client SEND_CONNECT");
+    if (!WaitForMessage(SEND_SETTINGS)) {
+      CloseWaitingDialog();
+      Remote_Disconnect(0);
+      playMode = keptMode;
+      return 1;
+    }
+    CloseWaitingDialog();
+    StatusInvalidate();
+    DebugLog(1, "Remote Client Received SEND_SETTINGS");
+  }
+  remoteState = REMOTE_CONNECTED_STATE;
+  Remote_Send_Player_Info(seats[0].record);
+  ShowChat();
+  playMode = keptMode;
+  return 0;
+}
+
+void Remote_Disconnect(int showDialog) {
+  if (remoteState != REMOTE_NONE) {
+    if (remoteState == REMOTE_CONNECTED_STATE) {
+      remoteState = REMOTE_NONE;
+      if (showDialog) ShowAckDialog(155);
+    }
+    DPClose();
+    remoteState = REMOTE_NONE;
+    Remote_Free_Buffers();
+  }
+  HideChat();
+}

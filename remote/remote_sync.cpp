@@ -1,0 +1,259 @@
+// The stroke, the state after the shot and the aim updates, sent and received.
+#include "remote/remote_sync.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/motion.h"
+#include "core/shot_tally.h"
+#include "core/vec_math.h"
+#include "display/status.h"
+#include "game/game_clock.h"
+#include "game/game_loop.h"
+#include "game/game_services.h"
+#include "remote/remote_messages.h"
+#include "remote/remote_services.h"
+#include "remote/remote_session.h"
+#include "remote/remote_wire.h"
+#include "rules/game_rules.h"
+#include "rules/match_state.h"
+#include "rules/racks.h"
+#include "rules/shot_clock.h"
+#include "scene/frame.h"
+#include "shell/debug_log.h"
+
+int remoteShotSync = SYNC_IDLE_LOCAL;
+int aimUpdateRequest = 0;
+uint32_t lastAimUpdateTime = 0;
+uint8_t remotePathPreviewF = 0;
+
+namespace {
+
+constexpr uint8_t BALL_CHANGED = 255;
+
+int SyncBallCount() { return gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS; }
+
+void SendPacket(uint8_t* packet, WireWriter& w) {
+  PutLe16(packet, uint16_t(w.pos - REMOTE_HEADER_SIZE));
+  DPSend(DPSEND_ASYNC, packet, w.pos);
+}
+
+void ReadCue(WireReader& r, bool floats) {
+  MatchState& m = matchState;
+  for (double& v : m.aimDirection) v = floats ? r.F32() : r.F64();
+  m.tipOffsetX = floats ? r.F32() : r.F64();
+  m.tipOffsetY = floats ? r.F32() : r.F64();
+  m.cueDistance = floats ? r.F32() : r.F64();
+  m.cueElevation = floats ? r.F32() : r.F64();
+}
+
+int OnAim(bool cueBall) {
+  WireReader r{remoteReceiveBuffer, receiveCursor};
+  ReadCue(r, true);
+  if (cueBall) {
+    balls[0].pos[0] = r.F32();
+    balls[0].pos[1] = r.F32();
+    balls[0].pos[2] = r.F32();
+    balls[0].changed = BALL_CHANGED;
+  }
+  remotePathPreviewF = r.U8();
+  receiveCursor = r.pos;
+  StatusShowCueAngle();
+  sceneDirtyF = 1;
+  remoteRedrawRequestF = 1;
+  cueBlockedF = uint8_t(CueStickCollides() ? 1 : 0);
+  return 0;
+}
+
+}  // namespace
+
+void Remote_Send_Shot() {
+  if (!RemoteSendersOn()) return;
+  if (!keptShotPacket) keptShotPacket = static_cast<uint8_t*>(std::calloc(KEPT_SHOT_PACKET_SIZE, 1));
+  if (!keptShotPacket) return;
+  aimUpdateRequest = 0;
+  const MatchState& m = matchState;
+  WireWriter w{keptShotPacket, REMOTE_HEADER_SIZE};
+  keptShotPacket[2] = SEND_SHOT;
+  for (double v : balls[0].pos) w.F64(v);
+  for (double v : m.aimDirection) w.F64(v);
+  w.F64(m.tipOffsetX);
+  w.F64(m.tipOffsetY);
+  w.F64(m.cueDistance);
+  w.F64(m.cueElevation);
+  w.F64(m.strokeSpeed);
+  w.U8(pathPreviewF ? 1 : 0);
+  SendPacket(keptShotPacket, w);
+}
+
+void Remote_Send_Shot_Again() {
+  if (!RemoteSendersOn() || !keptShotPacket) return;
+  DebugLog(1, "Remote_Send_Shot_Again:  sending shot again");
+  DPSend(DPSEND_ASYNC, keptShotPacket, REMOTE_HEADER_SIZE + SHOT_PAYLOAD);
+}
+
+void Remote_Send_Sync() {
+  if (!RemoteSendersOn()) return;
+  remoteShotSync = SYNC_SENT;
+  const MatchState& m = matchState;
+  const int n = SyncBallCount();
+  WireWriter w{remoteSendBuffer, REMOTE_HEADER_SIZE};
+  remoteSendBuffer[2] = SEND_SYNC_MESSAGE;
+  for (int i = 0; i < n; ++i) {
+    w.F64(balls[i].pos[0]);
+    w.F64(balls[i].pos[2]);
+    w.U8(balls[i].phase);
+  }
+  w.U8(m.currentPlayer);
+  w.U8(m.breakingPlayer);
+  for (int i = 0; i < 7; ++i) w.I16(m.scoreboard[i]);
+  w.U8(m.shotOutcome);
+  w.U8(m.outcomeReason);
+  w.U8(m.shotFlags);
+  w.U8(m.lowGroupOwner);
+  w.U8(m.ballOn);
+  w.U8(m.freeBall);
+  w.I16(int16_t(m.ruleBallMask));
+  w.I16(int16_t(m.creditedBalls[0]));
+  w.I16(int16_t(m.creditedBalls[1]));
+  w.U8(m.ballsOwed[0]);
+  w.U8(m.ballsOwed[1]);
+  w.U8(m.extensionsLeft[0]);
+  w.U8(m.extensionsLeft[1]);
+  w.I32(int32_t(randomState));
+  w.U8(shotTally.firstBallHit);
+  w.U8(shotTally.secondBallHit);
+  w.I32(shotTally.railsBeforeSecondBall);
+  w.U8(breakShotF);
+  if (gameType == GAME_BOWLLIARDS) {
+    for (const auto& player : m.bowlliardsFrames) {
+      for (const BowlliardsFrame& f : player) {
+        w.I16(f.score);
+        w.Bytes(f.rolls, 3);
+        w.U8(f.marks);
+        w.U8(uint8_t(f.bonusOwed));
+        w.U8(f.spare);
+      }
+    }
+  }
+  SendPacket(remoteSendBuffer, w);
+}
+
+void Remote_Apply_Sync() {
+  const int n = SyncBallCount();
+  if (keptSyncLength != RemotePayloadSize(SEND_SYNC_MESSAGE)) {
+    // Stored under another game type than the one now played: nothing fits, so nothing is taken.
+    DebugLog(1, "Remote_Apply_Sync: kept sync of %d bytes does not fit", keptSyncLength);
+    return;
+  }
+  WireReader r{keptSyncPayload, 0};
+  for (int i = 0; i < n; ++i) {
+    balls[i].pos[0] = r.F64();
+    balls[i].pos[1] = 0.0;
+    balls[i].pos[2] = r.F64();
+    balls[i].phase = r.U8();
+    balls[i].changed = BALL_CHANGED;
+  }
+  MatchState& m = matchState;
+  m.currentPlayer = r.U8() ^ 1;
+  StartShotClock();
+  m.breakingPlayer = r.U8() ^ 1;
+  for (int i = 0; i < 7; ++i) m.scoreboard[i] = r.I16();
+  std::swap(m.scoreboard[0], m.scoreboard[1]);
+  std::swap(m.scoreboard[2], m.scoreboard[3]);
+  std::swap(m.scoreboard[4], m.scoreboard[5]);
+  m.shotOutcome = r.U8();
+  m.outcomeReason = RemoteSwapReason(m.shotOutcome, r.U8());
+  m.shotFlags = r.U8();
+  m.lowGroupOwner = RemoteSwapLowGroup(r.U8());
+  m.ballOn = r.U8();
+  m.freeBall = r.U8();
+  if (IsCaromGame(gameType)) m.freeBall ^= 1;
+  m.ruleBallMask = uint16_t(r.I16());
+  m.creditedBalls[1] = uint16_t(r.I16());
+  m.creditedBalls[0] = uint16_t(r.I16());
+  m.ballsOwed[1] = r.U8();
+  m.ballsOwed[0] = r.U8();
+  m.extensionsLeft[1] = r.U8();
+  m.extensionsLeft[0] = r.U8();
+  randomState = uint32_t(r.I32());
+  shotTally.firstBallHit = r.U8();
+  shotTally.secondBallHit = r.U8();
+  shotTally.railsBeforeSecondBall = r.I32();
+  breakShotF = r.U8();
+  if (gameType == GAME_BOWLLIARDS) {
+    for (int player = 1; player >= 0; --player) {
+      for (BowlliardsFrame& f : m.bowlliardsFrames[player]) {
+        f.score = r.I16();
+        f.rolls[0] = r.U8();
+        f.rolls[1] = r.U8();
+        f.rolls[2] = r.U8();
+        f.marks = r.U8();
+        f.bonusOwed = int8_t(r.U8());
+        f.spare = r.U8();
+      }
+    }
+  }
+  if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
+  if (breakShotF) {
+    PlayRackSound();
+    SetShotClockRunning(0);
+  }
+}
+
+void Remote_Reset_Sync_State() {
+  remoteShotSync = matchState.currentPlayer == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL;
+}
+
+int RemoteOnShot() {
+  Remote_Send_Shot_Ack();
+  WireReader r{remoteReceiveBuffer, receiveCursor};
+  balls[0].pos[0] = r.F64();
+  balls[0].pos[1] = r.F64();
+  balls[0].pos[2] = r.F64();
+  balls[0].changed = BALL_CHANGED;
+  ReadCue(r, false);
+  matchState.strokeSpeed = r.F64();
+  remotePathPreviewF = r.U8();
+  receiveCursor = r.pos;
+  remoteShotSync = SHOT_RECEIVED;
+  remoteRedrawRequestF = 0;
+  return 1;
+}
+
+int RemoteOnSync() {
+  Remote_Send_Sync_Ack();
+  if (remoteShotSync == SHOT_RECEIVED) {
+    std::memcpy(keptSyncPayload, remoteReceiveBuffer + receiveCursor, size_t(receivedLength));
+    keptSyncLength = receivedLength;
+    remoteShotSync = SYNC_BUFFERED;
+  }
+  receiveCursor += receivedLength;
+  return 0;
+}
+
+int RemoteOnAim() { return OnAim(false); }
+int RemoteOnAimCueBall() { return OnAim(true); }
+
+void Remote_Request_Aim_Update(int bits) { aimUpdateRequest |= bits; }
+
+void Remote_Send_Aim_Update(int force) {
+  if (!RemoteSendersOn()) return;
+  if (!force && int32_t(ClockNow() - lastAimUpdateTime) < int32_t(AIM_UPDATE_INTERVAL_MS)) return;
+  lastAimUpdateTime = ClockNow();
+  if (!(aimUpdateRequest & (AIM_REQUEST_CUE | AIM_REQUEST_CUE_BALL))) return;
+  const bool withBall = (aimUpdateRequest & AIM_REQUEST_CUE_BALL) != 0;
+  const MatchState& m = matchState;
+  WireWriter w{remoteSendBuffer, REMOTE_HEADER_SIZE};
+  remoteSendBuffer[2] = withBall ? SEND_STICKAIM_CUEBALL : SEND_STICKAIM;
+  for (double v : m.aimDirection) w.F32(v);
+  w.F32(m.tipOffsetX);
+  w.F32(m.tipOffsetY);
+  w.F32(m.cueDistance);
+  w.F32(m.cueElevation);
+  if (withBall)
+    for (double v : balls[0].pos) w.F32(v);
+  w.U8(pathPreviewF ? 1 : 0);
+  aimUpdateRequest = 0;
+  SendPacket(remoteSendBuffer, w);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The shot hand-shake: the shooter's stroke and the state after its judgement travel without
+// delivery guarantee and are acknowledged; the cue is mirrored to the watcher while aiming.
+#include <cstdint>
+
+enum RemoteShotSync : int {
+  SYNC_IDLE_LOCAL = 0,  // nothing pending, the local side is to play
+  SHOT_SENT = 1,
+  SHOT_ACKED = 2,
+  SYNC_SENT = 3,
+  SYNC_ACKED = 4,
+  SYNC_IDLE_REMOTE = 5,  // the remote side is to play
+  SHOT_RECEIVED = 6,
+  SYNC_BUFFERED = 7,
+};
+
+constexpr uint32_t AIM_UPDATE_INTERVAL_MS = 66;
+constexpr int AIM_REQUEST_CUE = 1, AIM_REQUEST_CUE_BALL = 2;
+
+extern int aimUpdateRequest;
+extern uint32_t lastAimUpdateTime;
+extern uint8_t remotePathPreviewF;  // the peer's path preview flag, from its last shot or aim
+
+// Handlers of SEND_SHOT, SEND_SYNC_MESSAGE and the two aim updates.
+int RemoteOnShot();
+int RemoteOnSync();
+int RemoteOnAim();
+int RemoteOnAimCueBall();
