@@ -85,6 +85,7 @@ const DialogTemplate kDialogs[] = {
     // --- players, statistics, tournaments
 
     // --- remote play
+    {155, "Remote Play", "Remote Player Has Disconnected", {{1, "OK"}, {0, nullptr}}},
 
     // --- sound, music, movies
     {161, "Movie Player File Failure", "Make sure the Baizeworks Parlor CDROM is in the CDROM drive.",
