@@ -102,7 +102,10 @@ void AssignRecordColours() {
   for (float& v : ballRecords[0].colour) v = ballLighting[kWhiteLevel];
 }
 
+bool tablesBuilt = false;
+
 void BuildTables() {
+  tablesBuilt = true;
   for (int i = 0; i < BALL_ROW_TABLE_SIZE; ++i) {
     const float t = float(i) / float(kTableSteps);
     ballRowTable[i] = std::sqrt(std::fmax(0.0f, 1.0f - t * t));
@@ -428,6 +431,7 @@ void SetBallLighting(const float* words) {
 }
 
 void SetBallRendererView() {
+  if (!tablesBuilt) BuildTables();
   for (int k = 0; k < 3; ++k) {
     viewRight[k] = float(cameraRight[k]);
     viewUp[k] = float(cameraUp[k]);
