@@ -377,6 +377,7 @@ const StringEntry kStrings[] = {
     {58189, "Snooker"},
     {58190, "3 Cushion Billiards"},
     {58195, "1 Cushion Billiards"},
+    {58600, "The opponent roster holds too few players for a tournament of this size."},
 
     // --- remote play
     {97, "Can't connect to session.\nAborting remote play."},

@@ -3,4 +3,3 @@
 
 __attribute__((weak)) int SelectPlayerDlgProc(int, const std::string&) { return 0; }
 __attribute__((weak)) int DrawSheetDlgProc(int, const std::string&) { return 0; }
-__attribute__((weak)) void RunTournamentSetup() {}
