@@ -21,11 +21,6 @@ bool folderChosen = false;
 
 void NoticeFromDevice(int, int flags) { CDNotify(flags); }
 
-// The end of the current track: its number with the minutes, seconds and frames of its length.
-uint32_t TrackEnd() {
-  return static_cast<uint32_t>(cdTrack) | ((cdTrackLength & 0xFF) << 8) |
-         (((cdTrackLength >> 8) & 0xFF) << 16) | (((cdTrackLength >> 16) & 0xFF) << 24);
-}
 
 // Plays the current track from `from` to its end with a notice; failure aborts.
 int PlayRange(uint32_t from) {
@@ -33,7 +28,7 @@ int PlayRange(uint32_t from) {
     CDAbort();
     return 0;
   }
-  uint32_t to = TrackEnd();
+  uint32_t to = CDTrackEnd(cdTrack, cdTrackLength);
   DebugLog(kLog, "CD From %x, To %x", from, to);
   if (CdaPlay(cdDeviceId, from, to, 1) != CDA_OK) {
     CDAbort();
@@ -52,20 +47,25 @@ int StepTrack(int step) {
     CDAbort();
     return 0;
   }
-  int start = cdTrack;
+  const int start = cdTrack;
   int t = cdTrack;
-  for (;;) {
+  int audio = 0;
+  do {
     t += step;
     if (t > cdTrackCount) t = 1;
     if (t < 1) t = cdTrackCount;
-    if (t == start) return 0;
-    cdTrack = t;
-    if (CDIsAudioTrack()) break;
-  }
+    if (t == start) return 0;  // the current track stays current
+  } while (CdaTrackIsAudio(cdDeviceId, t, &audio) != CDA_OK || !audio);
+  cdTrack = t;
   return PlayRange(static_cast<uint32_t>(cdTrack));
 }
 
 }  // namespace
+
+uint32_t CDTrackEnd(int track, uint32_t length) {
+  return (static_cast<uint32_t>(track) & 0xFF) | (length & 0xFF) << 8 | ((length >> 8) & 0xFF) << 16 |
+         ((length >> 16) & 0xFF) << 24;
+}
 
 void CDSetMusicFolder(const std::string& folder) {
   CdaSetMusicFolder(folder);

@@ -39,5 +39,8 @@ int CDAbort();
 int CDSetPauseReason(int reason);
 int CDClearPauseReason(int reason);
 int CDGetPlayState();
+// The end of a track as a TMSF play range end: the track with the minutes, seconds and frames
+// of its length (minutes, seconds, frames in the low three bytes).
+uint32_t CDTrackEnd(int track, uint32_t length);
 // The main window's notice that a play ended: the next audio track follows a successful end.
 void CDNotify(int flags);

@@ -1,0 +1,139 @@
+// CD music over generated tracks: track choice, pause reasons, stepping and the play range.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "media/cd_audio.h"
+#include "platform/cdaudio/cdaudio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteTrack(const fs::path& path, double seconds) {
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  std::vector<short> s(static_cast<size_t>(seconds * 8000));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>(2000 * std::sin(i * 0.1));
+  sf_writef_short(f, s.data(), static_cast<sf_count_t>(s.size()));
+  sf_close(f);
+}
+
+class CdMusic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("bz_music_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Reset();
+    CDSetMusicFolder(dir.string());
+  }
+  void TearDown() override {
+    Reset();
+    fs::remove_all(dir);
+  }
+  static void Reset() {
+    CDAbort();
+    if (cdDeviceId != -1) CdaClose(cdDeviceId);
+    cdDeviceId = -1;
+    cdTrack = 1;
+    cdPlayState = CD_STATE_NONE;
+    cdPauseReasons = 0;
+    cdSavedPosition = 0;
+  }
+  fs::path dir;
+};
+
+TEST_F(CdMusic, NoDiscPlaysNothing) {
+  EXPECT_EQ(CDPlay(), 0);
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_NONE);
+  EXPECT_EQ(CDAbort(), 1) << "nothing was played: the device stays open";
+  EXPECT_NE(cdDeviceId, -1);
+}
+
+TEST_F(CdMusic, PlayFromTheDataTrackStartsTrackTwo) {
+  WriteTrack(dir / "track02.wav", 20);
+  WriteTrack(dir / "track03.wav", 20);
+  ASSERT_EQ(CDPlay(), 1);
+  EXPECT_EQ(cdTrack, 2);
+  EXPECT_EQ(cdTrackCount, 3);
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_PLAYING);
+  EXPECT_EQ(CDNextTrack(), 1);
+  EXPECT_EQ(cdTrack, 3);
+  EXPECT_EQ(CDNextTrack(), 1) << "wraps past the data track";
+  EXPECT_EQ(cdTrack, 2);
+  EXPECT_EQ(CDPreviousTrack(), 1);
+  EXPECT_EQ(cdTrack, 3);
+  EXPECT_EQ(CDStop(), 1);
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_STOPPED);
+}
+
+TEST_F(CdMusic, PauseReasonsHoldTheMusicUntilTheLastClears) {
+  WriteTrack(dir / "track02.wav", 20);
+  ASSERT_EQ(CDPlay(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 1);
+  EXPECT_EQ(cdPlayState, CD_STATE_PAUSED_FOR_REASON);
+  EXPECT_EQ(cdSavedPosition & 0xFF, 2u);
+  EXPECT_EQ(CDSetPauseReason(CD_REASON_HALTED), 1);
+  EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 0);
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_PAUSED_FOR_REASON);
+  EXPECT_EQ(CDClearPauseReason(CD_REASON_HALTED), 1);
+  EXPECT_EQ(cdPlayState, CD_STATE_PLAYING);
+  EXPECT_EQ(cdPauseReasons, 0);
+}
+
+TEST_F(CdMusic, AReasonWhileStoppedPausesNothingAndStays) {
+  WriteTrack(dir / "track02.wav", 20);
+  ASSERT_EQ(CDPlay(), 1);
+  ASSERT_EQ(CDStop(), 1);
+  EXPECT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 0);
+  EXPECT_EQ(cdPlayState, CD_STATE_STOPPED);
+  EXPECT_EQ(cdPauseReasons, CD_REASON_MOVIES);
+  EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 0);
+}
+
+TEST_F(CdMusic, ThePauseButtonKeepsThePositionForPlay) {
+  WriteTrack(dir / "track02.wav", 20);
+  ASSERT_EQ(CDPlay(), 1);
+  ASSERT_EQ(CDPause(), 1);
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_PAUSED);
+  EXPECT_EQ(CDPause(), 1);
+  ASSERT_EQ(CDPlay(), 1);
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_PLAYING);
+  EXPECT_EQ(CDEject(), 1);
+  EXPECT_EQ(cdDeviceId, -1);
+  EXPECT_EQ(cdPlayState, CD_STATE_NONE);
+}
+
+TEST_F(CdMusic, TheOnlyAudioTrackEndsTheMusicAtItsEnd) {
+  WriteTrack(dir / "track02.wav", 0.3);
+  ASSERT_EQ(CDPlay(), 1);
+  EXPECT_EQ(CDNextTrack(), 0) << "no other audio track";
+  // At its end the notice finds no next track; the device then reports stopped.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (CDGetPlayState() == CD_STATE_PLAYING && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(CDGetPlayState(), CD_STATE_STOPPED);
+  EXPECT_EQ(cdTrack, 2);
+}
+
+TEST(CdPlayRange, TrackEndCarriesTheTrackLength) {
+  const uint32_t length = 4 | 5 << 8 | 10 << 16;  // 4 minutes, 5 seconds, 10 frames
+  EXPECT_EQ(CDTrackEnd(3, length), 3u + (4u << 8) + (5u << 16) + (10u << 24));
+}
+
+}  // namespace
