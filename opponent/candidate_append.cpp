@@ -15,7 +15,7 @@ constexpr double CONTACT_DISTANCE_SQUARED = 4.0;  // centres two radii apart
 }  // namespace
 
 CandidateShot* BeginCandidate() {
-  if (candidateCount >= CANDIDATE_CAPACITY || nextCandidate < candidateShots ||
+  if (!candidateShots || candidateCount >= CANDIDATE_CAPACITY || nextCandidate < candidateShots ||
       nextCandidate >= candidateShots + CANDIDATE_CAPACITY)
     return nullptr;
   std::memset(nextCandidate, 0, sizeof(CandidateShot));
@@ -29,7 +29,7 @@ void CommitCandidate() {
 }
 
 CandidateShot* AppendVariant(int8_t type, double tipX, double tipY) {
-  if (candidateCount <= 0 || nextCandidate <= candidateShots) return nullptr;
+  if (!candidateShots || candidateCount <= 0 || nextCandidate <= candidateShots) return nullptr;
   if (candidateCount >= CANDIDATE_CAPACITY || nextCandidate >= candidateShots + CANDIDATE_CAPACITY)
     return nullptr;
   *nextCandidate = nextCandidate[-1];

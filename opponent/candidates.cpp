@@ -3,8 +3,10 @@
 
 #include <cstring>
 
-CandidateShot candidateShots[CANDIDATE_CAPACITY];
-CandidateShot* nextCandidate = candidateShots;
+// candidateShots itself is the game's work buffer.
+static_assert(sizeof(CandidateShot) <= CANDIDATE_RECORD_BYTES, "a record must fit the game's buffer");
+
+CandidateShot* nextCandidate = nullptr;
 int candidateCount = 0;
 uint32_t coOptionWord = 0;
 uint8_t clusterMarks[23];

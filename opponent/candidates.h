@@ -91,7 +91,10 @@ struct CandidateShot {
 };
 
 constexpr int CANDIDATE_CAPACITY = 256;
-extern CandidateShot candidateShots[CANDIDATE_CAPACITY];
+// Room the game's work buffer gives each record (the buffer is allocated when the game
+// initialises and freed at its end; the pointer is null outside a game).
+constexpr int CANDIDATE_RECORD_BYTES = 216;
+extern CandidateShot* candidateShots;
 // The record to fill next and the records of the current level; the search resets both to the
 // start of the array and 0 before every call of GenerateCandidateShots.
 extern CandidateShot* nextCandidate;
