@@ -467,7 +467,8 @@ double CombinationGeometry(int a, int b, PotGeometry* plan) {
     if (c < plan->windowCosine && c < COMBINATION_MAX_COSINE) {
       TakeCueWindow(plan, c, k, e1, e2);
       plan->cutCosine = Dot2(cueToA, aToB);
-      Copy(aDir, plan->objectDir);
+      // The potted ball's direction into the pocket: the combination aim throws it along this.
+      Copy(bDir, plan->objectDir);
       plan->secondCosine = Dot2(aToB, aDir);
       plan->firstBall = a;
       plan->secondBall = b;

@@ -94,7 +94,9 @@ TEST_F(PlanningTest, TheCueBallNeverBlocks) {
   for (int k = 0; k < 6; ++k) {
     double a[2], b[2];
     int rail = 0;
-    if (PocketWindowFromBall(1, k, a, b, &rail) == 0) EXPECT_EQ(PocketWindowClear(1, rail, a, b), 0) << k;
+    if (PocketWindowFromBall(1, k, a, b, &rail) == 0) {
+      EXPECT_EQ(PocketWindowClear(1, rail, a, b), 0) << k;
+    }
   }
 }
 
