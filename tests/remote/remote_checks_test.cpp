@@ -1,0 +1,209 @@
+// Every received packet is checked whole before a handler reads a byte of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/core.h"
+#include "platform/bytes/byte_order.h"
+#include "remote/remote.h"
+#include "rules/rules.h"
+
+namespace {
+
+std::vector<uint8_t> Make(int type, size_t payload, uint8_t fill = 0) {
+  std::vector<uint8_t> p(3 + payload, fill);
+  PutLe16(p.data(), uint16_t(payload));
+  p[2] = uint8_t(type);
+  return p;
+}
+
+std::vector<uint8_t> GoodShot() {
+  std::vector<uint8_t> p = Make(SEND_SHOT, SHOT_PAYLOAD);
+  for (int i = 0; i < 11; ++i) PutLeDouble(p.data() + 3 + 8 * i, 0.5 * i);
+  return p;
+}
+
+std::vector<uint8_t> GoodMiscall() {
+  std::vector<uint8_t> p = Make(SEND_MISCALL, MISCALL_PAYLOAD);
+  for (int i = 0; i < 23; ++i) p[3 + 25 * i + 24] = PHASE_REST;
+  return p;
+}
+
+struct BadCase {
+  const char* what;
+  std::vector<uint8_t> packet;
+};
+
+}  // namespace
+
+TEST(RemoteChecks, WellFormedPacketsPass) {
+  gameType = GAME_NINE_BALL;
+  prePositionCount = -1;
+  std::vector<uint8_t> chat = Make(SEND_MESSAGE, 6);
+  std::memcpy(chat.data() + 3, "hello", 6);
+  std::vector<uint8_t> turn = Make(SEND_PLAYERTURN, 2);
+  turn[3] = 1;
+  std::vector<uint8_t> ball = Make(SEND_BALL_POSITION, BALL_POSITION_PAYLOAD);
+  PutLe32(ball.data() + 3, 22);
+  ball[3 + 28] = PHASE_ROLLING;
+  std::vector<uint8_t> sync = Make(SEND_SYNC_MESSAGE, 17 * 22 + 43);
+  for (int i = 0; i < 22; ++i) sync[3 + 17 * i + 16] = PHASE_OFF_TABLE;
+  std::vector<uint8_t> kind = Make(SEND_TABLETYPE, 4);
+  kind[3] = 4;
+  for (const auto& p : {Make(SEND_DISCONNECT, 0), Make(SEND_SHOT_ACK, 0), Make(REMOTE_NO_MESSAGE, 0), chat, turn,
+                        ball, sync, kind, GoodShot(), GoodMiscall(), Make(SEND_BYTE_ORDER, 257)})
+    EXPECT_EQ(RemoteCheckPacket(p.data(), int(p.size())), nullptr) << int(p[2]);
+}
+
+TEST(RemoteChecks, MalformedPacketsAreRefusedWithAReason) {
+  gameType = GAME_NINE_BALL;
+  prePositionCount = -1;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<BadCase> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"two bytes", {0, 0}});
+  {
+    auto p = Make(SEND_SHOT_ACK, 0);
+    PutLe16(p.data(), 4);  // claims a payload it does not carry
+    cases.push_back({"length beyond the packet", p});
+  }
+  {
+    auto p = Make(SEND_MATCHGOAL, 2);
+    p.push_back(0);  // one byte more than its length says
+    cases.push_back({"bytes behind the payload", p});
+  }
+  cases.push_back({"short shot", Make(SEND_SHOT, SHOT_PAYLOAD - 1)});
+  cases.push_back({"long shot", Make(SEND_SHOT, SHOT_PAYLOAD + 1)});
+  cases.push_back({"ack with payload", Make(SEND_SHOT_ACK, 1)});
+  cases.push_back({"type 53", Make(53, 0)});
+  cases.push_back({"type 254", Make(254, 0)});
+  {
+    auto p = GoodShot();
+    PutLeDouble(p.data() + 3 + 80, nan);
+    cases.push_back({"NaN stroke speed", p});
+  }
+  {
+    auto p = GoodShot();
+    PutLeDouble(p.data() + 3, inf);
+    cases.push_back({"infinite cue ball", p});
+  }
+  {
+    auto p = GoodShot();
+    p[3 + 88] = 2;
+    cases.push_back({"preview flag 2", p});
+  }
+  {
+    auto p = Make(SEND_PLAYERTURN, 2);
+    p[4] = 2;
+    cases.push_back({"breaking player 2", p});
+  }
+  {
+    auto p = GoodMiscall();
+    p[3 + 575] = 7;
+    cases.push_back({"miscall player 7", p});
+  }
+  {
+    auto p = GoodMiscall();
+    p[3 + 25 * 5 + 24] = 3;
+    cases.push_back({"two phases at once", p});
+  }
+  {
+    auto p = GoodMiscall();
+    p[3 + 592] = 200;
+    cases.push_back({"unknown reason", p});
+  }
+  {
+    auto p = Make(SEND_BALL_POSITION, BALL_POSITION_PAYLOAD);
+    PutLe32(p.data() + 3, 23);
+    p[3 + 28] = PHASE_REST;
+    cases.push_back({"ball 23", p});
+  }
+  {
+    auto p = Make(SEND_BALL_POSITION, BALL_POSITION_PAYLOAD);
+    PutLe32(p.data() + 3, uint32_t(-1));
+    p[3 + 28] = PHASE_REST;
+    cases.push_back({"ball -1", p});
+  }
+  {
+    auto p = Make(SEND_SPOT_BALL, 2);
+    PutLe16(p.data() + 3, 40);
+    cases.push_back({"spot ball 40", p});
+  }
+  cases.push_back({"chat line of 255 bytes", Make(SEND_MESSAGE, 255, 'a')});
+  cases.push_back({"empty chat line", Make(SEND_MESSAGE, 0)});
+  {
+    auto p = Make(SEND_GAMESELECT, 2);
+    PutLe16(p.data() + 3, 21);
+    cases.push_back({"game type 21", p});
+  }
+  {
+    auto p = Make(SEND_TABLETYPE, 4);
+    cases.push_back({"table kind 0", p});
+  }
+  {
+    auto p = Make(SEND_GAMERULES, 4);
+    p[3] = 4;
+    cases.push_back({"rules 4", p});
+  }
+  {
+    auto p = Make(SEND_GAMESTATS, GAMESTATS_PAYLOAD);
+    PutLe16(p.data() + 3, GAME_SNOOKER - 1);  // stats of a game not being played
+    cases.push_back({"stats of another game", p});
+  }
+  cases.push_back({"bowlliards-sized sync in 9-ball", Make(SEND_SYNC_MESSAGE, 17 * 11 + 43 + 208)});
+  cases.push_back({"sync beyond the kept buffer", Make(SEND_SYNC_MESSAGE, 10241)});
+  cases.push_back({"ball record before the first", Make(SEND_PRE_POSITION_H, 64)});
+  cases.push_back({"position without its ball records", Make(SEND_POSITION, POSITION_PAYLOAD)});
+  {
+    auto p = Make(SEND_STICKAIM, STICKAIM_PAYLOAD);
+    float f = std::numeric_limits<float>::quiet_NaN();
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    PutLe32(p.data() + 3 + 24, bits);
+    cases.push_back({"NaN aim elevation", p});
+  }
+  {
+    auto p = Make(SEND_REPLAY, 4);
+    PutLe32(p.data() + 3, 5);
+    cases.push_back({"replay rate 5", p});
+  }
+  for (const BadCase& c : cases)
+    EXPECT_NE(RemoteCheckPacket(c.packet.data(), int(c.packet.size())), nullptr) << c.what;
+}
+
+TEST(RemoteChecks, BallRecordsMustComeInOrderAndStopAtTheLast) {
+  gameType = GAME_NINE_BALL;
+  auto piece = [](int type) {
+    std::vector<uint8_t> p = Make(type, PRE_POSITION_PAYLOAD);
+    p[3 + 58] = PHASE_REST;
+    return p;
+  };
+  auto first = piece(SEND_PRE_POSITION_L), next = piece(SEND_PRE_POSITION_H);
+  prePositionCount = -1;
+  EXPECT_NE(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
+  prePositionCount = 0;
+  EXPECT_EQ(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
+  prePositionCount = 21;
+  EXPECT_EQ(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
+  prePositionCount = 22;  // all 23 records are in: a 24th would write past the table
+  EXPECT_NE(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
+  EXPECT_EQ(RemoteCheckPacket(first.data(), int(first.size())), nullptr);
+  prePositionCount = -1;
+}
+
+TEST(RemoteChecks, GameOverReasonsAndGroupOwnersSwapSides) {
+  struct Case {
+    uint8_t outcome, reason, expected;
+  };
+  for (Case c : {Case{OUTCOME_GAME_OVER, 1, 2}, Case{OUTCOME_GAME_OVER, 2, 1}, Case{OUTCOME_GAME_OVER, 3, 4},
+                 Case{OUTCOME_GAME_OVER, 4, 3}, Case{OUTCOME_GAME_OVER, 5, 5}, Case{OUTCOME_GAME_OVER, 6, 6},
+                 Case{OUTCOME_GAME_OVER, 0, 0}, Case{OUTCOME_FOUL, 1, 1}, Case{OUTCOME_FOUL, 13, 13}})
+    EXPECT_EQ(RemoteSwapReason(c.outcome, c.reason), c.expected) << int(c.outcome) << "/" << int(c.reason);
+  EXPECT_EQ(RemoteSwapLowGroup(0), 0);
+  EXPECT_EQ(RemoteSwapLowGroup(1), 2);
+  EXPECT_EQ(RemoteSwapLowGroup(2), 1);
+}
