@@ -2,4 +2,3 @@
 #include "shell/missing_services.h"
 
 __attribute__((weak)) int SelectPlayerDlgProc(int, const std::string&) { return 0; }
-__attribute__((weak)) int DrawSheetDlgProc(int, const std::string&) { return 0; }

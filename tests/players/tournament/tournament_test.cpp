@@ -1,0 +1,422 @@
+#include <algorithm>
+#include <set>
+
+#include "tournament_fixture.h"
+#include "players/statistics.h"
+#include "shell/game_file.h"
+
+namespace {
+
+int Race(int gamesToWin) {
+  tournamentRaceLength = gamesToWin;
+  return gamesToWin;
+}
+
+// A node holds an entrant (the user's own nodes carry his id).
+bool Filled(int node) {
+  return tournamentBracket[node].playerId >= 0 || tournamentBracket[node].opponentIndex >= 1;
+}
+
+bool SameEntrant(int a, int b) {
+  return tournamentBracket[a].playerId == tournamentBracket[b].playerId &&
+         tournamentBracket[a].opponentIndex == tournamentBracket[b].opponentIndex;
+}
+
+// Starts a tournament the way the setup's OK does; the game thread's park is answered at once.
+int StartWithParkAnswered() {
+  threadSuspendedEvent.Set();
+  int r = StartTournament();
+  threadResumeEvent.WaitFor(0);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(TournamentTest, HelpersOfTheBracket) {
+  const struct {
+    int i, level;
+  } levels[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {7, 2}, {8, 3}, {15, 3}, {16, 4}, {31, 4}, {32, 5}};
+  for (const auto& c : levels) EXPECT_EQ(BracketLevel(c.i), c.level) << c.i;
+  EXPECT_EQ(LevelFirstNode(3), 8);
+  for (int k = 0; k < 2000; ++k) {
+    int v = RandomIntBetween(3, 9);
+    ASSERT_GE(v, 3);
+    ASSERT_LE(v, 9);
+  }
+}
+
+TEST_F(TournamentTest, SortKeepsRosterOrderOfEqualRatings) {
+  TournamentEntrant e[] = {{1500, 1, 10, 0}, {1600, 2, 11, 0}, {1500, 3, 12, 0}, {1700, 4, 13, 0}, {1500, 5, 14, 0}};
+  SortTournamentField(e, 5);
+  const int want[] = {4, 2, 1, 3, 5};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(e[i].opponentIndex, want[i]) << i;
+}
+
+TEST_F(TournamentTest, SeedOrderIsAPermutationDrawnFromTheGenerator) {
+  for (int n : {4, 8, 16}) {
+    int seed[16], again[16];
+    std::fill(seed, seed + n, -1);
+    std::fill(again, again + n, -1);
+    randomState = 777;
+    DrawSeedOrder(seed, n);
+    randomState = 777;
+    DrawSeedOrder(again, n);
+    std::set<int> values(seed, seed + n);
+    EXPECT_EQ(static_cast<int>(values.size()), n);
+    EXPECT_EQ(*values.begin(), 1);
+    EXPECT_EQ(*values.rbegin(), n);
+    EXPECT_TRUE(std::equal(seed, seed + n, again)) << n;
+  }
+}
+
+TEST_F(TournamentTest, PlainDrawTakesTheRanksAroundTheUser) {
+  // 30 opponents rated 2000, 1990, ... 1710: roster order is ranking order.
+  const struct {
+    int players, strength, userRating;
+    int firstIndex;  // the field is the roster indexes firstIndex .. firstIndex + N - 2
+  } cases[] = {
+      {8, STRENGTH_MEDIUM, 2100, 1},  // above everyone: j = 0, b = 0, the seven strongest
+      {8, STRENGTH_HARD, 1000, 24},   // below everyone: b = 26 clamped to 23, the seven weakest
+      {8, STRENGTH_EASY, 1855, 14},   // j = 15, b = 13
+      {8, STRENGTH_EASY, 1860, 14},   // a tie ranks the opponent above the user
+      {16, STRENGTH_MEDIUM, 1855, 11},  // b = 15 - 5
+      {4, STRENGTH_HARD, 1855, 14},   // b = 15 - 2
+      {4, STRENGTH_EASY, 1000, 28},   // clamped to count + 1 - N
+      {16, STRENGTH_HARD, 2100, 1},
+  };
+  MakeFallingRoster(30, 2000, 10);
+  for (const auto& c : cases) {
+    tournamentPlayerCount = static_cast<int16_t>(c.players);
+    opponentStrength = c.strength;
+    SetUserRating(c.userRating);
+    int leaf = StartTournamentBracket();
+    ASSERT_GE(leaf, c.players);
+    ASSERT_LT(leaf, 2 * c.players);
+    EXPECT_EQ(tournamentHumanLeaf, leaf);
+    EXPECT_EQ(tournamentBracket[leaf].playerId, seats[0].playerId);
+    EXPECT_EQ(tournamentBracket[leaf].opponentIndex, -1);
+    EXPECT_EQ(tournamentBracket[leaf].score, NODE_NOT_PLAYED);
+    std::vector<int> got = LeafOpponents();
+    std::sort(got.begin(), got.end());
+    std::vector<int> want;
+    for (int k = 0; k < c.players - 1; ++k) want.push_back(c.firstIndex + k);
+    EXPECT_EQ(got, want) << c.players << " players, rating " << c.userRating;
+    for (int i = c.players; i < 2 * c.players; ++i) {
+      if (i == leaf) continue;
+      EXPECT_EQ(tournamentBracket[i].score, NODE_NOT_SIMULATED);
+      EXPECT_EQ(tournamentBracket[i].playerId, GetPlayerIdByName(OpponentName(tournamentBracket[i].opponentIndex - 1)));
+    }
+    for (int i = 1; i < c.players; ++i) EXPECT_FALSE(Filled(i)) << i;
+  }
+}
+
+TEST_F(TournamentTest, HandicappedDrawPicksWithinTheRatingWindow) {
+  const struct {
+    int rosterSize, top, step, players, strength, userRating;
+    int lowIndex, highIndex;  // 1-based roster indexes the entrants must come from
+  } cases[] = {
+      {60, 2400, 20, 16, STRENGTH_EASY, 1800, 11, 51},  // lo at 2200, hi at 1400
+      {60, 2400, 20, 8, STRENGTH_HARD, 1800, 1, 60},    // the window spans the whole roster
+      {8, 2400, 20, 8, STRENGTH_MEDIUM, 1000, 1, 8},    // everyone far above: the range is widened
+      {7, 2400, 20, 8, STRENGTH_MEDIUM, 1000, 1, 7},    // just enough opponents
+  };
+  for (const auto& c : cases) {
+    MakeFallingRoster(c.rosterSize, c.top, c.step);
+    tournamentHandicapF = 1;
+    tournamentPlayerCount = static_cast<int16_t>(c.players);
+    opponentStrength = c.strength;
+    SetUserRating(c.userRating);
+    int leaf = StartTournamentBracket();
+    ASSERT_GE(leaf, c.players) << c.rosterSize;
+    EXPECT_EQ(tournamentBracket[leaf].opponentIndex, -1);
+    std::vector<int> got = LeafOpponents();
+    std::set<int> distinct(got.begin(), got.end());
+    EXPECT_EQ(static_cast<int>(got.size()), c.players - 1);
+    EXPECT_EQ(distinct.size(), got.size());
+    EXPECT_GE(*distinct.begin(), c.lowIndex);
+    EXPECT_LE(*distinct.rbegin(), c.highIndex);
+  }
+}
+
+TEST_F(TournamentTest, TooSmallARosterStartsNothing) {
+  MakeFallingRoster(6, 2000, 10);
+  tournamentPlayerCount = 8;
+  EXPECT_EQ(StartTournamentBracket(), -1);
+  for (int i = 1; i < 16; ++i) EXPECT_FALSE(Filled(i));
+  EXPECT_EQ(StartWithParkAnswered(), 0);
+  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(Count(GM_NEW_GAME), 0);
+}
+
+TEST_F(TournamentTest, SimulatedGamesAreWeightedByTheRatingGap) {
+  const struct {
+    int stronger, weaker;
+    int lowPercent, highPercent;
+  } cases[] = {
+      {1500, 1500, 46, 54},  // even: the first node's chance is one half
+      {1700, 1500, 56, 64},
+      {2100, 1500, 76, 84},  // a gap of 600 gives 80 percent
+      {2900, 1000, 76, 84},  // and no more: 90 percent is never reached
+  };
+  MakeRoster({1500, 1500});
+  Race(1);
+  for (const auto& c : cases) {
+    SetRating("Opp01", c.stronger);
+    SetRating("Opp02", c.weaker);
+    tournamentBracket[8] = {GetPlayerIdByName("Opp02"), 2, -2, -1};
+    tournamentBracket[9] = {GetPlayerIdByName("Opp01"), 1, -2, -1};
+    int strongWins = 0;
+    const int games = 2000;
+    for (int g = 0; g < games; ++g) strongWins += SimulateMatch(8, 9) == (c.stronger > c.weaker ? 9 : 8);
+    EXPECT_GE(strongWins * 100, c.lowPercent * games) << c.stronger << " v " << c.weaker;
+    EXPECT_LE(strongWins * 100, c.highPercent * games) << c.stronger << " v " << c.weaker;
+  }
+}
+
+TEST_F(TournamentTest, SimulatedMatchScoresRaceHandicapAndPoints) {
+  MakeRoster({1800, 1400});
+  tournamentBracket[8] = {GetPlayerIdByName("Opp01"), 1, -2, 0};
+  tournamentBracket[9] = {GetPlayerIdByName("Opp02"), 2, -2, 4};
+  Race(7);
+  // Handicapped: the weaker starts at his 4 games and needs 3 more.
+  tournamentHandicapF = 1;
+  for (int m = 0; m < 50; ++m) {
+    int winner = SimulateMatch(8, 9);
+    EXPECT_GE(tournamentBracket[9].score, 4);
+    EXPECT_EQ(tournamentBracket[winner].score, 7);
+    EXPECT_LT(tournamentBracket[winner ^ 1].score, 7);
+  }
+  // Without the handicap the head start is ignored.
+  tournamentHandicapF = 0;
+  bool belowFour = false;
+  for (int m = 0; m < 50; ++m) {
+    SimulateMatch(8, 9);
+    belowFour = belowFour || tournamentBracket[9].score < 4;
+  }
+  EXPECT_TRUE(belowFour);
+  // Straight pool plays single points to the points goal.
+  gameType = GAME_STRAIGHT_POOL;
+  tournamentPointsGoal = 25;
+  int winner = SimulateMatch(8, 9);
+  EXPECT_EQ(tournamentBracket[winner].score, 25);
+  EXPECT_LT(tournamentBracket[winner ^ 1].score, 25);
+  // The same generator state plays the same match.
+  uint32_t state = randomState;
+  SimulateMatch(8, 9);
+  TournamentNode a = tournamentBracket[8], b = tournamentBracket[9];
+  randomState = state;
+  SimulateMatch(8, 9);
+  EXPECT_EQ(tournamentBracket[8].score, a.score);
+  EXPECT_EQ(tournamentBracket[9].score, b.score);
+}
+
+TEST_F(TournamentTest, MatchHandicapGoesToTheWeaker) {
+  MakeRoster({1600, 1400, 1500, 1500});
+  tournamentHandicapF = 1;
+  Race(7);
+  auto set = [](int node, const char* name, int index) {
+    tournamentBracket[node] = {GetPlayerIdByName(name), index, -1, -1};
+  };
+  set(4, "Opp01", 1);
+  set(5, "Opp02", 2);
+  set(6, "Opp03", 3);
+  set(7, "Opp04", 4);
+  ComputeRoundHandicaps(6);
+  EXPECT_EQ(tournamentBracket[4].handicap, 0);
+  EXPECT_EQ(tournamentBracket[5].handicap, HandicapGames(1600, 1400, GAME_NINE_BALL, 7));
+  EXPECT_GT(tournamentBracket[5].handicap, 0);
+  EXPECT_EQ(tournamentBracket[6].handicap, 0);  // equal ratings: neither gives games
+  EXPECT_EQ(tournamentBracket[7].handicap, 0);
+  // The weaker first in the pair.
+  set(4, "Opp02", 2);
+  set(5, "Opp01", 1);
+  ComputeMatchHandicap(4, 5);
+  EXPECT_EQ(tournamentBracket[4].handicap, HandicapGames(1600, 1400, GAME_NINE_BALL, 7));
+  EXPECT_EQ(tournamentBracket[5].handicap, 0);
+  // A tournament without handicaps computes none.
+  tournamentHandicapF = 0;
+  set(4, "Opp01", 1);
+  set(5, "Opp02", 2);
+  ComputeRoundHandicaps(4);
+  EXPECT_EQ(tournamentBracket[5].handicap, -1);
+}
+
+TEST_F(TournamentTest, StartSeatsTheFirstOpponentAndHandsTheMatchOver) {
+  MakeFallingRoster(12, 1800, 25);
+  tournamentPlayerCount = 8;
+  tournamentGameRow = 1;
+  tournamentGameType = GAME_EIGHT_BALL;
+  tournamentEightBallRules = RULES_BCA;
+  Race(5);
+  tournamentTableKind = 3;
+  tournamentShotClock = 40;
+  tournamentExtensions = 2;
+  tournamentExtensionSeconds = 15;
+  ASSERT_EQ(StartWithParkAnswered(), 1);
+  EXPECT_EQ(tournamentF, 1);
+  EXPECT_EQ(tournamentCurrentNode, tournamentHumanLeaf);
+  EXPECT_EQ(tournamentOpposingNode, tournamentHumanLeaf ^ 1);
+  int opponent = tournamentBracket[tournamentOpposingNode].opponentIndex;
+  EXPECT_EQ(currentOpponent, opponent);
+  ASSERT_NE(seats[1].record, nullptr);
+  EXPECT_EQ(seats[1].record->name, OpponentName(opponent - 1));
+  EXPECT_EQ(seats[1].record->kind, PLAYER_KIND_COMPUTER);
+  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_COMPUTER);
+  EXPECT_EQ(pendingSetup.pendingGameType, GAME_EIGHT_BALL);
+  EXPECT_EQ(pendingSetup.pendingGamesPerMatch, 5);
+  EXPECT_EQ(pendingSetup.pendingTableKind, 3);
+  EXPECT_EQ(pendingSetup.pendingShotClock.seconds, 40);
+  EXPECT_EQ(pendingSetup.pendingShotClock.extensions, 2);
+  EXPECT_EQ(pendingSetup.pendingShotClock.extensionSeconds, 15);
+  EXPECT_EQ(Count(GM_SET_TABLE_PROPS), 1);
+  EXPECT_EQ(Count(GM_NEW_GAME), 1);
+  EXPECT_EQ(tableProps.preset, tournamentTableSetup);
+}
+
+TEST_F(TournamentTest, UserWinsEveryMatchToTheTitle) {
+  MakeFallingRoster(10, 1700, 20);
+  SetUserRating(1500);
+  tournamentPlayerCount = 8;
+  const int race = Race(7);
+  ASSERT_EQ(StartWithParkAnswered(), 1);
+  std::string finalist;
+  for (int round = 1; round <= 3; ++round) {
+    const int node = tournamentCurrentNode;
+    ASSERT_EQ(BracketLevel(node), 4 - round);
+    const int opposing = tournamentOpposingNode;
+    ASSERT_TRUE(Filled(opposing)) << round;
+    EXPECT_EQ(currentOpponent, tournamentBracket[opposing].opponentIndex);
+    EXPECT_EQ(seats[1].record->name, OpponentName(tournamentBracket[opposing].opponentIndex - 1));
+    finalist = seats[1].record->name;
+    matchState.scoreboard[2] = static_cast<int16_t>(race);
+    matchState.scoreboard[3] = 2;
+    const int posts = Count(GM_NEW_GAME);
+    const uint32_t stateBefore = randomState;
+    EXPECT_EQ(AdvanceTournament(0), 1);
+    EXPECT_EQ(tournamentBracket[node].score, race);
+    EXPECT_EQ(tournamentBracket[opposing].score, 2);
+    EXPECT_TRUE(SameEntrant(node >> 1, node));
+    EXPECT_EQ(noShotToReplayF, 1);
+    EXPECT_EQ(Count(GM_NEW_GAME), posts + 1);
+    if (round < 3) {
+      EXPECT_EQ(tournamentF, 1);
+      EXPECT_EQ(tournamentCurrentNode, node >> 1);
+      EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_COMPUTER);
+      // The rest of the round was simulated, so the next opponent is known.
+      EXPECT_EQ(tournamentBracket[tournamentOpposingNode].score, NODE_NOT_PLAYED);
+    } else {
+      EXPECT_EQ(randomState, stateBefore);  // the final needs no simulation
+    }
+  }
+  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(Stats("Ann").tournamentsWon, 1);
+  EXPECT_EQ(Stats(finalist.c_str()).finalsLost, 1);
+  EXPECT_EQ(seats[1].playerId, -1);
+  EXPECT_STREQ(secondaryPlayerName, "Ann");
+  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_PRACTICE);
+  EXPECT_TRUE(SameEntrant(1, tournamentHumanLeaf));
+}
+
+TEST_F(TournamentTest, FirstRoundLossOfSixteenSimulatesTheRest) {
+  MakeFallingRoster(20, 1800, 15);
+  SetUserRating(1500);
+  tournamentPlayerCount = 16;
+  tournamentHandicapF = 1;
+  const int race = Race(5);
+  ASSERT_EQ(StartWithParkAnswered(), 1);
+  const int leaf = tournamentHumanLeaf;
+  matchState.scoreboard[2] = 1;
+  matchState.scoreboard[3] = static_cast<int16_t>(race);
+  EXPECT_EQ(AdvanceTournament(1), 1);
+  EXPECT_EQ(tournamentF, 0);
+  // Every match was played: each node above the leaves holds the child that reached the race.
+  for (int m = 1; m < 16; ++m) {
+    ASSERT_TRUE(Filled(m)) << m;
+    const int a = 2 * m, b = 2 * m + 1;
+    const int winner = SameEntrant(m, a) ? a : b;
+    ASSERT_TRUE(SameEntrant(m, winner)) << m;
+    EXPECT_GE(tournamentBracket[winner].score, race) << m;
+    EXPECT_GE(tournamentBracket[winner ^ 1].score, 0) << m;
+    EXPECT_NE(tournamentBracket[m].opponentIndex, -1) << m;  // the user went out
+  }
+  EXPECT_EQ(tournamentBracket[leaf].score, 1);
+  const int champion = SameEntrant(1, 2) ? 2 : 3;
+  EXPECT_EQ(Stats(OpponentName(tournamentBracket[champion].opponentIndex - 1)).tournamentsWon, 1);
+  EXPECT_EQ(Stats(OpponentName(tournamentBracket[champion ^ 1].opponentIndex - 1)).finalsLost, 1);
+  EXPECT_EQ(Stats("Ann").tournamentsWon, 0);
+  EXPECT_EQ(seats[1].playerId, -1);
+  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_PRACTICE);
+}
+
+TEST_F(TournamentTest, QuittingAFinalInTheLeadCreditsTheOpponent) {
+  MakeFallingRoster(4, 1700, 20);
+  tournamentPlayerCount = 4;
+  Race(7);
+  ASSERT_EQ(StartWithParkAnswered(), 1);
+  // Through the semi-final.
+  matchState.scoreboard[2] = 7;
+  matchState.scoreboard[3] = 0;
+  AdvanceTournament(0);
+  ASSERT_EQ(BracketLevel(tournamentCurrentNode), 1);
+  const std::string opponent = seats[1].record->name;
+  // Quit while leading 5-2.
+  matchState.scoreboard[2] = 5;
+  matchState.scoreboard[3] = 2;
+  AdvanceTournament(1);
+  EXPECT_EQ(Stats(opponent.c_str()).tournamentsWon, 1);
+  EXPECT_EQ(Stats("Ann").finalsLost, 1);
+  EXPECT_EQ(Stats("Ann").tournamentsWon, 0);
+}
+
+TEST_F(TournamentTest, AdvanceOutsideATournamentDoesNothing) {
+  tournamentF = 0;
+  tournamentCurrentNode = 8;
+  tournamentOpposingNode = 9;
+  EXPECT_EQ(AdvanceTournament(0), 0);
+  EXPECT_EQ(Count(GM_NEW_GAME), 0);
+}
+
+TEST_F(TournamentTest, SavedTournamentLoadsWithTheSameNextMatch) {
+  MakeFallingRoster(12, 1700, 20);
+  tournamentPlayerCount = 8;
+  tournamentHandicapF = 1;
+  tournamentGameRow = 5;
+  const int race = Race(5);
+  ASSERT_EQ(StartWithParkAnswered(), 1);
+  playMode = PLAY_COMPUTER;
+  gameType = GAME_NINE_BALL;
+  matchState.scoreboard[2] = static_cast<int16_t>(race);
+  matchState.scoreboard[3] = 1;
+  AdvanceTournament(0);
+  matchState.scoreboard[2] = 0;
+  matchState.scoreboard[3] = 0;
+  matchState.scoreboard[7] = static_cast<int16_t>(race);
+  matchStateBackup = matchState;
+  TournamentNode saved[TOURNAMENT_NODES];
+  std::copy(tournamentBracket, tournamentBracket + TOURNAMENT_NODES, saved);
+  const int16_t current = tournamentCurrentNode, leaf = tournamentHumanLeaf;
+
+  std::vector<uint8_t> image(GAME_FILE_READ_MAX);
+  image.resize(EncodeGameFile(image.data(), image.size()));
+  for (TournamentNode& n : tournamentBracket) n = {-1, -1, -1, -1};
+  tournamentCurrentNode = tournamentHumanLeaf = 0;
+  Race(1);
+  GameFile f{};
+  ASSERT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
+  ApplyGameFile(f, 1);
+  statisticsOffF = 0;
+
+  EXPECT_EQ(tournamentF, 1);
+  EXPECT_EQ(tournamentHumanLeaf, leaf);
+  EXPECT_EQ(tournamentCurrentNode, current);
+  for (int i = 1; i < 16; ++i) {
+    EXPECT_EQ(tournamentBracket[i].opponentIndex, saved[i].opponentIndex) << i;
+    EXPECT_EQ(tournamentBracket[i].score, saved[i].score) << i;
+    EXPECT_EQ(tournamentBracket[i].handicap, saved[i].handicap) << i;
+    EXPECT_EQ(tournamentBracket[i].playerId, saved[i].playerId) << i;
+  }
+  EXPECT_EQ(tournamentRaceLength, race);
+  EXPECT_EQ(tournamentGameType, GAME_NINE_BALL);
+  const int opponent = saved[current ^ 1].opponentIndex;
+  EXPECT_EQ(FindNextTournamentMatch(), opponent);
+}
