@@ -155,7 +155,7 @@ void CribbageLeave() {
   int list[16];
   int count = ListCribbageTargets(pairs, list);
   cribbageMode = count == 0 ? 1 : 2;
-  PotGeometry a;
+  PotGeometry a{};
   PresetPotRecord(a, NO_WINDOW);
   FindCribbageNextPot(cribbageMode, count, list, a);
   AssessLeave(a, 0);
@@ -233,7 +233,7 @@ void AssessSnooker() {
     }
   }
   int stage = NextSnookerStage(flags, n);
-  PotGeometry a;
+  PotGeometry a{};
   PresetPotRecord(a, NO_WINDOW);
 
   if (fixed == LEAVE_EVALUATE) {

@@ -59,7 +59,7 @@ void WinningLeave(int pocketed) { AssessPreset(pocketed < 2 ? kWinningPot : kWin
 
 // The leave of the rotation games: position for the lowest ball on the table.
 void LowestBallLeave(int gameBall) {
-  PotGeometry a;
+  PotGeometry a{};
   PresetPotRecord(a, NO_WINDOW);
   FindLowestBallShot(&a);
   MarkClusters(a.firstBall, clusterMarksAfter);
@@ -123,7 +123,7 @@ void AssessEightBall() {
     if (!(PocketedObjectBalls() >> kEight & 1u)) {
       CountBallsNeeded();
       BuildPocketMasks();
-      PotGeometry a;
+      PotGeometry a{};
       PresetPotRecord(a, NO_WINDOW);
       FindEightBallNextPot(a);
       AssessLeave(a, 0);
@@ -150,7 +150,7 @@ void AssessRotationGame(int gameBall) {
   if (AssessFixedLeave() == LEAVE_EVALUATE) {
     const int type = CandidateTypeOrNone();
     if (type == CO_PUSH_OUT) {
-      PotGeometry a;
+      PotGeometry a{};
       PresetPotRecord(a, NO_WINDOW);
       FindLowestBallShot(&a);
       MarkClusters(a.firstBall, clusterMarksAfter);

@@ -139,7 +139,7 @@ void AssessStraightPool() {
         MarkClusters(0, clusterMarksAfter);
         int pocketed = CountBits(PocketedObjectBalls());
         int total = ShooterScore() + pocketed;
-        PotGeometry a;
+        PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (total < matchState.scoreboard[6]) {
           StandardNextShotLeave(FindBestNextPot, StraightPoolPotTerms, false, a);
@@ -163,7 +163,7 @@ void AssessBasicPocketBilliards() {
         int pocketed = CountBits(PocketedObjectBalls());
         bool wins = gameType == GAME_BOWLLIARDS ? ballsNeededShooter == 0
                                                 : pocketed > 0 && ShooterScore() > 6;
-        PotGeometry a;
+        PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (wins) {
           AssessPreset(kWinningPot);
@@ -190,7 +190,7 @@ void AssessFifteenBall() {
         int n = CountBits(mask);
         int left = SumBallNumbersOnTable();
         int own = ShooterScore() + s;
-        PotGeometry a;
+        PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (own > OpponentScore() + left || (left == 0 && own >= OpponentScore())) {
           WinningLeave(n);
@@ -221,7 +221,7 @@ void AssessBankPool() {
       [] {
         CountBallsNeeded();
         MarkClusters(0, clusterMarksAfter);
-        PotGeometry a;
+        PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (PocketedObjectBalls() == 0 || ShooterScore() < 7) {
           BankOverList(assessBallsOneToFifteen, 15, a);
@@ -242,7 +242,7 @@ void AssessHonolulu() {
       [] {
         CountBallsNeeded();
         MarkClusters(0, clusterMarksAfter);
-        PotGeometry a;
+        PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (PocketedObjectBalls() == 0 || ShooterScore() < 7) {
           FindNearestHittableBall(assessBallsOneToFifteen, 15, a);

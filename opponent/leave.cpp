@@ -291,7 +291,7 @@ void AssessHiddenLowestBall(int ball) {
   for (int i = 0; i < blockerCount && i < BLOCKER_CAPACITY; ++i) {
     if (blockers[i] < SIM_BALLS) aiBallPositions[blockers[i]][0] = PLAN_OFF_TABLE;
   }
-  PotGeometry best, second;
+  PotGeometry best{}, second{};
   if (RankDirectPots(lowest, &best, &second) == 0 && best.windowCosine < kNoPotWindow) {
     double g = 25.0 * WindowAngle(best.windowCosine);
     if (blockerCount > 1) g = g / (blockerCount - 1);

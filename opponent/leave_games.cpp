@@ -48,7 +48,7 @@ int CandidateTypeOrNone() { return currentCandidate ? currentCandidate->type : -
 bool CandidateIsSafety() { return IsSafetyType(CandidateTypeOrNone()); }
 
 void AssessPreset(double windowCosine, int stage) {
-  PotGeometry p;
+  PotGeometry p{};
   PresetPotRecord(p, windowCosine);
   AssessPosition(p, stage);
 }
@@ -62,7 +62,7 @@ void BestDirectPotAmong(const int* list, int count, PotGeometry& a) {
   for (int i = 0; i < count; ++i) {
     int ball = list[i];
     if (ball <= 0 || ball > last || PlanningBallOffTable(ball)) continue;
-    PotGeometry best, second;
+    PotGeometry best{}, second{};
     if (RankDirectPots(ball, &best, &second) == 0 && best.windowCosine < a.windowCosine) {
       a = best;
       a.followingBall = 0;

@@ -54,7 +54,7 @@ double Acos(double x) { return std::acos(std::clamp(x, -1.0, 1.0)); }
 double Bend(double windowCosine, double u) { return std::cos(Acos(windowCosine) * u); }
 
 void TakeCombination(PotGeometry& r, int a, int b) {
-  PotGeometry plan;
+  PotGeometry plan{};
   if (CombinationGeometry(a, b, &plan) >= r.windowCosine) return;
   r = plan;
   double toA[2], ab[2], toPocket[2];
@@ -69,7 +69,7 @@ void TakeCombination(PotGeometry& r, int a, int b) {
 }
 
 void TakeCarom(PotGeometry& r, int a, int c) {
-  PotGeometry plan;
+  PotGeometry plan{};
   if (CaromGeometry(a, c, &plan) >= r.windowCosine) return;
   r = plan;
   double toA[2], ac[2];
@@ -80,12 +80,12 @@ void TakeCarom(PotGeometry& r, int a, int c) {
 
 // The cue ball glances off `glancing` into `potted`.
 void TakeBilliard(PotGeometry& r, int glancing, int potted) {
-  PotGeometry plan;
+  PotGeometry plan{};
   if (BilliardGeometry(glancing, potted, &plan) < r.windowCosine) r = plan;
 }
 
 void TakeBank(PotGeometry& r, int ball) {
-  PotGeometry best, second;
+  PotGeometry best{}, second{};
   if (BankGeometry(ball, &best, &second) < r.windowCosine) r = best;
 }
 
@@ -162,7 +162,7 @@ void FindBestNextPot(PotGeometry& r) {
   nextShotBallCount = 0;
   for (int ball = 1; ball <= LastBall(); ++ball) {
     if (!OnTable(ball)) continue;
-    PotGeometry best, second;
+    PotGeometry best{}, second{};
     if (RankDirectPots(ball, &best, &second) == 0 && best.windowCosine < r.windowCosine) {
       r = best;
       r.followingBall = 0;
