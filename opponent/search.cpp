@@ -244,11 +244,6 @@ void NextSpeed(double elevation) {
   plannedStroke.elevation = elevation;
 }
 
-bool Better(double score, double secondary) {
-  if (!(score > 0.0)) return false;
-  return score > bestScore || (score == bestScore && secondary < bestSecondary);
-}
-
 void EvaluateCandidate(CandidateShot* c) {
   currentCandidate = c;
   if (EstimateStroke(c)) return;
@@ -257,7 +252,7 @@ void EvaluateCandidate(CandidateShot* c) {
     const double elevation = plannedStroke.elevation;
     if (AimAndClear(c)) {
       SimulateCandidate();
-      if (Better(assessScore, assessSecondary)) KeepBestShot(assessScore, assessSecondary);
+      if (IsBetterShot(assessScore, assessSecondary)) KeepBestShot(assessScore, assessSecondary);
     }
     NextSpeed(elevation);
     --coSpeedTriesLeft;
@@ -295,6 +290,11 @@ void KeepBestShot(double score, double secondary) {
   bestStroke = plannedStroke;
   if (currentCandidate) bestCandidate = *currentCandidate;
   bestMakeChance = makeChance;
+}
+
+bool IsBetterShot(double score, double secondary) {
+  if (!(score > 0.0)) return false;
+  return score > bestScore || (score == bestScore && secondary < bestSecondary);
 }
 
 int AcceptShotLevel(int level, int report) {
@@ -360,8 +360,10 @@ int StepShotSearch(int* step) {
         PushBlocks();
         ResetCandidateShots();
         advancedLevel = coLevel;
-        levelReport = blocksPushed ? GenerateCandidateShots(&advancedLevel) : 0;
-        if (!blocksPushed) advancedLevel = CO_LEVEL_DONE;
+        // Without the candidate buffer or room to save the blocks there is nothing to try.
+        const bool ready = blocksPushed && candidateShots;
+        levelReport = ready ? GenerateCandidateShots(&advancedLevel) : 0;
+        if (!ready) advancedLevel = CO_LEVEL_DONE;
         if (candidateCount > CANDIDATE_CAPACITY) {
           DebugLog(0, "Shot count exceeded");
           candidateCount = CANDIDATE_CAPACITY;
@@ -424,7 +426,7 @@ void SearchPushOutShot() {
   PushBlocks();
   ResetCandidateShots();
   int level = CO_LEVEL_PUSH_OUT;
-  if (blocksPushed) GenerateCandidateShots(&level);
+  if (blocksPushed && candidateShots) GenerateCandidateShots(&level);
   const int count = candidateCount < CANDIDATE_CAPACITY ? candidateCount : CANDIDATE_CAPACITY;
   for (int i = 0; i < count; ++i) {
     CandidateShot* c = &candidateShots[i];
@@ -515,7 +517,9 @@ int ApplyComputerDecision(int result, int pushOutChosen) {
     case GAME_NINE_BALL:
     case GAME_TEN_BALL:
       if (!pushOutChosen && (flags & SHOT_PUSH_OUT_PLAYED) && bestScore < PUSH_OUT_BELOW) {
-        TogglePushOut(1);
+        // Hand the push out back. The computer's turn passes the turn for this result, so
+        // the toggle must not post a change of its own as a local toggle would.
+        TogglePushOut(0);
         return PLAN_NO_SHOT;
       }
       return result;

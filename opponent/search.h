@@ -38,6 +38,9 @@ extern int coSpeedTriesLeft;
 
 int StepShotSearch(int* step);
 void KeepBestShot(double score, double secondary);
+// A scored try beats the best so far: a higher positive score, or the same with a lower
+// secondary value.
+bool IsBetterShot(double score, double secondary);
 int AcceptShotLevel(int level, int report);
 void SearchPushOutShot();
 int CheckResignOrPass();

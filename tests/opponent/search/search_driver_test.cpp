@@ -1,0 +1,270 @@
+// The search driver: acceptance per game and level, the tie rule, the decisions taken before
+// any search, the abort that puts everything back, the call-shot wait and the drawing swap.
+#include <cmath>
+#include <cstring>
+
+#include "search_fixture.h"
+
+namespace {
+
+TEST(AcceptShotLevel, ThresholdsByGameLevelAndBallInHand) {
+  SetupComputerGame(GAME_NINE_BALL);
+  struct Case {
+    int game, level, report;
+    uint8_t flags;
+    double best;
+    int want;
+  } cases[] = {
+      {GAME_STRAIGHT_POOL, 0, 0, 0, 99.0, 0},        // never
+      {GAME_STRAIGHT_POOL, 5, 0, 0, 1.01, 1},
+      {GAME_STRAIGHT_POOL, 5, 0, 0, 1.0, 0},         // must exceed
+      {GAME_STRAIGHT_POOL, 26, 0, 0, 0.0, 1},        // always
+      {GAME_STRAIGHT_POOL, 27, 0, 0, 99.0, 0},       // not listed
+      {GAME_EIGHT_BALL, 16, 0, 0, 0.7, 1},
+      {GAME_EIGHT_BALL, 16, 0, SHOT_BALL_IN_HAND, 0.7, 0},
+      {GAME_EIGHT_BALL, 23, 0, SHOT_BALL_IN_HAND, 0.0, 0},
+      {GAME_NINE_BALL, 0, 0, 0, 2.1, 1},
+      {GAME_NINE_BALL, 3, 0, 0, 1.2, 1},
+      {GAME_NINE_BALL, 3, 1, 0, 1.2, 0},             // a second open pocket raises it
+      {GAME_NINE_BALL, 3, 1, 0, 1.6, 1},
+      {GAME_ROTATION, 7, 0, SHOT_BALL_IN_HAND, 5.0, 0},
+      {GAME_THREE_BALL, 15, 0, 0, 0.0, 1},
+      {GAME_BANK_POOL, 1, 0, 0, 0.002, 1},
+      {GAME_FIFTEEN_BALL, 1, 0, 0, 1.2, 1},
+      {GAME_FIFTEEN_BALL, 2, 0, 0, 1.2, 0},
+      {GAME_HONOLULU, 6, 0, 0, 0.0002, 1},
+      {GAME_CRIBBAGE, 0, 0, 0, 1.6, 1},
+      {GAME_CRIBBAGE, 20, 0, SHOT_BALL_IN_HAND, 5.0, 0},
+      {GAME_SNOOKER, 10, 0, 0, 0.71, 1},
+      {GAME_SNOOKER, 19, 0, 0, 0.0, 1},
+      {GAME_ONE_POCKET, 3, 0, 0, 99.0, 0},
+      {GAME_THREE_CUSHION, 0, 0, 0, 99.0, 0},
+  };
+  for (const Case& c : cases) {
+    gameType = static_cast<int16_t>(c.game);
+    matchState.shotFlags = c.flags;
+    bestScore = c.best;
+    EXPECT_EQ(AcceptShotLevel(c.level, c.report), c.want) << "game " << c.game << " level " << c.level;
+  }
+}
+
+TEST(IsBetterShot, AnEqualScoreWinsOnlyWithALowerSecondaryValue) {
+  bestScore = 0.5;
+  bestSecondary = 0.3;
+  EXPECT_TRUE(IsBetterShot(0.6, 0.9));
+  EXPECT_TRUE(IsBetterShot(0.5, 0.2));
+  EXPECT_FALSE(IsBetterShot(0.5, 0.3));
+  EXPECT_FALSE(IsBetterShot(0.5, 0.4));
+  EXPECT_FALSE(IsBetterShot(0.4, 0.0));
+  bestScore = 0.0;
+  bestSecondary = NO_SECONDARY;
+  EXPECT_FALSE(IsBetterShot(0.0, 0.0)) << "a score of 0 is never kept";
+}
+
+TEST(ResignOrPass, SnookerResignsWhenTwelveBehindWhatIsLeftAndRotationPassesAfterAFoul) {
+  SetupComputerGame(GAME_SNOOKER);
+  for (int b = 7; b <= 21; ++b) balls[b].phase = PHASE_OFF_TABLE;  // the colours stage
+  matchState.shotFlags = SHOT_COLOURS_STAGE;
+  matchState.currentPlayer = 1;
+  matchState.scoreboard[1] = 10;
+  matchState.scoreboard[0] = 10 + 27 + 12;  // 27 left on the colours
+  EXPECT_TRUE(IsSnookerFrameLost());
+  TableBall before[BALL_SLOTS];
+  std::memcpy(before, balls, sizeof before);
+  EXPECT_EQ(PlanComputerShot(0), PLAN_RESIGN);
+  EXPECT_EQ(coSearchRunningF, 0);
+  EXPECT_EQ(coStackTop, coStackBase);
+  EXPECT_EQ(skipRotationF, 0);
+  EXPECT_EQ(std::memcmp(before, balls, sizeof before), 0);
+  matchState.scoreboard[0] = 10 + 27 + 11;
+  EXPECT_FALSE(IsSnookerFrameLost()) << "by 11 it plays on";
+
+  SetupComputerGame(GAME_ROTATION);
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
+  for (int b = 1; b < 16; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  balls[1].phase = PHASE_REST;
+  balls[1].pos[0] = 3.0;
+  balls[1].pos[2] = -tableGeometry.tableHalfLength * 0.75;
+  EXPECT_EQ(PlanComputerShot(0), PLAN_PASS_TURN);
+  EXPECT_EQ(coSearchRunningF, 0);
+  balls[1].pos[2] = tableGeometry.tableHalfLength * 0.25;
+  EXPECT_EQ(CheckResignOrPass(), 0);
+}
+
+// The engine state a search must give back: the ball table, the ring bookkeeping and the
+// used part of the ring.
+struct EngineSnapshot {
+  TableBall table[BALL_SLOTS];
+  int slot, nextSlot, record, nextRecord, queued, events, bufSize;
+  double nextTime;
+  PlannedStroke stroke;
+  double aim[3], tipX, tipY, elevation;
+};
+
+EngineSnapshot TakeSnapshot() {
+  EngineSnapshot s;
+  std::memcpy(s.table, balls, sizeof s.table);
+  s.slot = stateSlot;
+  s.nextSlot = nextStateSlot;
+  s.record = stateRecordIndex;
+  s.nextRecord = nextRecordIndex;
+  s.queued = queuedSteps;
+  s.events = eventCount;
+  s.bufSize = EventBufSize;
+  s.nextTime = nextEventTime;
+  std::memcpy(s.aim, matchState.aimDirection, sizeof s.aim);
+  s.tipX = matchState.tipOffsetX;
+  s.tipY = matchState.tipOffsetY;
+  s.elevation = matchState.cueElevation;
+  return s;
+}
+
+void ExpectSameEngine(const EngineSnapshot& a, const EngineSnapshot& b) {
+  EXPECT_EQ(std::memcmp(a.table, b.table, sizeof a.table), 0) << "ball table";
+  EXPECT_EQ(a.slot, b.slot);
+  EXPECT_EQ(a.nextSlot, b.nextSlot);
+  EXPECT_EQ(a.record, b.record);
+  EXPECT_EQ(a.nextRecord, b.nextRecord);
+  EXPECT_EQ(a.queued, b.queued);
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_EQ(a.bufSize, b.bufSize);
+  EXPECT_EQ(a.nextTime, b.nextTime);
+  EXPECT_EQ(std::memcmp(a.aim, b.aim, sizeof a.aim), 0) << "cue aim";
+  EXPECT_EQ(a.tipX, b.tipX);
+  EXPECT_EQ(a.tipY, b.tipY);
+  EXPECT_EQ(a.elevation, b.elevation);
+}
+
+// A 9-ball position with a few balls spread out, so the search has pots to try.
+void OpenNineBallTable() {
+  SetupComputerGame(GAME_NINE_BALL);
+  const double spots[10][2] = {{0, -25}, {-8, 20}, {10, 5}, {-15, -10}, {18, 30},
+                               {5, 35},  {-5, 0},  {12, -30}, {-18, 35}, {0, 15}};
+  for (int b = 0; b < BALL_SLOTS; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  for (int b = 0; b < 10; ++b) {
+    balls[b].pos[0] = spots[b][0];
+    balls[b].pos[1] = 0.0;
+    balls[b].pos[2] = spots[b][1];
+    balls[b].phase = PHASE_REST;
+  }
+}
+
+TEST(SearchAbort, AnAbortInTheMiddleOfALevelPutsEverythingBack) {
+  OpenNineBallTable();
+  // A shot already played leaves a used ring that the rewind will read.
+  EventBufSize = 40;
+  stateSlot = 7;
+  nextStateSlot = 8;
+  stateRecordIndex = 7 * BALL_SLOTS;
+  nextRecordIndex = 8 * BALL_SLOTS;
+  static BallState ring[41 * BALL_SLOTS];
+  for (int r = 0; r < 41 * BALL_SLOTS; ++r) stateQueue[r].pos[0] = r * 0.25;
+  std::memcpy(ring, stateQueue, sizeof ring);
+  const EngineSnapshot before = TakeSnapshot();
+
+  ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
+  EXPECT_EQ(skipRotationF, 1);
+  int evaluated = 0;
+  for (int pass = 0; pass < 400 && evaluated < 3; ++pass) {
+    const int left = coCandidatesLeft;
+    ASSERT_EQ(PlanComputerShot(1), PLAN_SEARCHING);
+    if (coCandidatesLeft < left) ++evaluated;
+  }
+  ASSERT_GT(coCandidatesLeft, 0) << "stopped within a level";
+  EXPECT_EQ(PlanComputerShot(2), 0);
+
+  EXPECT_EQ(coSearchState, CO_SEARCH_ENDED);
+  EXPECT_EQ(coSearchRunningF, 0);
+  EXPECT_EQ(skipRotationF, 0);
+  EXPECT_EQ(coStackTop, coStackBase);
+  EXPECT_EQ(coStackTop, coStack + CO_STACK_SIZE);
+  ExpectSameEngine(before, TakeSnapshot());
+  EXPECT_EQ(std::memcmp(ring, stateQueue, sizeof ring), 0) << "the last shot's ring";
+}
+
+TEST(SearchSteps, EachStepLeavesTheCueFieldsAndADrawnFrameShowsTheTableBeforeTheSearch) {
+  OpenNineBallTable();
+  matchState.tipOffsetX = 0.125;
+  matchState.cueElevation = 0.2;
+  matchState.aimDirection[2] = -1.0;
+  TableBall before[BALL_SLOTS];
+  std::memcpy(before, balls, sizeof before);
+  const EngineSnapshot cue = TakeSnapshot();
+  ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
+  for (int pass = 0; pass < 40; ++pass) {
+    if (PlanComputerShot(1) != PLAN_SEARCHING) break;
+    EXPECT_EQ(matchState.tipOffsetX, 0.125);
+    EXPECT_EQ(matchState.cueElevation, 0.2);
+    EXPECT_EQ(matchState.aimDirection[2], -1.0);
+    TableBall live[BALL_SLOTS];
+    std::memcpy(live, balls, sizeof live);
+    ASSERT_EQ(ShowPreSearchBalls(), 1);
+    EXPECT_EQ(std::memcmp(before, balls, sizeof before), 0) << "the frame shows the real table";
+    RestoreSearchBalls();
+    EXPECT_EQ(std::memcmp(live, balls, sizeof live), 0) << "the search's table comes back";
+  }
+  PlanComputerShot(2);
+  EXPECT_EQ(ShowPreSearchBalls(), 0) << "no swap without a search";
+  ExpectSameEngine(cue, TakeSnapshot());
+}
+
+TEST(SearchSteps, AnOpenCallShotBoxHoldsTheStrokeUntilItsTimerEnds) {
+  OpenNineBallTable();
+  coDecisionPendingF = 1;
+  callShotTimerF = 1;
+  EXPECT_EQ(PlanComputerShot(1), 0);
+  EXPECT_EQ(PlanComputerShot(1), 0);
+  callShotTimerF = 0;
+  EXPECT_EQ(PlanComputerShot(1), PLAN_STROKE_READY);
+  EXPECT_EQ(coDecisionPendingF, 0);
+}
+
+TEST(SearchSteps, AGameWithoutCandidatesEndsWithAPlainHitAtTheLowestBall) {
+  SetupComputerGame(GAME_ONE_POCKET);
+  for (int b = 0; b < BALL_SLOTS; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  const double spots[3][2] = {{0, -20}, {6, 10}, {-6, 12}};
+  for (int b = 0; b < 3; ++b) {
+    balls[b].pos[0] = spots[b][0];
+    balls[b].pos[2] = spots[b][1];
+    balls[b].phase = PHASE_REST;
+  }
+  int passes = 0;
+  ASSERT_EQ(RunSearch(&passes, 1000), PLAN_STROKE_READY);
+  EXPECT_LT(passes, 1000) << "the search ends";
+  EXPECT_EQ(chosenCandidate.type, CO_PLAIN_HIT);
+  EXPECT_EQ(chosenCandidate.objectBall, 1);
+  const double len = std::hypot(6.0, 30.0);
+  EXPECT_NEAR(plannedStroke.aimX, 6.0 / len, 1e-12);
+  EXPECT_NEAR(plannedStroke.aimZ, 30.0 / len, 1e-12);
+  EXPECT_EQ(plannedStroke.cueX, 0.0);
+  EXPECT_EQ(plannedStroke.cueZ, -20.0);
+}
+
+TEST(SearchSteps, InRemotePlayTheSharedRandomStateIsLeftAsFound) {
+  OpenNineBallTable();
+  playMode = PLAY_REMOTE;
+  randomState = 0xC0FFEEu;
+  ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
+  EXPECT_EQ(randomState, 0xC0FFEEu);
+  playMode = PLAY_COMPUTER;
+}
+
+TEST(SearchSteps, TheDemoSecondSeatPlansWithItsOwnOpponent) {
+  OpenNineBallTable();
+  static OpponentProfile two[2] = {MakeSteadyProfile(), MakeSteadyProfile()};
+  opponents = two;
+  opponentCount = 2;
+  demoModeF = 1;
+  demoOpponent2 = 2;
+  currentOpponent = 1;
+  ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
+  EXPECT_EQ(currentProfile, &two[1]);
+  PlanComputerShot(2);
+  EXPECT_EQ(currentOpponent, 1) << "put back at the end";
+  demoModeF = 0;
+  opponents = &searchTestProfile;
+  opponentCount = 1;
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// A racked game on a real table with the computer to shoot: the table and physics built, the
+// opponent's planning model, the rack, a C.O. stack buffer and a one-opponent roster.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/core.h"
+#include "opponent/ball_in_hand.h"
+#include "opponent/candidates.h"
+#include "opponent/co_stack.h"
+#include "opponent/opponent.h"
+#include "opponent/planning_table.h"
+#include "opponent/profiles.h"
+#include "rules/rules.h"
+#include "scene/scene_services.h"
+
+inline uint8_t searchTestStack[CO_STACK_SIZE];
+inline CandidateShot searchTestCandidates[CANDIDATE_CAPACITY];
+
+// An able opponent who makes no stroke errors, so the stroke played is the stroke planned.
+inline OpponentProfile MakeSteadyProfile() {
+  OpponentProfile p{};
+  p.classWord = CLASS_A;
+  for (double& g : p.grades) g = 0.8;
+  for (double& w : p.leaveWeights) w = 1.0;
+  p.speedError = 0.0;
+  p.currentState = 1.0;
+  p.caution = 1.0;
+  return p;
+}
+inline OpponentProfile searchTestProfile = MakeSteadyProfile();
+
+inline int TableKindFor(int type) {
+  if (type == GAME_SNOOKER) return TABLE_SNOOKER;
+  if (IsCaromGame(type)) return TABLE_BILLIARDS;
+  return TABLE_CHAMP_POOL;
+}
+
+inline void BuildGameTable(int kind) {
+  tableKind = kind;
+  geometryTableKind = -1;
+  SelectTableKind(kind);
+  SetTableSizeFactors();
+  ApplyPhysicsPreset(kind == TABLE_SNOOKER || kind == TABLE_BILLIARDS ? PRESET_DEFAULT : PRESET_PRO, 0.0, 0.0);
+  BuildCushionLines(kind);
+  AllocTableGeometry();
+  BuildCollisionMesh(kind, 1);
+  PrepareAirborneGeometry();
+  BuildShotPlanningGeometry();
+  BuildSolverPocketMouths();
+  BuildSolverCushionLines();
+  ComputePresetCueSpots();
+  BuildSpotMarks();
+  BuildRackLayouts();
+}
+
+// Racks the game with the computer (player 1) to shoot after the break: shot flags clear.
+inline void SetupComputerGame(int type, uint32_t seed = 0x2468ACEu) {
+  BuildGameTable(TableKindFor(type));
+  gameType = static_cast<int16_t>(type);
+  playMode = PLAY_COMPUTER;
+  eightBallRules = RULES_BCA;
+  demoModeF = 0;
+  ballCount = type == GAME_SNOOKER ? 22 : IsCaromGame(type) ? 3 : 16;
+  matchState = MatchState{};
+  matchState.ballOn = 255;
+  matchState.freeBall = 255;
+  matchState.gamesPerMatch() = 5;
+  if (type == GAME_STRAIGHT_POOL || type == GAME_SNOOKER) matchState.pointsGoal() = 100;
+  randomState = seed;
+  RackBalls(type, 0);
+  matchState.shotFlags = 0;
+  matchState.shotOutcome = OUTCOME_NONE;
+  matchState.currentPlayer = 1;
+  matchStateBackup = matchState;
+  skipRotationF = 0;
+  silentSimulationF = 0;
+  finishShotF = 0;
+  coStack = searchTestStack;
+  coStackTop = nullptr;
+  candidateShots = searchTestCandidates;
+  opponents = &searchTestProfile;
+  opponentCount = 1;
+  currentOpponent = 1;
+  coSearchState = CO_SEARCH_IDLE;
+  coSearchRunningF = 0;
+  coDecisionPendingF = 0;
+  callShotTimerF = 0;
+}
+
+// Runs a search to its result as the computer's turn does: step 0, then step 1 until it
+// answers. Returns the result; passes counts the step-1 calls.
+inline int RunSearch(int* passes = nullptr, int limit = 200000) {
+  int r = PlanComputerShot(0);
+  int n = 0;
+  while (r == PLAN_SEARCHING && n < limit) {
+    // The computer's call-shot box closes by itself after its timer.
+    if (coDecisionPendingF) callShotTimerF = 0;
+    r = PlanComputerShot(1);
+    ++n;
+  }
+  if (passes) *passes = n;
+  return r;
+}
