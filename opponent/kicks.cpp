@@ -100,7 +100,8 @@ void KickPotsThrough(int ball, int pocket, const double window[2][2], const doub
     double cueToBall[2];
     BallDirection(0, ball, cueToBall);
     double found[2][2], cut = 0.0;
-    int closed = KickPotWindow(ball, window, found, cueToBall, &cut, MirrorIndex(code));
+    // The window test takes the planning rail (1 to 4) of the cushion.
+    int closed = KickPotWindow(ball, window, found, cueToBall, &cut, MirrorIndex(code) + 1);
     aiBallPositions[0][0] = cue[0];
     aiBallPositions[0][1] = cue[1];
     if (closed) continue;

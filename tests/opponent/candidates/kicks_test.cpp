@@ -1,4 +1,6 @@
 // Cushion kicks and kick pots: the corridor and cushion tests, the records of each kick.
+#include <set>
+
 #include "tests/opponent/candidates/candidates_fixture.h"
 
 namespace {
@@ -76,6 +78,26 @@ TEST_F(KickTest, KickPotOffTheFootCushionTriesMoreSpeeds) {
   }
   EXPECT_EQ(aiBallPositions[0][0], 0.0);
   EXPECT_EQ(aiBallPositions[0][1], 0.0);
+  // Both long cushions and the head cushion give kick pots here.
+  std::set<int> rails;
+  for (const CandidateShot& c : Candidates()) rails.insert(c.firstRail);
+  EXPECT_TRUE(rails.count(RAIL_CODE_NEG_X) && rails.count(RAIL_CODE_POS_X) && rails.count(RAIL_CODE_HEAD));
+
+  // The cue ball above the ball, towards the foot: a kick off the foot cushion into a head corner.
+  UseTable(TABLE_CHAMP_POOL, GAME_NINE_BALL);
+  Place(0, -8.0, 30.0);
+  Place(1, 8.0, 25.0);
+  Ready();
+  coOptionWord = OPT_KICK_POT;
+  KickPotsForBall(1);
+  int foot = 0;
+  for (const CandidateShot& c : Candidates()) {
+    if (c.firstRail != RAIL_CODE_FOOT) continue;
+    ++foot;
+    EXPECT_EQ(c.speedTries, 5);
+    EXPECT_GT(c.aim[1], 0.0);
+  }
+  EXPECT_GT(foot, 0);
 
   // Without the kick-pot bit nothing.
   ResetCandidateShots();
