@@ -515,6 +515,41 @@ TEST_F(LeaveTest, CribbageCounting) {
   EXPECT_EQ(list[0], 15);
 }
 
+// At 3 to 4 a shot that completes a cribbage makes it 4 to 4: the 15 goes to the foot spot in
+// the planning positions before the next shot is sought.
+TEST_F(LeaveTest, CribbageFourAllSpotsTheFifteen) {
+  gameType = GAME_CRIBBAGE;
+  matchState.scoreboard[0] = 3;
+  matchState.scoreboard[1] = 4;
+  matchState.ruleBallMask = 1u << 4;
+  PlaceBall(2, -10.0, 10.0);
+  PlaceBall(13, 10.0, 10.0);
+  simPocketedMask = 1u << 11;  // the 11 meets the waiting 4
+  AssessCribbage();
+  EXPECT_EQ(aiBallPositions[15][0], 0.0);
+  EXPECT_EQ(aiBallPositions[15][1], PlanL() / 2.0);
+  // One short of 4 to 4: the 15 stays where it is.
+  PlaceBall(15, 100.0, 100.0);
+  matchState.scoreboard[1] = 3;
+  AssessCribbage();
+  EXPECT_TRUE(PlanningBallOffTable(15));
+}
+
+// A colour potted while reds remain goes back on its spot, and the next shot is at a red.
+TEST_F(LeaveTest, SnookerColourRespottedWhileRedsRemain) {
+  SetupPlanningTable(TABLE_SNOOKER);
+  gameType = GAME_SNOOKER;
+  PlaceBall(0, 0.0, -10.0);
+  PlaceBall(12, 5.0, 30.0);
+  matchState.shotFlags = SHOT_DESIGNATE_COLOUR;  // a colour was on
+  candidate.objectBall = 3;
+  simPocketedMask = 1u << 3;
+  AssessSnooker();
+  EXPECT_FALSE(PlanningBallOffTable(3));
+  EXPECT_EQ(NextSnookerStage(matchState.shotFlags, 1), 0);
+  EXPECT_GT(leaveFactor, 0.0);
+}
+
 TEST_F(LeaveTest, FifteenSpottedOnTheFootLine) {
   PlaceBall(1, 0.0, PlanL() / 2.0);  // on the foot spot
   SpotBallOnFootLine(15);
