@@ -12,6 +12,8 @@ int TournamentSetupDlgProc(int dialogId, const std::string& text);
 int DrawSheetDlgProc(int dialogId, const std::string& text);
 // "Select Player" (dialog 189) and its "User Information" tab dialog (185).
 int SelectPlayerDlgProc(int dialogId, const std::string& text);
+// Forgets the list and player that "Select Player" remembers between openings.
+void ForgetSelectPlayerChoices();
 
 enum : int {
   DIALOG_TOURNAMENT_SETUP = 289,
