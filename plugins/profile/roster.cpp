@@ -39,41 +39,41 @@ struct RosterEntry {
 };
 
 constexpr RosterEntry kRoster[] = {
-    {"Corwin Tallowby", "Never misses twice", CLASS_CHAMPION, 0.55, &kAllRounder,
+    {"Corwin Tallowby", "Never misses twice", CLASS_CHAMPION, 0.3, &kAllRounder,
      {1.1, 1.1, 1.0, 1.0, 1.1}, 1.0},
-    {"Ysolde Fenwright", "Draws the cue ball on a string", CLASS_CHAMPION, 0.6, &kCueBallArtist,
+    {"Ysolde Fenwright", "Draws the cue ball on a string", CLASS_CHAMPION, 0.35, &kCueBallArtist,
      {1.0, 1.2, 1.1, 0.9, 1.0}, 1.1},
-    {"Augustin Marrow", "Reads every bank", CLASS_CHAMPION, 0.62, &kBanker,
+    {"Augustin Marrow", "Reads every bank", CLASS_CHAMPION, 0.4, &kBanker,
      {1.0, 1.0, 0.9, 1.1, 1.0}, 1.2},
-    {"Hesper Quill", "Quiet and patient", CLASS_A, 0.75, &kSafetyPlayer, {0.9, 1.0, 1.0, 1.0, 1.0},
+    {"Hesper Quill", "Quiet and patient", CLASS_A, 0.55, &kSafetyPlayer, {0.9, 1.0, 1.0, 1.0, 1.0},
      1.3},
-    {"Bram Kettleworth", "Long pots from anywhere", CLASS_A, 0.8, &kShotmaker,
+    {"Bram Kettleworth", "Long pots from anywhere", CLASS_A, 0.6, &kShotmaker,
      {1.0, 0.9, 1.0, 1.0, 0.9}, 0.9},
-    {"Philippa Drane", "Spins the ball both ways", CLASS_A, 0.82, &kCueBallArtist,
+    {"Philippa Drane", "Spins the ball both ways", CLASS_A, 0.65, &kCueBallArtist,
      {1.0, 1.1, 1.0, 1.0, 1.0}, 1.0},
-    {"Osric Lumley", "Breaks like thunder", CLASS_B, 0.92, &kPowerPlayer, {1.2, 0.9, 0.9, 1.0, 1.0},
+    {"Osric Lumley", "Breaks like thunder", CLASS_B, 0.8, &kPowerPlayer, {1.2, 0.9, 0.9, 1.0, 1.0},
      0.8},
-    {"Tamsin Vore", "Happiest on the cushion", CLASS_B, 0.95, &kBanker, {1.0, 1.0, 1.0, 1.1, 1.0},
+    {"Tamsin Vore", "Happiest on the cushion", CLASS_B, 0.85, &kBanker, {1.0, 1.0, 1.0, 1.1, 1.0},
      1.0},
-    {"Gideon Pask", "Plays the percentages", CLASS_B, 1.0, &kSafetyPlayer,
+    {"Gideon Pask", "Plays the percentages", CLASS_B, 0.9, &kSafetyPlayer,
      {1.0, 1.0, 1.1, 1.0, 1.0}, 1.2},
-    {"Wren Halloway", "Steady on a good day", CLASS_C, 1.1, &kAllRounder, {1.0, 1.0, 1.0, 1.0, 1.0},
+    {"Wren Halloway", "Steady on a good day", CLASS_C, 1.0, &kAllRounder, {1.0, 1.0, 1.0, 1.0, 1.0},
      1.0},
-    {"Lucan Strickby", "Goes for everything", CLASS_C, 1.15, &kShotmaker,
+    {"Lucan Strickby", "Goes for everything", CLASS_C, 1.05, &kShotmaker,
      {0.9, 0.9, 1.0, 1.0, 0.9}, 0.7},
-    {"Merrit Ashgrove", "Likes a tidy table", CLASS_C, 1.2, &kSafetyPlayer,
+    {"Merrit Ashgrove", "Likes a tidy table", CLASS_C, 1.1, &kSafetyPlayer,
      {1.1, 1.0, 1.0, 1.0, 1.0}, 1.1},
-    {"Sully Barnacre", "Hits them hard", CLASS_D, 1.35, &kPowerPlayer, {1.0, 0.9, 0.9, 0.9, 1.0},
+    {"Sully Barnacre", "Hits them hard", CLASS_D, 1.25, &kPowerPlayer, {1.0, 0.9, 0.9, 0.9, 1.0},
      0.8},
-    {"Odette Pellam", "Learning the angles", CLASS_D, 1.4, &kAllRounder, {1.0, 1.0, 1.0, 1.0, 1.0},
+    {"Odette Pellam", "Learning the angles", CLASS_D, 1.3, &kAllRounder, {1.0, 1.0, 1.0, 1.0, 1.0},
      1.0},
-    {"Rufus Cobble", "Fond of the cushions", CLASS_D, 1.5, &kBanker, {1.0, 0.9, 1.0, 1.0, 1.0},
+    {"Rufus Cobble", "Fond of the cushions", CLASS_D, 1.4, &kBanker, {1.0, 0.9, 1.0, 1.0, 1.0},
      0.9},
-    {"Nell Tinsdale", "New to the game", CLASS_LOWEST, 1.7, &kAllRounder,
+    {"Nell Tinsdale", "New to the game", CLASS_LOWEST, 1.55, &kAllRounder,
      {1.0, 1.0, 1.0, 1.0, 1.0}, 1.0},
-    {"Amos Quarrender", "Plays for fun", CLASS_LOWEST, 1.8, &kPowerPlayer,
+    {"Amos Quarrender", "Plays for fun", CLASS_LOWEST, 1.65, &kPowerPlayer,
      {0.9, 0.9, 1.0, 1.0, 1.0}, 0.8},
-    {"Perpetua Finch", "First night out", CLASS_LOWEST, 2.0, &kAllRounder,
+    {"Perpetua Finch", "First night out", CLASS_LOWEST, 1.8, &kAllRounder,
      {1.0, 1.0, 1.0, 1.0, 1.0}, 1.0},
 };
 constexpr int kCount = sizeof kRoster / sizeof kRoster[0];
@@ -125,8 +125,8 @@ void BuildBlock() {
     for (int k = 0; k < GRADE_COUNT; ++k) PutF64(r + PROFILE_OFF_GRADES + 8 * k, g * e.style->grade[k]);
     for (int k = 0; k < LEAVE_WEIGHT_COUNT; ++k) PutF64(r + PROFILE_OFF_LEAVE + 8 * k, e.leave[k]);
     PutF64(r + PROFILE_OFF_STATE, 0.0);  // rolled by the game at start-up
-    PutF64(r + PROFILE_OFF_CHOKE, 0.3 * g);
-    PutF64(r + PROFILE_OFF_DISTRACTION, 0.25 * g);
+    PutF64(r + PROFILE_OFF_CHOKE, 0.6 * g);
+    PutF64(r + PROFILE_OFF_DISTRACTION, 0.5 * g);
     PutF64(r + PROFILE_OFF_CAUTION, e.caution);
     PutU32(r + PROFILE_OFF_SECOND_TEXT, PutText(texts + OPPONENT_TEXT_BYTES, e.motto));
   }
