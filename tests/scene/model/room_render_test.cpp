@@ -18,6 +18,8 @@
 #include "platform/ddraw/presenter.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
+#include "scene/cue_stick.h"
+#include "scene/display_list.h"
 #include "scene/frame.h"
 #include "scene/object_list.h"
 #include "rules/match_state.h"
@@ -261,6 +263,7 @@ TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
 
 TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
   Load(1);
+  ballShadowsF = 0;  // the balls' shadows fall beside them on the cloth; this compares the cue
   for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
   balls[0].phase = 1;
   balls[0].pos[0] = 0;
@@ -319,6 +322,128 @@ TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
     cuePixels += whole[i] != 0;
   }
   EXPECT_LT(differ, 12) << "of " << cuePixels;
+  cueVisibleF = 0;
+  ballShadowsF = 1;
+}
+
+namespace {
+
+// Sum of the screen areas (pixels) of the polygons recorded in a display list.
+double RecordedArea(const uint32_t* p, const uint32_t* end, int* polygons) {
+  double total = 0;
+  *polygons = 0;
+  auto area = [](const uint32_t* xy, int n, int stride) {
+    double a = 0;
+    for (int i = 0; i < n; ++i) {
+      const double x0 = int32_t(xy[i * stride]) / 65536.0, y0 = int32_t(xy[i * stride + 1]) / 65536.0;
+      const int j = (i + 1) % n;
+      const double x1 = int32_t(xy[j * stride]) / 65536.0, y1 = int32_t(xy[j * stride + 1]) / 65536.0;
+      a += x0 * y1 - x1 * y0;
+    }
+    return std::fabs(a) / 2;
+  };
+  while (p < end && *p != 0xFFFFFFFFu) {
+    const int32_t kind = int32_t(p[0]);
+    if (kind == DL_FLAT) {
+      const int n = int(p[1]);
+      total += area(p + 3, n, 2);
+      p += 3 + 2 * n;
+    } else if (kind == DL_TEXTURE || kind == DL_TEXTURE_TRANS) {
+      const int n = int(p[1]);
+      total += area(p + 3, n, 5);
+      p += 3 + 5 * n;
+    } else if (kind == DL_GOURAUD || kind == DL_GOURAUD_DITHER) {
+      const int n = int(p[1]);
+      total += area(p + 2, n, 5);
+      p += 2 + 5 * n;
+    } else {
+      ADD_FAILURE() << "unexpected record " << kind;
+      break;
+    }
+    ++*polygons;
+  }
+  return total;
+}
+
+}  // namespace
+
+// The slices between the cuts that balls make tile the cue's table-side piece: their polygons'
+// screen areas add up to the unsliced piece's, so no part is drawn twice and none is left out.
+TEST_F(RoomRenderTest, CueSlicesCoverTheUnslicedCueExactlyOnce) {
+  Load(1);
+  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+  balls[0].phase = 1;
+  balls[0].pos[0] = 3;
+  balls[0].pos[2] = -5;
+  matchState.aimDirection[0] = 0.28;
+  matchState.aimDirection[1] = 0;
+  matchState.aimDirection[2] = std::sqrt(1 - 0.28 * 0.28);
+  matchState.cueDistance = 1.5;
+  matchState.cueElevation = 0.2;
+  matchState.tipOffsetX = matchState.tipOffsetY = 0;
+  cueVisibleF = 1;
+  GfxRecalcLayout();
+  focalLength = viewWidth * 0.6;
+  std::vector<uint32_t> recording(65536);
+  int cutFrames = 0;
+  struct View {
+    double e[3], t[3];
+  } views[] = {{{-30, -25, 20}, {0, 0, -15}}, {{25, -12, -40}, {0, 0, -20}}, {{3, -60, -30}, {0, 0, -20}}};
+  for (const View& v : views) {
+    for (int balls_beside = 0; balls_beside <= 6; balls_beside += 3) {
+      SCOPED_TRACE("eye " + std::to_string(v.e[0]) + " " + std::to_string(v.e[2]) + ", " +
+                   std::to_string(balls_beside) + " balls");
+      for (int i = 1; i <= 6; ++i) balls[i].phase = PHASE_OFF_TABLE;
+      LookAt(v.e[0], v.e[1], v.e[2], v.t[0], v.t[1], v.t[2]);
+      DrawFrame();  // poses the cue for this view
+      const double hx = cueButtCentre[0] - cueTipCentre[0], hz = cueButtCentre[2] - cueTipCentre[2];
+      const double len = std::hypot(hx, hz);
+      for (int i = 0; i < balls_beside; ++i) {
+        const double f = 0.08 + 0.12 * i;
+        balls[1 + i].phase = 1;
+        balls[1 + i].pos[0] = cueTipCentre[0] + f * hx - hz / len * (i % 2 ? 4.0 : -5.0);
+        balls[1 + i].pos[2] = cueTipCentre[2] + f * hz + hx / len * (i % 2 ? 4.0 : -5.0);
+      }
+      ASSERT_EQ(GfxGetSurface(SURF_BACK, 1), 1);
+      RndILockFrameBuffer();
+      // The whole table-side piece: one slice with no cuts.
+      UpdateCueFrameGeometry();
+      BuildObjectList();
+      SortObjectList();
+      ResetCueCuts();
+      SetDisplayListLimit(recording.data() + recording.size());
+      SetDisplayListWritePos(recording.data());
+      StartDisplayListRecording();
+      DrawCueSlice();
+      EndDisplayList();
+      int wholePolygons = 0;
+      const double whole = RecordedArea(recording.data(), recording.data() + recording.size(), &wholePolygons);
+      // The same piece cut between the balls, drawn slice by slice as the walk draws them.
+      BuildObjectList();
+      SortObjectList();
+      SetDisplayListWritePos(recording.data());
+      int slices = 0;
+      for (int k = 0; k < CUE_SLICE_COUNT + objectCount; ++k) {
+        const int kind = objectList[k]->kind;
+        if ((kind & 3) != 2 || ((kind & 4) && !(kind & 8))) continue;
+        DrawCueSlice();
+        ++slices;
+      }
+      EndDisplayList();
+      StopDisplayListRecording();
+      SetDisplayListLimit(nullptr);
+      RndIUnlockFrameBuffer();
+      GfxReleaseSurfaceNoShow();
+      int slicePolygons = 0;
+      const double sliced = RecordedArea(recording.data(), recording.data() + recording.size(), &slicePolygons);
+      ASSERT_GT(wholePolygons, 0);
+      ASSERT_GT(whole, 100.0);
+      if (slices > 1) ++cutFrames;
+      EXPECT_GE(slicePolygons, wholePolygons);
+      EXPECT_NEAR(sliced, whole, whole * 1e-3 + 2.0) << slices << " slices";
+    }
+  }
+  EXPECT_GE(cutFrames, 4);
   cueVisibleF = 0;
 }
 
