@@ -7,6 +7,8 @@
 // Window thread: dialog 320 over the main window for `gameType`. OK makes the chosen opponent
 // current, seats it and returns 1; Cancel returns 0 and changes nothing.
 int RunPlayerProfileDialog(int gameType);
+// The dialog alone: the chosen opponent's 1-based index, 0 for Cancel.
+int PlayerProfileDlgProc(int gameType);
 // Seats opponent n (1-based roster index) in seat 1 as a computer player.
 void SeatComputerOpponent(int n);
 
