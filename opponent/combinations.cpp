@@ -83,6 +83,26 @@ void EmitWithVariants(const CandidateShot& record, VariantSet set) {
   AppendVariants(set);
 }
 
+// The potted ball's direction towards the pocket: the second ball of a combination or billiard
+// leaves along its own pocket window; the object ball of a carom leaves the glance point for the
+// pocket. (The evaluation's own direction is the first ball's travel.)
+void PottedBallDirection(int8_t type, const PotGeometry& plan, double* out) {
+  out[0] = plan.objectDir[0];
+  out[1] = plan.objectDir[1];
+  const int pocket = plan.pocket;
+  if (pocket >= 0 && pocket < 6) {
+    if (type == CO_CAROM) {
+      out[0] = pocketCentres[pocket][0] - plan.contactPoint[0];
+      out[1] = pocketCentres[pocket][1] - plan.contactPoint[1];
+    } else if (plan.secondBall > 0 && plan.secondBall < 23 && !(pocketBlockMask[plan.secondBall] & (1u << pocket))) {
+      const double (*w)[2] = ballPocketWindows[plan.secondBall][pocket];
+      out[0] = w[0][0] + w[1][0];
+      out[1] = w[0][1] + w[1][1];
+    }
+  }
+  Normalize2(out);
+}
+
 void FillPairRecord(CandidateShot* c, int8_t type, const PotGeometry& plan) {
   *c = CandidateShot{};
   c->type = type;
@@ -99,9 +119,7 @@ void FillPairRecord(CandidateShot* c, int8_t type, const PotGeometry& plan) {
   c->secondEdgeA[1] = plan.auxWindow[0][1];
   c->secondEdgeB[0] = plan.auxWindow[1][0];
   c->secondEdgeB[1] = plan.auxWindow[1][1];
-  c->objectDir[0] = plan.objectDir[0];
-  c->objectDir[1] = plan.objectDir[1];
-  Normalize2(c->objectDir);
+  PottedBallDirection(type, plan, c->objectDir);
   AimFromWindow(c);
   c->cuePos[0] = aiBallPositions[0][0];
   c->cuePos[1] = aiBallPositions[0][1];
@@ -109,6 +127,10 @@ void FillPairRecord(CandidateShot* c, int8_t type, const PotGeometry& plan) {
   if (type == CO_COMBO) {
     const double w = tableGeometry.tableHalfWidth, l = tableGeometry.tableHalfLength;
     c->weight = 1.0 - 0.5 * BallDistance(plan.firstBall, plan.secondBall) / std::sqrt(l * l + w * w);
+    // The combination's aim corrects the contact on the second ball for throw from the second
+    // leg's cut, so every combination carries both legs' cosines.
+    c->cutCosine = plan.cutCosine;
+    c->secondCutCosine = plan.secondCosine;
   }
   c->speedTries = PAIR_TRIES;
 }

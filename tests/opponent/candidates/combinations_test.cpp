@@ -85,6 +85,14 @@ TEST_F(PairTest, CombinationRecordsCarryVariantsAndWeight) {
     EXPECT_EQ(c.speedTries, 8);
     EXPECT_NEAR(c.weight, 1.0 - 0.5 * BallDistance(c.objectBall, c.secondBall) / diag, 1e-12);
     EXPECT_NEAR(std::hypot(c.objectDir[0], c.objectDir[1]), 1.0, 1e-9);
+    // Lined up straight: the second ball leaves for the pocket, and both legs are near full, as
+    // the combination's aim reads them.
+    double toPocket[2] = {pocketCentres[c.pocket][0] - aiBallPositions[c.secondBall][0],
+                          pocketCentres[c.pocket][1] - aiBallPositions[c.secondBall][1]};
+    Normalize2(toPocket);
+    EXPECT_GT(c.objectDir[0] * toPocket[0] + c.objectDir[1] * toPocket[1], 0.97);
+    EXPECT_GT(c.cutCosine, 0.9);
+    EXPECT_GT(c.secondCutCosine, 0.9);
     for (int v = 1; v <= 6; ++v) {
       const CandidateShot& r = candidateShots[base + v];
       EXPECT_EQ(r.type, v <= 3 ? CO_COMBO_FOLLOW : CO_COMBO_DRAW);
