@@ -35,7 +35,7 @@ inline std::vector<uint8_t> Packet(int type, const std::vector<uint8_t>& payload
 inline void PutF64(std::vector<uint8_t>& v, size_t at, double d) { PutLeDouble(v.data() + at, d); }
 
 class RemoteSessionTest : public ::testing::Test {
- protected:
+ public:
   static constexpr uint16_t kPort = 28710;
   NetSession* peer = nullptr;
 
