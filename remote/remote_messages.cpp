@@ -102,12 +102,11 @@ void Remote_Alloc_Buffers() {
   remoteActiveF = (remoteReceiveBuffer && remoteSendBuffer) ? 1 : 0;
 }
 
+// The buffers themselves stay allocated: the exit path ends a session from the window thread
+// while a receive pass may still be running on the game thread, and must not pull its buffer
+// away under it. Only the flag that lets senders and the pass work is cleared.
 void Remote_Free_Buffers() {
   aimUpdateRequest = 0;
-  std::free(keptShotPacket);
-  std::free(remoteReceiveBuffer);
-  std::free(remoteSendBuffer);
-  keptShotPacket = remoteReceiveBuffer = remoteSendBuffer = nullptr;
   remoteBufferSize = 0;
   remoteActiveF = 0;
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "display/status.h"
@@ -38,6 +39,9 @@ constexpr int WAIT_LOOP_SLEEP_MS = 5;
 constexpr uint32_t FIRST_PLAYER_ID = 1;
 constexpr uint8_t SYNTHETIC_DISCONNECT[REMOTE_HEADER_SIZE] = {0, 0, SEND_DISCONNECT};
 
+// The session is used by the window thread (connecting, the exit path) and the game thread
+// (play); the lock keeps one thread from closing it while the other sends or receives.
+std::mutex sessionMutex;
 NetSession* session = nullptr;
 bool sessionStarted = false;  // DPInit has begun: a second one is refused until DPClose
 
@@ -86,16 +90,23 @@ bool EnumSessions(const std::string& address, std::vector<SessionEntry>* out) {
   return true;
 }
 
-int DPSessionOpen() { return session != nullptr; }
+int DPSessionOpen() {
+  std::lock_guard<std::mutex> lock(sessionMutex);
+  return session != nullptr;
+}
 
 int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
-  if (session) return 0;
+  if (DPSessionOpen()) return 0;
   dpHostF = 1;
   std::strncpy(sessionNameText, sessionName ? sessionName : "", DP_SESSION_NAME_MAX);
   sessionNameText[DP_SESSION_NAME_MAX] = 0;
   std::string error;
-  session = NetCreateSession(applicationGuid, sessionNameText, port, &error);
-  if (!session) {
+  NetSession* opened = NetCreateSession(applicationGuid, sessionNameText, port, &error);
+  {
+    std::lock_guard<std::mutex> lock(sessionMutex);
+    session = opened;
+  }
+  if (!opened) {
     ShowError(STRING_CANT_CONNECT);
     DebugLog(1, "DirectPlay Host Open Failed= %x (%s)", DPERR_NOSESSION, error.c_str());
     return 0;
@@ -106,12 +117,16 @@ int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
 }
 
 int DPOpenJoin(const SessionEntry& entry, const char* playerName) {
-  if (session) return 0;
+  if (DPSessionOpen()) return 0;
   dpHostF = 0;
   std::string error;
-  session = NetJoinSession(applicationGuid, entry.address.c_str(), entry.port, entry.instance,
-                           DP_JOIN_TIMEOUT_MS, &error);
-  if (!session) {
+  NetSession* opened = NetJoinSession(applicationGuid, entry.address.c_str(), entry.port, entry.instance,
+                                     DP_JOIN_TIMEOUT_MS, &error);
+  {
+    std::lock_guard<std::mutex> lock(sessionMutex);
+    session = opened;
+  }
+  if (!opened) {
     ShowError(STRING_CANT_CONNECT);
     DebugLog(1, "DirectPlay Client Open Failed= %x (%s)", DPERR_NOSESSION, error.c_str());
     return 0;
@@ -123,7 +138,7 @@ int DPOpenJoin(const SessionEntry& entry, const char* playerName) {
 }
 
 int DPInit(const char* sessionName, const char* playerName) {
-  if (session || sessionStarted) return 0;
+  if (DPSessionOpen() || sessionStarted) return 0;
   sessionStarted = true;
   ConnectionRecord records[CONNECTION_RECORD_MAX];
   int count = EnumConnections(records, CONNECTION_RECORD_MAX);
@@ -153,19 +168,25 @@ int DPInit(const char* sessionName, const char* playerName) {
         DPClose();
         return 0;
       }
-      return session ? 1 : 0;
+      return DPSessionOpen();
     default: DPClose(); return 0;
   }
 }
 
 void DPClose() {
-  NetCloseSession(session);
-  session = nullptr;
+  NetSession* closing;
+  {
+    std::lock_guard<std::mutex> lock(sessionMutex);
+    closing = session;
+    session = nullptr;
+  }
+  NetCloseSession(closing);
   dcoID = 0;
   sessionStarted = false;
 }
 
 uint32_t DPSend(uint32_t flags, const void* data, int size) {
+  std::lock_guard<std::mutex> lock(sessionMutex);
   if (!session) return 0;
   if (flags & (DPSEND_GUARANTEED | DPSEND_ASYNC)) flags |= DPSEND_ASYNC | DPSEND_NOSENDCOMPLETE;
   int r = NetSend(session, data, size, (flags & DPSEND_GUARANTEED) ? NET_SEND_GUARANTEED : 0);
@@ -177,6 +198,7 @@ uint32_t DPSend(uint32_t flags, const void* data, int size) {
 }
 
 uint32_t DPSendRaw(uint32_t flags, const void* data, int size) {
+  std::lock_guard<std::mutex> lock(sessionMutex);
   if (!session) return 0;
   int r = NetSend(session, data, size, (flags & DPSEND_GUARANTEED) ? NET_SEND_GUARANTEED : 0);
   if (r != NET_OK) {
@@ -188,6 +210,7 @@ uint32_t DPSendRaw(uint32_t flags, const void* data, int size) {
 
 int DPReceive(void* buffer, int size, int* length) {
   if (length) *length = 0;
+  std::lock_guard<std::mutex> lock(sessionMutex);
   if (!session || !buffer) return 0;
   for (;;) {
     int got = 0;
@@ -250,8 +273,10 @@ int Remote_Connect() {
     StatusInvalidate();
     DebugLog(1, "Remote Client Received SEND_SETTINGS");
   }
-  remoteState = REMOTE_CONNECTED_STATE;
+  // The player info goes out before the state says connected: from then on the game thread may
+  // receive, and answers with the same send buffer.
   Remote_Send_Player_Info(seats[0].record);
+  remoteState = REMOTE_CONNECTED_STATE;
   ShowChat();
   playMode = keptMode;
   return 0;
