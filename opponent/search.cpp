@@ -588,6 +588,8 @@ int EndSearch(int result, bool abort) {
 }
 
 int StartSearch() {
+  // A start over a running search would lose the table saved under it: end that one first.
+  if (coSearchRunningF) EndSearch(0, true);
   if (coDecisionPendingF && !callShotTimerF) coDecisionPendingF = 0;
   if (!ResetSearchStack()) {
     DebugLog(0, "No C.O. stack: the computer cannot plan a shot");
