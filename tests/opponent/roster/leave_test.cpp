@@ -550,6 +550,29 @@ TEST_F(LeaveTest, SnookerColourRespottedWhileRedsRemain) {
   EXPECT_GT(leaveFactor, 0.0);
 }
 
+TEST_F(LeaveTest, BankPoolLeaves) {
+  gameType = GAME_BANK_POOL;
+  profile.classWord = OPT_SAFETY;  // plays no banks: none is found
+  PlaceBall(5, 0.0, 10.0);
+  simPocketedMask = 1u << 7;
+  matchState.scoreboard[0] = 3;
+  AssessBankPool();
+  EXPECT_DOUBLE_EQ(leaveFactor, 2e-05);  // a ball can be hit, no bank
+  matchState.scoreboard[0] = 7;          // the eighth ball
+  AssessBankPool();
+  EXPECT_DOUBLE_EQ(leaveFactor, 0.1);
+  // A safety's score counts a hundredth of the caution.
+  candidate.type = CO_SAFETY_CUT;
+  simPocketedMask = 0;
+  simRailAfterContactF = 1;
+  assessOutcome = SIM_NO_POT;
+  profile.caution = 1.0;
+  AssessBankPool();
+  double full = makeChance * leaveFactor * 1000.0;
+  ASSERT_GT(full, 0.0);
+  EXPECT_NEAR(assessScore, full * 0.01, full * 1e-12);
+}
+
 TEST_F(LeaveTest, FifteenSpottedOnTheFootLine) {
   PlaceBall(1, 0.0, PlanL() / 2.0);  // on the foot spot
   SpotBallOnFootLine(15);
