@@ -134,12 +134,15 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
   w.EndChunk();
 
   // The shot: the cue ball rolls into the object ball, which runs to a pocket.
-  const double* pocket = kPockets[variant % 6];
-  double objX = 150 + (variant * 37) % 70 - 35, objY = 110 + (variant * 53) % 40 - 20;
+  // Along the near half of the table, clear of a controller window over the middle.
+  // Cut into a near pocket to the right of the cue ball, clear of a controller window over
+  // the middle of the picture.
+  const double* pocket = kPockets[4 + variant % 2];
+  double objX = 115 + (variant * 37) % 30, objY = 150 + (variant * 53) % 16 - 8;
   double dx = pocket[0] - objX, dy = pocket[1] - objY, len = std::sqrt(dx * dx + dy * dy);
   double ux = dx / len, uy = dy / len;
   double ghostX = objX - ux * 10, ghostY = objY - uy * 10;  // where the cue ball meets it
-  double cueX = kLeft + 40, cueY = 110 + (variant * 29) % 30 - 15;
+  double cueX = kLeft + 40, cueY = 160 + (variant * 29) % 16 - 8;
   const int hitFrame = 12, dropFrame = 12 + static_cast<int>(len / 12) + 1;
 
   std::vector<int16_t> sound(static_cast<size_t>(kSamplesPerFrame) * kFrames, 0);
@@ -188,9 +191,10 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
     b.insert(b.end(), data.begin(), data.end());
     w.Op(MVE_OP_VIDEO_FRAME, 3, b);
     std::swap(shown, older);  // what the decoder now shows is `older`, updated in place
+    // The first frame hands the palette over: its entries are set once the frame is shown.
     b.clear();
     Put16(b, 0);
-    Put16(b, 0);
+    Put16(b, f == 0 ? sizeof kPalette / 3 : 0);
     Put16(b, 0);
     w.Op(MVE_OP_SHOW_FRAME, 1, b);
     w.EndChunk(f == kFrames - 1);
