@@ -23,8 +23,10 @@ using NextPotFinder = void (*)(PotGeometry& a);
 using PotTerms = void (*)(const PotGeometry& a);
 
 // The standard next-shot leave: the best next pot, else the ball that can be hit, and for the
-// top classes (or without a pot) the four harder kinds of shot.
-void StandardNextShotLeave(NextPotFinder finder, PotTerms terms, bool topWithClassC, PotGeometry& a) {
+// top classes (or without a pot) the four harder kinds of shot. termsForKinds: a harder shot
+// found without a pot also takes the pot terms (not for a safety).
+void StandardNextShotLeave(NextPotFinder finder, PotTerms terms, bool topWithClassC, PotGeometry& a,
+                           bool termsForKinds = false) {
   CountBallsNeeded();
   BuildPocketMasks();
   finder(a);
@@ -33,9 +35,10 @@ void StandardNextShotLeave(NextPotFinder finder, PotTerms terms, bool topWithCla
     FindNearestHittableBall(assessBallsOneToFifteen, 15, a);
     if (a.windowCosine == NO_WINDOW) {
       AssessPreset(1.0);
-    } else {
-      AssessNextShotKinds(a, a.firstBall, 0, 0, 0, 0, nullptr);
+      return;
     }
+    AssessNextShotKinds(a, a.firstBall, 0, 0, 0, 0, nullptr);
+    if (termsForKinds && a.windowCosine != NO_WINDOW && !CandidateIsSafety()) terms(a);
     return;
   }
   terms(a);
@@ -196,22 +199,7 @@ void AssessFifteenBall() {
           WinningLeave(n);
           return;
         }
-        CountBallsNeeded();
-        BuildPocketMasks();
-        FindAnyNextPot(a);
-        AssessLeave(a, 0);
-        if (a.windowCosine == NO_WINDOW) {
-          FindNearestHittableBall(assessBallsOneToFifteen, 15, a);
-          if (a.windowCosine == NO_WINDOW) {
-            AssessPreset(1.0);
-            return;
-          }
-          AssessNextShotKinds(a, a.firstBall, 0, 0, 0, 0, nullptr);
-          if (a.windowCosine != NO_WINDOW && !CandidateIsSafety()) FifteenBallPotTerms(a);
-          return;
-        }
-        FifteenBallPotTerms(a);
-        if (IsTopClass(true)) AssessNextShotKinds(a, a.firstBall, 0, 0, 0, 0, nullptr);
+        StandardNextShotLeave(FindAnyNextPot, FifteenBallPotTerms, true, a, true);
       },
       [] { return IsPotType(CandidateTypeOrNone()) ? fifteenPocketedSum / 16.0 + 1.0 : 1.0; }, 1.0);
 }
