@@ -90,7 +90,10 @@ class CandidateTest : public ::testing::Test {
   }
 
   std::vector<CandidateShot> Candidates() const {
-    return std::vector<CandidateShot>(candidateShots, candidateShots + candidateCount);
+    std::vector<CandidateShot> out;
+    out.reserve(static_cast<size_t>(candidateCount));
+    for (int i = 0; i < candidateCount; ++i) out.push_back(candidateShots[i]);
+    return out;
   }
 
   int CountType(int type, int pocket = -2) const {

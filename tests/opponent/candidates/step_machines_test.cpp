@@ -140,6 +140,47 @@ TEST_F(MachineTest, CueBallInHandMasksStrongSpinKicksJumpsAndMasses) {
   }
 }
 
+TEST_F(MachineTest, InHandEachBallIsRankedIntoOnePocketOnly) {
+  const int games[] = {GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_CRIBBAGE};
+  for (int game : games) {
+    SCOPED_TRACE(game);
+    UseTable(TABLE_CHAMP_POOL, game);
+    Scattered(12);
+    UseProfile(CLASS_A);
+    int level = 0;
+    RunLevel(&level);
+    const int outOfHand = ballPocketChoiceCount;
+    std::set<int> ranked;
+    for (int i = 0; i < ballPocketChoiceCount; ++i) ranked.insert(ballPocketChoices[i].ball);
+
+    matchState.shotFlags = 0x02;
+    level = 0;
+    RunLevel(&level);
+    std::set<int> once;
+    for (int i = 0; i < ballPocketChoiceCount; ++i)
+      EXPECT_TRUE(once.insert(ballPocketChoices[i].ball).second) << ballPocketChoices[i].ball;
+    EXPECT_EQ(once, ranked) << "the same balls, each into its best pocket";
+    if (game == GAME_STRAIGHT_POOL) {
+      EXPECT_GT(outOfHand, ballPocketChoiceCount) << "second pockets without ball in hand";
+    }
+  }
+}
+
+TEST_F(MachineTest, SamePositionSameCandidatesBitForBit) {
+  UseTable(TABLE_CHAMP_POOL, GAME_NINE_BALL);
+  Scattered(9);
+  UseProfile(CLASS_CHAMPION);
+  std::vector<std::vector<uint8_t>> runs[2];
+  for (auto& run : runs) {
+    randomState = RANDOM_INITIAL_STATE;
+    for (const LevelRun& r : Sweep()) {
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(r.shots.data());
+      run.emplace_back(bytes, bytes + r.shots.size() * sizeof(CandidateShot));
+    }
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(MachineTest, SnookerInHandKeepsThinAndRailFirstSafeties) {
   UseTable(TABLE_SNOOKER, GAME_SNOOKER);
   Place(0, 0.0, -L() / 2.0 - 6.0);
