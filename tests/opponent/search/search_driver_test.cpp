@@ -268,3 +268,58 @@ TEST(SearchSteps, TheDemoSecondSeatPlansWithItsOwnOpponent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchGroups, WithBallInHandThePositionsGoInGroupsOfThreeAndAnAcceptedGroupEndsTheSearch) {
+  OpenNineBallTable();
+  matchState.shotFlags = SHOT_BALL_IN_HAND;
+  int r = PlanComputerShot(0);
+  int searched = 0, passes = 0;
+  while (r == PLAN_SEARCHING && passes < 100000) {
+    if (coDecisionPendingF) callShotTimerF = 0;
+    r = PlanComputerShot(1);
+    if (candidateSpotIndex + 1 > searched) searched = candidateSpotIndex + 1;
+    ++passes;
+  }
+  ASSERT_EQ(r, PLAN_STROKE_READY);
+  ASSERT_GT(ballInHandSpotCount, 3);
+  EXPECT_TRUE(searched % 3 == 0 || searched == ballInHandSpotCount) << searched;
+  EXPECT_LT(searched, ballInHandSpotCount) << "an easy pot is accepted before every spot is tried";
+  EXPECT_GT(bestScore, 1.0);
+  // The stroke starts from one of the spots searched.
+  bool fromSpot = false;
+  for (int i = 0; i < searched; ++i)
+    fromSpot |= plannedStroke.cueX == ballInHandSpots[i][0] && plannedStroke.cueZ == ballInHandSpots[i][1];
+  EXPECT_TRUE(fromSpot);
+}
+
+TEST(SearchPushOut, ThePushOutSearchDeclaresItAndPlaysAPushOutCandidate) {
+  OpenNineBallTable();
+  matchState.shotFlags = SHOT_PUSH_OUT_ALLOWED;
+  ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
+  ASSERT_EQ(PlanComputerShot(1), PLAN_SEARCHING);  // the cue-ball position is set
+  SearchPushOutShot();
+  EXPECT_EQ(chosenCandidate.type, CO_PUSH_OUT);
+  EXPECT_TRUE(matchState.shotFlags & SHOT_PUSH_OUT_DECLARED);
+  EXPECT_GT(bestScore, 0.0);
+  EXPECT_EQ(std::memcmp(&plannedStroke, &bestStroke, sizeof bestStroke), 0) << "no error model for a steady player";
+  PlanComputerShot(2);
+  EXPECT_EQ(coStackTop, coStackBase);
+}
+
+TEST(SearchRestart, CribbageAfterAFoulTakesBallInHandBehindTheHeadStringWhenNothingGoodIsFound) {
+  SetupComputerGame(GAME_CRIBBAGE, 1u);
+  matchState.shotFlags = SHOT_BREAK;
+  ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
+  matchState.shotFlags = 0;
+  matchState.shotOutcome = OUTCOME_FOUL;
+  coSearchState = CO_SEARCH_IDLE;
+  ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
+  EXPECT_EQ(matchState.shotFlags & SHOT_KITCHEN_IN_HAND, SHOT_KITCHEN_IN_HAND);
+  EXPECT_EQ(coSearchRunningF, 0) << "the second search does not restart";
+  EXPECT_EQ(coStackTop, coStackBase);
+  EXPECT_LE(plannedStroke.cueZ, -tableGeometry.tableHalfLength / 2) << "played from behind the head string";
+}
+
+}  // namespace
