@@ -471,6 +471,8 @@ void VisitNode(int32_t child) {
       DrawTableTop(*n);
       break;
     case NODE_KIND_TABLE:
+      // The silhouette clip is for what the table hides: the table's own leaves are drawn whole.
+      leafRoutine = DrawLeafPlain;
       EndDisplayList();
       DrawCueAtBallNode();
       EndDisplayList();

@@ -4,8 +4,10 @@
 // Tree of every scene (walk order from the root):
 //   root:   room leaves, then node A
 //   A:      leg nodes (the four legs, far to near), then the table node
-//   table:  (y split at the cloth) table-top node, then the cue-piece node
-//   table top: cloth leaf, then pocket leaves, then the wooden rail tops and aprons
+//   table:  (y split at the rail tops) the aprons before the rest from above the rail tops,
+//           after it from below them; the rest: (y split at the cloth) the table-top node,
+//           then the cue-piece node
+//   table top: cloth leaf, then pocket leaves, then the wooden rail tops
 //   cue pieces: the six rail sections in section order (carom: then the four corner leaves)
 #include <cmath>
 #include <cstdio>
@@ -239,8 +241,8 @@ std::vector<int> BuildCaromCorners(Table& t) {
   return leaves;
 }
 
-// Wooden rail tops with their pocket notches, and the aprons.
-int BuildWood(Table& t, uint32_t wood, uint32_t trim) {
+// Wooden rail tops with their pocket notches.
+int BuildWood(Table& t, uint32_t wood) {
   GenScene& s = *t.s;
   const int leaf = s.AddLeaf(0);
   const double y = kRailTop, hw = t.hw, hl = t.hl, rw = t.rw, Xo = t.Xo, Zo = t.Zo;
@@ -285,7 +287,15 @@ int BuildWood(Table& t, uint32_t wood, uint32_t trim) {
   }
   (void)corner;
   (void)sideArc;
-  // Aprons and a trim line below the rail.
+  return leaf;
+}
+
+// The aprons with a trim line below the rail: a leaf of their own, walked after the cushions
+// while the eye is below the rail tops (from there the near apron hides the far cushions).
+int BuildAprons(Table& t, uint32_t wood, uint32_t trim) {
+  GenScene& s = *t.s;
+  const int leaf = s.AddLeaf(0);
+  const double Xo = t.Xo, Zo = t.Zo;
   const double b = t.apronBottom, mid = kRailTop + 0.8;
   const P2 c[4] = {{Xo, Zo}, {-Xo, Zo}, {-Xo, -Zo}, {Xo, -Zo}};
   for (int i = 0; i < 4; ++i) {
@@ -478,7 +488,8 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
       pockets.push_back(int(s.leaves.size()));
     }
   }
-  const int wood = BuildWood(t, st.wood, st.trim);
+  const int wood = BuildWood(t, st.wood);
+  const int aprons = BuildAprons(t, st.wood, st.trim);
   std::vector<int> cue = BuildSections(t);
   if (t.carom) {
     std::vector<int> corners = BuildCaromCorners(t);
@@ -504,7 +515,8 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
   rest.push_back(wood);
   const int restNode = chain(0, rest, 0);
   const int topNode = s.AddNode(kNodeTableTop, 1, kAlways, restNode, -cloth);
-  const int table = s.AddNode(kNodeTable, 1, kCloth, topNode, cueNode);
+  const int core = s.AddNode(0, 1, kCloth, topNode, cueNode);
+  const int table = s.AddNode(kNodeTable, 1, kRailTop, -aprons, core);
   // Legs: x split, then z splits at 0; the first child is the side of greater coordinate.
   const int legsPlusX = s.AddNode(0, 2, 0.0, -legs[0], -legs[1]);
   const int legsMinusX = s.AddNode(0, 2, 0.0, -legs[2], -legs[3]);

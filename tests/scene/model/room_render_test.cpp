@@ -220,10 +220,6 @@ TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
       for (double y : {-30.0, -8.0, -0.2})
         for (double z : {-50.0, -10.0, 45.0}) {
           if (x * x + y * y + z * z > 62.0 * 62.0) continue;
-          // Eyes below the rail tops stay over the cloth: from beside the table at ball height the
-          // cushions would be drawn over the near apron.
-          if (y > RAIL_TOP_Y && (std::fabs(x) > tableGeometry.tableHalfWidth || std::fabs(z) > tableGeometry.tableHalfLength))
-            continue;
           SCOPED_TRACE(std::string(kRooms[kind]) + " eye " + std::to_string(x) + " " + std::to_string(y) + " " +
                        std::to_string(z));
           LookAt(x, y, z, 0, 0.5, 0);
