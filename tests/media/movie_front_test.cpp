@@ -1,0 +1,127 @@
+// The movie session driven as the game loop drives it, over the generated movie files, on a
+// fake clock: playlists, wrapping, pause and play, stop, Return to Video and Try Shot.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/ddraw.h"
+#include "media/movie_player.h"
+#include "media/movies.h"
+
+namespace {
+
+uint32_t fakeNow = 0;
+uint32_t FakeClock() { return fakeNow; }
+void FakeIdle() { ++fakeNow; }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class MovieSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(DDCreateObject(&dd), DD_OK);
+    mveClock = FakeClock;
+    mveIdle = FakeIdle;
+    mediaRoot = BZ_DATA_DIR;
+    movieSessionResult = 1;
+    moviePlayerState = 0;
+    lastMovieIndex = -1;
+    movieTryShotF = 0;
+  }
+  void TearDown() override {
+    StopMovies();
+    movieSessionResult = 1;
+    moviePlayerState = 0;
+    DDObjectRelease(dd);
+    dd = nullptr;
+  }
+  // Runs game-loop passes while the session lasts, at most n; the last MovieFrame result.
+  int Passes(int n) {
+    int r = 1;
+    for (int i = 0; i < n && r; ++i) r = MovieFrame();
+    return r;
+  }
+};
+
+TEST_F(MovieSession, ATrickMovieOpensItsFileAndPlays) {
+  ASSERT_EQ(PlayMovies(40052), 1);
+  EXPECT_EQ(Passes(6), 1);
+  EXPECT_EQ(lastMovieIndex, 1);
+  EXPECT_TRUE(EndsWith(moviePath, "/bzparlord/1_20.mve")) << moviePath;
+  EXPECT_EQ(movieShowingF, 1);
+  EXPECT_GT(MveGetStats().frames, 2);
+  // A playlist movie stays on its last frame after its end.
+  EXPECT_EQ(Passes(100), 1);
+  EXPECT_EQ(moviePlayerState, 2);
+}
+
+TEST_F(MovieSession, PlaylistsWrapAtBothEnds) {
+  ASSERT_EQ(PlayMovies(40119), 1);  // the first trick movie
+  Passes(4);
+  MovieControl(MOVIE_CMD_PREVIOUS);
+  Passes(3);
+  EXPECT_EQ(lastMovieIndex, TRICK_PLAYLIST_LAST);
+  EXPECT_TRUE(EndsWith(moviePath, "/1_9.mve")) << moviePath;
+  MovieControl(MOVIE_CMD_NEXT);
+  Passes(3);
+  EXPECT_EQ(lastMovieIndex, 0);
+  EXPECT_TRUE(EndsWith(moviePath, "/2_1.mve")) << moviePath;
+}
+
+TEST_F(MovieSession, PauseThenPlayResumesStopThenPlayRestarts) {
+  ASSERT_EQ(PlayMovies(40153), 1);
+  Passes(8);
+  MovieControl(MOVIE_CMD_PAUSE);
+  Passes(2);
+  int held = MveGetStats().frames;
+  Passes(5);
+  EXPECT_EQ(MveGetStats().frames, held) << "held";
+  MovieControl(MOVIE_CMD_PLAY);
+  Passes(3);
+  EXPECT_GT(MveGetStats().frames, held) << "resumed, not restarted";
+  MovieControl(MOVIE_CMD_STOP);
+  Passes(2);
+  MovieControl(MOVIE_CMD_PLAY);
+  Passes(3);
+  EXPECT_LT(MveGetStats().frames, held) << "restarted from the beginning";
+}
+
+TEST_F(MovieSession, ReturnToVideoAfterReturnToGameFails) {
+  ASSERT_EQ(PlayMovies(40154), 1);
+  Passes(4);
+  EXPECT_EQ(PlayMovies(MOVIE_ID_RETURN_TO_GAME), 0);
+  EXPECT_EQ(lastMovieIndex, -1);
+  ASSERT_EQ(PlayMovies(MOVIE_ID_RETURN_TO_VIDEO), 1);
+  EXPECT_EQ(Passes(5), 0);
+  EXPECT_EQ(movieSessionResult, 1);
+  EXPECT_EQ(movieShowingF, 0);
+}
+
+TEST_F(MovieSession, AnUnknownIdFailsTheSession) {
+  ASSERT_EQ(PlayMovies(40064), 1);
+  EXPECT_EQ(Passes(5), 0);
+  EXPECT_EQ(movieSessionResult, 1);
+}
+
+TEST_F(MovieSession, TryShotEndsTheSessionWithThePositionFile) {
+  ASSERT_EQ(PlayMovies(40052), 1);
+  Passes(4);
+  MovieControl(MOVIE_CMD_TRY_SHOT);
+  EXPECT_EQ(Passes(10), 0);
+  EXPECT_EQ(movieTryShotF, 1);
+  EXPECT_TRUE(EndsWith(positionFilePath, "/trick/Timed Bank.bzp")) << positionFilePath;
+  EXPECT_EQ(movieShowingF, 0);
+  // Leaving the movies forgets the tried shot.
+  EXPECT_EQ(PlayMovies(MOVIE_ID_RETURN_TO_GAME), 0);
+  EXPECT_EQ(movieTryShotF, 0);
+}
+
+TEST_F(MovieSession, ASingleMovieEndsItsSessionAtItsEnd) {
+  ASSERT_EQ(PlayMovies(102), 1);
+  EXPECT_EQ(Passes(200), 0);
+  EXPECT_TRUE(EndsWith(moviePath, "/qmlogo.mve"));
+}
+
+}  // namespace
