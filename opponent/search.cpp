@@ -625,7 +625,9 @@ int StartSearch() {
 }
 
 int AdvanceSearch() {
-  if (coDecisionPendingF) {
+  // A box still open from the last stroke (a free-ball nomination shown while it was played)
+  // does not hold up the next search.
+  if (coDecisionPendingF && !coSearchRunningF) {
     if (callShotTimerF) return 0;
     coDecisionPendingF = 0;
     return PLAN_STROKE_READY;

@@ -323,3 +323,25 @@ TEST(SearchRestart, CribbageAfterAFoulTakesBallInHandBehindTheHeadStringWhenNoth
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchSteps, ANominationBoxLeftOpenFromTheLastStrokeDoesNotHoldUpTheNextSearch) {
+  OpenNineBallTable();
+  coDecisionPendingF = 1;
+  callShotTimerF = 1;
+  ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
+  bestStroke = PlannedStroke{};
+  int r = PLAN_SEARCHING, passes = 0;
+  while (r == PLAN_SEARCHING && passes < 100000) {
+    r = PlanComputerShot(1);
+    ++passes;
+  }
+  EXPECT_EQ(r, PLAN_STROKE_READY);
+  EXPECT_GT(passes, 1) << "the search ran";
+  EXPECT_GT(bestScore, 0.0);
+  coDecisionPendingF = 0;
+  callShotTimerF = 0;
+}
+
+}  // namespace
