@@ -49,6 +49,11 @@ void MassePotCandidates(const int32_t* list, int count);
 void SafetyCandidates(int ball);
 void SafetyCandidates(const int32_t* list, int count);
 void FallbackHits(const int32_t* list, int count);
+// A hit straight at the ball along a tangent window (clear: the window was open), calling a
+// random pocket when asked to.
+void AppendHitCandidate(int ball, const double window[2][2], bool clear, bool callPocket);
+// The single target's hit: clear, or plain followed by the one-cushion kick hits.
+void TargetHitCandidates(int target);
 void ClearHitCandidate(int ball);
 void PlainHitCandidate(int ball);
 void KickHitCandidates(int ball);

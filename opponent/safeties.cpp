@@ -55,23 +55,6 @@ void SetWindow(CandidateShot* c, const double window[2][2]) {
   c->edgeB[1] = window[1][1];
 }
 
-// A hit straight at the ball along its tangent window; `clear` is whether the window was open.
-void AppendHit(int ball, const double window[2][2], bool clear) {
-  CandidateShot* c = BeginCandidate();
-  if (!c) return;
-  c->type = clear ? CO_CLEAR_HIT : CO_PLAIN_HIT;
-  c->objectBall = static_cast<int8_t>(ball);
-  c->pocket = RandomCalledPocket();
-  SetWindow(c, window);
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
-  c->distance = BallDistance(ball, 0);
-  c->weight = clear ? CLEAR_HIT_WEIGHT : PLAIN_HIT_WEIGHT;
-  c->speedTries = HIT_TRIES;
-  AimFromWindow(c);
-  CommitCandidate();
-}
-
 }  // namespace
 
 void MirrorCueAcrossRail(int code) {
@@ -183,18 +166,42 @@ void SafetyCandidates(const int32_t* list, int count) {
     if (PassesTargetFilter(list[i])) SafetyCandidates(list[i]);
 }
 
+void AppendHitCandidate(int ball, const double window[2][2], bool clear, bool callPocket) {
+  CandidateShot* c = BeginCandidate();
+  if (!c) return;
+  c->type = clear ? CO_CLEAR_HIT : CO_PLAIN_HIT;
+  c->objectBall = static_cast<int8_t>(ball);
+  c->pocket = callPocket ? RandomCalledPocket() : -1;
+  SetWindow(c, window);
+  c->cuePos[0] = aiBallPositions[0][0];
+  c->cuePos[1] = aiBallPositions[0][1];
+  c->distance = BallDistance(ball, 0);
+  c->weight = clear ? CLEAR_HIT_WEIGHT : PLAIN_HIT_WEIGHT;
+  c->speedTries = HIT_TRIES;
+  AimFromWindow(c);
+  CommitCandidate();
+}
+
+void TargetHitCandidates(int target) {
+  if (!BallOnTable(target)) return;
+  double window[2][2];
+  const bool blocked = TangentWindow(0, target, window[0], window[1]) != 0;
+  AppendHitCandidate(target, window, !blocked, false);
+  if (blocked) KickHitCandidates(target);
+}
+
 void ClearHitCandidate(int ball) {
   if (!BallOnTable(ball)) return;
   double window[2][2];
   if (TangentWindow(0, ball, window[0], window[1]) != 0) return;
-  AppendHit(ball, window, true);
+  AppendHitCandidate(ball, window, true, true);
 }
 
 void PlainHitCandidate(int ball) {
   if (!BallOnTable(ball)) return;
   double window[2][2];
   TangentWindow(0, ball, window[0], window[1]);
-  AppendHit(ball, window, false);
+  AppendHitCandidate(ball, window, false, true);
 }
 
 void KickHitCandidates(int ball) {

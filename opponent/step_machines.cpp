@@ -144,30 +144,6 @@ int SingleTargetPot(int* level, int noPocketLevel) {
   return comparable;
 }
 
-// A straight hit at the target: clear, or plain followed by the one-cushion kicks.
-void TargetHit(int target) {
-  if (!BallOnTable(target)) return;
-  double window[2][2];
-  const bool blocked = TangentWindow(0, target, window[0], window[1]) != 0;
-  CandidateShot* c = BeginCandidate();
-  if (!c) return;
-  c->type = blocked ? CO_PLAIN_HIT : CO_CLEAR_HIT;
-  c->pocket = -1;
-  c->objectBall = static_cast<int8_t>(target);
-  c->edgeA[0] = window[0][0];
-  c->edgeA[1] = window[0][1];
-  c->edgeB[0] = window[1][0];
-  c->edgeB[1] = window[1][1];
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
-  c->distance = BallDistance(target, 0);
-  c->weight = blocked ? 1.0 : 2.0;
-  c->speedTries = 1;
-  AimFromWindow(c);
-  CommitCandidate();
-  if (blocked) KickHitCandidates(target);
-}
-
 void ChooseEightBallGroup() {
   if (matchState.lowGroupOwner != 0) {
     eightBallGroupMask = matchState.lowGroupOwner == matchState.currentPlayer + 1 ? LOW_GROUP_MASK : HIGH_GROUP_MASK;
@@ -391,7 +367,7 @@ int NineBallLevel(int* level) {
       ThreeRailKickCandidates(singleTarget);
       *level = 15;
       break;
-    case 15: TargetHit(singleTarget); *level = CO_LEVEL_DONE; break;
+    case 15: TargetHitCandidates(singleTarget); *level = CO_LEVEL_DONE; break;
     default: *level = CO_LEVEL_DONE; break;
   }
   return report;
@@ -568,7 +544,7 @@ int SnookerLevel(int* level) {
         ThreeRailKickCandidates(t);
         *level = 19;
         break;
-      case 19: TargetHit(t); *level = CO_LEVEL_DONE; break;
+      case 19: TargetHitCandidates(t); *level = CO_LEVEL_DONE; break;
       default:
         *level = *level >= 7 && *level < 19 ? *level + 1 : CO_LEVEL_DONE;
         break;

@@ -273,6 +273,38 @@ TEST_F(MachineTest, NineBallMoneyBallCombinationAndComboSpots) {
   EXPECT_EQ(CountType(CO_PUSH_OUT), 16);
 }
 
+TEST_F(MachineTest, NineBallLastLevelHitsTheTargetClearOrOffACushion) {
+  Place(0, 0.0, -20.0);
+  Place(1, 0.0, 20.0);
+  Place(5, 12.0, 0.0);
+  Ready();
+  int level = 0;
+  RunLevel(&level);
+  level = 15;
+  RunLevel(&level);
+  EXPECT_EQ(level, CO_LEVEL_DONE);
+  ASSERT_EQ(candidateCount, 1);
+  EXPECT_EQ(candidateShots[0].type, CO_CLEAR_HIT);
+  EXPECT_EQ(candidateShots[0].objectBall, 1);
+  EXPECT_EQ(candidateShots[0].weight, 2.0);
+  EXPECT_NEAR(candidateShots[0].aim[1], 1.0, 1e-9);
+
+  // The 5 moved in the way: a plain hit, then the kick hits at the 1.
+  Place(5, 0.0, 0.0);
+  Ready();
+  level = 0;
+  RunLevel(&level);
+  level = 15;
+  RunLevel(&level);
+  ASSERT_GT(candidateCount, 1);
+  EXPECT_EQ(candidateShots[0].type, CO_PLAIN_HIT);
+  EXPECT_EQ(candidateShots[0].weight, 1.0);
+  for (int i = 1; i < candidateCount; ++i) {
+    EXPECT_EQ(candidateShots[i].type, CO_KICK_HIT);
+    EXPECT_EQ(candidateShots[i].objectBall, 1);
+  }
+}
+
 TEST_F(MachineTest, EightBallWithTheGroupClearedAimsOnlyAtTheEight) {
   UseTable(TABLE_CHAMP_POOL, GAME_EIGHT_BALL);
   matchState.lowGroupOwner = 1;
