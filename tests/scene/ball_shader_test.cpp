@@ -237,7 +237,9 @@ TEST_F(BallShaderTest, FarBallUsesASmallMipWithoutTheNumberDisc) {
   // The one pixel shows the ball's colour, not the black number disc.
   for (int y = kHeight / 2 - 1; y <= kHeight / 2 + 1; ++y)
     for (int x = kWidth / 2 - 1; x <= kWidth / 2 + 1; ++x)
-      if (At(x, y) != kGuard) EXPECT_NE(At(x, y) & 0xFFE0, 0);
+      if (At(x, y) != kGuard) {
+        EXPECT_NE(At(x, y) & 0xFFE0, 0);
+      }
 }
 
 TEST_F(BallShaderTest, OnlyTheVisibleRowsAndColumnsAreWritten) {
