@@ -267,6 +267,15 @@ TEST_F(MachineTest, NineBallMoneyBallCombinationAndComboSpots) {
   RunLevel(&level);
   EXPECT_EQ(level, 1);
 
+  // Level 9 combines the target only onto the balls 1 to 8 of 9-ball, and only with the bit.
+  for (uint32_t word : {0u, static_cast<uint32_t>(OPT_COMBO)}) {
+    coOptionWord = word;
+    level = 9;
+    RunLevel(&level);
+    EXPECT_EQ(level, 10);
+    EXPECT_EQ(CountType(CO_COMBO), 0) << word;
+  }
+
   level = CO_LEVEL_PUSH_OUT;
   RunLevel(&level);
   EXPECT_EQ(level, CO_LEVEL_DONE);
