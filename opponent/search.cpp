@@ -548,9 +548,11 @@ int ApplyComputerDecision(int result, int pushOutChosen) {
 
 namespace {
 
-int EndSearch(int result, bool abort) {
+// searched: the stroke came from the search (a break stroke from the tables skips the
+// decisions that judge the search's best).
+int EndSearch(int result, bool abort, bool searched) {
   int pushOut = 0;
-  if (!abort && result == PLAN_STROKE_READY) {
+  if (!abort && searched && result == PLAN_STROKE_READY) {
     const bool foul = matchState.shotOutcome == OUTCOME_FOUL;
     const bool brk = (matchState.shotFlags & SHOT_BREAK) != 0;
     switch (gameType) {
@@ -589,7 +591,7 @@ int EndSearch(int result, bool abort) {
 
 int StartSearch() {
   // A start over a running search would lose the table saved under it: end that one first.
-  if (coSearchRunningF) EndSearch(0, true);
+  if (coSearchRunningF) EndSearch(0, true, false);
   if (coDecisionPendingF && !callShotTimerF) coDecisionPendingF = 0;
   if (!ResetSearchStack()) {
     DebugLog(0, "No C.O. stack: the computer cannot plan a shot");
@@ -636,9 +638,11 @@ int AdvanceSearch() {
   CueFields cue;
   SaveCueFields(cue);
   int r;
+  bool searched = true;
   if (IsBreakShot() && !breakFallbackF) {
     if (PlanBreakShot()) {
       r = 1;
+      searched = false;
     } else {
       // No stored break for this game and table: search it like any other shot.
       breakFallbackF = true;
@@ -648,7 +652,7 @@ int AdvanceSearch() {
   } else {
     r = StepShotSearch(&coSearchStep);
   }
-  if (r == 1) r = EndSearch(PLAN_STROKE_READY, false);
+  if (r == 1) r = EndSearch(PLAN_STROKE_READY, false, searched);
   RestoreCueFields(cue);
   return r;
 }
@@ -659,7 +663,7 @@ int AbortSearch() {
     if (!callShotTimerF) r = 1;
     coDecisionPendingF = 0;
   }
-  if (coSearchRunningF) EndSearch(0, true);
+  if (coSearchRunningF) EndSearch(0, true, false);
   return r;
 }
 
