@@ -282,6 +282,28 @@ TEST_F(MachineTest, NineBallMoneyBallCombinationAndComboSpots) {
   EXPECT_EQ(CountType(CO_PUSH_OUT), 16);
 }
 
+TEST_F(MachineTest, NineBallWithNoPotOffersSafeties) {
+  Place(0, 0.0, -20.0);
+  Place(1, 4.0, 10.0);
+  Place(2, -6.0, 18.0);
+  Ready();
+  for (int b = 1; b < 23; ++b) pocketBlockMask[b] = 63;  // nothing can be potted directly
+  UseProfile(CLASS_B);
+  std::set<int> levelsWithShots;
+  for (const LevelRun& r : Sweep()) {
+    if (r.shots.empty()) continue;
+    levelsWithShots.insert(r.level);
+    for (const CandidateShot& c : r.shots) {
+      EXPECT_NE(c.type, CO_POT);
+      EXPECT_NE(c.type, CO_POT_DRAW);
+      EXPECT_NE(c.type, CO_POT_FOLLOW);
+    }
+  }
+  EXPECT_TRUE(levelsWithShots.count(12)) << "the safety level";
+  EXPECT_TRUE(levelsWithShots.count(15)) << "the target's hit";
+  for (int l = 1; l <= 6; ++l) EXPECT_FALSE(levelsWithShots.count(l));
+}
+
 TEST_F(MachineTest, NineBallLastLevelHitsTheTargetClearOrOffACushion) {
   Place(0, 0.0, -20.0);
   Place(1, 0.0, 20.0);
