@@ -340,7 +340,9 @@ int AimBank(CandidateShot* c, PlannedStroke* stroke) {
     if (reach == 0.0) return 0;
     solverTolerance = std::sqrt(1 - (AIM_TOLERANCE_SPAN / reach) * (AIM_TOLERANCE_SPAN / reach));
     if (!RefineAim(stroke) || solverAirborneF) return 0;
+    // The collision leaves the object ball's motion, not its phase.
     BallState object = solverState;
+    ClassifyMotion(&object);
     if (!FollowToRail(&object)) return 0;
     double a[2] = {A[0] - bankPoint[0], A[1] - bankPoint[1]};
     double b[2] = {B[0] - bankPoint[0], B[1] - bankPoint[1]};
