@@ -229,6 +229,7 @@ TEST_F(PlanningTest, KickCorrectionThatNeverSettles) {
 
 TEST_F(PlanningTest, BankPointsOfTheKickPlanners) {
   const double W = PlanW(), L = PlanL();
+  const double co = tableGeometry.cornerPocketOpening;
   struct {
     double fx, fz, ex, ez;
     int rail;
@@ -239,7 +240,8 @@ TEST_F(PlanningTest, BankPointsOfTheKickPlanners) {
       {0, -10, 0, -30, RAIL_CODE_POS_X, 1},
       {10, -42, 15, -43, RAIL_CODE_NEG_X, 0},  // within the corner opening
       {-5, 20, 5, 20, RAIL_CODE_FOOT, 1},
-      {-17, 40, -20, 40, RAIL_CODE_FOOT, 0},   // within the corner opening
+      {-(W - co) - 0.5, 40, -(W - co) - 0.5, 30, RAIL_CODE_FOOT, 0},  // within the corner opening
+      {-(W - co) + 0.5, 40, -(W - co) + 0.5, 30, RAIL_CODE_FOOT, 1},
       {0, 0, 0, 0, RAIL_CODE_HEAD, 1},
   };
   for (const auto& c : cases) {
