@@ -19,10 +19,14 @@ common=(players/player_database.cpp players/players_file.cpp shell/autosave.cpp)
   players/missing_opponent.cpp players/missing_remote.cpp tests/fuzz/fuzz_world.cpp \
   -o "$out/game_file_fuzz"
 
+"$cxx" "${flags[@]}" tests/fuzz/movie_fuzz.cpp media/movie_player.cpp media/movie_sound.cpp \
+  media/movie_codecs.cpp platform/ddraw/ddraw_device.cpp platform/ddraw/presenter.cpp platform/sound/*.cpp \
+  $(pkg-config --cflags --libs Qt6Gui openal) -fPIC -o "$out/movie_fuzz"
+
 # Seeds: a current game file, one with a tournament, an old version, the legacy form and a
 # small player file.
 seeds=$out/seeds
-rm -rf "$seeds" && mkdir -p "$seeds/game" "$seeds/players"
+rm -rf "$seeds" && mkdir -p "$seeds/game" "$seeds/players" "$seeds/movie"
 python3 - "$seeds" <<'PY'
 import struct, sys
 d = sys.argv[1]
@@ -43,6 +47,18 @@ p = struct.pack("<iii", 1, 2, 3) + struct.pack("<ii", 0, -1) + b"Ann\0Bob\0"
 p += struct.pack("<ii", 51, 4) + struct.pack("<ii", 0, 1)
 p += struct.pack("<ii", 213, 2) + struct.pack("<hh", -5, 7)
 open(f"{d}/players/small", "wb").write(p)
+def op(kind, version, body):
+    return struct.pack("<HBB", len(body), kind, version) + body
+def chunk(ops):
+    return struct.pack("<HH", len(ops), 0) + ops
+mve = b"Quillmere MVE File\x1a\x00" + struct.pack("<HHH", 26, 0x100, 0x1133)
+mve += chunk(op(2, 0, struct.pack("<IH", 66000, 1)) + op(5, 2, struct.pack("<HHHH", 2, 2, 1, 0)) +
+             op(12, 0, struct.pack("<HH", 0, 2) + bytes([0, 0, 0, 63, 63, 63])) + op(1, 0, b""))
+frame = op(15, 0, bytes([0x7E, 0xB9])) + op(17, 3, struct.pack("<HHHHHHH", 0, 0, 0, 0, 2, 2, 1) +
+        bytes([5]) + bytes([0, 1] + [0x55] * 8) + bytes([1, 0, 2, 3] + [0xE4] * 16) + bytes(range(64)))
+mve += chunk(op(4, 0, b"") + frame + op(7, 1, struct.pack("<HHH", 0, 2, 0)) + op(0, 0, b""))
+mve += struct.pack("<HH", 0, 0)
+open(f"{d}/movie/small.mve", "wb").write(mve)
 PY
 
 status=0
@@ -61,4 +77,5 @@ run() {  # run TARGET SEEDS
 }
 run players_file_fuzz "$seeds/players"
 run game_file_fuzz "$seeds/game"
+run movie_fuzz "$seeds/movie"
 exit $status
