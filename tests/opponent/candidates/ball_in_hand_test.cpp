@@ -98,6 +98,33 @@ TEST_F(InHandTest, KitchenSpotMayLieBeyondEightRadii) {
   EXPECT_NEAR(ballInHandSpots[0][1], head + 4.0, 1e-9) << "eight radii without the head string";
 }
 
+TEST_F(InHandTest, SpotKeepsItsDistanceFromTheBallAndClearOfTheNext) {
+  struct Case {
+    double otherZ;  // a second ball straight behind the first, along the try
+    int spots;
+    double spotZ;
+  };
+  const Case cases[] = {
+      {100.0, 1, 8.0},  // open table: eight radii
+      {7.0, 1, 5.0},    // stopped short by the ball behind: touching it
+      {4.6, 1, 2.6},
+      {4.3, 0, 0.0},    // 2.5 radii would overlap the ball behind
+      {3.9, 0, 0.0},    // less than 2 radii of travel
+  };
+  for (const Case& c : cases) {
+    UseTable(TABLE_CHAMP_POOL, GAME_STRAIGHT_POOL);
+    Place(1, 0.0, 0.0);
+    if (c.otherZ < 100.0) Place(2, 0.0, c.otherZ);
+    InHand(false);
+    const double up[2] = {0.0, 1.0};
+    TryInHandSpot(1, up);
+    ASSERT_EQ(ballInHandSpotCount, c.spots) << c.otherZ;
+    if (c.spots) {
+      EXPECT_NEAR(ballInHandSpots[0][1], c.spotZ, 1e-9);
+    }
+  }
+}
+
 TEST_F(InHandTest, SpotListHoldsAtMostSixtyFour) {
   Place(1, 0.0, 0.0);
   Ready();
