@@ -69,14 +69,10 @@ TEST_F(InHandTest, KitchenSpotsStayBehindTheHeadString) {
   EXPECT_EQ(ballInHandSpotCount, 0) << "a ball behind the head string gets no spot";
   GenerateBallInHandSpots();
   ASSERT_GT(ballInHandSpotCount, 0);
-  bool farther = false;
   for (int i = 0; i < ballInHandSpotCount; ++i) {
     EXPECT_LE(ballInHandSpots[i][1], head + 1e-9);
-    const double d = Distance2(ballInHandSpots[i], aiBallPositions[1]);
-    EXPECT_GE(d, 2.5);
-    farther = farther || d > 8.0;
+    EXPECT_GE(Distance2(ballInHandSpots[i], aiBallPositions[1]), 2.5);
   }
-  (void)farther;
 }
 
 TEST_F(InHandTest, KitchenSpotMayLieBeyondEightRadii) {
