@@ -18,24 +18,7 @@ Position AfterBreak(int type) {
   SetupComputerGame(type, 0x13579BDu);
   matchState.shotFlags = SHOT_BREAK;
   RunSearch();
-  balls[0].pos[0] = plannedStroke.cueX;
-  balls[0].pos[2] = plannedStroke.cueZ;
-  StartShotFromRecord(plannedStroke);
-  silentSimulationF = 1;
-  for (int n = 0; n < 20000; ++n) {
-    FindNextEvent();
-    if (eventCount == 0) break;
-    ProcessEvents();
-  }
-  AppendFinalState();
-  silentSimulationF = 0;
-  const BallState* fin = &stateQueue[stateRecordIndex];
-  for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].pos[0] = fin[b].pos[0];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = fin[b].pos[2];
-    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
-  }
+  PlayStroke(plannedStroke);
   if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
   matchState.shotFlags = 0;
   Position p;

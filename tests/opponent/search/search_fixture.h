@@ -103,3 +103,41 @@ inline int RunSearch(int* passes = nullptr, int limit = 200000) {
   if (passes) *passes = n;
   return r;
 }
+
+struct PlayedShot {
+  int firstBall = 0;        // first ball the cue ball touched
+  uint32_t pocketed = 0;    // bit b: ball b dropped
+  bool cueOff = false;
+};
+
+// Plays the stroke from the ball table to rest and leaves the final position in balls.
+inline PlayedShot PlayStroke(const PlannedStroke& stroke) {
+  PlayedShot shot;
+  balls[0].pos[0] = stroke.cueX;
+  balls[0].pos[2] = stroke.cueZ;
+  balls[0].phase = PHASE_REST;
+  StartShotFromRecord(stroke);
+  silentSimulationF = 1;
+  for (int n = 0; n < 20000; ++n) {
+    FindNextEvent();
+    if (eventCount == 0) break;
+    ProcessEvents();
+    for (int p = 0; p < eventCount / 2; ++p) {
+      const EventPair& e = eventPairs[p];
+      if (e.ball == 0 && shot.firstBall == 0 && e.code >= 1 && e.code < BALL_SLOTS) shot.firstBall = e.code;
+      const int pocket = e.code >= EVENT_POCKET_FIRST && e.code < EVENT_POCKET_FIRST + 6;
+      if (pocket || (e.code & EVENT_POCKET_MASK)) shot.pocketed |= 1u << e.ball;
+    }
+  }
+  AppendFinalState();
+  silentSimulationF = 0;
+  const BallState* fin = &stateQueue[stateRecordIndex];
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    balls[b].pos[0] = fin[b].pos[0];
+    balls[b].pos[1] = 0.0;
+    balls[b].pos[2] = fin[b].pos[2];
+    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+  }
+  shot.cueOff = (fin[0].phase & PHASE_OFF_TABLE) != 0;
+  return shot;
+}
