@@ -271,11 +271,10 @@ int MatchPathToGhost() {
   double t = -1.0;
   const MotionSegment* seg = nullptr;
   if (solverAirborneF) {
-    int last = -1;
-    for (int i = 0; i < count; ++i) {
-      if (solverPath[i].phase == PHASE_AIRBORNE) last = i;
-    }
-    if (last < 0) return 0;
+    // The flight that carried the ball past the object ball's distance: the phase before the
+    // one the prediction stopped at.
+    const int last = count - 2;
+    if (last < 0 || solverPath[last].phase != PHASE_AIRBORNE) return 0;
     seg = &solverPath[last];
     const double p[2] = {seg->pos[0], seg->pos[2]};
     const double v[2] = {seg->speed * seg->dir[0], seg->speed * seg->dir[2]};

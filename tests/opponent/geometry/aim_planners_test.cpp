@@ -74,8 +74,8 @@ TEST_F(PlanningTest, AimedBanksDropInTheCoreSimulation) {
   }
 }
 
-TEST_F(PlanningTest, BankWithARunawayCorrectionFails) {
-  // So slow that the object ball's path after the cushion misses the pocket line by far.
+TEST_F(PlanningTest, BankThatDoesNotSettleFails) {
+  // So slow that the corrections along the cushion never settle below half a radius.
   PlaceBall(0, 10.0, -5.0);
   PlaceBall(1, -15.0, 0.0);
   PotGeometry best{}, second{};

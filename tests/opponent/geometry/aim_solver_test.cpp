@@ -201,6 +201,24 @@ TEST_F(PlanningTest, ShortStrokeFailsAPotButAMasseIsStillAimed) {
   EXPECT_NEAR(std::hypot(stroke.aimX, stroke.aimZ), 1.0, 1e-9);
 }
 
+TEST_F(PlanningTest, CueBallInTheAirAtTheObjectBallIsAimedByRotationAlone) {
+  PlaceBall(0, 0.0, -20.0);
+  PlaceBall(1, 0.0, -12.0);
+  CandidateShot cand{};
+  cand.type = CO_JUMP_POT;
+  cand.pocket = 3;
+  cand.objectBall = 1;
+  Unit(pocketCentres[3][0], pocketCentres[3][1] + 12.0, cand.objectDir);
+  PlannedStroke stroke = Stroke(250.0, 0.0, 0.0, 0.5);
+  ASSERT_EQ(AimCandidateShot(&cand, &stroke), 1);
+  EXPECT_EQ(solverAirborneF, 1);
+  // A straight flight: the aim points at the ghost ball, no throw correction applied.
+  double want[2];
+  Unit(-2 * cand.objectDir[0], 8.0 - 2 * cand.objectDir[1], want);
+  EXPECT_NEAR(stroke.aimX, want[0], 1e-9);
+  EXPECT_NEAR(stroke.aimZ, want[1], 1e-9);
+}
+
 TEST_F(PlanningTest, PhasesEndAsThePhysicsSays) {
   // A sliding ball has stopped slipping at the end of its phase, a rolling one has stopped.
   struct {
