@@ -146,6 +146,26 @@ TEST_F(PlanningTest, FullBallPotNeedsNoCorrection) {
   EXPECT_NEAR(solverContactState.dir[0], -1.0, 1e-9);
 }
 
+TEST_F(PlanningTest, AfterSixCorrectionsTheLastAimStands) {
+  PlaceBall(0, 0.0, -20.0);
+  PlaceBall(1, -8.0, 20.0);
+  BuildPocketMasks();
+  PotGeometry best{}, second{};
+  ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
+  CandidateShot cand = PotCandidate(CO_POT, 1, best);
+  PlannedStroke stroke = Stroke(110.0, 0.3, 0.0, 0.0);
+  solverShotType = CO_POT;
+  ASSERT_EQ(SetUpPotSolve(&cand), 1);
+  ASSERT_EQ(StrikeReferenceStroke(&stroke), 1);
+  ASSERT_EQ(PredictCueBallPath(), 1);
+  solverTolerance = 2.0;  // no direction can meet it
+  ASSERT_EQ(RefineAim(&stroke), 1);
+  EXPECT_EQ(CheckObjectDirection(), 0);
+  EXPECT_DOUBLE_EQ(stroke.aimX, solverAim[0]);
+  EXPECT_DOUBLE_EQ(stroke.aimZ, solverAim[1]);
+  EXPECT_NE(stroke.aimZ, -1.0);
+}
+
 TEST_F(PlanningTest, CandidatesThatKeepTheirGeneratedAim) {
   const int types[] = {CO_PLAIN_HIT, CO_CLEAR_HIT, CO_PUSH_OUT, CO_BILLIARD, CO_BILLIARD_FOLLOW,
                        CO_BILLIARD_DRAW, CO_TWO_RAIL_KICK, CO_THREE_RAIL_KICK};
