@@ -18,7 +18,8 @@ struct PotGeometry {
   double cutCosine;
   double secondCosine;    // combination: second cut; -1.0 caroms and billiards
   double bisector[2];     // normalised bisector of the cue window
-  double objectDir[2];    // the ball's required travel direction
+  double objectDir[2];    // the potted ball's required travel direction (a carom's: the first
+                          // ball's; a billiard's: the cue ball's after the glance)
   double contactPoint[2]; // carom / billiard / bank point
   double cueSecondEdge[2];
   double cueFirstEdge[2];
@@ -66,5 +67,6 @@ int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second);
 double CombinationGeometry(int first, int second, PotGeometry* plan);
 double CaromGeometry(int first, int second, PotGeometry* plan);
 double BilliardGeometry(int first, int second, PotGeometry* plan);
+// From the (mirrored) cue ball; rail is the planning rail 1..4 of the cushion's mirror.
 int KickPotWindow(int ball, const double window[2][2], double window2[2][2], const double* cueToBall,
                   double* cutCosine, int rail);
