@@ -345,3 +345,70 @@ TEST(SearchSteps, ANominationBoxLeftOpenFromTheLastStrokeDoesNotHoldUpTheNextSea
 }
 
 }  // namespace
+
+namespace {
+
+struct DecisionCase {
+  const char* what;
+  int game;
+  uint8_t flags;
+  int8_t type, object, second, pocket;
+  uint8_t clusterMark;
+  double best;
+  int pushOut, result;
+  int want;
+  bool pending;
+};
+
+TEST(ComputerDecision, CallsNominationsAndTheHandedBackPushOut) {
+  const DecisionCase cases[] = {
+      {"straight pool pot: called silently", GAME_STRAIGHT_POOL, 0, CO_POT, 3, 0, 2, 0, 1.0, 0, 1, 1, false},
+      {"straight pool pot from a cluster: shown", GAME_STRAIGHT_POOL, 0, CO_POT, 3, 0, 2, 2, 1.0, 0, 1, 0, true},
+      {"straight pool combination: shown", GAME_STRAIGHT_POOL, 0, CO_COMBO, 3, 5, 2, 0, 1.0, 0, 1, 0, true},
+      {"straight pool safety: no call", GAME_STRAIGHT_POOL, 0, CO_SAFETY_CUT, 3, 0, -1, 0, 1.0, 0, 1, 1, false},
+      {"9-ball after a push out, nothing good: handed back", GAME_NINE_BALL, SHOT_PUSH_OUT_PLAYED, CO_POT, 1, 0, 2, 0, 0.05, 0, 1, PLAN_NO_SHOT, false},
+      {"9-ball after a push out, a good shot: played", GAME_NINE_BALL, SHOT_PUSH_OUT_PLAYED, CO_POT, 1, 0, 2, 0, 0.5, 0, 1, 1, false},
+      {"9-ball own push out: played", GAME_NINE_BALL, SHOT_PUSH_OUT_PLAYED, CO_PUSH_OUT, 1, 0, -1, 0, 0.05, 1, 1, 1, false},
+      {"snooker free ball, a colour: nominated", GAME_SNOOKER, SHOT_FREE_BALL, CO_POT, 3, 0, 2, 0, 1.0, 0, 1, 1, true},
+      {"snooker free ball, a red: not nominated", GAME_SNOOKER, SHOT_FREE_BALL, CO_POT, 9, 0, 2, 0, 1.0, 0, 1, 1, false},
+      {"snooker free ball but passing", GAME_SNOOKER, SHOT_FREE_BALL, CO_POT, 3, 0, 2, 0, 1.0, 0, PLAN_PASS_TURN, PLAN_PASS_TURN, false},
+      {"rotation: unchanged", GAME_ROTATION, 0, CO_POT, 1, 0, 2, 0, 1.0, 0, 1, 1, false},
+  };
+  for (const DecisionCase& k : cases) {
+    SetupComputerGame(k.game);
+    for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+    aiBallPositions[1][0] = 0.0;
+    aiBallPositions[1][1] = 0.0;
+    matchState.shotFlags = k.flags;
+    chosenCandidate = CandidateShot{};
+    chosenCandidate.type = k.type;
+    chosenCandidate.objectBall = k.object;
+    chosenCandidate.secondBall = k.second;
+    chosenCandidate.pocket = k.pocket;
+    std::memset(clusterMarks, 0, sizeof clusterMarks);
+    clusterMarks[k.object] = k.clusterMark;
+    bestScore = k.best;
+    coDecisionPendingF = 0;
+    callShotTimerF = 0;
+    EXPECT_EQ(ApplyComputerDecision(k.result, k.pushOut), k.want) << k.what;
+    EXPECT_EQ(coDecisionPendingF != 0, k.pending) << k.what;
+    if (k.game == GAME_STRAIGHT_POOL && k.want == 1 && k.type == CO_POT) {
+      EXPECT_EQ(matchState.calledShotBall(), k.object) << k.what;
+      EXPECT_EQ(matchState.calledShotPocket(), k.pocket) << k.what;
+    }
+  }
+  coDecisionPendingF = 0;
+  callShotTimerF = 0;
+}
+
+TEST(ComputerDecision, SnookerMakesTheObjectColourTheBallOnWhenAColourIsToBeNominated) {
+  SetupComputerGame(GAME_SNOOKER);
+  matchState.shotFlags = SHOT_DESIGNATE_COLOUR;
+  chosenCandidate = CandidateShot{};
+  chosenCandidate.type = CO_POT;
+  chosenCandidate.objectBall = 4;
+  EXPECT_EQ(ApplyComputerDecision(PLAN_STROKE_READY, 0), PLAN_STROKE_READY);
+  EXPECT_EQ(matchState.ballOn, 4);
+}
+
+}  // namespace
