@@ -82,13 +82,8 @@ void MovieShowFrame(DDSurface* surface, int rowBytes, int frameHeight, int x, in
     DebugLog(kLog, "DDGetSurface - Lock movie buffer failed, %s", DDResultName(r));
     return;
   }
-  if (GfxGetSurface(SURF_BACK, 0)) {
-    const uint8_t* pixels = static_cast<const uint8_t*>(desc.surface);
-    for (int row = 0; row < height && y + row < frameHeight; ++row)
-      DDDrawPixels(pixels + static_cast<ptrdiff_t>(y + row) * desc.pitch + x, x, y + row, width, 1, colorTable);
-    GfxReleaseSurfaceNoShow();
-  }
-  DDSurfUnlock(surface);
+  // The frame goes to the back buffer where it will stand on the screen (centred in the
+  // client area), so that the panels' part of the back buffer keeps its own pixels.
   int cw = 0, ch = 0;
   if (fullScreen) {
     cw = modeWidth;
@@ -99,9 +94,20 @@ void MovieShowFrame(DDSurface* surface, int rowBytes, int frameHeight, int x, in
   int dx = (cw - rowBytes) / 2, dy = (ch - frameHeight) / 2;
   if (dx < 0) dx = 0;
   if (dy < 0) dy = 0;
-  GfxRect rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(height),
+  if (x + width > rowBytes) width = rowBytes - x;
+  if (y + height > frameHeight) height = frameHeight - y;
+  if (GfxGetSurface(SURF_BACK, 0)) {
+    const uint8_t* pixels = static_cast<const uint8_t*>(desc.surface);
+    for (int row = 0; row < height; ++row)
+      DDDrawPixels(pixels + static_cast<ptrdiff_t>(y + row) * desc.pitch + x, dx + x, dy + y + row, width, 1,
+                   colorTable);
+    GfxReleaseSurfaceNoShow();
+  }
+  DDSurfUnlock(surface);
+  if (width <= 0 || height <= 0) return;
+  GfxRect rect{static_cast<int16_t>(dx + x), static_cast<int16_t>(dy + y), static_cast<int16_t>(height),
                static_cast<int16_t>(width)};
-  DDCopyBackToFrontAt(rect, dx, dy);
+  DDCopyBackToFrontAt(rect, 0, 0);
 }
 
 uint8_t movieRGB[256][3];
@@ -361,6 +367,7 @@ int MovieFrame(int) {
       StatusInvalidate();
     }
     RefreshMouseButtons();
+    PostWindowMessage(WM_PAINT);  // the game comes back on the screen at once
     return 0;
   }
   ClearScreen();
@@ -371,6 +378,7 @@ int MovieFrame(int) {
   CDClearPauseReason(CD_REASON_MOVIES);
   movieSessionResult = 1;
   PostWindowMessage(WM_USER_CLOSE_VIDEO_CONTROLLER);
+  PostWindowMessage(WM_PAINT);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // movie player presses pause, closes the controller and enables Try Shot through window
 // messages handed to VideoControllerMessage.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -33,7 +34,6 @@ class VideoControllerDialog : public QDialog {
  public:
   explicit VideoControllerDialog(QWidget* owner) : QDialog(owner) {
     setObjectName("VideoController");
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     struct Button {
@@ -94,22 +94,25 @@ class VideoControllerDialog : public QDialog {
       case kPrevious: PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_PREVIOUS); break;
       case kNext: PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_NEXT); break;
       case kTryShot:
+        if (closing_) break;
+        closing_ = true;
         PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_TRY_SHOT);
         RedrawMainWindow();
         resumeRequestF = 1;
-        close();
+        Dismiss();
         break;
       default: break;
     }
   }
 
-  // OK (cancel false) and Cancel (the window's close or Escape) end the session.
+  // OK (cancel false) and Cancel (Escape or the window's close box) end the session.
   void Close(bool cancel) {
+    if (closing_) return;
     closing_ = true;
     PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_CLOSE);
     RedrawMainWindow();
     if (cancel) resumeRequestF = 1;
-    close();
+    Dismiss();
   }
 
   void EnableTryShot(bool on) { buttons_[kTryShot - kPlay]->setEnabled(on); }
@@ -117,17 +120,17 @@ class VideoControllerDialog : public QDialog {
  protected:
   void reject() override { Close(true); }
   void closeEvent(QCloseEvent* e) override {
-    if (!closing_) {
-      closing_ = true;
-      PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_CLOSE);
-      resumeRequestF = 1;
-    }
-    QDialog::closeEvent(e);
+    e->ignore();
+    Close(true);
   }
 
  private:
   void Title(int stringId) {
     setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral(" - ") + QString::fromUtf8(LoadStringText(stringId)));
+  }
+  void Dismiss() {
+    hide();
+    deleteLater();
   }
   void EnableFive(bool on) {
     for (int id : {kPlay, kPrevious, kNext, kPause, kStop}) buttons_[id - kPlay]->setEnabled(on);
