@@ -331,6 +331,33 @@ TEST_F(PlanningTest, CombinationIntoTheSidePocket) {
   EXPECT_EQ(CombinationGeometry(1, 2, &plan), NO_WINDOW);
 }
 
+TEST_F(PlanningTest, BilliardGlancesTheCueBallOffTheFirstBall) {
+  PlaceBall(0, 0.0, -20.0);
+  PlaceBall(1, -8.0, 25.0);   // glanced off
+  PlaceBall(2, -14.0, 38.0);  // potted
+  BuildPocketMasks();
+  PotGeometry plan{};
+  ASSERT_LT(BilliardGeometry(1, 2, &plan), NO_WINDOW);
+  EXPECT_EQ(plan.pocket, 2);
+  EXPECT_EQ(plan.firstBall, 1);
+  EXPECT_EQ(plan.secondBall, 2);
+  EXPECT_EQ(plan.rail, -1);
+  EXPECT_EQ(plan.secondCosine, -1.0);
+  // The glance point touches the first ball, and the cue ball leaves it at right angles to the
+  // line of centres, towards the ghost of the potted ball.
+  const double* P = plan.contactPoint;
+  EXPECT_NEAR(std::hypot(P[0] + 8.0, P[1] - 25.0), 2.0, 1e-9);
+  double p[2];
+  Unit(pocketCentres[2][0] + 14.0, pocketCentres[2][1] - 38.0, p);
+  const double G[2] = {-14.0 - 2 * p[0], 38.0 - 2 * p[1]};
+  const double toG[2] = {G[0] - P[0], G[1] - P[1]}, toBall[2] = {-8.0 - P[0], 25.0 - P[1]};
+  EXPECT_NEAR(toG[0] * toBall[0] + toG[1] * toBall[1], 0.0, 1e-9);
+  EXPECT_EQ(aiBallPositions[22][0], PLAN_OFF_TABLE);
+  // With the potted ball's pocket closed there is nothing to play.
+  pocketBlockMask[2] = 63;
+  EXPECT_EQ(BilliardGeometry(1, 2, &plan), NO_WINDOW);
+}
+
 TEST_F(PlanningTest, KickPotWindowRefusesAnUnknownRail) {
   PlaceBall(0, 0.0, 0.0);
   PlaceBall(1, -PlanW() + 6, 0.0);
