@@ -102,12 +102,11 @@ QPixmap BracketPicture(const DrawSheetLayout& l) {
     g.drawLine(joinX - 4, ya, joinX, ya);
     g.drawLine(joinX - 4, yb, joinX, yb);
     g.drawLine(joinX, ya, joinX, yb);
+    // The final's bracket holds the trophy; every other match leads on to its winner's line.
     if (m > 1) {
       const QRect parent = ToQRect(l.names[m]);
       g.drawLine(joinX, (ya + yb) / 2, parent.left(), (ya + yb) / 2);
       g.drawLine(parent.left(), (ya + yb) / 2, parent.left(), parent.bottom() + 1);
-    } else {
-      g.drawLine(joinX, (ya + yb) / 2, l.trophyX, (ya + yb) / 2);
     }
   }
   return art;
@@ -121,15 +120,18 @@ QPixmap PlatePicture(int id, QSize size) {
   return plate;
 }
 
-QLabel* TextWindow(QWidget* parent, const char* name, QRect r, const QString& text, Qt::Alignment align) {
+// A transparent text window over the picture; a single line is cut with an ellipsis to fit.
+QLabel* TextWindow(QWidget* parent, const char* name, QRect r, const QString& text, Qt::Alignment align,
+                   bool wrap = false) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromUtf8(name));
   label->setAttribute(Qt::WA_TranslucentBackground);
   label->setAutoFillBackground(false);
-  label->setAlignment(align | Qt::AlignVCenter);
+  label->setAlignment(align | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
   label->setGeometry(r);
+  label->setWordWrap(wrap);
   QFontMetrics metrics(label->font());
-  label->setText(metrics.elidedText(text, Qt::ElideRight, r.width()));
+  label->setText(wrap ? text : metrics.elidedText(text, Qt::ElideRight, r.width()));
   label->setToolTip(text);
   label->show();
   return label;
@@ -166,7 +168,7 @@ class BitmapDrawSheet : public QDialog {
     if (tournamentBracket[1].playerId >= 0) {
       trophy->show();
       QRect r(l.trophyX + CHAMPION_DX, l.trophyY + CHAMPION_DY, CHAMPION_WIDTH, CHAMPION_HEIGHT);
-      TextWindow(this, "champion", r, Text(DrawSheetChampionText()), Qt::AlignHCenter)->setWordWrap(true);
+      TextWindow(this, "champion", r, Text(DrawSheetChampionText()), Qt::AlignHCenter, true);
     }
     for (int node = 2; node < l.players; ++node) {
       const QRect nameRect = ToQRect(l.names[node]);

@@ -47,7 +47,7 @@ struct Layouts {
     DrawSheetLayout& f = sizes[0];
     Start(f, 4, 440, 400, 320, 130);
     for (int k = 0; k < 4; ++k) f.names[4 + k] = {16, 50 + 96 * k, 161, 65 + 96 * k};
-    Column(f, 2, 2, 190, 110, 100, 192);
+    Column(f, 2, 2, 180, 80, 100, 192);
 
     DrawSheetLayout& e = sizes[1];
     Start(e, 8, 600, 400, 485, 130);
