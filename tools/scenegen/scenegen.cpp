@@ -4,9 +4,9 @@
 // Tree of every scene (walk order from the root):
 //   root:   room leaves, then node A
 //   A:      leg nodes (the four legs, far to near), then the table node
-//   table:  (y split at the rail tops) the aprons before the rest from above the rail tops,
-//           after it from below them; the rest: (y split at the cloth) the table-top node,
-//           then the cue-piece node
+//   table:  (y split at the cloth) table-top node, then the sides: (y split at the rail tops)
+//           the aprons, then the cue-piece node from above the rail tops, the other way round
+//           from below them (there the near apron hides the far cushions)
 //   table top: cloth leaf, then pocket leaves, then the wooden rail tops
 //   cue pieces: the six rail sections in section order (carom: then the four corner leaves)
 #include <cmath>
@@ -290,8 +290,8 @@ int BuildWood(Table& t, uint32_t wood) {
   return leaf;
 }
 
-// The aprons with a trim line below the rail: a leaf of their own, walked after the cushions
-// while the eye is below the rail tops (from there the near apron hides the far cushions).
+// The aprons with a trim line below the rail: a leaf of their own, walked after the cloth, and
+// after the cushions too while the eye is below the rail tops.
 int BuildAprons(Table& t, uint32_t wood, uint32_t trim) {
   GenScene& s = *t.s;
   const int leaf = s.AddLeaf(0);
@@ -515,8 +515,8 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
   rest.push_back(wood);
   const int restNode = chain(0, rest, 0);
   const int topNode = s.AddNode(kNodeTableTop, 1, kAlways, restNode, -cloth);
-  const int core = s.AddNode(0, 1, kCloth, topNode, cueNode);
-  const int table = s.AddNode(kNodeTable, 1, kRailTop, -aprons, core);
+  const int sides = s.AddNode(0, 1, kRailTop, -aprons, cueNode);
+  const int table = s.AddNode(kNodeTable, 1, kCloth, topNode, sides);
   // Legs: x split, then z splits at 0; the first child is the side of greater coordinate.
   const int legsPlusX = s.AddNode(0, 2, 0.0, -legs[0], -legs[1]);
   const int legsMinusX = s.AddNode(0, 2, 0.0, -legs[2], -legs[3]);

@@ -217,7 +217,7 @@ TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
     for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
     int views = 0;
     for (double x : {-34.0, -6.0, 0.0, 28.0})
-      for (double y : {-30.0, -8.0, -0.2})
+      for (double y : {-30.0, -8.0, -1.5, -0.2})
         for (double z : {-50.0, -10.0, 45.0}) {
           if (x * x + y * y + z * z > 62.0 * 62.0) continue;
           SCOPED_TRACE(std::string(kRooms[kind]) + " eye " + std::to_string(x) + " " + std::to_string(y) + " " +
