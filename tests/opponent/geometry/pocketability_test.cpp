@@ -358,6 +358,40 @@ TEST_F(PlanningTest, BilliardGlancesTheCueBallOffTheFirstBall) {
   EXPECT_EQ(BilliardGeometry(1, 2, &plan), NO_WINDOW);
 }
 
+TEST_F(PlanningTest, OffsetTangentWindowAimsBesideTheBall) {
+  PlaceBall(0, 0.0, 0.0);
+  PlaceBall(1, 0.0, 20.0);
+  const double r[2] = {0.0, 20.0};
+  for (double offset : {1.5, -1.5}) {
+    double w[2][2];
+    ASSERT_EQ(OffsetTangentWindow(0, 1, offset, 0.01, w), 0) << offset;
+    // The point |offset| from the centre, on the side of that edge's contact.
+    double T[2];
+    if (offset > 0) {
+      SecondTangent(r, T);
+    } else {
+      FirstTangent(r, T);
+    }
+    const double t = std::sqrt(400.0 - 4.0);
+    double n[2];
+    Unit(t * T[0] - r[0], t * T[1] - r[1], n);
+    const double Q[2] = {r[0] + 1.5 * n[0], r[1] + 1.5 * n[1]};
+    double mid[2];
+    Unit(w[0][0] + w[1][0], w[0][1] + w[1][1], mid);
+    double q[2];
+    Unit(Q[0], Q[1], q);
+    EXPECT_NEAR(mid[0], q[0], 1e-12) << offset;
+    EXPECT_NEAR(mid[1], q[1], 1e-12) << offset;
+    // A fan two tolerances wide, stored second edge first.
+    const double half = std::asin(0.01 / std::hypot(Q[0], Q[1]));
+    EXPECT_NEAR(std::acos(w[0][0] * w[1][0] + w[0][1] * w[1][1]), 2 * half, 1e-9);
+    EXPECT_GT(CrossZ(w[0], w[1]), 0.0);
+  }
+  PlaceBall(2, 0.0, 10.0);
+  double w[2][2];
+  EXPECT_EQ(OffsetTangentWindow(0, 1, 1.5, 0.01, w), 1);
+}
+
 TEST_F(PlanningTest, KickPotWindowRefusesAnUnknownRail) {
   PlaceBall(0, 0.0, 0.0);
   PlaceBall(1, -PlanW() + 6, 0.0);
