@@ -446,7 +446,8 @@ int SetUpPotSolve(const CandidateShot* c) {
   solverObject[1] = aiBallPositions[c->objectBall][1];
   solverObjectDir[0] = c->objectDir[0];
   solverObjectDir[1] = c->objectDir[1];
-  double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, Dot2(solverObjectDir, ballPocketWindows[c->objectBall][c->pocket][1]))));
+  const double edge = Dot2(solverObjectDir, ballPocketWindows[c->objectBall][c->pocket][1]);
+  const double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, edge)));
   solverTolerance = std::cos(0.1 * angle);
   solverTargetDistance = std::sqrt(Dist2(solverTarget, solverObject));
   return 1;

@@ -289,7 +289,9 @@ void MarkClusters(int excluded, uint8_t* marks) {
   }
 }
 
-bool NearCushion(const double* p) { return p[0] > W() - NEAR_CUSHION || p[0] < NEAR_CUSHION - W() || std::fabs(p[1]) > L() - NEAR_CUSHION; }
+bool NearCushion(const double* p) {
+  return p[0] > W() - NEAR_CUSHION || p[0] < NEAR_CUSHION - W() || std::fabs(p[1]) > L() - NEAR_CUSHION;
+}
 
 bool NearPocket(const double* p) {
   if (!(p[0] > W() - NEAR_POCKET || p[0] < -W() + NEAR_POCKET)) return false;
