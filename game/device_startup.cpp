@@ -35,7 +35,7 @@
 uint8_t* fileBuffer = nullptr;
 uint8_t* sceneArena = nullptr;
 uint8_t* coStack = nullptr;
-uint8_t* candidateShots = nullptr;
+CandidateShot* candidateShots = nullptr;
 int displayModeMenuPos = -1;
 DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE] = {};
 int gameplayStartedF = 0;
@@ -169,16 +169,18 @@ int AllocWorkBuffers() {
   displayListBuffer = static_cast<uint8_t*>(std::calloc(DISPLAY_LIST_BUFFER_BYTES, 1));
   sceneArena = static_cast<uint8_t*>(std::calloc(SCENE_ARENA_BYTES, 1));
   coStack = static_cast<uint8_t*>(std::calloc(CO_STACK_BYTES, 1));
-  candidateShots = static_cast<uint8_t*>(std::calloc(CANDIDATE_SHOTS_BYTES, 1));
+  candidateShots = static_cast<CandidateShot*>(std::calloc(CANDIDATE_SHOTS_BYTES, 1));
   return fileBuffer && displayListBuffer && sceneArena && coStack && candidateShots ? 1 : 0;
 }
 
 void FreeWorkBuffers() {
-  uint8_t** buffers[] = {&fileBuffer, &displayListBuffer, &sceneArena, &coStack, &candidateShots};
+  uint8_t** buffers[] = {&fileBuffer, &displayListBuffer, &sceneArena, &coStack};
   for (uint8_t** b : buffers) {
     std::free(*b);
     *b = nullptr;
   }
+  std::free(candidateShots);
+  candidateShots = nullptr;
   FreeTableGeometry();
 }
 

@@ -22,7 +22,8 @@ constexpr int DEVICE_INIT_INPUT = 3;
 extern uint8_t* fileBuffer;
 extern uint8_t* sceneArena;
 extern uint8_t* coStack;
-extern uint8_t* candidateShots;
+struct CandidateShot;
+extern CandidateShot* candidateShots;  // the opponent's candidate array, 256 records of 216 bytes
 extern int displayModeMenuPos;
 extern DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE];
 extern int gameplayStartedF;
