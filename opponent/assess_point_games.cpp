@@ -9,7 +9,6 @@
 #include "opponent/leave_games.h"
 #include "opponent/pocketability.h"
 #include "opponent/search.h"
-#include "opponent/wait_roster.h"
 #include "rules/match_state.h"
 #include "shell/debug_log.h"
 

@@ -149,3 +149,8 @@ void InsertBallPocketChoice(const BallPocketChoice& entry);
 // RankDirectPots for the ball; 1 when both pockets exist and the second is comparable.
 int RankBallPockets(int ball, PotGeometry* best, PotGeometry* second);
 void LimitBallPocketChoices(int k);
+
+// The zone flags (BallZoneFlags) and the count of balls beside the rack area that the step
+// machine took at level 0 for the current cue-ball position; the straight-pool assessor reads them.
+extern uint8_t levelZoneFlags[23];
+extern int levelBesideRackCount;

@@ -17,7 +17,6 @@
 #include "opponent/profiles.h"
 #include "opponent/search.h"
 #include "opponent/simulate.h"
-#include "opponent/wait_roster.h"
 #include "rules/match_state.h"
 #include "shell/debug_log.h"
 

@@ -34,7 +34,6 @@ constexpr int FIXED_COUNT = 15;
 int32_t targetList[MAX_TARGETS];
 int targetCount = 0;
 bool leftOutOfRanking[23];
-uint8_t zoneFlags[23];
 int singleTarget = 0;
 uint8_t pocketsUsed = 0;
 int cribbageMode = 1;
@@ -198,6 +197,9 @@ void MoneyBallShots(int target) {
 
 }  // namespace
 
+uint8_t levelZoneFlags[23];
+int levelBesideRackCount = 0;
+
 int GenerateCandidateShots(int* level) {
   const uint32_t kept = coOptionWord;
   if (currentProfile) coOptionWord = currentProfile->classWord;
@@ -230,8 +232,9 @@ int StraightPoolLevel(int* level) {
   switch (*level) {
     case 0: {
       int beside = 0;
-      const int onTable = BallZoneFlags(zoneFlags, &beside);
+      const int onTable = BallZoneFlags(levelZoneFlags, &beside);
       if (gameType != GAME_STRAIGHT_POOL) beside = 0;
+      levelBesideRackCount = beside;
       MarkClusters(0, clusterMarks);
       ClearTargets();
       for (int b = 1; b < ballCount; ++b)
@@ -240,7 +243,7 @@ int StraightPoolLevel(int* level) {
       if (gameType == GAME_STRAIGHT_POOL && onTable < 8 && beside == 1) {
         for (int i = 0; i < targetCount; ++i) {
           int b = targetList[i];
-          if (b > 0 && (zoneFlags[b] & ZONE_BESIDE_RACK)) leftOutOfRanking[b] = true;
+          if (b > 0 && (levelZoneFlags[b] & ZONE_BESIDE_RACK)) leftOutOfRanking[b] = true;
         }
       }
       RankTargets(true);
