@@ -1,6 +1,8 @@
 // Writes the movie files of the Videos menu into <data>/bzparlord/: for each file of the movie
 // table a short clip of a top-down table, its title, a cue ball sent into an object ball that
-// runs to a pocket, and a sound track of the strike and the drop.
+// runs to a pocket, and a sound track of the strike and the drop; and for each movie with a
+// table position its position file, with the two balls where the clip starts them, into
+// <data>/trick/.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "media/movie_player.h"
 #include "media/movies.h"
 #include "tools/movies/mve_encoder.h"
+#include "tools/movies/trick_positions.h"
 
 std::string installDir;  // the movie table's paths are not used here
 
@@ -91,6 +94,31 @@ void DrawTable(Canvas& c, const std::string& title) {
   for (const auto& p : kPockets) c.Disc(p[0], p[1], 7, POCKET);
 }
 
+// The shot of a movie: the cue ball rolls into the object ball, which runs into a near pocket
+// to the right of the cue ball (clear of a controller window over the middle of the picture).
+struct Shot {
+  double cueX, cueY, objX, objY;  // picture pixels
+  int pocket;
+};
+
+Shot ShotOf(int variant) {
+  return Shot{kLeft + 40.0, 160.0 + (variant * 29) % 16 - 8, 115.0 + (variant * 37) % 30,
+              150.0 + (variant * 53) % 16 - 8, 4 + variant % 2};
+}
+
+// The object ball's colour in the picture and its number on the table.
+const uint8_t kBallColours[3] = {YELLOW, RED, BLUE};
+const int kBallNumbers[3] = {1, 3, 2};
+
+// Picture pixels to table coordinates in ball radii: the picture's long side is the table's
+// length (z, the head on the left), its short side the width (x).
+constexpr double kHalfLength = 50.0 / 1.125 - 1.0, kHalfWidth = 25.0 / 1.125 - 1.0;
+TrickBall ToTable(int number, double px, double py) {
+  double z = (px - (kLeft + kRight) / 2.0) / ((kRight - kLeft) / 2.0) * kHalfLength;
+  double x = (py - (kTop + kBottom) / 2.0) / ((kBottom - kTop) / 2.0) * kHalfWidth;
+  return TrickBall{number, x, z};
+}
+
 std::string TitleOf(const MovieTableRow& row) {
   if (!row.positionFile) return "BAIZEWORKS PARLOR";
   std::string t = row.positionFile;
@@ -133,16 +161,12 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
   w.Op(MVE_OP_SET_PALETTE, 0, b);
   w.EndChunk();
 
-  // The shot: the cue ball rolls into the object ball, which runs to a pocket.
-  // Along the near half of the table, clear of a controller window over the middle.
-  // Cut into a near pocket to the right of the cue ball, clear of a controller window over
-  // the middle of the picture.
-  const double* pocket = kPockets[4 + variant % 2];
-  double objX = 115 + (variant * 37) % 30, objY = 150 + (variant * 53) % 16 - 8;
+  const Shot shot = ShotOf(variant);
+  const double* pocket = kPockets[shot.pocket];
+  const double objX = shot.objX, objY = shot.objY, cueX = shot.cueX, cueY = shot.cueY;
   double dx = pocket[0] - objX, dy = pocket[1] - objY, len = std::sqrt(dx * dx + dy * dy);
   double ux = dx / len, uy = dy / len;
   double ghostX = objX - ux * 10, ghostY = objY - uy * 10;  // where the cue ball meets it
-  double cueX = kLeft + 40, cueY = 160 + (variant * 29) % 16 - 8;
   const int hitFrame = 12, dropFrame = 12 + static_cast<int>(len / 12) + 1;
 
   std::vector<int16_t> sound(static_cast<size_t>(kSamplesPerFrame) * kFrames, 0);
@@ -165,7 +189,7 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
       ox = objX + ux * run;
       oy = objY + uy * run;
     }
-    if (f < dropFrame) c.Disc(ox, oy, 5, (variant % 3 == 0) ? YELLOW : (variant % 3 == 1 ? RED : BLUE));
+    if (f < dropFrame) c.Disc(ox, oy, 5, kBallColours[variant % 3]);
     c.Disc(cx, cy, 5, WHITE);
 
     std::vector<int16_t> part(sound.begin() + f * kSamplesPerFrame, sound.begin() + (f + 1) * kSamplesPerFrame);
@@ -202,26 +226,33 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
   return w.file;
 }
 
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bz_movie_gen <output folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: bz_movie_gen <movie folder> <position folder>\n");
     return 2;
   }
-  std::set<std::string> written;
+  std::set<std::string> movies, positions;
   for (int i = 0; i < MovieTableSize(); ++i) {
     const MovieTableRow& row = MovieTableEntry(i);
-    if (!written.insert(row.movieFile).second) continue;
-    std::vector<uint8_t> bytes = MakeMovie(row, i);
-    std::string path = std::string(argv[1]) + "/" + row.movieFile;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      if (f) std::fclose(f);
+    if (movies.insert(row.movieFile).second &&
+        !WriteFile(std::string(argv[1]) + "/" + row.movieFile, MakeMovie(row, i)))
       return 1;
-    }
-    std::fclose(f);
+    if (!row.positionFile || !positions.insert(row.positionFile).second) continue;
+    const Shot shot = ShotOf(i);
+    std::vector<TrickBall> balls = {ToTable(0, shot.cueX, shot.cueY),
+                                    ToTable(kBallNumbers[i % 3], shot.objX, shot.objY)};
+    if (!WriteFile(std::string(argv[2]) + "/" + row.positionFile, BuildPositionFile(TitleOf(row), balls)))
+      return 1;
   }
   return 0;
 }
