@@ -85,7 +85,7 @@ class PlayerProfileDialog : public QDialog {
     setWindowTitle(QStringLiteral("Player Profile"));
     setObjectName("PlayerProfile");
     const QFontMetrics m(font());
-    unitX_ = m.averageCharWidth();
+    unitX_ = HorizontalUnit(m);
     unitY_ = m.height();
     Group("Skill Profile", 6, 5, 185, 129);
     Group("Mental Profile", 194, 5, 117, 61);
@@ -126,6 +126,26 @@ class PlayerProfileDialog : public QDialog {
   void reject() override { Finish(0); }
 
  private:
+  // Four horizontal dialog units are a character width, widened when this font needs more
+  // room for the template's texts (and the longest words the value fields show).
+  static int HorizontalUnit(const QFontMetrics& m) {
+    static const struct {
+      int widthDu;
+      const char* text;
+    } kLongest[] = {{58, "Champion Player"}, {40, "Not Played"}, {40, "Very Good"}, {60, "Ice Water in Veins"},
+                    {60, "Trouble Breathing"}, {24, "9999"}};
+    int unit = m.averageCharWidth();
+    auto need = [&](int widthDu, const char* text) {
+      const int pixels = m.horizontalAdvance(QString::fromUtf8(text)) + 4;
+      const int u = (pixels * 4 + widthDu - 1) / widthDu;
+      if (u > unit) unit = u;
+    };
+    for (const ControlDef& c : kLabels)
+      if (c.text[0]) need(c.w, c.text);
+    for (const auto& l : kLongest) need(l.widthDu, l.text);
+    return unit;
+  }
+
   QRect Rect(int x, int y, int w, int h) const {
     return QRect(x * unitX_ / 4, y * unitY_ / 8, w * unitX_ / 4, h * unitY_ / 8);
   }
