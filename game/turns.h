@@ -18,6 +18,8 @@ extern int endOfShotStep, remoteShotWaitStep, syncWaitStep, computerTurnStep, co
 int32_t ClockSince(uint32_t since);
 
 void FinishRemoteShot();
+// The computer's chosen candidate (kind, pocket, object ball, second ball), kept at its stroke.
+extern uint8_t chosenShot[4];
 void PrepareShotStart();
 void ShotRunningStep();
 int ShowOpponentView(int start);

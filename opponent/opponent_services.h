@@ -36,6 +36,10 @@ void RestoreSearchBalls();
 void RollOpponentStates();
 void LogMaxSearchStack();
 
+// The first four bytes of the candidate shot the search chose: its kind (CandidateShotType),
+// pocket (0-5, 255 none), object ball and second ball (0 none).
+void ChosenShotBytes(uint8_t out[4]);
+
 // The opponent's working ball positions (x, z); a ball off the table is (100, 100).
 extern double aiBallPositions[23][2];
 

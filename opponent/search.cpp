@@ -551,3 +551,11 @@ void CheckPlanningPositions(const char* file, int line) {
       DebugLog(4, "Bad ball loc for ball %d, loc = %lf, %lf, file = %s, line = %d", b, x, z, file, line);
   }
 }
+
+void ChosenShotBytes(uint8_t out[4]) {
+  const CandidateShot& c = chosenCandidate;
+  out[0] = static_cast<uint8_t>(c.type);
+  out[1] = static_cast<uint8_t>(c.pocket);  // -1 (none) reads as 255
+  out[2] = static_cast<uint8_t>(c.objectBall);
+  out[3] = static_cast<uint8_t>(c.secondBall);
+}

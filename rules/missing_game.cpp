@@ -5,7 +5,6 @@
 
 BZ_WEAK void DeferMenuCommand(int) {}
 BZ_WEAK uint8_t newGameF = 0;
-BZ_WEAK uint8_t chosenShot[4] = {0, 255, 0, 0};
 BZ_WEAK double cameraRotation[3] = {0, 0, 0};
 BZ_WEAK void ApplyCameraRotation() {}
 BZ_WEAK int SlideCueBallToSpot(int) { return 1; }

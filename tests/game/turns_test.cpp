@@ -1,5 +1,7 @@
 #include "control_fixture.h"
 
+#include "opponent/candidates.h"
+#include "opponent/search.h"
 #include "platform/thread/thread.h"
 
 namespace {
@@ -207,6 +209,27 @@ TEST_F(TurnsTest, TheShotCameraIgnoresTheFollowThroughForOneSecond) {
   ShotRunningStep();
   EXPECT_NE(cameraForward[0], before[0]);
   EXPECT_EQ(shotCameraHoldF, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlTest, TheComputersStrokeKeepsItsChosenShotForTheRules) {
+  chosenCandidate = CandidateShot{};
+  chosenCandidate.type = 8;  // a combination
+  chosenCandidate.pocket = 3;
+  chosenCandidate.objectBall = 2;
+  chosenCandidate.secondBall = 9;
+  PrepareShotStart();
+  EXPECT_EQ(chosenShot[0], 8);
+  EXPECT_EQ(chosenShot[1], 3);
+  EXPECT_EQ(chosenShot[2], 2);
+  EXPECT_EQ(chosenShot[3], 9);
+  chosenCandidate.pocket = -1;  // no pocket called
+  PrepareShotStart();
+  EXPECT_EQ(chosenShot[1], 255);
+  chosenCandidate = CandidateShot{};
 }
 
 }  // namespace
