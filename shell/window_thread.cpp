@@ -132,13 +132,6 @@ int FileExists(const std::string& path) {
 int CheckWindowsVersion() { return 1; }  // every system this build runs on is supported
 
 int LoadOpponentProfiles() {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(installDir) / kRosterLibrary, ec)) {
-    // The roster library is not part of every build yet: play goes on without computer
-    // opponents instead of refusing to start.
-    DebugLog(1, "LoadOpponentProfiles: %s not found, no computer opponents", kRosterLibrary);
-    return 1;
-  }
   void* library = LoadDynLib(installDir, kRosterLibrary);
   using GetArray = int (*)(const void** records);
   auto get = library ? reinterpret_cast<GetArray>(DynLibSymbol(library, "GetOpponentArrayAddress"))
