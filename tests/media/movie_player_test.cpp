@@ -8,6 +8,7 @@
 #include "media/movie_player.h"
 #include "media/movies.h"
 #include "platform/ddraw/ddraw_device.h"
+#include "platform/sound/sound_device.h"
 #include "tools/movies/mve_encoder.h"
 
 namespace {
@@ -167,6 +168,148 @@ TEST_F(MoviePlayer, UnknownOpcodesAreSkippedByTheirLength) {
   EXPECT_EQ(MvePlayStep(), MVE_OK);
   EXPECT_EQ(shownAt.size(), 1u);
   EXPECT_EQ(MvePlayStep(), MVE_END);
+}
+
+// A palette change rides on a show-frame opcode: its entries are black while that frame is
+// shown and take the frame palette after it; a count of 0 hands over the palette unchanged.
+struct PaletteCall {
+  int first, count;
+  uint8_t firstRed;
+  size_t framesShown;
+};
+std::vector<PaletteCall> paletteCalls;
+void RecordPalette(const uint8_t* rgb, int first, int count) {
+  paletteCalls.push_back(PaletteCall{first, count, rgb[3 * first], shownAt.size()});
+}
+
+TEST_F(MoviePlayer, ShowFramePaletteCountBlanksThenSets) {
+  MveSetPaletteCallback(RecordPalette);
+  MveWriter w;
+  std::vector<uint8_t> b;
+  Put16(b, 1);
+  Put16(b, 1);
+  Put16(b, 1);
+  w.Op(MVE_OP_INIT_VIDEO, 1, b);
+  b.clear();
+  Put16(b, 4);
+  Put16(b, 1);
+  b.insert(b.end(), {40, 50, 60});
+  w.Op(MVE_OP_SET_PALETTE, 0, b);
+  b.clear();
+  Put16(b, 4);
+  Put16(b, 1);
+  Put16(b, 0);
+  w.Op(MVE_OP_SHOW_FRAME, 1, b);
+  w.Op(MVE_OP_SHOW_FRAME, 1, std::vector<uint8_t>(6, 0));
+  w.EndChunk(true);
+  file.bytes = w.file;
+  ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+  ASSERT_EQ(MvePlayStep(), MVE_OK);
+  ASSERT_EQ(MvePlayStep(), MVE_OK);
+  ASSERT_EQ(paletteCalls.size(), 3u);
+  EXPECT_EQ(paletteCalls[0].first, 4);
+  EXPECT_EQ(paletteCalls[0].firstRed, 0) << "blanked";
+  EXPECT_EQ(paletteCalls[0].framesShown, 0u) << "before the frame";
+  EXPECT_EQ(paletteCalls[1].firstRed, 40) << "set";
+  EXPECT_EQ(paletteCalls[1].framesShown, 1u) << "after the frame";
+  EXPECT_EQ(paletteCalls[2].count, 0);
+  paletteCalls.clear();
+}
+
+TEST_F(MoviePlayer, GradientAndCompressedPalette) {
+  MveWriter w;
+  std::vector<uint8_t> b;
+  w.Op(MVE_OP_CREATE_GRADIENT, 0, {12, 1, 1, 20, 2, 3});  // single row and entry: the ramp's start
+  std::vector<uint8_t> packed(32, 0);
+  packed[1] = 0x05;  // group 1: entries 8 and 10
+  packed.insert(packed.begin() + 2, {1, 2, 3, 4, 5, 6});
+  w.Op(MVE_OP_SET_PALETTE_COMPRESSED, 0, packed);
+  w.Op(MVE_OP_SHOW_FRAME, 0, std::vector<uint8_t>(4, 0));
+  w.EndChunk(true);
+  file.bytes = w.file;
+  const uint8_t entry9 = MveFramePalette()[3 * 9];
+  ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+  ASSERT_EQ(MvePlayStep(), MVE_OK);
+  const uint8_t* p = MveFramePalette();
+  EXPECT_EQ(p[3 * 12], 0);
+  EXPECT_EQ(p[3 * 12 + 2], 0);
+  // Second ramp: rows 0 and 1 of three entries, green rising by row, blue by entry.
+  EXPECT_EQ(p[3 * 20 + 1], 0);
+  EXPECT_EQ(p[3 * 23 + 1], 63);
+  EXPECT_EQ(p[3 * 25 + 2], 63 * 5 / 8);
+  EXPECT_EQ(p[3 * 8], 1);
+  EXPECT_EQ(p[3 * 10 + 2], 6) << "the compressed palette came after the gradient";
+  EXPECT_EQ(p[3 * 9], entry9) << "a clear bit leaves its entry";
+}
+
+// Sound of another track is passed over without being looked at; sound of the chosen track
+// that claims more bytes than it carries ends the movie as damaged.
+TEST_F(MoviePlayer, AudioOfOtherTracksIsSkipped) {
+  SndDevice* sound = nullptr;
+  if (SndCreateDevice(&sound) != SND_OK) GTEST_SKIP() << "no sound output";
+  MveSetSoundDevice(sound);
+  for (int mask : {2, 1}) {
+    MveWriter w;
+    std::vector<uint8_t> b;
+    Put16(b, 0);
+    Put16(b, MVE_AUDIO_16BIT);
+    Put16(b, 22050);
+    Put32(b, 8000);
+    w.Op(MVE_OP_INIT_AUDIO, 1, b);
+    b.clear();
+    Put16(b, 0);
+    Put16(b, mask);
+    Put16(b, 400);               // 400 bytes claimed,
+    b.insert(b.end(), 10, 0);    // 10 carried
+    w.Op(MVE_OP_AUDIO_FRAME, 0, b);
+    w.Op(MVE_OP_SHOW_FRAME, 0, std::vector<uint8_t>(4, 0));
+    w.EndChunk(true);
+    file = MemoryFile{w.file, 0};
+    ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+    EXPECT_EQ(MvePlayStep(), mask == 2 ? MVE_OK : MVE_ERR_DAMAGED) << mask;
+    if (mask == 2) EXPECT_GT(MveGetStats().soundBytes, 0) << "the movie has its sound buffer";
+    MveClose();
+  }
+  MveSetSoundDevice(nullptr);
+  SndReleaseDevice(sound);
+}
+
+TEST_F(MoviePlayer, TrueColourMoviesNeedTheScreenToAllowThem) {
+  for (int allowed : {0, 1}) {
+    MveSetScreenGeometry(640, 480, 480, nullptr, 0, 0, nullptr, 0, allowed);
+    MveWriter w;
+    std::vector<uint8_t> b;
+    Put16(b, 1);
+    Put16(b, 1);
+    Put16(b, 1);
+    Put16(b, 1);  // true colour
+    w.Op(MVE_OP_INIT_VIDEO, 2, b);
+    w.Op(MVE_OP_SET_DECODING_MAP, 0, {0x0E});
+    b.assign(14, 0);
+    b[8] = 1;
+    b[10] = 1;
+    b.insert(b.end(), {4, 0, 0x1F, 0x7C});  // one colour, RGB 5-5-5
+    w.Op(MVE_OP_VIDEO_FRAME, 3, b);
+    w.Op(MVE_OP_SHOW_FRAME, 1, std::vector<uint8_t>(6, 0));
+    w.EndChunk(true);
+    file = MemoryFile{w.file, 0};
+    ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+    EXPECT_EQ(MvePlayStep(), allowed ? MVE_OK : MVE_ERR_FIT) << allowed;
+    EXPECT_EQ(MveGetStats().trueColour, 1);
+    MveClose();
+  }
+}
+
+TEST_F(MoviePlayer, VideoFramesBeforeVersionThreeAreRefused) {
+  file.bytes = SmallMovie(1);
+  // The video frame opcode of the first frame chunk: find its header and lower its version.
+  for (size_t i = 26; i + 4 < file.bytes.size(); ++i)
+    if (file.bytes[i + 2] == MVE_OP_VIDEO_FRAME && file.bytes[i + 3] == 3) {
+      file.bytes[i + 3] = 2;
+      break;
+    }
+  ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+  EXPECT_EQ(MvePlayStep(), MVE_ERR_VERSION);
 }
 
 TEST(MovieTable, MenuIdsGiveTheirFiles) {
