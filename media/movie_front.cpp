@@ -176,7 +176,6 @@ int OpenNext() {
   lastMovieIndex = movieIndex;
   int id = movieIndex < 0 ? -movieIndex : moviePlaylist[movieIndex];
   if (BuildMoviePath(id) != 0) {
-    DebugLog(kLog, "Movie ID not found");
     movieShowingF = 0;
     MveClose();
     moviePlayerState = 0;

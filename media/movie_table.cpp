@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "media/movies.h"
+#include "shell/debug_log.h"
 #include "shell/window_thread.h"
 
 const int trickPlaylist[TRICK_PLAYLIST_LAST + 2] = {
@@ -136,7 +137,10 @@ int BuildMoviePath(int movieId) {
   movieHasPositionF = 1;
   movieVolume = 0;
   const MovieTableRow* row = FindMovieRow(movieId);
-  if (!row) return -1;
+  if (!row) {
+    DebugLog(1, "Movie ID not found");
+    return -1;
+  }
   std::string root = mediaRoot.empty() ? installDir + "/data" : mediaRoot;
   moviePath = root + "/bzparlord/" + row->movieFile;
   positionFilePath = row->positionFile ? installDir + "/data/trick/" + row->positionFile : std::string();

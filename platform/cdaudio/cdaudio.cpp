@@ -41,6 +41,9 @@ struct PlayJob {
   std::atomic<bool> stop{false};
   std::atomic<bool> finished{false};
   std::thread thread;
+  ~PlayJob() {
+    if (thread.joinable()) thread.detach();  // a worker that ended on its own at exit
+  }
 };
 
 struct Device {

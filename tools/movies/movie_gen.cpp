@@ -15,7 +15,8 @@
 #include "tools/movies/mve_encoder.h"
 #include "tools/movies/trick_positions.h"
 
-std::string installDir;  // the movie table's paths are not used here
+std::string installDir;  // the movie table's paths and log are not used here
+void DebugLog(int, const char*, ...) {}
 
 namespace {
 
