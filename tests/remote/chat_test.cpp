@@ -205,3 +205,24 @@ TEST_F(ChatTest, ANarrowerPanelRewrapsTheWholeHistory) {
   EXPECT_EQ(Line(chatRingNewest - 1), std::string(31, 'w'));
   EXPECT_EQ(Line(chatRingNewest), std::string(19, 'w'));
 }
+
+TEST_F(ChatTest, LayoutTakesTheInnerRectangleAndRewrapsOnlyWhenItsSizeChanges) {
+  chatInnerWidth = chatInnerHeight = 0;
+  chatPanelRect = {0, 300, 44, 372};  // x, y, height, width: inner 370 x 42
+  chatInputRect = {0, 285, 15, 372};
+  ChatLayout();
+  EXPECT_EQ(chatInnerWidth, 370);
+  EXPECT_EQ(chatInnerHeight, 42);
+  EXPECT_EQ(chatHistoryDirtyF, 1);
+  EXPECT_EQ(chatInputDirtyF, 1);
+  ChatAddMessage("A", std::string(80, 'k').c_str());  // 85 characters: 61 and 24
+  ASSERT_EQ(ChatLinesHeld(), 3);                      // "<A> " first: the cut falls on a blank
+  ChatLayout();  // the same size: the ring stays as it is
+  EXPECT_EQ(ChatLinesHeld(), 3);
+  chatPanelRect.width = 800;  // wider: all of it fits on one line
+  ChatLayout();
+  EXPECT_EQ(ChatLinesHeld(), 1);
+  EXPECT_EQ(Line(chatRingNewest), "<A>  " + std::string(80, 'k'));
+  chatPanelRect = {0, 0, 0, 0};
+  chatInputRect = {0, 0, 0, 0};
+}
