@@ -21,6 +21,7 @@
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 
+uint16_t remoteGamePort = NET_DEFAULT_PORT;
 int dpHostF = 0;
 uint8_t dpSendTimeoutF = 0;
 uint32_t dcoID = 0;
@@ -80,7 +81,7 @@ bool EnumSessions(const std::string& address, std::vector<SessionEntry>* out) {
   if (!out) return false;
   out->clear();
   std::vector<NetSessionInfo> found;
-  if (NetEnumSessions(applicationGuid, address.c_str(), NET_DEFAULT_PORT, DP_ENUM_TIME_MS, &found) < 0)
+  if (NetEnumSessions(applicationGuid, address.c_str(), remoteGamePort, DP_ENUM_TIME_MS, &found) < 0)
     return false;
   for (const NetSessionInfo& f : found) {
     SessionEntry e{f.name, f.address, f.port, {}};
@@ -156,7 +157,7 @@ int DPInit(const char* sessionName, const char* playerName) {
         return 0;
       }
       sessionStarted = false;
-      if (!DPOpenHost(name, playerName, NET_DEFAULT_PORT)) {
+      if (!DPOpenHost(name, playerName, remoteGamePort)) {
         DPClose();
         return 0;
       }

@@ -27,6 +27,8 @@ enum RemoteState : uint8_t {
   REMOTE_DEMO = 6,
 };
 
+// The UDP port a hosted session listens on and a session search asks (discovery: port + 1).
+extern uint16_t remoteGamePort;
 extern int dpHostF;
 extern uint8_t dpSendTimeoutF;
 extern uint32_t dcoID;  // the local player, 0 when none

@@ -151,7 +151,6 @@ ENetSocket OpenProbeSocket(uint16_t port) {
   ENetSocket sock = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
   if (sock == ENET_SOCKET_NULL) return sock;
   enet_socket_set_option(sock, ENET_SOCKOPT_NONBLOCK, 1);
-  enet_socket_set_option(sock, ENET_SOCKOPT_REUSEADDR, 1);
   enet_socket_set_option(sock, ENET_SOCKOPT_BROADCAST, 1);
   ENetAddress addr{ENET_HOST_ANY, port};
   if (enet_socket_bind(sock, &addr) != 0) {
@@ -185,7 +184,14 @@ NetSession* NetCreateSession(const uint8_t appGuid[NET_GUID_BYTES], const char* 
   std::memcpy(s->appGuid, appGuid, NET_GUID_BYTES);
   std::strncpy(s->name, name ? name : "", NET_SESSION_NAME_MAX);
   FreshInstance(s->instance);
-  s->probe = OpenProbeSocket(uint16_t(port + 1));  // without it the session is joined by address
+  // A second host on this machine would answer the first one's callers: one host per port.
+  s->probe = OpenProbeSocket(uint16_t(port + 1));
+  if (s->probe == ENET_SOCKET_NULL) {
+    enet_host_destroy(host);
+    delete s;
+    SetError(error, "the discovery port is in use");
+    return nullptr;
+  }
   StartService(s);
   return s;
 }

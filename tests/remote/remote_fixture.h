@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/core.h"
 #include "game/game.h"
 #include "platform/bytes/byte_order.h"
@@ -18,6 +20,9 @@
 #include "remote/remote.h"
 #include "rules/rules.h"
 #include "shell/table_scene.h"
+
+// Ports of this test process: test programs run side by side, each on its own ports.
+inline uint16_t TestPort(int offset = 0) { return uint16_t(20000 + (getpid() % 2000) * 20 + offset); }
 
 struct PeerPacket {
   int type = -1;
@@ -36,7 +41,7 @@ inline void PutF64(std::vector<uint8_t>& v, size_t at, double d) { PutLeDouble(v
 
 class RemoteSessionTest : public ::testing::Test {
  public:
-  static constexpr uint16_t kPort = 28710;
+  const uint16_t kPort = TestPort();
   NetSession* peer = nullptr;
 
   void SetUp() override {

@@ -71,8 +71,9 @@ TEST_F(ShotHandshake, SilentPeerGetsTheSameShotEveryTwoSecondsThenTheSyncUntilEa
   EXPECT_EQ(Count(got, SEND_SHOT), 10);
   // The sync at the give-up and every 2000 ms for 20000 ms after it.
   EXPECT_EQ(Count(got, SEND_SYNC_MESSAGE), 10);
-  for (const PeerPacket& p : got)
+  for (const PeerPacket& p : got) {
     if (p.type == SEND_SHOT) EXPECT_EQ(p.payload, got[0].payload);
+  }
   EXPECT_EQ(shownErrors, std::vector<int>({99, 126}));
 }
 
@@ -128,6 +129,7 @@ class ConnectHandshake : public ::testing::Test {
  protected:
   void SetUp() override {
     remoteDialogs = RemoteDialogs{ChooseFirst, ChooseCreate, KeepName, JoinFirstFound};
+    remoteGamePort = TestPort(4);
     playMode = PLAY_TWO_PLAYERS;
     remoteState = REMOTE_NONE;
     gameInitialisedF = 0;
@@ -138,6 +140,7 @@ class ConnectHandshake : public ::testing::Test {
   void TearDown() override {
     Remote_Disconnect(0);
     remoteDialogs = qtRemoteDialogs;
+    remoteGamePort = NET_DEFAULT_PORT;
     playMode = PLAY_TWO_PLAYERS;
   }
 };
@@ -148,7 +151,7 @@ TEST_F(ConnectHandshake, HostWaitsForTheClientThenSendsSettingsAndItsPlayer) {
   randomState = 0x0BADCAFEu;
   std::thread client([] {
     std::vector<NetSessionInfo> found;
-    for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", 0, 100, &found);
+    for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", remoteGamePort, 100, &found);
     if (found.empty()) return;
     std::string error;
     NetSession* s = NetJoinSession(applicationGuid, "127.0.0.1", found[0].port, found[0].instance, 3000, &error);
@@ -177,7 +180,7 @@ TEST_F(ConnectHandshake, HostWaitsForTheClientThenSendsSettingsAndItsPlayer) {
 TEST_F(ConnectHandshake, ClientSendsConnectOnceAndTheHostPlaysFirst) {
   remoteDialogs.createOrConnect = ChooseConnect;
   std::string error;
-  NetSession* host = NetCreateSession(applicationGuid, "Shark", 0, &error);
+  NetSession* host = NetCreateSession(applicationGuid, "Shark", remoteGamePort, &error);
   ASSERT_NE(host, nullptr) << error;
   std::thread peer([host] {
     PeerPacket connect = WaitPacket(host);

@@ -9,7 +9,12 @@
 
 #include "platform/net/net_session.h"
 
+#include <unistd.h>
+
 namespace {
+
+// Ports of this test process: test programs run side by side, each on its own ports.
+uint16_t Port(int offset) { return uint16_t(20000 + (getpid() % 2000) * 20 + offset); }
 
 const uint8_t kApp[NET_GUID_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const uint8_t kOtherApp[NET_GUID_BYTES] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
@@ -64,7 +69,7 @@ void Connect(Pair& p, uint16_t port) {
 
 TEST(NetSession, PacketsTravelBothWaysInOrderAndIntact) {
   Pair p;
-  ASSERT_NO_FATAL_FAILURE(Connect(p, 28610));
+  ASSERT_NO_FATAL_FAILURE(Connect(p, Port(0)));
   EXPECT_TRUE(NetIsHost(p.host));
   EXPECT_FALSE(NetIsHost(p.client));
   // Guaranteed packets arrive in order, byte for byte, up to the largest size.
@@ -87,7 +92,7 @@ TEST(NetSession, PacketsTravelBothWaysInOrderAndIntact) {
 
 TEST(NetSession, SendsOutsideTheLimitsAreRefused) {
   Pair p;
-  ASSERT_NO_FATAL_FAILURE(Connect(p, 28620));
+  ASSERT_NO_FATAL_FAILURE(Connect(p, Port(2)));
   std::vector<uint8_t> tooBig(NET_MAX_PACKET + 1);
   EXPECT_EQ(NetSend(p.client, tooBig.data(), int(tooBig.size()), NET_SEND_GUARANTEED), NET_ERR_SIZE);
   EXPECT_EQ(NetSend(p.client, tooBig.data(), 0, NET_SEND_GUARANTEED), NET_ERR_SIZE);
@@ -108,33 +113,33 @@ TEST(NetSession, SendsOutsideTheLimitsAreRefused) {
 
 TEST(NetSession, DiscoveryFindsOnlyOwnApplicationsOpenSessions) {
   std::string error;
-  NetSession* host = NetCreateSession(kApp, "A very long network game name beyond the limit", 28630, &error);
+  NetSession* host = NetCreateSession(kApp, "A very long network game name beyond the limit", Port(4), &error);
   ASSERT_NE(host, nullptr) << error;
   std::vector<NetSessionInfo> found;
-  EXPECT_EQ(NetEnumSessions(kOtherApp, "127.0.0.1", 28630, 200, &found), 0);
-  EXPECT_EQ(NetEnumSessions(kApp, "127.0.0.1", 28640, 200, &found), 0);  // nobody there
-  ASSERT_EQ(NetEnumSessions(kApp, "127.0.0.1", 28630, 300, &found), 1);
+  EXPECT_EQ(NetEnumSessions(kOtherApp, "127.0.0.1", Port(4), 200, &found), 0);
+  EXPECT_EQ(NetEnumSessions(kApp, "127.0.0.1", Port(6), 200, &found), 0);  // nobody there
+  ASSERT_EQ(NetEnumSessions(kApp, "127.0.0.1", Port(4), 300, &found), 1);
   EXPECT_EQ(std::strlen(found[0].name), size_t(NET_SESSION_NAME_MAX));
-  EXPECT_EQ(NetEnumSessions(kApp, "no.such.host.invalid", 28630, 50, &found), -1);
-  NetSession* client = NetJoinSession(kApp, "127.0.0.1", 28630, found[0].instance, 3000, &error);
+  EXPECT_EQ(NetEnumSessions(kApp, "no.such.host.invalid", Port(4), 50, &found), -1);
+  NetSession* client = NetJoinSession(kApp, "127.0.0.1", Port(4), found[0].instance, 3000, &error);
   ASSERT_NE(client, nullptr) << error;
   ASSERT_TRUE(WaitPeer(host));
   std::vector<NetSessionInfo> again;
-  EXPECT_EQ(NetEnumSessions(kApp, "127.0.0.1", 28630, 200, &again), 0);  // a full session is not offered
+  EXPECT_EQ(NetEnumSessions(kApp, "127.0.0.1", Port(4), 200, &again), 0);  // a full session is not offered
   NetCloseSession(client);
   NetCloseSession(host);
 }
 
 TEST(NetSession, WrongInstanceAndSecondCallerAreTurnedAway) {
   Pair p;
-  ASSERT_NO_FATAL_FAILURE(Connect(p, 28650));
+  ASSERT_NO_FATAL_FAILURE(Connect(p, Port(8)));
   std::string error;
   uint8_t wrong[NET_GUID_BYTES];
   std::memcpy(wrong, p.info.instance, NET_GUID_BYTES);
   wrong[0] ^= 0xFF;
-  NetSession* stranger = NetJoinSession(kApp, "127.0.0.1", 28650, wrong, 1000, &error);
+  NetSession* stranger = NetJoinSession(kApp, "127.0.0.1", Port(8), wrong, 1000, &error);
   EXPECT_EQ(stranger, nullptr);
-  NetSession* third = NetJoinSession(kApp, "127.0.0.1", 28650, p.info.instance, 1000, &error);
+  NetSession* third = NetJoinSession(kApp, "127.0.0.1", Port(8), p.info.instance, 1000, &error);
   EXPECT_EQ(third, nullptr);
   NetCloseSession(stranger);
   NetCloseSession(third);
@@ -148,7 +153,7 @@ TEST(NetSession, WrongInstanceAndSecondCallerAreTurnedAway) {
 
 TEST(NetSession, QueuedGoodbyeArrivesThenThePeerIsReportedGoneOnce) {
   Pair p;
-  ASSERT_NO_FATAL_FAILURE(Connect(p, 28660));
+  ASSERT_NO_FATAL_FAILURE(Connect(p, Port(10)));
   const uint8_t bye[3] = {0, 0, 0};
   EXPECT_EQ(NetSend(p.client, bye, 3, 0), NET_OK);
   EXPECT_EQ(NetSend(p.client, bye, 3, 0), NET_OK);
@@ -170,7 +175,19 @@ TEST(NetSession, QueuedGoodbyeArrivesThenThePeerIsReportedGoneOnce) {
 TEST(NetSession, JoiningNobodyFailsWithinItsTimeLimit) {
   std::string error;
   const uint8_t inst[NET_GUID_BYTES] = {};
-  EXPECT_EQ(NetJoinSession(kApp, "127.0.0.1", 28670, inst, 300, &error), nullptr);
+  EXPECT_EQ(NetJoinSession(kApp, "127.0.0.1", Port(12), inst, 300, &error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(NetJoinSession(kApp, "no.such.host.invalid", 28670, inst, 300, &error), nullptr);
+  EXPECT_EQ(NetJoinSession(kApp, "no.such.host.invalid", Port(12), inst, 300, &error), nullptr);
+}
+
+TEST(NetSession, ASecondHostOnTheSamePortIsRefused) {
+  std::string error;
+  NetSession* first = NetCreateSession(kApp, "Shark", Port(14), &error);
+  ASSERT_NE(first, nullptr) << error;
+  EXPECT_EQ(NetCreateSession(kApp, "Shark", Port(14), &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  NetCloseSession(first);
+  NetSession* again = NetCreateSession(kApp, "Shark", Port(14), &error);  // free once closed
+  EXPECT_NE(again, nullptr) << error;
+  NetCloseSession(again);
 }
