@@ -72,7 +72,8 @@ TEST_F(ShotHandshake, SilentPeerGetsTheSameShotEveryTwoSecondsThenTheSyncUntilEa
   // The sync at the give-up and every 2000 ms for 20000 ms after it.
   EXPECT_EQ(Count(got, SEND_SYNC_MESSAGE), 10);
   for (const PeerPacket& p : got) {
-    if (p.type == SEND_SHOT) EXPECT_EQ(p.payload, got[0].payload);
+    if (p.type != SEND_SHOT) continue;
+    EXPECT_EQ(p.payload, got[0].payload);
   }
   EXPECT_EQ(shownErrors, std::vector<int>({99, 126}));
 }
