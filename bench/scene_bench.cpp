@@ -1,5 +1,6 @@
 // Frame time of a racked table in the generated back room: a full redraw (BSP walk, occlusion,
-// section pass, balls, cue) and a replay of its recording, at 640x480 and 1920x1080.
+// section pass, balls, cue) and a replay of its recording, at 640x480 and 1920x1080; with flat
+// balls and with the shaded balls, shadows on in both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "game/camera.h"
 #include "platform/ddraw/presenter.h"
 #include "rules/match_state.h"
+#include "scene/ball_shader.h"
 #include "scene/clip.h"
 #include "scene/frame.h"
 #include "scene/renderer.h"
@@ -45,7 +47,7 @@ void LookAt(const double* e, const double* t) {
 struct Bench {
   std::vector<uint8_t> list;
   bool loaded = false;
-  Bench(int width, int height) {
+  Bench(int width, int height, int shaded = 0) {
     DDFaultsReset();
     DDDesktopSetSize(std::max(width, 1024), std::max(height, 768));
     DDDesktopSetBitsPerPixel(16);
@@ -62,7 +64,8 @@ struct Bench {
     displayListBuffer = list.data();
     Init3DModels();
     SetCueMaterials(16);
-    SetBallDrawMode(0);
+    SetBallDrawMode(shaded);
+    ballShadowsF = 1;
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/backroom_16.scn";
     loaded = LoadSceneFile(path.c_str(), 1) == 0;
     for (int i = 0; i < BALL_SLOTS; ++i) {
@@ -79,6 +82,9 @@ struct Bench {
         balls[n].pos[0] = (k - row / 2.0) * 2.0;
         balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + row * 1.7320508;
       }
+    const float pool[24] = {0, 0, 0, 0.75f, 0.75f, 0, 0.15f, 0.15f, 0.9f, 0.9f, 0, 0,
+                            0.7f, 0, 0.7f, 0.9f, 0.45f, 0, 0, 0.45f, 0.35f, 0.45f, 0.25f, 0};
+    SetBallLightModel(0, pool, 8);
     matchState.aimDirection[2] = 1;
     matchState.cueDistance = 1.5;
     matchState.cueElevation = 0.1;
@@ -95,7 +101,7 @@ struct Bench {
 };
 
 void BM_RackedFullRedraw(benchmark::State& state) {
-  Bench bench(int(state.range(0)), int(state.range(1)));
+  Bench bench(int(state.range(0)), int(state.range(1)), int(state.range(2)));
   if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
   for (auto _ : state) {
     sceneDirtyF = 1;
@@ -104,7 +110,7 @@ void BM_RackedFullRedraw(benchmark::State& state) {
 }
 
 void BM_RackedReplay(benchmark::State& state) {
-  Bench bench(int(state.range(0)), int(state.range(1)));
+  Bench bench(int(state.range(0)), int(state.range(1)), int(state.range(2)));
   if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
   sceneDirtyF = 1;
   DrawFrame();
@@ -112,7 +118,14 @@ void BM_RackedReplay(benchmark::State& state) {
   if (sceneDirtyF) state.SkipWithError("the recording did not replay");
 }
 
-BENCHMARK(BM_RackedFullRedraw)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RackedReplay)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+// Arguments: width, height, shaded balls (0 flat, 1 shaded).
+BENCHMARK(BM_RackedFullRedraw)
+    ->ArgsProduct({{640}, {480}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RackedReplay)
+    ->ArgsProduct({{640}, {480}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
