@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int ID_OK = 1;
-constexpr int ID_BRACKET = 1192, ID_TROPHY = 1195, ID_TROPHY_PAINTED = 1181;
+constexpr int ID_BRACKET = 1192, ID_TROPHY = 1195;
 constexpr int ID_FIRST_NAME_PLATE = 1194, ID_SECOND_NAME_PLATE = 1198, ID_FIRST_SCORE_PLATE = 1211;
 constexpr int BITMAP_TROPHY = 319;
 constexpr int BITMAP_BRACKET_4 = 351, BITMAP_BRACKET_8 = 352, BITMAP_BRACKET_16 = 353;
@@ -210,7 +210,6 @@ class PaintedBracket : public QWidget {
  public:
   explicit PaintedBracket(QWidget* parent) : QWidget(parent), trophy_(TrophyPicture()) {
     setObjectName("bracket");
-    SetDlgItemId(this, ID_TROPHY_PAINTED);
   }
 
  protected:

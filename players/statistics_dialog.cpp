@@ -281,7 +281,7 @@ class UserInformationDialog : public QDialog {
     }
     const int margin = fontMetrics().averageCharWidth() / 4 + 4;
     const int barHeight = tabs_->sizeHint().height();
-    const int width = qMax(largest.width() + 2 * margin, 360);
+    const int width = qMax(largest.width() + 2 * margin, 420);
     tabs_->setGeometry(margin, margin, width - 2 * margin, barHeight);
     set_.pageRect = {margin, margin + barHeight, width - margin, margin + barHeight + largest.height()};
 
