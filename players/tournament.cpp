@@ -289,6 +289,7 @@ void SimulateRound() {
 }
 
 void SimulateRemainingRounds() {
+  if (!ValidPlayerCount(tournamentPlayerCount)) return;
   const int levels = BracketLevel(tournamentPlayerCount);
   int k = 1;
   while (k <= levels && tournamentBracket[LevelFirstNode(k)].score == NODE_NOT_PLAYED) ++k;
