@@ -33,7 +33,7 @@ inline std::vector<uint8_t> Packet(int type, const std::vector<uint8_t>& payload
   std::vector<uint8_t> p(3 + payload.size());
   PutLe16(p.data(), uint16_t(payload.size()));
   p[2] = uint8_t(type);
-  std::memcpy(p.data() + 3, payload.data(), payload.size());
+  if (!payload.empty()) std::memcpy(p.data() + 3, payload.data(), payload.size());
   return p;
 }
 

@@ -231,13 +231,14 @@ TEST_F(ConnectHandshake, CancelledDialogsAndASecondInitLeaveNoSession) {
   remoteDialogs.enterGameName = [](char*) { return 0; };
   EXPECT_EQ(DPInit("Shark", "Ann"), 0);
   EXPECT_FALSE(DPSessionOpen());
-  remoteDialogs.enterGameName = [](char* name) {
-    std::strcpy(name, "A network game name longer than thirty-one");
-    return 1;
-  };
+  remoteDialogs.enterGameName = KeepName;
   ASSERT_EQ(DPInit("Shark", "Ann"), 1);
-  EXPECT_EQ(std::strlen(sessionNameText), size_t(DP_SESSION_NAME_MAX));
+  EXPECT_STREQ(sessionNameText, "Shark");
   EXPECT_EQ(DPInit("Shark", "Ann"), 0);  // a session exists: refused, and left alone
   EXPECT_TRUE(DPSessionOpen());
+  DPClose();
+  // A name longer than the session's is cut to 31 characters.
+  ASSERT_EQ(DPOpenHost("A network game name longer than thirty-one", "Ann", remoteGamePort), 1);
+  EXPECT_EQ(std::strlen(sessionNameText), size_t(DP_SESSION_NAME_MAX));
   DPClose();
 }
