@@ -27,7 +27,11 @@ constexpr uint32_t kFramePeriodMicros = 100000;  // 10 frames a second
 constexpr int kRate = 22050;
 constexpr int kSamplesPerFrame = kRate / 10;
 
-enum Colour : uint8_t { BLACK, CLOTH, RAIL, WHITE, YELLOW, RED, BLUE, POCKET, TEXT, CLOTH_DARK };
+// The movie's colours sit in palette entries the game may set in 8-bit display modes too.
+constexpr uint8_t kFirstColour = 16;
+enum Colour : uint8_t {
+  BLACK = kFirstColour, CLOTH, RAIL, WHITE, YELLOW, RED, BLUE, POCKET, TEXT, CLOTH_DARK
+};
 const uint8_t kPalette[][3] = {{0, 0, 0},   {6, 36, 14}, {30, 16, 6},  {63, 63, 60}, {63, 54, 4},
                                {54, 8, 6},  {8, 14, 50}, {2, 2, 2},    {60, 60, 50}, {4, 28, 10}};
 
@@ -156,7 +160,7 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
   Put16(b, 1);
   w.Op(MVE_OP_INIT_VIDEO, 1, b);
   b.clear();
-  Put16(b, 0);
+  Put16(b, kFirstColour);
   Put16(b, sizeof kPalette / 3);
   for (const auto& p : kPalette) b.insert(b.end(), p, p + 3);
   w.Op(MVE_OP_SET_PALETTE, 0, b);
@@ -218,7 +222,7 @@ std::vector<uint8_t> MakeMovie(const MovieTableRow& row, int variant) {
     std::swap(shown, older);  // what the decoder now shows is `older`, updated in place
     // The first frame hands the palette over: its entries are set once the frame is shown.
     b.clear();
-    Put16(b, 0);
+    Put16(b, f == 0 ? kFirstColour : 0);
     Put16(b, f == 0 ? sizeof kPalette / 3 : 0);
     Put16(b, 0);
     w.Op(MVE_OP_SHOW_FRAME, 1, b);
