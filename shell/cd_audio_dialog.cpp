@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <string>
@@ -74,9 +75,14 @@ class CDAudioDialog : public QDialog {
       reject();
     });
     FollowState();
+    // The music moves on by itself (a track ends, a reason pauses it): keep the buttons in step.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this] { FollowState(); });
+    poll->start(kPollMs);
   }
 
  private:
+  static constexpr int kPollMs = 1000;
   void Enable(int id, bool on) { buttons_[id - kPlay]->setEnabled(on); }
 
   void FollowState() {
