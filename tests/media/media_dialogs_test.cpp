@@ -1,0 +1,162 @@
+// The CD Audio dialog's buttons follow the music's state; the Video Controller's buttons, title
+// and the movie player's requests.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "media/cd_audio.h"
+#include "platform/cdaudio/cdaudio.h"
+#include "shell/missing_services.h"
+#include "shell/thread_messages.h"
+#include "shell/video_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "test_media";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+  return qobject_cast<QApplication*>(QApplication::instance());
+}
+
+// Runs `act` once the next modal dialog is up, then closes it with OK unless `act` did.
+void WhenModalOpens(std::function<void(QDialog*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog && dialog->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+      if (dialog->isVisible()) dialog->findChild<QPushButton*>("ok")->click();
+      return;
+    }
+    if (++tries > 2000) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start();
+}
+
+bool Enabled(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name)->isEnabled(); }
+void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
+
+class CdAudioDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr);
+    dir = fs::temp_directory_path() / ("bz_cddlg_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Reset();
+    CDSetMusicFolder(dir.string());
+  }
+  void TearDown() override {
+    Reset();
+    fs::remove_all(dir);
+  }
+  static void Reset() {
+    CDAbort();
+    if (cdDeviceId != -1) CdaClose(cdDeviceId);
+    cdDeviceId = -1;
+    cdTrack = 1;
+    cdPlayState = CD_STATE_NONE;
+    cdPauseReasons = 0;
+  }
+  void WriteTrack() {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open((dir / "track02.wav").string().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<short> s(8000 * 20);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>(1000 * std::sin(i * 0.05));
+    sf_writef_short(f, s.data(), static_cast<sf_count_t>(s.size()));
+    sf_close(f);
+  }
+  fs::path dir;
+};
+
+TEST_F(CdAudioDialog, WithoutADiscOnlyPlayAndEjectAreOffered) {
+  struct Seen {
+    bool play, eject, stop, next, pause, previous;
+  } seen{};
+  WhenModalOpens([&](QDialog* d) {
+    seen = Seen{Enabled(d, "play"), Enabled(d, "eject"), Enabled(d, "stop"), Enabled(d, "next"),
+                Enabled(d, "pause"), Enabled(d, "previous")};
+  });
+  EXPECT_EQ(CDAudioDlgProc(163, std::string()), 1);
+  EXPECT_TRUE(seen.play);
+  EXPECT_TRUE(seen.eject);
+  EXPECT_FALSE(seen.stop);
+  EXPECT_FALSE(seen.next);
+  EXPECT_FALSE(seen.pause);
+  EXPECT_FALSE(seen.previous);
+}
+
+TEST_F(CdAudioDialog, ButtonsFollowPlayAndPause) {
+  WriteTrack();
+  std::vector<bool> afterPlay, afterPause;
+  WhenModalOpens([&](QDialog* d) {
+    Click(d, "play");
+    afterPlay = {Enabled(d, "play"), Enabled(d, "eject"), Enabled(d, "stop"), Enabled(d, "pause")};
+    Click(d, "pause");
+    afterPause = {Enabled(d, "play"), Enabled(d, "next"), Enabled(d, "stop"), Enabled(d, "pause"),
+                  Enabled(d, "eject")};
+    d->findChild<QPushButton*>("cancel")->click();
+  });
+  EXPECT_EQ(CDAudioDlgProc(163, std::string()), 0);
+  EXPECT_EQ(afterPlay, (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(afterPause, (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(cdPlayState, CD_STATE_PAUSED);
+}
+
+QWidget* Controller() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "VideoController" && w->isVisible()) return w;
+  return nullptr;
+}
+
+TEST(VideoControllerDialog, StopDisablesOnlyStopAndThePlayerClosesIt) {
+  ASSERT_NE(App(), nullptr);
+  OpenVideoController();
+  QWidget* c = Controller();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(VideoControllerOpen(), 1);
+  EXPECT_EQ(c->windowTitle().toStdString(), "Video Controller - Playing");
+  for (const char* b : {"play", "previous", "next", "pause", "stop", "tryShot"}) EXPECT_TRUE(Enabled(c, b)) << b;
+  Click(c, "stop");
+  EXPECT_EQ(c->windowTitle().toStdString(), "Video Controller - Stopped");
+  EXPECT_FALSE(Enabled(c, "stop"));
+  for (const char* b : {"play", "previous", "next", "pause", "tryShot"}) EXPECT_TRUE(Enabled(c, b)) << b;
+  VideoControllerMessage(WM_USER_VIDEO_PAUSE, 0);
+  EXPECT_EQ(c->windowTitle().toStdString(), "Video Controller - Paused");
+  EXPECT_TRUE(Enabled(c, "stop"));
+  VideoControllerMessage(WM_USER_ENABLE_TRY_SHOT, 0);
+  EXPECT_FALSE(Enabled(c, "tryShot"));
+  VideoControllerMessage(WM_USER_CLOSE_VIDEO_CONTROLLER, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(VideoControllerOpen(), 0);
+  EXPECT_EQ(Controller(), nullptr);
+}
+
+}  // namespace
