@@ -18,6 +18,7 @@
 #include "players/player_database.h"
 #include "players/statistics.h"
 #include "remote/chat.h"
+#include "remote/match_wire.h"
 #include "remote/remote_messages.h"
 #include "remote/remote_services.h"
 #include "remote/remote_session.h"
@@ -47,30 +48,6 @@ std::unique_ptr<PlayerRecord> remoteRecord;
 
 WireReader Payload() { return WireReader{remoteReceiveBuffer, receiveCursor}; }
 void Done(const WireReader& r) { receiveCursor = r.pos; }
-
-void Swap16(int16_t& a, int16_t& b) { std::swap(a, b); }
-
-void ReadBall25(WireReader& r, TableBall& b) {
-  b.pos[0] = r.F64();
-  b.pos[1] = r.F64();
-  b.pos[2] = r.F64();
-  b.phase = r.U8();
-  b.changed = BALL_CHANGED;
-}
-
-void ReadSheetsSwapped(WireReader& r, MatchState& m) {
-  for (int player = 1; player >= 0; --player) {
-    for (BowlliardsFrame& f : m.bowlliardsFrames[player]) {
-      f.score = r.I16();
-      f.rolls[0] = r.U8();
-      f.rolls[1] = r.U8();
-      f.rolls[2] = r.U8();
-      f.marks = r.U8();
-      f.bonusOwed = int8_t(r.U8());
-      f.spare = r.U8();
-    }
-  }
-}
 
 int Nothing() { return 0; }
 
@@ -121,22 +98,9 @@ int OnPosition() {
   m.currentPlayer = r.U8() ^ 1;
   StartShotClock();
   m.breakingPlayer = r.U8() ^ 1;
-  for (int16_t& v : m.scoreboard) v = r.I16();
-  Swap16(m.scoreboard[0], m.scoreboard[1]);
-  Swap16(m.scoreboard[2], m.scoreboard[3]);
-  Swap16(m.scoreboard[4], m.scoreboard[5]);
-  m.shotOutcome = r.U8();
-  m.outcomeReason = RemoteSwapReason(m.shotOutcome, r.U8());
-  m.shotFlags = r.U8();
-  m.lowGroupOwner = RemoteSwapLowGroup(r.U8());
-  m.ballOn = r.U8();
-  m.freeBall = r.U8();
-  m.ruleBallMask = uint16_t(r.I16());
-  m.creditedBalls[1] = uint16_t(r.I16());
-  m.creditedBalls[0] = uint16_t(r.I16());
-  m.ballsOwed[1] = r.U8();
-  m.ballsOwed[0] = r.U8();
-  ReadSheetsSwapped(r, m);
+  WireReadScoreboardSwapped(r, m, 8);
+  WireReadOutcomeSwapped(r, m);
+  WireReadSheetsSwapped(r, m);
   m.extensionsLeft[1] = r.U8();
   m.extensionsLeft[0] = r.U8();
   gameType = r.I16();
@@ -258,7 +222,7 @@ int OnMiscall() {
   RestoreSeatStatistics();
   WireReader r = Payload();
   MatchState& m = matchState;
-  for (int i = 0; i < BALL_SLOTS; ++i) ReadBall25(r, balls[i]);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireReadBall25(r, balls[i]);
   const uint8_t before = m.currentPlayer;
   m.currentPlayer = r.U8() ^ 1;
   if (m.currentPlayer != before) {
@@ -267,28 +231,15 @@ int OnMiscall() {
   }
   StartShotClock();
   m.breakingPlayer = r.U8() ^ 1;
-  for (int i = 0; i < 7; ++i) m.scoreboard[i] = r.I16();
-  Swap16(m.scoreboard[0], m.scoreboard[1]);
-  Swap16(m.scoreboard[2], m.scoreboard[3]);
-  Swap16(m.scoreboard[4], m.scoreboard[5]);
-  m.shotOutcome = r.U8();
-  m.outcomeReason = RemoteSwapReason(m.shotOutcome, r.U8());
+  WireReadScoreboardSwapped(r, m, 7);
+  WireReadOutcomeSwapped(r, m);
   if (m.shotOutcome == OUTCOME_GAME_OVER) {
     int winner = 0;
     if (m.outcomeReason == 1 || m.outcomeReason == 4) winner = 1;
     if (m.outcomeReason == 2 || m.outcomeReason == 3) winner = 2;
     if (winner) UpdateRatings(seats[0].record, seats[1].record, gameType, winner);
   }
-  m.shotFlags = r.U8();
-  m.lowGroupOwner = RemoteSwapLowGroup(r.U8());
-  m.ballOn = r.U8();
-  m.freeBall = r.U8();
-  m.ruleBallMask = uint16_t(r.I16());
-  m.creditedBalls[1] = uint16_t(r.I16());
-  m.creditedBalls[0] = uint16_t(r.I16());
-  m.ballsOwed[1] = r.U8();
-  m.ballsOwed[0] = r.U8();
-  ReadSheetsSwapped(r, m);
+  WireReadSheetsSwapped(r, m);
   m.extensionsLeft[1] = r.U8();
   m.extensionsLeft[0] = r.U8();
   randomState = uint32_t(r.I32());
@@ -479,7 +430,7 @@ int OnPlayerInfoAck() {
 
 int OnRerack() {
   WireReader r = Payload();
-  for (int i = 0; i < BALL_SLOTS; ++i) ReadBall25(r, balls[i]);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireReadBall25(r, balls[i]);
   matchState.shotFlags = r.U8();
   matchState.lowGroupOwner = RemoteSwapLowGroup(r.U8());
   randomState = uint32_t(r.I32());

@@ -13,6 +13,7 @@
 #include "game/game_clock.h"
 #include "game/game_loop.h"
 #include "players/player_database.h"
+#include "remote/match_wire.h"
 #include "remote/remote_handlers.h"
 #include "remote/remote_services.h"
 #include "remote/remote_session.h"
@@ -57,25 +58,6 @@ int Finish(WireWriter& w) {
   return w.pos;
 }
 void SendBuilt(WireWriter& w, uint32_t flags) { DPSend(flags, w.p, Finish(w)); }
-
-void WriteBall25(WireWriter& w, const TableBall& b) {
-  w.F64(b.pos[0]);
-  w.F64(b.pos[1]);
-  w.F64(b.pos[2]);
-  w.U8(b.phase);
-}
-
-void WriteSheets(WireWriter& w, const MatchState& m) {
-  for (const auto& player : m.bowlliardsFrames) {
-    for (const BowlliardsFrame& f : player) {
-      w.I16(f.score);
-      w.Bytes(f.rolls, 3);
-      w.U8(f.marks);
-      w.U8(uint8_t(f.bonusOwed));
-      w.U8(f.spare);
-    }
-  }
-}
 
 void WriteTableBall(WireWriter& w, const TableBall& b) {
   for (double v : b.pos) w.F64(v);
@@ -174,19 +156,9 @@ void Remote_Send_Position() {
   WireWriter w = Begin(remoteSendBuffer, SEND_POSITION);
   w.U8(m.currentPlayer);
   w.U8(m.breakingPlayer);
-  for (int16_t v : m.scoreboard) w.I16(v);
-  w.U8(m.shotOutcome);
-  w.U8(m.outcomeReason);
-  w.U8(m.shotFlags);
-  w.U8(m.lowGroupOwner);
-  w.U8(m.ballOn);
-  w.U8(m.freeBall);
-  w.I16(int16_t(m.ruleBallMask));
-  w.I16(int16_t(m.creditedBalls[0]));
-  w.I16(int16_t(m.creditedBalls[1]));
-  w.U8(m.ballsOwed[0]);
-  w.U8(m.ballsOwed[1]);
-  WriteSheets(w, m);
+  WireWriteScoreboard(w, m, 8);
+  WireWriteOutcome(w, m);
+  WireWriteSheets(w, m);
   w.U8(m.extensionsLeft[0]);
   w.U8(m.extensionsLeft[1]);
   w.I16(gameType);
@@ -198,22 +170,12 @@ void Remote_Send_Miscall() {
   if (!RemoteSendersOn()) return;
   const MatchState& m = matchState;
   WireWriter w = Begin(remoteSendBuffer, SEND_MISCALL);
-  for (int i = 0; i < BALL_SLOTS; ++i) WriteBall25(w, balls[i]);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireWriteBall25(w, balls[i]);
   w.U8(m.currentPlayer);
   w.U8(m.breakingPlayer);
-  for (int i = 0; i < 7; ++i) w.I16(m.scoreboard[i]);
-  w.U8(m.shotOutcome);
-  w.U8(m.outcomeReason);
-  w.U8(m.shotFlags);
-  w.U8(m.lowGroupOwner);
-  w.U8(m.ballOn);
-  w.U8(m.freeBall);
-  w.I16(int16_t(m.ruleBallMask));
-  w.I16(int16_t(m.creditedBalls[0]));
-  w.I16(int16_t(m.creditedBalls[1]));
-  w.U8(m.ballsOwed[0]);
-  w.U8(m.ballsOwed[1]);
-  WriteSheets(w, m);
+  WireWriteScoreboard(w, m, 7);
+  WireWriteOutcome(w, m);
+  WireWriteSheets(w, m);
   w.U8(m.extensionsLeft[0]);
   w.U8(m.extensionsLeft[1]);
   w.I32(int32_t(randomState));
@@ -262,7 +224,7 @@ void Remote_Send_Call_Shot_Data(int) {
 void Remote_Send_Rerack() {
   if (!RemoteSendersOn()) return;
   WireWriter w = Begin(remoteSendBuffer, SEND_RERACK);
-  for (int i = 0; i < BALL_SLOTS; ++i) WriteBall25(w, balls[i]);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireWriteBall25(w, balls[i]);
   w.U8(matchState.shotFlags);
   w.U8(matchState.lowGroupOwner);
   w.I32(int32_t(randomState));

@@ -11,6 +11,7 @@
 #include "game/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
+#include "remote/match_wire.h"
 #include "remote/remote_messages.h"
 #include "remote/remote_services.h"
 #include "remote/remote_session.h"
@@ -106,18 +107,8 @@ void Remote_Send_Sync() {
   }
   w.U8(m.currentPlayer);
   w.U8(m.breakingPlayer);
-  for (int i = 0; i < 7; ++i) w.I16(m.scoreboard[i]);
-  w.U8(m.shotOutcome);
-  w.U8(m.outcomeReason);
-  w.U8(m.shotFlags);
-  w.U8(m.lowGroupOwner);
-  w.U8(m.ballOn);
-  w.U8(m.freeBall);
-  w.I16(int16_t(m.ruleBallMask));
-  w.I16(int16_t(m.creditedBalls[0]));
-  w.I16(int16_t(m.creditedBalls[1]));
-  w.U8(m.ballsOwed[0]);
-  w.U8(m.ballsOwed[1]);
+  WireWriteScoreboard(w, m, 7);
+  WireWriteOutcome(w, m);
   w.U8(m.extensionsLeft[0]);
   w.U8(m.extensionsLeft[1]);
   w.I32(int32_t(randomState));
@@ -125,17 +116,7 @@ void Remote_Send_Sync() {
   w.U8(shotTally.secondBallHit);
   w.I32(shotTally.railsBeforeSecondBall);
   w.U8(breakShotF);
-  if (gameType == GAME_BOWLLIARDS) {
-    for (const auto& player : m.bowlliardsFrames) {
-      for (const BowlliardsFrame& f : player) {
-        w.I16(f.score);
-        w.Bytes(f.rolls, 3);
-        w.U8(f.marks);
-        w.U8(uint8_t(f.bonusOwed));
-        w.U8(f.spare);
-      }
-    }
-  }
+  if (gameType == GAME_BOWLLIARDS) WireWriteSheets(w, m);
   SendPacket(remoteSendBuffer, w);
 }
 
@@ -158,22 +139,9 @@ void Remote_Apply_Sync() {
   m.currentPlayer = r.U8() ^ 1;
   StartShotClock();
   m.breakingPlayer = r.U8() ^ 1;
-  for (int i = 0; i < 7; ++i) m.scoreboard[i] = r.I16();
-  std::swap(m.scoreboard[0], m.scoreboard[1]);
-  std::swap(m.scoreboard[2], m.scoreboard[3]);
-  std::swap(m.scoreboard[4], m.scoreboard[5]);
-  m.shotOutcome = r.U8();
-  m.outcomeReason = RemoteSwapReason(m.shotOutcome, r.U8());
-  m.shotFlags = r.U8();
-  m.lowGroupOwner = RemoteSwapLowGroup(r.U8());
-  m.ballOn = r.U8();
-  m.freeBall = r.U8();
+  WireReadScoreboardSwapped(r, m, 7);
+  WireReadOutcomeSwapped(r, m);
   if (IsCaromGame(gameType)) m.freeBall ^= 1;
-  m.ruleBallMask = uint16_t(r.I16());
-  m.creditedBalls[1] = uint16_t(r.I16());
-  m.creditedBalls[0] = uint16_t(r.I16());
-  m.ballsOwed[1] = r.U8();
-  m.ballsOwed[0] = r.U8();
   m.extensionsLeft[1] = r.U8();
   m.extensionsLeft[0] = r.U8();
   randomState = uint32_t(r.I32());
@@ -181,19 +149,7 @@ void Remote_Apply_Sync() {
   shotTally.secondBallHit = r.U8();
   shotTally.railsBeforeSecondBall = r.I32();
   breakShotF = r.U8();
-  if (gameType == GAME_BOWLLIARDS) {
-    for (int player = 1; player >= 0; --player) {
-      for (BowlliardsFrame& f : m.bowlliardsFrames[player]) {
-        f.score = r.I16();
-        f.rolls[0] = r.U8();
-        f.rolls[1] = r.U8();
-        f.rolls[2] = r.U8();
-        f.marks = r.U8();
-        f.bonusOwed = int8_t(r.U8());
-        f.spare = r.U8();
-      }
-    }
-  }
+  if (gameType == GAME_BOWLLIARDS) WireReadSheetsSwapped(r, m);
   if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
   if (breakShotF) {
     PlayRackSound();

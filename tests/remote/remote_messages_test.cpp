@@ -170,3 +170,38 @@ TEST_F(RemoteMessages, GameStatsGiveBothMachinesTheShootersFigures) {
   seats[0] = PlayerSeat{0, -1, nullptr};
   seats[1] = PlayerSeat{0, -1, nullptr};
 }
+
+TEST_F(RemoteMessages, MiscallTakesThePeersTableAndMatchWithThePlayersTranslated) {
+  std::vector<uint8_t> m = Balls25(40.0);
+  m.resize(MISCALL_PAYLOAD, 0);
+  m[575] = 1;                       // its player 1 (us) is to shoot
+  m[576] = 0;
+  PutLe16(m.data() + 577, 6);       // its score
+  PutLe16(m.data() + 579, 2);       // ours
+  PutLe16(m.data() + 589, 75);      // points goal, as is
+  m[591] = OUTCOME_MISCALL;
+  m[592] = 1;                       // not a game over: the reason stays
+  m[594] = 2;                       // low group: its player 1
+  PutLe16(m.data() + 599, 0x0003);  // its credited balls
+  m[603] = 4;                       // balls it owes
+  m[605] = 9;                       // first byte of its frame sheet
+  PutLe32(m.data() + 815, 0xFACEFEEDu);
+  m[819] = 0;
+  PeerSend(Packet(SEND_MISCALL, m));
+  EXPECT_EQ(ReceiveUntil(SEND_MISCALL), 1);
+  EXPECT_EQ(balls[10].pos[0], 50.0);
+  EXPECT_EQ(balls[10].changed, 255);
+  EXPECT_EQ(matchState.currentPlayer, 0);
+  EXPECT_EQ(matchState.breakingPlayer, 1);
+  EXPECT_EQ(matchState.scoreboard[0], 2);
+  EXPECT_EQ(matchState.scoreboard[1], 6);
+  EXPECT_EQ(matchState.scoreboard[6], 75);
+  EXPECT_EQ(matchState.shotOutcome, OUTCOME_MISCALL);
+  EXPECT_EQ(matchState.outcomeReason, 1);
+  EXPECT_EQ(matchState.lowGroupOwner, 1);
+  EXPECT_EQ(matchState.creditedBalls[1], 0x0003);
+  EXPECT_EQ(matchState.ballsOwed[1], 4);
+  EXPECT_EQ(matchState.bowlliardsFrames[1][0].score, 9);
+  EXPECT_EQ(randomState, 0xFACEFEEDu);
+  EXPECT_EQ(remoteShotSync, SYNC_IDLE_LOCAL);
+}
