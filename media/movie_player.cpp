@@ -312,7 +312,11 @@ int RunOpcodes() {
     size_t next = mve.position + MVE_OPCODE_HEADER_BYTES + length;
     int r = MVE_OK;
     switch (type) {
-      case MVE_OP_END_OF_STREAM: return MVE_END;  // stays on this opcode
+      case MVE_OP_END_OF_STREAM:
+        // The movie rests on its last frame (it stays on this opcode); its looping sound
+        // buffer must not go on repeating the last of the sound.
+        MveStopSound();
+        return MVE_END;
       case MVE_OP_END_OF_CHUNK:
         r = ReadChunk();
         if (r != MVE_OK) return r;
