@@ -695,6 +695,12 @@ void DrawRailSection(BspLeaf* leaf) {
   DrawSectionLeaf(*leaf);
 }
 
+// A section's cushion, then its wood over it: the rail top hides what lies behind the rail.
+void DrawSectionWithWood(const DrawSection& d) {
+  DrawRailSection(d.leaf);
+  if (d.wood) DrawLeafPlain(*d.wood);
+}
+
 void DrawSectionNow(int s) {
   DrawSection& d = drawSections[s];
   SuspendDisplayListRecording();
@@ -702,10 +708,10 @@ void DrawSectionNow(int s) {
     const double* e = cameraEye;
     const bool after = e[d.axis] * d.cueOrderPlane[0] + e[1] * d.cueOrderPlane[1] >= d.cueOrderPlane[2];
     if (!after) DrawCueOverRail();
-    DrawRailSection(d.leaf);
+    DrawSectionWithWood(d);
     if (after) DrawCueOverRail();
   } else {
-    DrawRailSection(d.leaf);
+    DrawSectionWithWood(d);
   }
   ResumeDisplayListRecording();
 }

@@ -269,7 +269,8 @@ int ClassifyScene() {
   cuePolygonCount = 0;
   caromCornerCount = 0;
   drawSectionLeafCount = 0;
-  for (DrawSection& s : drawSections) s.leaf = nullptr;
+  int sectionWoodCount = 0;
+  for (DrawSection& s : drawSections) s.leaf = s.wood = nullptr;
   std::vector<uint8_t> seen(size_t(bspNodeCount), 0);
   if (!MarkTree(0, seen)) return 0;
   if (tableNode && !seen[size_t(NodeRef(tableNode))]) return 0;
@@ -277,8 +278,16 @@ int ClassifyScene() {
 
   if (tableNode) WalkLeaves(NodeRef(tableNode), [](BspLeaf& leaf) { ClassifyLeaf(leaf); });
   if (cuePieceNode) {
-    WalkLeaves(NodeRef(cuePieceNode), [](BspLeaf& leaf) {
+    WalkLeaves(NodeRef(cuePieceNode), [&sectionWoodCount](BspLeaf& leaf) {
       if (&leaf == excludedLeaf) return;
+      if (leaf.kind == LEAF_KIND_SECTION_WOOD) {
+        if (sectionWoodCount >= DRAW_SECTION_COUNT) {
+          overflow = true;
+          return;
+        }
+        drawSections[sectionWoodCount++].wood = &leaf;
+        return;
+      }
       if (tableKind == kCaromTable && leaf.polygonCount != 2) {
         if (caromCornerCount >= CAROM_CORNER_MAX) {
           overflow = true;

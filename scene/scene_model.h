@@ -17,6 +17,9 @@ constexpr int JAW_VERTEX_MAX = 4096;
 constexpr int CUE_POLYGON_LIST_MAX = 8192;
 
 constexpr int LEAF_KIND_CLOTH = 1;
+// A section's wood (its rail top and apron), listed under the cue-piece node after the sections
+// in section order and drawn right after its section.
+constexpr int LEAF_KIND_SECTION_WOOD = 4;
 constexpr int LEAF_KIND_EXCLUDED = 128;
 constexpr int NODE_KIND_CUE_PIECES = 1;
 constexpr int NODE_KIND_TABLE_TOP = 2;
@@ -85,6 +88,7 @@ struct DrawSection {
   BspLeaf* leaf;
   int16_t flags;
   int16_t splitCount;
+  BspLeaf* wood;  // the section's rail top and apron, null when the scene has none
 };
 
 struct JawVertex {

@@ -4,11 +4,10 @@
 // Tree of every scene (walk order from the root):
 //   root:   room leaves, then node A
 //   A:      leg nodes (the four legs, far to near), then the table node
-//   table:  (y split at the cloth) table-top node, then the sides: (y split at the rail tops)
-//           the aprons, then the cue-piece node from above the rail tops, the other way round
-//           from below them (there the near apron hides the far cushions)
-//   table top: cloth leaf, then pocket leaves, then the wooden rail tops
-//   cue pieces: the six rail sections in section order (carom: then the four corner leaves)
+//   table:  (y split at the cloth) table-top node, then the cue-piece node
+//   table top: cloth leaf, then pocket leaves, then the wood round the pocket notches
+//   cue pieces: the six rail sections in section order (carom: then the four corner leaves),
+//           then the six sections' wood (rail top and apron), drawn with their sections
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -29,6 +28,7 @@ constexpr int kSideArcSteps = 8;
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr int kNodeCuePieces = 1, kNodeTableTop = 2, kNodeTable = 3;
+constexpr int kLeafSectionWood = 4;
 const uint32_t kPocketMarker = Rgb(124, 124, 124);
 const uint32_t kPocketWall = Rgb(70, 70, 70);
 const uint32_t kPocketHole = Rgb(12, 12, 12);
@@ -241,30 +241,44 @@ std::vector<int> BuildCaromCorners(Table& t) {
   return leaves;
 }
 
-// Wooden rail tops with their pocket notches.
-int BuildWood(Table& t, uint32_t wood) {
+// Section number of a rail side, as BuildSections numbers them (sx, sz the signs of the side;
+// sx 0 for the end rails).
+int SectionOfSide(const Table& t, int sx, int sz) {
+  if (sx == 0) return sz < 0 ? (t.snooker ? 1 : 0) : 4;
+  if (sx < 0) return sz < 0 ? (t.snooker ? 0 : 1) : 3;
+  return sz < 0 ? 2 : 5;
+}
+
+// The wood of each rail section: its flat rail top and the apron below it with a trim line,
+// drawn right after the section's cushion (so that a ball behind the near rail is hidden by
+// the rail's wood, and the near apron hides what lies behind it). The fans round the pocket
+// notches (and the carom corner squares) stay on the table top, in the returned leaf.
+int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionWood) {
   GenScene& s = *t.s;
   const int leaf = s.AddLeaf(0);
+  sectionWood.assign(6, 0);
+  for (int& l : sectionWood) l = s.AddLeaf(kLeafSectionWood);
   const double y = kRailTop, hw = t.hw, hl = t.hl, rw = t.rw, Xo = t.Xo, Zo = t.Zo;
   const V3 up = At(0, -50, 0);
-  auto top = [&](const std::vector<P2>& pts) {
+  auto topIn = [&](int target, const std::vector<P2>& pts) {
     std::vector<V3> v;
     for (const P2& p : pts) v.push_back(At(p.x, y, p.z));
-    s.AddPolygon(leaf, v, wood, up);
+    s.AddPolygon(target, v, wood, up);
   };
-  int a0, a1;
-  const std::vector<P2> corner = CornerOutline(t, &a0, &a1);
-  const std::vector<P2> sideArc = SideOutline(t, &a0, &a1);
+  auto top = [&](const std::vector<P2>& pts) { topIn(leaf, pts); };
+  auto sideTop = [&](int sx, int sz, const std::vector<P2>& pts) { topIn(sectionWood[size_t(SectionOfSide(t, sx, sz))], pts); };
+  auto endTop = [&](int sz, const std::vector<P2>& pts) { topIn(sectionWood[size_t(SectionOfSide(t, 0, sz))], pts); };
   for (int sx : {1, -1}) {
     for (int sz : {1, -1}) {
       if (t.carom) {
-        top({M({hw + rw, 0}, sx, sz), M({Xo, 0}, sx, sz), M({Xo, Zo}, sx, sz), M({hw + rw, Zo}, sx, sz)});
-        top({M({0, hl + rw}, sx, sz), M({hw + rw, hl + rw}, sx, sz), M({hw + rw, Zo}, sx, sz), M({0, Zo}, sx, sz)});
+        sideTop(sx, sz, {M({hw + rw, 0}, sx, sz), M({Xo, 0}, sx, sz), M({Xo, hl + rw}, sx, sz), M({hw + rw, hl + rw}, sx, sz)});
+        top({M({hw + rw, hl + rw}, sx, sz), M({Xo, hl + rw}, sx, sz), M({Xo, Zo}, sx, sz), M({hw + rw, Zo}, sx, sz)});
+        endTop(sz, {M({0, hl + rw}, sx, sz), M({hw + rw, hl + rw}, sx, sz), M({hw + rw, Zo}, sx, sz), M({0, Zo}, sx, sz)});
         continue;
       }
       // Side piece between the side and the corner notch.
-      top({M({hw + rw, t.S}, sx, sz), M({Xo, t.S}, sx, sz), M({Xo, hl}, sx, sz), M({hw + rw + t.C, hl}, sx, sz),
-           M({hw + rw, hl - t.C}, sx, sz)});
+      sideTop(sx, sz, {M({hw + rw, t.S}, sx, sz), M({Xo, t.S}, sx, sz), M({Xo, hl}, sx, sz),
+                       M({hw + rw + t.C, hl}, sx, sz), M({hw + rw, hl - t.C}, sx, sz)});
       // Corner fan round the notch arc.
       int c0, c1;
       const std::vector<P2> o = CornerOutline(t, &c0, &c1);
@@ -273,8 +287,8 @@ int BuildWood(Table& t, uint32_t wood) {
       for (int i = c0; i < c1; ++i) top({F, M(o[size_t(i)], sx, sz), M(o[size_t(i + 1)], sx, sz)});
       top({F, M(o[size_t(c1)], sx, sz), M({hw, Zo}, sx, sz)});
       // Half of the end piece.
-      top({M({0, hl + rw}, sx, sz), M({hw - t.C, hl + rw}, sx, sz), M({hw, hl + rw + t.C}, sx, sz),
-           M({hw, Zo}, sx, sz), M({0, Zo}, sx, sz)});
+      endTop(sz, {M({0, hl + rw}, sx, sz), M({hw - t.C, hl + rw}, sx, sz), M({hw, hl + rw + t.C}, sx, sz),
+                  M({hw, Zo}, sx, sz), M({0, Zo}, sx, sz)});
     }
     if (t.carom) continue;
     // Side notch fan.
@@ -285,24 +299,16 @@ int BuildWood(Table& t, uint32_t wood) {
     for (int i = s0; i < s1; ++i) top({F, M(o[size_t(i)], sx, 1), M(o[size_t(i + 1)], sx, 1)});
     top({F, M(o[size_t(s1)], sx, 1), M({Xo, -t.S}, sx, 1)});
   }
-  (void)corner;
-  (void)sideArc;
-  return leaf;
-}
-
-// The aprons with a trim line below the rail: a leaf of their own, walked after the cloth, and
-// after the cushions too while the eye is below the rail tops.
-int BuildAprons(Table& t, uint32_t wood, uint32_t trim) {
-  GenScene& s = *t.s;
-  const int leaf = s.AddLeaf(0);
-  const double Xo = t.Xo, Zo = t.Zo;
+  // Aprons: the end aprons whole, the side aprons in halves at z = 0.
   const double b = t.apronBottom, mid = kRailTop + 0.8;
-  const P2 c[4] = {{Xo, Zo}, {-Xo, Zo}, {-Xo, -Zo}, {Xo, -Zo}};
-  for (int i = 0; i < 4; ++i) {
-    const P2 a = c[i], d = c[(i + 1) % 4];
-    const V3 out = At((a.x + d.x) * 4, 0, (a.z + d.z) * 4);
-    Wall(s, leaf, a, d, kRailTop, mid, trim, out);
-    Wall(s, leaf, a, d, mid, b, wood, out);
+  auto apron = [&](int target, P2 a, P2 d) {
+    const V3 out = At((a.x + d.x) / 2 * 8, 0, (a.z + d.z) / 2 * 8);
+    Wall(s, target, a, d, kRailTop, mid, trim, out);
+    Wall(s, target, a, d, mid, b, wood, out);
+  };
+  for (int sz : {1, -1}) {
+    apron(sectionWood[size_t(SectionOfSide(t, 0, sz))], {Xo, sz * Zo}, {-Xo, sz * Zo});
+    for (int sx : {1, -1}) apron(sectionWood[size_t(SectionOfSide(t, sx, sz))], {sx * Xo, 0}, {sx * Xo, sz * Zo});
   }
   return leaf;
 }
@@ -488,13 +494,14 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
       pockets.push_back(int(s.leaves.size()));
     }
   }
-  const int wood = BuildWood(t, st.wood);
-  const int aprons = BuildAprons(t, st.wood, st.trim);
+  std::vector<int> sectionWood;
+  const int wood = BuildWood(t, st.wood, st.trim, sectionWood);
   std::vector<int> cue = BuildSections(t);
   if (t.carom) {
     std::vector<int> corners = BuildCaromCorners(t);
     cue.insert(cue.end(), corners.begin(), corners.end());
   }
+  cue.insert(cue.end(), sectionWood.begin(), sectionWood.end());
 
   // Nodes. A chain visits its leaves in list order (second child before first).
   auto chain = [&](int kind, const std::vector<int>& list, int tail) {
@@ -515,8 +522,7 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
   rest.push_back(wood);
   const int restNode = chain(0, rest, 0);
   const int topNode = s.AddNode(kNodeTableTop, 1, kAlways, restNode, -cloth);
-  const int sides = s.AddNode(0, 1, kRailTop, -aprons, cueNode);
-  const int table = s.AddNode(kNodeTable, 1, kCloth, topNode, sides);
+  const int table = s.AddNode(kNodeTable, 1, kCloth, topNode, cueNode);
   // Legs: x split, then z splits at 0; the first child is the side of greater coordinate.
   const int legsPlusX = s.AddNode(0, 2, 0.0, -legs[0], -legs[1]);
   const int legsMinusX = s.AddNode(0, 2, 0.0, -legs[2], -legs[3]);

@@ -527,3 +527,58 @@ TEST_F(RoomRenderTest, RoomFillsThePictureAroundTheTableFromTheStartingEye) {
     }
   }
 }
+
+// From just above the rail tops a ball resting against the near cushion shows only above the
+// near rail: the rail's wood, drawn with its section after the balls behind it, hides the rest.
+TEST_F(RoomRenderTest, BallBehindTheNearRailIsHiddenByTheRail) {
+  for (int kind : {1, 2, 3, 4}) {
+    SCOPED_TRACE(kRooms[kind]);
+    Load(kind);
+    const double hl = tableGeometry.tableHalfLength, rw = tableGeometry.railWidth;
+    for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+    auto frame = [&]() {
+      EXPECT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
+      sceneDirtyF = 1;
+      DrawFrame();
+      int pitch = 0;
+      uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+      std::vector<uint16_t> out;
+      for (int y = 0; y < viewRect.height; ++y)
+        for (int x = 0; x < viewRect.width; ++x) {
+          uint16_t v;
+          std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
+          out.push_back(v);
+        }
+      return out;
+    };
+    for (double eyeY : {-1.0, -1.6, -3.0}) {
+      SCOPED_TRACE(eyeY);
+      LookAt(0.5, eyeY, -hl - 12, 0, 0.5, -hl + 8);
+      for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+      const std::vector<uint16_t> empty = frame();
+      balls[3].phase = 1;
+      balls[3].pos[0] = 0.5;
+      balls[3].pos[1] = 0;
+      balls[3].pos[2] = -hl + 1.05;
+      const std::vector<uint16_t> withBall = frame();
+      // The row where the near rail's wood begins, under the ball.
+      transformPoint[0] = 0.5 - cameraEye[0];
+      transformPoint[1] = RAIL_TOP_Y - cameraEye[1];
+      transformPoint[2] = -hl - rw - cameraEye[2];
+      double cam[3];
+      TransformToCamera(cam);
+      int edge[2];
+      ProjectToScreen(cam, edge);
+      const int firstRow = edge[1] + 2;
+      int changedAbove = 0, changedBelow = 0;
+      for (int y = 0; y < viewRect.height; ++y)
+        for (int x = 0; x < viewRect.width; ++x) {
+          const size_t i = size_t(y) * viewRect.width + x;
+          if (empty[i] == withBall[i]) continue;
+          (y >= firstRow ? changedBelow : changedAbove)++;
+        }
+      EXPECT_GT(changedAbove, 50) << "the ball's top shows over the rail";
+      EXPECT_EQ(changedBelow, 0) << "the ball shows through the near rail (from row " << firstRow << ")";
+    }
+  }
+}
