@@ -10,7 +10,6 @@
 
 #include "media/movie_codecs.h"
 #include "media/movie_local.h"
-#include "platform/bytes/byte_order.h"
 #include "platform/ddraw/ddraw_device.h"
 
 const char mveSignature[MVE_SIGNATURE_BYTES] = {'Q', 'u', 'i', 'l', 'l', 'm', 'e', 'r', 'e', ' ',
