@@ -17,6 +17,7 @@
 #include "shell/menu_commands.h"
 #include "shell/single_instance.h"
 #include "shell/thread_messages.h"
+#include "shell/video_controller.h"
 #include "shell/window_thread.h"
 
 std::atomic<int> fAppActive{0};
@@ -214,12 +215,14 @@ intptr_t MainWndProc(const WindowMessage& msg) {
     case WM_USER_SET_DISPLAY_MODE:
       return SetDisplayMode();
 
-    // The Video Controller does not exist in this build, so its requests find nothing to act on.
+    // The movie player's requests to the Video Controller.
     case WM_USER_ENABLE_TRY_SHOT:
     case WM_USER_CLOSE_VIDEO_CONTROLLER:
     case WM_USER_VIDEO_PLAY:
     case WM_USER_VIDEO_PAUSE:
     case WM_USER_VIDEO_STOP:
+      VideoControllerMessage(msg.message, static_cast<uintptr_t>(msg.wParam));
+      return 0;
     default:
       return 0;
   }
