@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "game/game_messages.h"
 #include "game/game_services.h"
 #include "platform/dialog/dialog.h"
+#include "platform/ddraw/presenter.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "rules/call_shot.h"
@@ -35,6 +37,10 @@ constexpr double WIDTH_FRACTION = 0.85;
 constexpr int FIXED_WIDTH = 10;
 constexpr int FIXED_HEIGHT = 50;
 constexpr double FOCAL_WIDTH = 320.0;
+// The dialog's size before it is scaled to the main window: a 320-pixel overhead picture of
+// the table with the margins round it and the button row above.
+constexpr int TEMPLATE_WIDTH = 330;
+constexpr int TEMPLATE_HEIGHT = 224;
 
 enum Buttons { BUTTONS_OK_CANCEL, BUTTONS_OK, BUTTONS_HIDE, BUTTONS_NONE };
 
@@ -114,6 +120,12 @@ class CallShotDialog : public QDialog {
     callShotDialog.repainting = 1;
     WithPictureView([](const GfxRect& picture) { DrawCallShotView(picture); });
     callShotDialog.repainting = 0;
+    // The picture went to the display at the dialog's place: show that part here.
+    const QRect client = rect().adjusted(MARGIN_SIDE, MARGIN_TOP, -MARGIN_SIDE, -MARGIN_BOTTOM);
+    if (client.width() <= 0 || client.height() <= 0) return;
+    const QPoint origin = mapToGlobal(client.topLeft());
+    QPainter painter(this);
+    PresenterPaintRegion(painter, client, origin.x(), origin.y());
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -190,6 +202,7 @@ int CallShotDlgProc(int dialogId, int creationParam) {
   callShotDialogCommand = DeliverCommand;
   PostEvent(event);
   dialog.SetOkEnabled(CallShotOkStartsEnabled() != 0);
+  dialog.resize(TEMPLATE_WIDTH, TEMPLATE_HEIGHT);
   SizeDialogToWindow(&dialog, WIDTH_FRACTION, FIXED_WIDTH, FIXED_HEIGHT);
   CenterDialog(&dialog, 0, 0);
   RegisterShotClockDialog(&dialog, ShotClockCancel);

@@ -46,21 +46,17 @@ void PresenterNotifyMode(int fullScreen, int width, int height) {
   PresenterNotifyChanged();
 }
 
-void PresenterPaint(QPainter& painter, const QRect& target) {
-  std::lock_guard<std::mutex> guard(ddPresentMutex);
-  DDSurface* front = DDCurrentPrimary();
-  if (!front) {
-    painter.fillRect(target, Qt::black);
-    return;
-  }
-  int width = 0, height = 0, pitch = 0;
-  DDSurfGetSize(front, &width, &height);
+namespace {
+
+// The primary surface as an image over its own memory (valid while ddPresentMutex is held).
+QImage PrimaryImage(DDSurface* front, int* width, int* height) {
+  int pitch = 0;
+  DDSurfGetSize(front, width, height);
   uint8_t* memory = DDSurfMemory(front, &pitch);
   DDPixelFormat format;
   DDSurfGetPixelFormat(front, &format);
-  QImage image;
   if (format.bitCount == 8) {
-    image = QImage(memory, width, height, pitch, QImage::Format_Indexed8);
+    QImage image(memory, *width, *height, pitch, QImage::Format_Indexed8);
     QList<QRgb> colours(256, qRgb(0, 0, 0));
     if (DDPalette* palette = DDSurfGetPalette(front)) {
       DDPaletteEntry entries[256];
@@ -68,11 +64,23 @@ void PresenterPaint(QPainter& painter, const QRect& target) {
       for (int i = 0; i < 256; ++i) colours[i] = qRgb(entries[i].red, entries[i].green, entries[i].blue);
     }
     image.setColorTable(colours);
-  } else if (format.greenMask == 0x03E0) {
-    image = QImage(memory, width, height, pitch, QImage::Format_RGB555);
-  } else {
-    image = QImage(memory, width, height, pitch, QImage::Format_RGB16);
+    return image;
   }
+  if (format.greenMask == 0x03E0) return QImage(memory, *width, *height, pitch, QImage::Format_RGB555);
+  return QImage(memory, *width, *height, pitch, QImage::Format_RGB16);
+}
+
+}  // namespace
+
+void PresenterPaint(QPainter& painter, const QRect& target) {
+  std::lock_guard<std::mutex> guard(ddPresentMutex);
+  DDSurface* front = DDCurrentPrimary();
+  if (!front) {
+    painter.fillRect(target, Qt::black);
+    return;
+  }
+  int width = 0, height = 0;
+  QImage image = PrimaryImage(front, &width, &height);
   QRect source(0, 0, width, height);
   if (!shownFullScreen) {
     // The desktop window's client area sits at the primary's origin.
@@ -84,4 +92,16 @@ void PresenterPaint(QPainter& painter, const QRect& target) {
     return;
   }
   painter.drawImage(target, image, source);
+}
+
+void PresenterPaintRegion(QPainter& painter, const QRect& target, int sourceX, int sourceY) {
+  std::lock_guard<std::mutex> guard(ddPresentMutex);
+  DDSurface* front = DDCurrentPrimary();
+  if (!front) return;
+  int width = 0, height = 0;
+  QImage image = PrimaryImage(front, &width, &height);
+  const QRect source = QRect(sourceX, sourceY, target.width(), target.height()) & QRect(0, 0, width, height);
+  if (source.isEmpty()) return;
+  painter.drawImage(QRect(target.topLeft() + (source.topLeft() - QPoint(sourceX, sourceY)), source.size()),
+                    image, source);
 }

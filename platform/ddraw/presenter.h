@@ -6,6 +6,9 @@ class QRect;
 // Draws the current front surface, converted from its pixel format and scaled into target.
 // In full screen the whole mode is scaled; in a window the client-sized top-left part is shown.
 void PresenterPaint(QPainter& painter, const QRect& target);
+// Draws the part of the primary surface at (sourceX, sourceY) of target's size into target: a
+// window other than the game view (a dialog bound to the clipper) shows what was blitted there.
+void PresenterPaintRegion(QPainter& painter, const QRect& target, int sourceX, int sourceY);
 // Called from any thread whenever the front surface changed (flip, blit to the front).
 void PresenterSetRepaintCallback(void (*callback)());
 // Called (from the thread that sets the display mode) when the display enters or leaves
