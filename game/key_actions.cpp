@@ -19,6 +19,7 @@
 #include "game/input_devices.h"
 #include "game/play_state.h"
 #include "media/media.h"
+#include "remote/chat.h"
 #include "remote/remote.h"
 #include "resources/strings.h"
 #include "rules/game_rules.h"
@@ -609,7 +610,11 @@ void DecreaseReplayRate() {
 
 void StartChatTyping() {
   if (playMode != PLAY_REMOTE) return;
+  // The key that starts typing must not land in the line: the chat ignores keys for a moment.
+  chatTypingStartTime = ClockNow();
   chatInputF = 1;
+  chatInputLength = 0;
+  chatInputText[0] = 0;
   ShowChat();
   KeyBufferReset();
   KeyboardAcquire(0);

@@ -1,4 +1,5 @@
 #include "control_fixture.h"
+#include "remote/chat.h"
 
 #include <string>
 
@@ -184,6 +185,25 @@ TEST_F(KeyActionsTest, RemapperHelpers) {
   EXPECT_EQ(keyActions[7].menuId, -1);
   EXPECT_EQ(keyActions[0].menuId, 0);
   EXPECT_EQ(std::string(keyActions[39].name), "Stroke Stick");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlTest, ChatTypingStartsOnlyInRemotePlayWithAnEmptyStampedLine) {
+  chatInputF = 0;
+  StartChatTyping();
+  EXPECT_EQ(chatInputF, 0);  // not a remote match
+  playMode = PLAY_REMOTE;
+  AdvanceTo(5000);
+  chatInputLength = 3;
+  StartChatTyping();
+  EXPECT_EQ(chatInputF, 1);
+  EXPECT_EQ(chatTypingStartTime, 5000u);
+  EXPECT_EQ(chatInputLength, 0);
+  chatInputF = 0;
+  HideChat();
 }
 
 }  // namespace
