@@ -2,6 +2,7 @@
 // renderer, input and sound up and down, the work buffers, mode switches with their fallbacks,
 // repaint and activation.
 #include "game/device_startup.h"
+#include "game/play_state.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,9 +42,6 @@ DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE] = {};
 int gameplayStartedF = 0;
 int gameRunning = 0;
 
-// Play-state resets of the game's play code.
-void ResetAimPoint();
-void ResetPlayFlags();
 
 namespace {
 
