@@ -140,6 +140,26 @@ class RoomRenderTest : public ::testing::Test {
       }
     std::fclose(f);
   }
+  // The view's pixels as shown.
+  std::vector<uint16_t> Shown() const {
+    int pitch = 0;
+    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < viewRect.height; ++y)
+      for (int x = 0; x < viewRect.width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
+        out.push_back(v);
+      }
+    return out;
+  }
+  // A full redraw onto a cleared back buffer, as shown.
+  std::vector<uint16_t> FreshFrame() {
+    EXPECT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
+    sceneDirtyF = 1;
+    DrawFrame();
+    return Shown();
+  }
   std::vector<uint8_t> list;
 };
 
@@ -274,21 +294,7 @@ TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
   GfxRecalcLayout();
   focalLength = viewWidth * 0.6;
   LookAt(-30, -25, 20, 0, 0, 15);
-  auto frame = [&]() {
-    EXPECT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
-    sceneDirtyF = 1;
-    DrawFrame();
-    int pitch = 0;
-    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
-    std::vector<uint16_t> out;
-    for (int y = 0; y < viewRect.height; ++y)
-      for (int x = 0; x < viewRect.width; ++x) {
-        uint16_t v;
-        std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
-        out.push_back(v);
-      }
-    return out;
-  };
+  auto frame = [&]() { return FreshFrame(); };
   const std::vector<uint16_t> whole = frame();
   // Balls at depths along the cue but beside it on screen cut the cue into pieces.
   const double hx = cueButtCentre[0] - cueTipCentre[0], hz = cueButtCentre[2] - cueTipCentre[2];
@@ -452,18 +458,7 @@ TEST_F(RoomRenderTest, ReplayOfARackedTableShowsTheFullRedraw) {
   GfxRecalcLayout();
   focalLength = viewWidth * 0.8;
   LookAt(0, -30, -tableGeometry.tableHalfLength - 40, 0, 0, 0);
-  auto shown = [&]() {
-    int pitch = 0;
-    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
-    std::vector<uint16_t> out;
-    for (int y = 0; y < viewRect.height; ++y)
-      for (int x = 0; x < viewRect.width; ++x) {
-        uint16_t v;
-        std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
-        out.push_back(v);
-      }
-    return out;
-  };
+  auto shown = [&]() { return Shown(); };
   DrawFrame();
   ASSERT_EQ(sceneDirtyF, 0);
   const std::vector<uint16_t> full = shown();
@@ -536,21 +531,7 @@ TEST_F(RoomRenderTest, BallBehindTheNearRailIsHiddenByTheRail) {
     Load(kind);
     const double hl = tableGeometry.tableHalfLength, rw = tableGeometry.railWidth;
     for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
-    auto frame = [&]() {
-      EXPECT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
-      sceneDirtyF = 1;
-      DrawFrame();
-      int pitch = 0;
-      uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
-      std::vector<uint16_t> out;
-      for (int y = 0; y < viewRect.height; ++y)
-        for (int x = 0; x < viewRect.width; ++x) {
-          uint16_t v;
-          std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
-          out.push_back(v);
-        }
-      return out;
-    };
+    auto frame = [&]() { return FreshFrame(); };
     for (double eyeY : {-1.0, -1.6, -3.0}) {
       SCOPED_TRACE(eyeY);
       LookAt(0.5, eyeY, -hl - 12, 0, 0.5, -hl + 8);
