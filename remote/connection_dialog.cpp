@@ -161,11 +161,11 @@ class SelectSessionDialog : public QDialog {
 int SelectSessionQt(const char* playerName) {
   if (!QApplication::instance()) return 0;
   SelectSessionDialog d(MainWindowWidget(), playerName);
+  // The first search runs before the dialog shows, so it opens with its list filled. One that
+  // could not be made (a bad address) leaves the list empty for another try.
+  d.Refresh();
   d.adjustSize();
   CenterDialog(&d, 0, 0);
-  d.show();
-  // A search that could not be made (a bad address) leaves the list empty for another try.
-  d.Refresh();
   const int r = d.exec();
   RedrawMainWindow();
   return r == 1 ? 1 : 0;

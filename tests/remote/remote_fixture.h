@@ -15,11 +15,13 @@
 #include "core/core.h"
 #include "game/game.h"
 #include "platform/bytes/byte_order.h"
+#include "platform/dialog/dialog.h"
 #include "platform/net/net_session.h"
 #include "players/player_database.h"
 #include "remote/remote.h"
 #include "rules/rules.h"
 #include "shell/table_scene.h"
+#include "shell/window_thread.h"
 
 // Ports of this test process: test programs run side by side, each on its own ports.
 inline uint16_t TestPort(int offset = 0) { return uint16_t(20000 + (getpid() % 2000) * 20 + offset); }
@@ -46,6 +48,8 @@ class RemoteSessionTest : public ::testing::Test {
 
   void SetUp() override {
     gameInitialisedF = 0;
+    windowThreadId = std::thread::id();  // the handlers run as on the game thread
+    SetDialogBackend([](const DialogForm&) { return int(IDOK); });  // messages answer at once
     ASSERT_EQ(DPOpenHost("Shark", "Ann", kPort), 1);
     std::vector<NetSessionInfo> found;
     ASSERT_EQ(NetEnumSessions(applicationGuid, "127.0.0.1", kPort, 300, &found), 1);
@@ -70,6 +74,7 @@ class RemoteSessionTest : public ::testing::Test {
     Remote_Free_Buffers();
     remoteState = REMOTE_NONE;
     playMode = PLAY_TWO_PLAYERS;
+    SetDialogBackend(nullptr);
   }
 
   void PeerSend(const std::vector<uint8_t>& packet, bool guaranteed = true) {

@@ -131,6 +131,8 @@ class ConnectHandshake : public ::testing::Test {
   void SetUp() override {
     remoteDialogs = RemoteDialogs{ChooseFirst, ChooseCreate, KeepName, JoinFirstFound};
     remoteGamePort = TestPort(4);
+    windowThreadId = std::thread::id();
+    SetDialogBackend([](const DialogForm&) { return int(IDOK); });
     playMode = PLAY_TWO_PLAYERS;
     remoteState = REMOTE_NONE;
     gameInitialisedF = 0;
@@ -143,6 +145,7 @@ class ConnectHandshake : public ::testing::Test {
     remoteDialogs = qtRemoteDialogs;
     remoteGamePort = NET_DEFAULT_PORT;
     playMode = PLAY_TWO_PLAYERS;
+    SetDialogBackend(nullptr);
   }
 };
 
