@@ -63,6 +63,7 @@ constexpr double FREE_BALL_PASS_BELOW = 0.2;
 constexpr int SNOOKER_FIRST_RED = 7;
 constexpr int SNOOKER_LAST_RED = 21;
 constexpr double FALLBACK_SPEED = 200.0;
+constexpr int COWBOY_BREAK_BALL = 3;  // the cowboy break must strike the 3 ball first
 
 // The cue fields of matchState that a simulated strike overwrites.
 struct CueFields {
@@ -173,6 +174,8 @@ int FallbackTarget() {
       if (mask & (1u << b)) return b;
     return PlanningBallOffTable(8) ? 0 : 8;
   }
+  if (gameType == GAME_COWBOY && (matchState.shotFlags & SHOT_BREAK) && !PlanningBallOffTable(COWBOY_BREAK_BALL))
+    return COWBOY_BREAK_BALL;
   if (gameType == GAME_SNOOKER && !(matchState.shotFlags & (SHOT_COLOURS_STAGE | SHOT_DESIGNATE_COLOUR))) {
     for (int b = SNOOKER_FIRST_RED; b <= SNOOKER_LAST_RED && b < ballCount; ++b)
       if (!PlanningBallOffTable(b)) return b;

@@ -1,0 +1,240 @@
+// Whole racks computer against computer, every game type, the way the game runs a turn: the
+// search to its answer, the stroke played on the physics engine with the shot tally kept, the
+// rules judging the shot and handing the table to the next shooter.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/shot_tally.h"
+#include "game/turns.h"
+#include "search_fixture.h"
+
+namespace {
+
+constexpr int SHOT_CAP = 60;            // strokes per rack before the harness stops it
+constexpr int PASS_RUN_LIMIT = 3;       // turns passed in a row without a stroke
+constexpr int EVENT_CAP = 20000;        // physics events per stroke
+constexpr int BREAK_RUN_LIMIT = 3;      // breaks in a row (an illegal break is played again)
+// Some stored breaks stand the cue ball a few thousandths of a radius over the head string.
+constexpr double PLACEMENT_SLACK = 0.01;
+
+OpponentProfile matchProfiles[2] = {MakeSteadyProfile(), MakeSteadyProfile()};
+
+struct RackLog {
+  int strokes = 0;
+  int searches = 0;
+  int passedTurns = 0;
+  int fouls = 0;
+  int foulRun = 0;        // longest run of fouls in a row
+  int breakRun = 0;       // longest run of breaks in a row
+  int potted = 0;
+  int ballInHand = 0;
+  long passes = 0;
+  int maxPasses = 0;
+  double millis = 0.0;
+  double maxMillis = 0.0;
+  bool finished = false;  // the rules ended the rack
+};
+
+bool Finite(const PlannedStroke& s) {
+  const double v[] = {s.speed, s.elevation, s.aimX, s.aimZ, s.tipX, s.tipY, s.cueX, s.cueZ};
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
+// Why the cue ball may not stand at (x, z) with ball in hand, or nullptr when it may.
+const char* PlacementFault(double x, double z, uint8_t flags) {
+  const double hw = tableGeometry.tableHalfWidth - 1.0 + PLACEMENT_SLACK;
+  const double hl = tableGeometry.tableHalfLength - 1.0 + PLACEMENT_SLACK;
+  if (std::fabs(x) > hw || std::fabs(z) > hl) return "off the bed";
+  for (int b = 1; b < ballCount; ++b) {
+    if (balls[b].phase == PHASE_OFF_TABLE) continue;
+    const double dx = balls[b].pos[0] - x, dz = balls[b].pos[2] - z;
+    if (dx * dx + dz * dz < 4.0 - 1e-6) return "on another ball";
+  }
+  if ((flags & SHOT_BEHIND_HEAD_STRING) && !IsCaromGame(gameType)) {
+    if (gameType == GAME_SNOOKER) {
+      if (!IsPointInD(x, z)) return "outside the D";
+    } else if (z > -tableGeometry.tableHalfLength / 2.0 + PLACEMENT_SLACK) {
+      return "in front of the head string";
+    }
+  }
+  return nullptr;
+}
+
+// Plays the stroke to rest as a live shot does, the tally kept for the rules.
+void PlayJudgedStroke(const PlannedStroke& stroke) {
+  StartShotFromRecord(stroke);
+  silentSimulationF = 1;
+  for (int n = 0; n < EVENT_CAP; ++n) {
+    FindNextEvent();
+    if (eventCount == 0) break;
+    TallyShotEvents();
+    ProcessEvents();
+  }
+  AppendFinalState();
+  silentSimulationF = 0;
+  const BallState* fin = &stateQueue[stateRecordIndex];
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+    if (balls[b].phase == PHASE_OFF_TABLE) continue;
+    balls[b].pos[0] = fin[b].pos[0];
+    balls[b].pos[1] = 0.0;
+    balls[b].pos[2] = fin[b].pos[2];
+    for (int k = 0; k < 4; ++k) balls[b].orient[k] = fin[b].orient[k];
+  }
+  if (balls[0].phase == PHASE_OFF_TABLE) {
+    cueBallScratchedF = 1;
+    PutCueBallInKitchen();
+  }
+}
+
+int BallsOnTable() {
+  int n = 0;
+  for (int b = 1; b < ballCount; ++b) n += balls[b].phase != PHASE_OFF_TABLE;
+  return n;
+}
+
+// Sets up a demo match of the type and plays one rack (or SHOT_CAP strokes) of it.
+void PlayRack(int type, uint32_t seed, RackLog* log) {
+  SetupComputerGame(type, seed);
+  opponents = matchProfiles;
+  opponentCount = 2;
+  currentOpponent = 1;
+  demoOpponent2 = 2;
+  demoModeF = 1;
+  StartNewGame();
+  RackBalls(gameType, 0);
+  int passRun = 0, foulRun = 0, breakRun = 0;
+  for (int turn = 0; log->strokes < SHOT_CAP && turn < 3 * SHOT_CAP; ++turn) {
+    const uint8_t flags = matchState.shotFlags;
+    const bool inHand = (flags & SHOT_BALL_IN_HAND) && !IsCaromGame(type);
+    coSearchState = CO_SEARCH_IDLE;
+    int passes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int r = RunSearch(&passes);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++log->searches;
+    log->passes += passes;
+    log->maxPasses = passes > log->maxPasses ? passes : log->maxPasses;
+    log->millis += ms;
+    log->maxMillis = ms > log->maxMillis ? ms : log->maxMillis;
+    ASSERT_NE(r, PLAN_SEARCHING) << "turn " << turn << ": the search never answered";
+    ASSERT_EQ(coSearchRunningF, 0);
+    if (r == PLAN_RESIGN) {
+      log->finished = true;
+      return;
+    }
+    if (r == PLAN_PASS_TURN || r == PLAN_NO_SHOT) {
+      ++log->passedTurns;
+      ASSERT_LT(++passRun, PASS_RUN_LIMIT) << "turn " << turn << ": turns pass back and forth without a stroke";
+      ChangeTurn();
+      continue;
+    }
+    passRun = 0;
+    ASSERT_EQ(r, PLAN_STROKE_READY);
+    const PlannedStroke stroke = plannedStroke;
+    ASSERT_TRUE(Finite(stroke)) << "turn " << turn;
+    EXPECT_GT(stroke.speed, 0.0) << "turn " << turn;
+    EXPECT_LE(stroke.speed, MAX_STROKE_SPEED) << "turn " << turn;
+    EXPECT_NEAR(stroke.aimX * stroke.aimX + stroke.aimZ * stroke.aimZ, 1.0, 1e-6) << "turn " << turn;
+    EXPECT_LT(std::hypot(stroke.tipX, stroke.tipY), 1.0) << "turn " << turn << ": the tip misses the ball";
+    if (inHand) {
+      ++log->ballInHand;
+      const char* fault = PlacementFault(stroke.cueX, stroke.cueZ, flags);
+      EXPECT_EQ(fault, nullptr) << "turn " << turn << ": cue ball placed " << (fault ? fault : "") << " at ("
+                                << stroke.cueX << ", " << stroke.cueZ << ") flags " << int(flags) << " half length " << tableGeometry.tableHalfLength;
+      balls[0].pos[0] = stroke.cueX;
+      balls[0].pos[2] = stroke.cueZ;
+    }
+    breakRun = (flags & SHOT_BREAK) && !IsCaromGame(type) ? breakRun + 1 : 0;
+    log->breakRun = breakRun > log->breakRun ? breakRun : log->breakRun;
+    ChosenShotBytes(chosenShot);
+    BackupMatchState();
+    matchState.shotOutcome = OUTCOME_NONE;
+    const int before = BallsOnTable();
+    ResetShotTally();
+    PlayJudgedStroke(stroke);
+    ++log->strokes;
+    const int after = BallsOnTable();
+    if (after < before) log->potted += before - after;
+    EvaluateShot();
+    if (std::getenv("BZ_MATCH_TRACE"))
+      std::printf("t%d p%d flags %02x r%d kind %d pk %d obj %d sec %d spd %.1f aim(%.3f %.3f) tip(%.2f %.2f) el %.2f cue(%.2f %.2f) -> out %d why %d flags %02x made %d first %d\n",
+                  turn, matchState.currentPlayer, flags, r, chosenShot[0], chosenShot[1], chosenShot[2], chosenShot[3], stroke.speed,
+                  stroke.aimX, stroke.aimZ, stroke.tipX, stroke.tipY, stroke.elevation, stroke.cueX, stroke.cueZ,
+                  matchState.shotOutcome, matchState.outcomeReason, matchState.shotFlags, before - after, shotTally.firstBallHit);
+    if (matchState.shotOutcome == OUTCOME_FOUL) {
+      ++log->fouls;
+      ++foulRun;
+      log->foulRun = foulRun > log->foulRun ? foulRun : log->foulRun;
+    } else {
+      foulRun = 0;
+    }
+    if (matchState.shotOutcome == OUTCOME_GAME_OVER) {
+      log->finished = true;
+      return;
+    }
+  }
+}
+
+bool HasShotList(int type) {
+  return type != GAME_ONE_POCKET && type != GAME_COWBOY && !IsCaromGame(type);
+}
+
+const char* TypeName(int type) {
+  static const char* const names[GAME_TYPE_COUNT] = {
+      "practice", "straight pool", "8-ball", "9-ball", "rotation", "10-ball", "6-ball",
+      "3-ball", "one pocket", "bank pool", "15-ball", "basic pocket", "cowboy", "honolulu",
+      "bowlliards", "cribbage", "snooker", "three cushion", "one cushion", "four ball", "shark skins"};
+  return type >= 0 && type < GAME_TYPE_COUNT ? names[type] : "?";
+}
+
+class ComputerMatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(ComputerMatch, RacksPlayOutWithLegalPlacementsAndNoPassOrFoulLoops) {
+  const int type = GetParam();
+  const uint32_t seeds[] = {0x13579BDu, 0x2468ACEu};
+  RackLog total;
+  int finished = 0;
+  for (uint32_t seed : seeds) {
+    RackLog log;
+    PlayRack(type, seed, &log);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(log.strokes, 0) << "seed " << seed;
+    EXPECT_LT(log.foulRun, 6) << "seed " << seed << ": fouls one after another";
+    EXPECT_LT(log.breakRun, BREAK_RUN_LIMIT) << "seed " << seed << ": the break is played over and over";
+    // Games the computer has no shot list for play plain hits: they need not make anything.
+    if (!log.finished && HasShotList(type)) {
+      EXPECT_GT(log.potted, 0) << "seed " << seed << ": the cap was reached with nothing made";
+    }
+    finished += log.finished;
+    total.strokes += log.strokes;
+    total.searches += log.searches;
+    total.passedTurns += log.passedTurns;
+    total.fouls += log.fouls;
+    total.potted += log.potted;
+    total.ballInHand += log.ballInHand;
+    total.passes += log.passes;
+    total.maxPasses = log.maxPasses > total.maxPasses ? log.maxPasses : total.maxPasses;
+    total.millis += log.millis;
+    total.maxMillis = log.maxMillis > total.maxMillis ? log.maxMillis : total.maxMillis;
+  }
+  std::printf("%-14s racks %d/2 strokes %3d fouls %3d passed %d made %3d in-hand %3d | passes/search %6.1f max %6d | ms/search %7.2f max %8.2f\n",
+              TypeName(type), finished, total.strokes, total.fouls, total.passedTurns, total.potted, total.ballInHand,
+              total.searches ? double(total.passes) / total.searches : 0.0, total.maxPasses,
+              total.searches ? total.millis / total.searches : 0.0, total.maxMillis);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, ComputerMatch,
+                         ::testing::Values(GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION,
+                                           GAME_TEN_BALL, GAME_SIX_BALL, GAME_THREE_BALL, GAME_ONE_POCKET,
+                                           GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
+                                           GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER,
+                                           GAME_THREE_CUSHION, GAME_ONE_CUSHION),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
+
+}  // namespace
