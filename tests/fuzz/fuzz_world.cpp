@@ -70,3 +70,10 @@ int ShowAckDialogText(int, const std::string&) { return 1; }
 void Remote_Send_Data(int, const void*, int) {}
 void Remote_Send_Table_Info() {}
 void Remote_Send_Shot_Clock() {}
+
+// Services of the tournament, the opponent and remote play that a load calls: the fuzz target
+// checks the reader, not what a loaded match does next.
+void RecomputeTournamentHandicaps() {}
+void SeatComputerOpponent(int) {}
+void Remote_Send_Position() {}
+void Remote_Send_Settings() {}

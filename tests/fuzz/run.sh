@@ -15,8 +15,7 @@ common=(players/player_database.cpp players/players_file.cpp shell/autosave.cpp)
 "$cxx" "${flags[@]}" tests/fuzz/players_file_fuzz.cpp "${common[@]}" tests/fuzz/fuzz_stubs.cpp \
   -o "$out/players_file_fuzz"
 "$cxx" "${flags[@]}" tests/fuzz/game_file_fuzz.cpp "${common[@]}" shell/game_file.cpp \
-  players/tournament_state.cpp players/players_pending.cpp \
-  players/missing_opponent.cpp players/missing_remote.cpp tests/fuzz/fuzz_world.cpp \
+  players/tournament_state.cpp tests/fuzz/fuzz_world.cpp \
   -o "$out/game_file_fuzz"
 
 "$cxx" "${flags[@]}" tests/fuzz/movie_fuzz.cpp media/movie_player.cpp media/movie_sound.cpp \
