@@ -1,7 +1,6 @@
 #pragma once
-// Services of other subsystems that the saved files use but whose headers do not declare them
-// yet, under the names and forms their owners are to give them. Placeholders live in
-// missing_<owner>.cpp (weak, so the owner's real definition replaces them at link time).
+// Services of the opponent and remote play that the saved files call, declared here so that the
+// file code needs neither subsystem's headers.
 
 // opponent
 void SeatComputerOpponent(int opponent);
