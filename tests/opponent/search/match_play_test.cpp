@@ -98,8 +98,10 @@ int BallsOnTable() {
   return n;
 }
 
-// Sets up a demo match of the type and plays one rack (or SHOT_CAP strokes) of it.
-void PlayRack(int type, uint32_t seed, RackLog* log) {
+// Sets up a demo match of the type and plays one rack (or SHOT_CAP strokes) of it. With
+// inHandEvery n > 0, every n-th turn hands the shooter the cue ball as a foul would (in the D
+// at snooker, anywhere in the other pocket games).
+void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0) {
   SetupComputerGame(type, seed);
   opponents = matchProfiles;
   opponentCount = 2;
@@ -110,6 +112,10 @@ void PlayRack(int type, uint32_t seed, RackLog* log) {
   RackBalls(gameType, 0);
   int passRun = 0, foulRun = 0, breakRun = 0;
   for (int turn = 0; log->strokes < SHOT_CAP && turn < 3 * SHOT_CAP; ++turn) {
+    if (inHandEvery > 0 && turn % inHandEvery == inHandEvery - 1 && !(matchState.shotFlags & SHOT_BREAK)) {
+      matchState.shotFlags |= type == GAME_SNOOKER ? SHOT_KITCHEN_IN_HAND : SHOT_BALL_IN_HAND;
+      matchStateBackup = matchState;
+    }
     const uint8_t flags = matchState.shotFlags;
     const bool inHand = (flags & SHOT_BALL_IN_HAND) && !IsCaromGame(type);
     coSearchState = CO_SEARCH_IDLE;
@@ -228,6 +234,24 @@ TEST_P(ComputerMatch, RacksPlayOutWithLegalPlacementsAndNoPassOrFoulLoops) {
               total.searches ? double(total.passes) / total.searches : 0.0, total.maxPasses,
               total.searches ? total.millis / total.searches : 0.0, total.maxMillis);
 }
+
+class ComputerMatchInHand : public ::testing::TestWithParam<int> {};
+
+TEST_P(ComputerMatchInHand, EveryBallInHandPlacementIsOnTheBedClearOfBallsAndInItsArea) {
+  const int type = GetParam();
+  RackLog log;
+  PlayRack(type, 0x0BADF00Du, &log, 2);
+  if (HasFatalFailure()) return;
+  EXPECT_GE(log.ballInHand, log.finished ? 2 : 10);
+  std::printf("%-14s in hand %3d of %3d strokes\n", TypeName(type), log.ballInHand, log.strokes);
+}
+
+INSTANTIATE_TEST_SUITE_P(PocketGames, ComputerMatchInHand,
+                         ::testing::Values(GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION,
+                                           GAME_TEN_BALL, GAME_SIX_BALL, GAME_THREE_BALL, GAME_ONE_POCKET,
+                                           GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
+                                           GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, ComputerMatch,
                          ::testing::Values(GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION,

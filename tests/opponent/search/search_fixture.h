@@ -14,6 +14,7 @@
 #include "opponent/profiles.h"
 #include "rules/rules.h"
 #include "scene/scene_services.h"
+#include "scene/table_geometry.h"
 
 inline uint8_t searchTestStack[CO_STACK_SIZE];
 inline CandidateShot searchTestCandidates[CANDIDATE_CAPACITY];
@@ -51,6 +52,7 @@ inline void BuildGameTable(int kind) {
   BuildSolverPocketMouths();
   BuildSolverCushionLines();
   ComputePresetCueSpots();
+  BuildTableArcs();  // the D's arc points, which the D spots copy
   BuildSpotMarks();
   BuildRackLayouts();
 }
