@@ -163,8 +163,7 @@ void StatusDrawPanelBackground(const GfxRect& panel) {
 }
 
 void StatusShowGameState() {
-  if (!fAppActive) return;
-  if (!panelDCHeldF) {
+  if (!fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -173,8 +172,7 @@ void StatusShowGameState() {
 }
 
 void StatusShowShotClock() {
-  if (!fAppActive) return;
-  if (!panelDCHeldF) {
+  if (!fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -182,8 +180,7 @@ void StatusShowShotClock() {
 }
 
 void StatusShowReplayRate() {
-  if (!fAppActive) return;
-  if (!panelDCHeldF) {
+  if (!fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -191,8 +188,7 @@ void StatusShowReplayRate() {
 }
 
 void StatusShowCueAngle() {
-  if (!fAppActive) return;
-  if (!panelDCHeldF) {
+  if (!fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }

@@ -104,8 +104,9 @@ void StatusSetPlayerNames() {
   }
 }
 
+// While the application is inactive the request is kept: nothing is drawn until it is active
+// again, and the first pass after that must not show what the panels held before the change.
 void StatusInvalidate() {
-  if (!fAppActive) return;
   upperPanelDirtyF = 1;
   lowerPanelDirtyF = 1;
 }

@@ -398,8 +398,8 @@ StatusBannerPlace StatusPlaceBanner(int bw, int bh, int tw, int th) {
 }
 
 void StatusShowScores() {
-  if (!fAppActive || playMode == kPlayTrick) return;
-  if (!panelDCHeldF) {
+  if (playMode == kPlayTrick) return;
+  if (!fAppActive || !panelDCHeldF) {
     upperPanelDirtyF = 1;
     return;
   }
@@ -411,8 +411,7 @@ void StatusShowScores() {
 }
 
 void StatusShowPushOutActive() {
-  if (!fAppActive) return;
-  if (!panelDCHeldF) {
+  if (!fAppActive || !panelDCHeldF) {
     upperPanelDirtyF = 1;
     return;
   }

@@ -65,6 +65,12 @@ int OnDisconnect() {
   pendingSetup.pendingTableKind = tableKind;
   pendingSetup.pendingShotClock = {int16_t(GetShotClockLimit()), extensions, extensionLength};
   PostGameMessage(GM_NEW_GAME, 0, 0);
+  // The practice game that follows shows the local player on both sides, not the peer.
+  const int16_t keptMode = playMode;
+  playMode = PLAY_PRACTICE;
+  StatusSetPlayerNames();
+  playMode = keptMode;
+  StatusInvalidate();
   return 1;
 }
 

@@ -285,13 +285,20 @@ int Remote_Connect() {
 
 void Remote_Disconnect(int showDialog) {
   if (remoteState != REMOTE_NONE) {
-    if (remoteState == REMOTE_CONNECTED_STATE) {
+    const bool wasConnected = remoteState == REMOTE_CONNECTED_STATE;
+    if (wasConnected) {
       remoteState = REMOTE_NONE;
       if (showDialog) ShowAckDialog(155);
     }
     DPClose();
     remoteState = REMOTE_NONE;
     Remote_Free_Buffers();
+    // The panel no longer names the peer once the game has left remote play (a new game in
+    // another mode); a peer's leaving names the sides when its practice game is set up.
+    if (wasConnected && playMode != PLAY_REMOTE) {
+      StatusSetPlayerNames();
+      StatusInvalidate();
+    }
   }
   HideChat();
 }

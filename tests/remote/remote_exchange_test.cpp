@@ -3,6 +3,9 @@
 // translated, a chat line, malformed packets dropped and the end of the session.
 #include "remote_fixture.h"
 
+#include "display/status_local.h"
+#include "shell/window_proc.h"
+
 namespace {
 
 using RemoteExchange = RemoteSessionTest;
@@ -249,6 +252,44 @@ TEST_F(RemoteExchange, DisconnectTwiceEndsTheSessionOnceAndSetsUpPractice) {
   EXPECT_EQ(pendingSetup.pendingGamesPerMatch, 5);
   int redraw = 0;
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 0);  // nothing more is received
+}
+
+// Seen in a match: after the peer left, the practice game's panel still showed the peer's name
+// and the last shot's banner, because the window was inactive under the disconnect message.
+TEST_F(RemoteExchange, PeerLeavingWhileInactiveLeavesThePanelNamingTheLocalPlayerOnly) {
+  PlayerRecord local;
+  local.name = "Ann";
+  seats[0] = PlayerSeat{0, 3, &local};
+  CopyPlayerName(primaryPlayerName, "Ann");
+  CopyPlayerName(secondaryPlayerName, "Remote Side");
+  const std::string bob = "Bob";
+  PeerSend(Packet(SEND_NAME, std::vector<uint8_t>(bob.begin(), bob.end())));
+  ReceiveUntil(SEND_NAME);
+  EXPECT_STREQ(secondaryPlayerName, "Bob");
+
+  fAppActive = 0;
+  upperPanelDirtyF = lowerPanelDirtyF = 0;
+  PeerSend(Packet(SEND_DISCONNECT), false);
+  EXPECT_EQ(ReceiveUntil(SEND_DISCONNECT), 1);
+  EXPECT_STREQ(primaryPlayerName, "Ann");
+  EXPECT_STREQ(secondaryPlayerName, "Ann");
+  EXPECT_EQ(playMode, PLAY_REMOTE);  // the practice game itself is set up by the new-game message
+  EXPECT_EQ(upperPanelDirtyF, 1);     // redrawn as soon as the window is active again
+  seats[0] = PlayerSeat{0, -1, nullptr};
+}
+
+TEST_F(RemoteExchange, LeavingRemotePlayForAnotherModeNamesTheSidesOfThatMode) {
+  PlayerRecord local;
+  local.name = "Ann";
+  seats[0] = PlayerSeat{0, 3, &local};
+  CopyPlayerName(primaryPlayerName, "Ann");
+  CopyPlayerName(secondaryPlayerName, "Bob");
+  playMode = PLAY_COMPUTER;  // the new game's mode is in force when the session is closed
+  Remote_Send_Type_Twice(SEND_DISCONNECT);
+  Remote_Disconnect(0);
+  EXPECT_STRNE(secondaryPlayerName, "Bob");
+  EXPECT_STREQ(secondaryPlayerName, statusLabels.computerSide);
+  seats[0] = PlayerSeat{0, -1, nullptr};
 }
 
 TEST_F(RemoteExchange, PeerThatVanishesEndsTheSessionAsIfItHadSaidGoodbye) {

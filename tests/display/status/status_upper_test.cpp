@@ -250,12 +250,40 @@ TEST_F(StatusCycleTest, WithoutFrontBufferReadsThePanelsAreDrawnOnThreeFrames) {
   EXPECT_EQ(copies, 0);
 }
 
-TEST_F(StatusCycleTest, InactiveApplicationDropsRequests) {
+// A change made while the window is inactive (a message box over it) must still reach the
+// panels once it is active again, or they go on showing the old names and banner.
+TEST_F(StatusCycleTest, RequestsWhileInactiveAreDrawnOnlyOnceActiveAgain) {
+  DDCanBlitFromFrontBufferF = 1;
+  surfaceMode = SURFACE_MODE_DOUBLE;
   fAppActive = 0;
   StatusInvalidate();
-  fAppActive = 1;
   Frame();
   EXPECT_EQ(upperDraws + lowerDraws, 0);
+  fAppActive = 1;
+  Frame();
+  EXPECT_EQ(upperDraws, 1);
+  EXPECT_EQ(lowerDraws, 1);
+}
+
+TEST_F(StatusCycleTest, FieldUpdatesWhileInactiveMarkTheirPanel) {
+  DDCanBlitFromFrontBufferF = 1;
+  surfaceMode = SURFACE_MODE_DOUBLE;
+  struct Case {
+    void (*show)();
+    int upper, lower;
+  };
+  const Case cases[] = {{StatusShowScores, 1, 0},     {StatusShowPushOutActive, 1, 0}, {StatusShowGameState, 0, 1},
+                        {StatusShowShotClock, 0, 1},  {StatusShowReplayRate, 0, 1},    {StatusShowCueAngle, 0, 1}};
+  playMode = PLAY_TWO_PLAYERS;
+  for (const Case& c : cases) {
+    upperDraws = lowerDraws = 0;
+    fAppActive = 0;
+    c.show();
+    fAppActive = 1;
+    Frame();
+    EXPECT_EQ(upperDraws, c.upper);
+    EXPECT_EQ(lowerDraws, c.lower);
+  }
 }
 
 TEST_F(StatusUpperTest, SideNamesFollowThePlayMode) {
