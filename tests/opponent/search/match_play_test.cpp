@@ -148,6 +148,8 @@ void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0) {
     EXPECT_LE(stroke.speed, MAX_STROKE_SPEED) << "turn " << turn;
     EXPECT_NEAR(stroke.aimX * stroke.aimX + stroke.aimZ * stroke.aimZ, 1.0, 1e-6) << "turn " << turn;
     EXPECT_LT(std::hypot(stroke.tipX, stroke.tipY), 1.0) << "turn " << turn << ": the tip misses the ball";
+    EXPECT_GE(stroke.elevation, 0.0) << "turn " << turn;
+    EXPECT_LT(stroke.elevation, M_PI / 2.0) << "turn " << turn << ": the butt past vertical";
     if (inHand) {
       ++log->ballInHand;
       const char* fault = PlacementFault(stroke.cueX, stroke.cueZ, flags);
