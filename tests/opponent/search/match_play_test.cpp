@@ -22,6 +22,27 @@ constexpr double PLACEMENT_SLACK = 0.01;
 
 OpponentProfile matchProfiles[2] = {MakeSteadyProfile(), MakeSteadyProfile()};
 
+// A weaker player whose strokes carry every kind of error the error model applies.
+OpponentProfile MakeErringProfile() {
+  OpponentProfile p = MakeSteadyProfile();
+  p.classWord = CLASS_C;
+  for (double& g : p.grades) g = 1.3;
+  p.aimError[0] = 0.002;
+  p.aimError[1] = 0.02;
+  p.tipXError[0] = 0.02;
+  p.tipXError[1] = 0.2;
+  p.drawError[0] = 0.02;
+  p.drawError[1] = 0.2;
+  p.tipYError[0] = 0.02;
+  p.tipYError[1] = 0.2;
+  p.elevationError[1] = 0.05;
+  p.speedError = 0.15;
+  p.currentState = 0.3;
+  p.choke = 0.5;
+  p.distraction = 0.5;
+  return p;
+}
+
 struct RackLog {
   int strokes = 0;
   int searches = 0;
@@ -237,6 +258,22 @@ TEST_P(ComputerMatch, RacksPlayOutWithLegalPlacementsAndNoPassOrFoulLoops) {
               total.searches ? total.millis / total.searches : 0.0, total.maxMillis);
 }
 
+class ErringComputerMatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(ErringComputerMatch, StrokesWithErrorsStayPlayableAndRacksStillEnd) {
+  const int type = GetParam();
+  matchProfiles[1] = MakeErringProfile();
+  RackLog log;
+  PlayRack(type, 0x5EEDu, &log);
+  matchProfiles[1] = MakeSteadyProfile();
+  if (HasFatalFailure()) return;
+  EXPECT_GT(log.strokes, 0);
+  EXPECT_LT(log.foulRun, 6) << "fouls one after another";
+  EXPECT_LT(log.breakRun, BREAK_RUN_LIMIT) << "the break is played over and over";
+  std::printf("%-14s with errors: rack %s strokes %3d fouls %3d made %3d\n", TypeName(type),
+              log.finished ? "ended" : "capped", log.strokes, log.fouls, log.potted);
+}
+
 class ComputerMatchInHand : public ::testing::TestWithParam<int> {};
 
 TEST_P(ComputerMatchInHand, EveryBallInHandPlacementIsOnTheBedClearOfBallsAndInItsArea) {
@@ -253,6 +290,14 @@ INSTANTIATE_TEST_SUITE_P(PocketGames, ComputerMatchInHand,
                                            GAME_TEN_BALL, GAME_SIX_BALL, GAME_THREE_BALL, GAME_ONE_POCKET,
                                            GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
                                            GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, ErringComputerMatch,
+                         ::testing::Values(GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION,
+                                           GAME_TEN_BALL, GAME_SIX_BALL, GAME_THREE_BALL, GAME_ONE_POCKET,
+                                           GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
+                                           GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER,
+                                           GAME_THREE_CUSHION, GAME_ONE_CUSHION),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, ComputerMatch,
