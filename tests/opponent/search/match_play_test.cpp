@@ -122,8 +122,9 @@ int BallsOnTable() {
 // Sets up a demo match of the type and plays one rack (or SHOT_CAP strokes) of it. With
 // inHandEvery n > 0, every n-th turn hands the shooter the cue ball as a foul would (in the D
 // at snooker, anywhere in the other pocket games).
-void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0) {
+void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int rules = RULES_BCA) {
   SetupComputerGame(type, seed);
+  eightBallRules = rules;
   opponents = matchProfiles;
   opponentCount = 2;
   currentOpponent = 1;
@@ -273,6 +274,30 @@ TEST_P(ErringComputerMatch, StrokesWithErrorsStayPlayableAndRacksStillEnd) {
   std::printf("%-14s with errors: rack %s strokes %3d fouls %3d made %3d\n", TypeName(type),
               log.finished ? "ended" : "capped", log.strokes, log.fouls, log.potted);
 }
+
+class EightBallRuleSets : public ::testing::TestWithParam<int> {};
+
+TEST_P(EightBallRuleSets, EveryRuleSetPlaysOutWithoutLoops) {
+  const int rules = GetParam();
+  const uint32_t seeds[] = {0x13579BDu, 0x2468ACEu};
+  for (uint32_t seed : seeds) {
+    for (int inHandEvery : {0, 3}) {
+      RackLog log;
+      PlayRack(GAME_EIGHT_BALL, seed, &log, inHandEvery, rules);
+      if (HasFatalFailure()) return;
+      EXPECT_GT(log.strokes, 0);
+      EXPECT_LT(log.foulRun, 6) << "seed " << seed << ": fouls one after another";
+      EXPECT_LT(log.breakRun, BREAK_RUN_LIMIT) << "seed " << seed << ": the break is played over and over";
+      if (!log.finished) {
+        EXPECT_GT(log.potted, 0) << "seed " << seed;
+      }
+      std::printf("8-ball rules %d in hand every %d: rack %s strokes %3d fouls %3d made %3d in hand %d\n", rules,
+                  inHandEvery, log.finished ? "ended" : "capped", log.strokes, log.fouls, log.potted, log.ballInHand);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, EightBallRuleSets, ::testing::Values(RULES_BCA, RULES_BAR, RULES_PUB, RULES_APA));
 
 class ComputerMatchInHand : public ::testing::TestWithParam<int> {};
 
