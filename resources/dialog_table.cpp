@@ -17,6 +17,10 @@ const DialogTemplate kDialogs[] = {
     {152, "Draw", "Draw Game?",
      {{1, "OK"}, {2, "Cancel"}, {0, nullptr}}},
     {159, "Exit Baizeworks?", "Exit Baizeworks?", {{1, "OK"}, {2, "Cancel"}, {0, nullptr}}},
+    {165, "File Type Error",
+     "Only saved games of type Net/Modem or Another Player may be loaded during Net/Modem play.",
+     {{1, "OK"}, {0, nullptr}}},
+    {176, "File Error", "File Load Operation Failed", {{1, "OK"}, {0, nullptr}}},
     {214, "Baizeworks Parlor Initialization Error",
      "A problem was encountered while trying to initialize your video hardware.  Aborting "
      "Baizeworks.",
@@ -70,6 +74,8 @@ const DialogTemplate kDialogs[] = {
      {{1038, "Play Current"}, {1037, "Opponent Shoot"}, {0, nullptr}}},
     {381, "Foul", "Foul.",
      {{1038, "Play In Place"}, {1037, "Play From Kitchen"}, {0, nullptr}}},
+    {398, "Bowlliards Change Turn", "Unable to change turn in the 10th frame or later.",
+     {{1, "OK"}, {0, nullptr}}},
 
     // --- display and status panel
     {157, "Font Too Large", "The current font is too large for the new video mode.",

@@ -34,3 +34,44 @@ TEST(AckDialog, TemplateGivesCaptionTextAndButtons) {
   EXPECT_EQ(t->buttons[1].id, 2);
   EXPECT_EQ(LoadDialogTemplate(1), nullptr);
 }
+
+namespace {
+
+DialogForm shownForm;
+int RecordForm(const DialogForm& form) {
+  shownForm = form;
+  return IDOK;
+}
+
+}  // namespace
+
+// Each acknowledge dialog that the game shows by number must find its caption and text; a
+// missing template opens an empty box with only an OK button.
+TEST(AckDialog, EveryAcknowledgeDialogShownByNumberHasItsText) {
+  struct Case {
+    int id;
+    const char* caption;
+    const char* text;
+  };
+  const Case cases[] = {
+      {165, "File Type Error",
+       "Only saved games of type Net/Modem or Another Player may be loaded during Net/Modem play."},
+      {176, "File Error", "File Load Operation Failed"},
+      {398, "Bowlliards Change Turn", "Unable to change turn in the 10th frame or later."},
+      {148, "Game Setup Acknowledge", "Are you sure you want to cancel the current match and start a new one ?"},
+      {312, "Missing opponents file", "Unable to load profile.dll.  Reinstall Baizeworks Parlor"},
+  };
+  SetDialogBackend(RecordForm);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const DialogTemplate* t = LoadDialogTemplate(c.id);
+    ASSERT_NE(t, nullptr);
+    shownForm = DialogForm();
+    EXPECT_EQ(AckDlgProc(c.id, std::string()), IDOK);
+    EXPECT_EQ(shownForm.caption, c.caption);
+    EXPECT_EQ(shownForm.text, c.text);
+    ASSERT_FALSE(shownForm.buttons.empty());
+    EXPECT_EQ(shownForm.buttons[0].id, IDOK);
+  }
+  SetDialogBackend(nullptr);
+}
