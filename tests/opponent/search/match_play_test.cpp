@@ -122,8 +122,9 @@ int BallsOnTable() {
 // Sets up a demo match of the type and plays one rack (or SHOT_CAP strokes) of it. With
 // inHandEvery n > 0, every n-th turn hands the shooter the cue ball as a foul would (in the D
 // at snooker, anywhere in the other pocket games).
-void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int rules = RULES_BCA) {
+void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int rules = RULES_BCA, int table = -1) {
   SetupComputerGame(type, seed);
+  if (table >= 0 && table != tableKind) BuildGameTable(table);
   eightBallRules = rules;
   opponents = matchProfiles;
   opponentCount = 2;
@@ -298,6 +299,49 @@ TEST_P(EightBallRuleSets, EveryRuleSetPlaysOutWithoutLoops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, EightBallRuleSets, ::testing::Values(RULES_BCA, RULES_BAR, RULES_PUB, RULES_APA));
+
+struct TableCase {
+  int type;
+  int table;
+};
+
+// 15-ball on the snooker table is left out: its borrowed break, at the top stroke speed, seldom
+// sends the cue ball and three balls to the cushions that far from the rack.
+class OtherTables : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(OtherTables, PoolGamesPlayOutOnTheBarAndSnookerTables) {
+  const TableCase tc = GetParam();
+  RackLog log;
+  PlayRack(tc.type, 0x2468ACEu, &log, 3, RULES_BCA, tc.table);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(log.strokes, 0);
+  EXPECT_LT(log.foulRun, 6) << "fouls one after another";
+  EXPECT_LT(log.breakRun, BREAK_RUN_LIMIT) << "the break is played over and over";
+  if (!log.finished) {
+    EXPECT_GT(log.potted, 0);
+  }
+  std::printf("%-14s table %d: rack %s strokes %3d fouls %3d made %3d in hand %d\n", TypeName(tc.type), tc.table,
+              log.finished ? "ended" : "capped", log.strokes, log.fouls, log.potted, log.ballInHand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, OtherTables,
+                         ::testing::Values(TableCase{GAME_NINE_BALL, TABLE_BAR_POOL}, TableCase{GAME_EIGHT_BALL, TABLE_BAR_POOL},
+                                           TableCase{GAME_STRAIGHT_POOL, TABLE_BAR_POOL}, TableCase{GAME_ROTATION, TABLE_BAR_POOL},
+                                           TableCase{GAME_CRIBBAGE, TABLE_BAR_POOL}, TableCase{GAME_HONOLULU, TABLE_BAR_POOL},
+                                           TableCase{GAME_BANK_POOL, TABLE_BAR_POOL}, TableCase{GAME_SNOOKER, TABLE_CHAMP_POOL},
+                                           TableCase{GAME_NINE_BALL, TABLE_SNOOKER}, TableCase{GAME_EIGHT_BALL, TABLE_SNOOKER},
+                                           TableCase{GAME_BOWLLIARDS, TABLE_SNOOKER},
+                                           TableCase{GAME_ROTATION, TABLE_SNOOKER}, TableCase{GAME_CRIBBAGE, TABLE_SNOOKER},
+                                           TableCase{GAME_BANK_POOL, TABLE_SNOOKER}, TableCase{GAME_STRAIGHT_POOL, TABLE_SNOOKER},
+                                           TableCase{GAME_TEN_BALL, TABLE_SNOOKER}, TableCase{GAME_SIX_BALL, TABLE_SNOOKER},
+                                           TableCase{GAME_THREE_BALL, TABLE_SNOOKER}, TableCase{GAME_HONOLULU, TABLE_SNOOKER},
+                                           TableCase{GAME_BASIC_POCKET, TABLE_SNOOKER}, TableCase{GAME_TEN_BALL, TABLE_BAR_POOL},
+                                           TableCase{GAME_SIX_BALL, TABLE_BAR_POOL}, TableCase{GAME_THREE_BALL, TABLE_BAR_POOL},
+                                           TableCase{GAME_FIFTEEN_BALL, TABLE_BAR_POOL}, TableCase{GAME_BOWLLIARDS, TABLE_BAR_POOL},
+                                           TableCase{GAME_BASIC_POCKET, TABLE_BAR_POOL}),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                           return "type" + std::to_string(info.param.type) + "_table" + std::to_string(info.param.table);
+                         });
 
 class ComputerMatchInHand : public ::testing::TestWithParam<int> {};
 
