@@ -216,6 +216,41 @@ bool HasShotList(int type) {
   return type != GAME_ONE_POCKET && type != GAME_COWBOY && !IsCaromGame(type);
 }
 
+// Rotation: after a foul with the cue ball in the kitchen and the lowest ball behind the head
+// string the computer hands the table back; the fouler, a computer too, must then play rather
+// than hand it back again.
+TEST(ComputerMatchPass, AHandedBackTableIsPlayedByTheOtherComputer) {
+  SetupComputerGame(GAME_ROTATION, 0x13579BDu);
+  opponents = matchProfiles;
+  opponentCount = 2;
+  currentOpponent = 1;
+  demoOpponent2 = 2;
+  demoModeF = 1;
+  for (int b = 1; b < 16; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  const double behind = -tableGeometry.tableHalfLength * 0.75;
+  const double spots[][2] = {{3.0, behind}, {-6.0, tableGeometry.tableHalfLength * 0.5}, {8.0, 10.0}};
+  for (int i = 0; i < 3; ++i) {
+    TableBall& b = balls[i + 1];
+    b.phase = PHASE_REST;
+    b.pos[0] = spots[i][0];
+    b.pos[1] = 0.0;
+    b.pos[2] = spots[i][1];
+  }
+  PutCueBallInKitchen();
+  matchState.currentPlayer = 1;
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
+  matchStateBackup = matchState;
+  ASSERT_EQ(RunSearch(), PLAN_PASS_TURN);
+  ChangeTurn();
+  EXPECT_EQ(matchState.currentPlayer, 0);
+  coSearchState = CO_SEARCH_IDLE;
+  int passes = 0;
+  EXPECT_EQ(RunSearch(&passes), PLAN_STROKE_READY) << "the table goes back and forth";
+  EXPECT_EQ(coSearchRunningF, 0);
+  demoModeF = 0;
+}
+
 const char* TypeName(int type) {
   static const char* const names[GAME_TYPE_COUNT] = {
       "practice", "straight pool", "8-ball", "9-ball", "rotation", "10-ball", "6-ball",
