@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dialog/dialog.h"
@@ -42,7 +43,7 @@ TEST(DialogHelpers, ParseDlgNumber) {
   };
   const Case cases[] = {{"  42abc", 42}, {"-5", 0}, {"", 0}, {"007", 7}, {"99999999999", 2147483647}};
   for (const Case& c : cases) {
-    std::strncpy(dialogText, c.text, sizeof(dialogText));
+    std::snprintf(dialogText, sizeof(dialogText), "%s", c.text);
     EXPECT_EQ(ParseDlgNumber(), c.value) << c.text;
   }
 }
