@@ -44,7 +44,14 @@ constexpr int CALL_SHOT_REMOTE = 2, PICK_POCKET_REMOTE = 3, NOMINATE_FREE_BALL_R
 constexpr uint8_t BALL_CHANGED = 255;
 constexpr uint8_t PUSH_OUT_PLAYED = 0x20;
 
-std::unique_ptr<PlayerRecord> remoteRecord;
+// The peer's record, a private copy held by seat 1 (shared 0): the seat owns it and frees it
+// when it is emptied; this pointer only tells that copy apart from a database record.
+PlayerRecord* remoteRecord = nullptr;
+
+// Caller holds the database lock.
+bool RemoteRecordSeated() {
+  return remoteRecord && seats[1].record == remoteRecord && seats[1].shared == 0 && seats[1].playerId != -1;
+}
 
 WireReader Payload() { return WireReader{remoteReceiveBuffer, receiveCursor}; }
 void Done(const WireReader& r) { receiveCursor = r.pos; }
@@ -91,7 +98,7 @@ int OnName() {
   name[PLAYER_NAME_SIZE - 1] = 0;
   {
     PlayerDatabaseLock lock(playerDatabaseMutex);
-    if (seats[1].record && seats[1].record == remoteRecord.get()) seats[1].record->name = name;
+    if (RemoteRecordSeated()) seats[1].record->name = name;
   }
   CopyPlayerName(secondaryPlayerName, name);
   StatusShowScores();
@@ -380,9 +387,10 @@ int OnPlayerInfo() {
     for (int slot = 0; slot < 16; ++slot) *GameStatsSlot(record->games[g], slot) = r.I32();
   Done(r);
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  // Only a record built here is freed; records of the database stay where they are.
-  seats[1] = PlayerSeat{0, 0, record.get()};
-  remoteRecord = std::move(record);
+  // A copy from an earlier message or session goes with the seat; a database record stays.
+  EmptySeat(1);
+  remoteRecord = record.release();
+  seats[1] = PlayerSeat{0, 0, remoteRecord};
   return 0;
 }
 
@@ -563,10 +571,13 @@ int RemoteDispatch(int type) {
   return kHandlers[type]();
 }
 
-PlayerRecord* RemoteSeatRecord() { return remoteRecord.get(); }
+PlayerRecord* RemoteSeatRecord() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  return RemoteRecordSeated() ? remoteRecord : nullptr;
+}
 
 void RemoteFreeSeatRecord() {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (remoteRecord && seats[1].record == remoteRecord.get()) seats[1] = PlayerSeat{0, -1, nullptr};
-  remoteRecord.reset();
+  if (RemoteRecordSeated()) EmptySeat(1);
+  remoteRecord = nullptr;
 }

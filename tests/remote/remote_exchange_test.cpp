@@ -4,6 +4,7 @@
 #include "remote_fixture.h"
 
 #include "display/status_local.h"
+#include "remote/remote_handlers.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -65,6 +66,36 @@ TEST_F(RemoteExchange, PeerNameAndRecordTakeSeatOneAndAreAcknowledged) {
   EXPECT_EQ(seats[1].record->games[GAME_EIGHT_BALL - 1].rating, 1234);
   EXPECT_EQ(seats[1].playerId, 0);
   EXPECT_EQ(PeerReceive().type, SEND_PLAYERINFO_ACK);
+}
+
+// The peer's record is a private copy held by seat 1: the seat's owner may empty it (a new game
+// seating someone else), and a later session's record must neither free it a second time nor
+// leave the seat pointing at freed memory. Seen as a crash on the host's second session.
+TEST_F(RemoteExchange, PeerRecordBelongsToTheSeatAcrossSessions) {
+  std::vector<uint8_t> info(PLAYERINFO_PAYLOAD, 0);
+  for (int session = 0; session < 3; ++session) {
+    PutLe32(info.data() + 4, 40 + session);
+    PeerSend(Packet(SEND_PLAYERINFO, info));
+    ReceiveUntil(SEND_PLAYERINFO);
+    ASSERT_NE(seats[1].record, nullptr);
+    EXPECT_EQ(seats[1].shared, 0);
+    EXPECT_EQ(seats[1].record->id, 40 + session);
+    EXPECT_EQ(RemoteSeatRecord(), seats[1].record);
+    if (session == 1) EmptySeat(1);  // the seat frees its private copy itself
+  }
+  // A record from the database in seat 1 is neither renamed nor freed by the peer's messages.
+  PlayerRecord local;
+  local.name = "Cy";
+  EmptySeat(1);
+  seats[1] = PlayerSeat{1, 7, &local};
+  EXPECT_EQ(RemoteSeatRecord(), nullptr);
+  const std::string bob = "Bob";
+  PeerSend(Packet(SEND_NAME, std::vector<uint8_t>(bob.begin(), bob.end())));
+  ReceiveUntil(SEND_NAME);
+  EXPECT_EQ(local.name, "Cy");
+  RemoteFreeSeatRecord();
+  EXPECT_EQ(seats[1].record, &local);
+  seats[1] = PlayerSeat{1, -1, nullptr};
 }
 
 TEST_F(RemoteExchange, SettingsMakeTheSenderFirstToPlayWithItsRandomState) {
