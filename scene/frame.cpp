@@ -233,16 +233,6 @@ void ComposeFrame(bool present) {
   if (swapped) RestoreSearchBalls();
 }
 
-int ProjectedRadius(double worldZ) {
-  const double p[3] = {0.0, 0.0, worldZ};
-  for (int i = 0; i < 3; ++i) transformPoint[i] = p[i];
-  double cam[3];
-  TransformToCamera(cam);
-  int screen[2];
-  ProjectToScreen(cam, screen);
-  return screen[0] - viewCentreX;
-}
-
 void ProjectWorld(double x, double y, double z, int out[2]) {
   transformPoint[0] = x - cameraEye[0];
   transformPoint[1] = y - cameraEye[1];
@@ -250,6 +240,16 @@ void ProjectWorld(double x, double y, double z, int out[2]) {
   double cam[3];
   TransformToCamera(cam);
   ProjectToScreen(cam, out);
+}
+
+// The screen radius of a world length at a world point: the distance between the point's
+// projection and that of the point moved by the length along the camera's right axis. (A
+// length projected on its own, without the eye taken off, degenerates under an overhead view.)
+double ProjectedRadius(double x, double y, double z, double length) {
+  int a[2], b[2];
+  ProjectWorld(x, y, z, a);
+  ProjectWorld(x + length * cameraRight[0], y + length * cameraRight[1], z + length * cameraRight[2], b);
+  return std::hypot(double(b[0] - a[0]), double(b[1] - a[1]));
 }
 
 }  // namespace
@@ -328,31 +328,29 @@ void DrawCallShotView(const GfxRect& picture) {
 }
 
 int PickBallOrPocket(int x, int y) {
-  int rb = ProjectedRadius(1.0);
-  // A radius that is not positive means the projection failed: nothing can be hit.
-  long long rb2 = rb > 0 ? (long long)rb * rb : 0;
-  for (int i = 1; i <= 22 && i < BALL_SLOTS && rb2 > 0; ++i) {
+  for (int i = 1; i <= 22 && i < BALL_SLOTS; ++i) {
     if (balls[i].phase == PHASE_OFF_TABLE) continue;
+    const double bx = balls[i].pos[0], bz = balls[i].pos[2];
+    const long long rb = static_cast<long long>(ProjectedRadius(bx, 0.0, bz, 1.0));
     int p[2];
-    ProjectWorld(balls[i].pos[0], 0.0, balls[i].pos[2], p);
+    ProjectWorld(bx, 0.0, bz, p);
     long long dx = p[0] - x, dy = p[1] - y;
-    if (dx * dx + dy * dy < rb2) return i;
+    if (rb > 0 && dx * dx + dy * dy < rb * rb) return i;
   }
-  int rp = ProjectedRadius(tableGeometry.pocketRadius);
-  long long rp2 = rp > 0 ? (long long)rp * rp : 0;
-  for (int k = 0; k < 6 && rp2 > 0; ++k) {
-    int p[2];
+  for (int k = 0; k < 6; ++k) {
     const double* c = cushionLines.predictPocketCentres[k];
+    const long long rp = static_cast<long long>(ProjectedRadius(c[0], c[1], c[2], tableGeometry.pocketRadius));
+    int p[2];
     ProjectWorld(c[0], c[1], c[2], p);
     long long dx = p[0] - x, dy = p[1] - y;
-    if (dx * dx + dy * dy < rp2) return PICK_FIRST_POCKET + k;
+    if (rp > 0 && dx * dx + dy * dy < rp * rp) return PICK_FIRST_POCKET + k;
   }
   return PICK_NOTHING;
 }
 
 void DrawSelectionRing(int ball) {
   if (ball < 0 || ball > 22 || ball >= BALL_SLOTS) return;
-  double r = ProjectedRadius(1.0);
+  const double r = ProjectedRadius(balls[ball].pos[0], 0.0, balls[ball].pos[2], 1.0);
   int centre[2];
   ProjectWorld(balls[ball].pos[0], 0.0, balls[ball].pos[2], centre);
   struct Ring {
