@@ -164,6 +164,7 @@ void ResumeStep() {
   resumeRequestF = 0;
   menuModeF = 0;
   SetGDIMode(0);
+  ReactivateMainWindow();
   PostGameMessage(GM_RESUME, 0, 0);
 }
 

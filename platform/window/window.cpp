@@ -128,6 +128,14 @@ class GameView : public QWidget {
   }
 };
 
+// WM_ACTIVATEAPP when the application's activation changes, once per change.
+void PostAppActivation(int active) {
+  static int posted = -1;
+  if (posted == active) return;
+  posted = active;
+  PostWindowMessage(WM_ACTIVATEAPP, active, 0);
+}
+
 class MainWindow : public QMainWindow {
  public:
   MainWindow() {
@@ -138,6 +146,11 @@ class MainWindow : public QMainWindow {
     pal.setColor(QPalette::Window, Qt::black);
     view->setPalette(pal);
     view->setAutoFillBackground(true);
+    // The application is active while any of its windows is: moving the focus to one of our
+    // own dialogs deactivates the main window, not the application.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+      PostAppActivation(state == Qt::ApplicationActive ? 1 : 0);
+    });
   }
   GameView* view;
 
@@ -179,7 +192,7 @@ class MainWindow : public QMainWindow {
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
       bool active = e->type() == QEvent::WindowActivate;
-      PostWindowMessage(WM_ACTIVATEAPP, active ? 1 : 0, 0);
+      if (active) PostAppActivation(1);  // the main window's activation is the application's too
       PostWindowMessage(WM_ACTIVATE, active ? 1 : 0, 0);
     }
     return QMainWindow::event(e);
@@ -486,6 +499,15 @@ void SetMainWindowDesktop(WinRect normal) {
 void BringMainWindowToFront() {
   if (!mainWin) return;
   mainWin->raise();
+  mainWin->activateWindow();
+}
+
+void ReactivateMainWindow() {
+  if (!mainWin || !mainWin->isVisible() || mainWin->isMinimized()) return;
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  // Only when none of our windows holds the focus: a dialog that just closed may leave it
+  // nowhere (no window manager hands it back), and the game draws only while active.
+  if (QApplication::activeWindow()) return;
   mainWin->activateWindow();
 }
 

@@ -99,6 +99,8 @@ void SetMainWindowPlacement(WinRect normal, bool maximised);
 void SetMainWindowFullScreen(int width, int height);
 void SetMainWindowDesktop(WinRect normal);
 void BringMainWindowToFront();
+// Gives the focus back to the main window after a dialog, when no window of ours has it.
+void ReactivateMainWindow();
 void RedrawMainWindow();            // repaint the window and its children now
 WinRect GetScreenRect();            // the screen that holds the main window (or the primary)
 int ScreenDepthBits();
