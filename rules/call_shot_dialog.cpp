@@ -123,7 +123,7 @@ class CallShotDialog : public QDialog {
     // The picture went to the display at the dialog's place: show that part here.
     const QRect client = rect().adjusted(MARGIN_SIDE, MARGIN_TOP, -MARGIN_SIDE, -MARGIN_BOTTOM);
     if (client.width() <= 0 || client.height() <= 0) return;
-    const QPoint origin = mapToGlobal(client.topLeft());
+    const QPoint origin = PictureOrigin(client);
     QPainter painter(this);
     PresenterPaintRegion(painter, client, origin.x(), origin.y());
   }
@@ -151,7 +151,7 @@ class CallShotDialog : public QDialog {
   void WithPictureView(Step step) {
     const QRect client = rect().adjusted(MARGIN_SIDE, MARGIN_TOP, -MARGIN_SIDE, -MARGIN_BOTTOM);
     if (client.width() <= 0 || client.height() <= 0) return;
-    const QPoint origin = mapToGlobal(client.topLeft());
+    const QPoint origin = PictureOrigin(client);
     const GfxRect picture = {static_cast<int16_t>(origin.x()), static_cast<int16_t>(origin.y()),
                              static_cast<int16_t>(client.height()), static_cast<int16_t>(client.width())};
     SuspendGameThread(1);
@@ -167,6 +167,14 @@ class CallShotDialog : public QDialog {
     RestoreSavedView(0);
     GfxRecalcLayout();
     SuspendGameThread(0);
+  }
+
+  // Where the picture lies on the display: the dialog's place, measured from the game view,
+  // whose corner is the display's origin in a window.
+  QPoint PictureOrigin(const QRect& client) const {
+    int vx = 0, vy = 0;
+    GetGameViewOrigin(&vx, &vy);
+    return mapToGlobal(client.topLeft()) - QPoint(vx, vy);
   }
 
   QPushButton* ok_ = nullptr;

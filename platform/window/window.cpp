@@ -543,6 +543,12 @@ void GetGameViewSize(int* width, int* height) {
   if (height) *height = placement.viewHeight;
 }
 
+void GetGameViewOrigin(int* x, int* y) {
+  QPoint p = mainWin ? mainWin->view->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+  if (x) *x = p.x();
+  if (y) *y = p.y();
+}
+
 void RequestGameViewRepaint() {
   std::lock_guard<std::mutex> lock(mainWinMutex);
   if (mainWin) QCoreApplication::postEvent(mainWin, new QEvent(kRepaintEvent));

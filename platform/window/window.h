@@ -108,6 +108,8 @@ void SetCursorPos(int x, int y);
 void GetCursorPos(int* x, int* y);
 // The game view's client size in pixels.
 void GetGameViewSize(int* width, int* height);
+// Window thread: the game view's top-left corner on the screen.
+void GetGameViewOrigin(int* x, int* y);
 // Schedules a repaint of the game view from any thread.
 void RequestGameViewRepaint();
 void AcceptDroppedFiles(bool accept);
