@@ -136,7 +136,9 @@ void StartNewGame() {
   if (!demoModeF && playMode != lastGamePlayMode) rulesServices.setPathPreview(0);
   rulesServices.statusInvalidate();
 
-  const bool wasRemote = lastGamePlayMode == PLAY_REMOTE;
+  // A session still open counts as a remote previous game: the side that joined starts its
+  // first remote game from the connection, not from here.
+  const bool wasRemote = lastGamePlayMode == PLAY_REMOTE || (!demoModeF && rulesServices.remoteState() == 1);
   const bool isRemote = playMode == PLAY_REMOTE;
   lastGamePlayMode = playMode;
   if (wasRemote && !isRemote) {

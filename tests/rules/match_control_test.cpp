@@ -94,6 +94,18 @@ TEST(NewGame, RemoteSettingsAndLeavingRemotePlay) {
   EXPECT_EQ(fakeLog.remoteState, 0);
 }
 
+TEST(NewGame, TheJoiningSideLeavesRemotePlayToo) {
+  // The side that joined began its remote game from the connection, not from a new game.
+  ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
+  StartNewGame();
+  fakeLog.remoteState = 1;
+  fakeLog.sent.clear();
+  playMode = PLAY_PRACTICE;
+  StartNewGame();
+  EXPECT_EQ(fakeLog.sent, (std::vector<int>{0, 0}));
+  EXPECT_EQ(fakeLog.remoteState, 0);
+}
+
 TEST(NewGame, BallSetAndFirstShooter) {
   ResetRulesWorld(GAME_SNOOKER, PLAY_SHARK_SKINS);
   StartNewGame();
