@@ -368,6 +368,10 @@ void RestoreOnActivate() {
   InputAcquire(gdiModeF ? 0 : 1);
   if (movieShowingF) MovieNotifyActivation(fAppActive);
   if (!gameInitialisedF) return;
+  // Frames asked for while inactive were not drawn: the table is drawn afresh, as the window
+  // system's repaint of an uncovered window would have it.
+  redrawF = 1;
+  sceneDirtyF = 1;
   if (GfxRestoreSurfaces()) {
     if (!movieShowingF) DDRestorePalette();
     Unhalt();

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "game/device_startup.h"
 #include "game/game.h"
 #include "players/player_database.h"
 #include "rules/match_state.h"
+#include "scene/frame.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 
@@ -124,3 +126,20 @@ TEST_F(DispatchTest, ChangeNamesRenamesTheSeatedPlayersWithinTheirFields) {
   seats[0] = {0, -1, nullptr};
   seats[1] = {0, -1, nullptr};
 }
+
+namespace {
+
+TEST(Activation, ReactivationDrawsTheTableAfresh) {
+  // Frames asked for while the game was inactive were never drawn.
+  const uint8_t keptInitialised = gameInitialisedF;
+  gameInitialisedF = 1;
+  redrawF = 0;
+  sceneDirtyF = 0;
+  RestoreOnActivate();
+  EXPECT_EQ(redrawF, 1);
+  EXPECT_EQ(sceneDirtyF, 1);
+  gameInitialisedF = keptInitialised;
+  redrawF = 0;
+}
+
+}  // namespace
