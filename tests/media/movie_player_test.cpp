@@ -145,7 +145,9 @@ TEST_F(MoviePlayer, DamagedFilesEndWithAnErrorCode) {
     file = MemoryFile{bytes, 0};
     int r = MveOpen(&file, -1, -1, 0);
     EXPECT_EQ(r, c.openResult) << c.name;
-    if (r == MVE_OK) EXPECT_EQ(PlayAll(), c.playResult) << c.name;
+    if (r == MVE_OK) {
+      EXPECT_EQ(PlayAll(), c.playResult) << c.name;
+    }
     EXPECT_EQ(MvePlayStep(), r == MVE_OK ? (c.playResult == MVE_END ? MVE_END : MVE_ERR_NOT_PLAYING)
                                          : MVE_ERR_NOT_PLAYING)
         << c.name;
@@ -267,7 +269,9 @@ TEST_F(MoviePlayer, AudioOfOtherTracksIsSkipped) {
     file = MemoryFile{w.file, 0};
     ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
     EXPECT_EQ(MvePlayStep(), mask == 2 ? MVE_OK : MVE_ERR_DAMAGED) << mask;
-    if (mask == 2) EXPECT_GT(MveGetStats().soundBytes, 0) << "the movie has its sound buffer";
+    if (mask == 2) {
+      EXPECT_GT(MveGetStats().soundBytes, 0) << "the movie has its sound buffer";
+    }
     MveClose();
   }
   MveSetSoundDevice(nullptr);
