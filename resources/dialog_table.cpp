@@ -78,6 +78,8 @@ const DialogTemplate kDialogs[] = {
      {{1, "OK"}, {0, nullptr}}},
 
     // --- display and status panel
+    {156, "Acknowledge", "The font selected is too large.\nChoose another font or Cancel the font dialog.",
+     {{1, "OK"}, {2, "Cancel"}, {0, nullptr}}},
     {157, "Font Too Large", "The current font is too large for the new video mode.",
      {{1037, "New Font"}, {1038, "Cancel"}, {0, nullptr}}},
     {396, "System Warning",
@@ -86,6 +88,12 @@ const DialogTemplate kDialogs[] = {
      {{1, "OK"}, {0, nullptr}}},
     {397, "System Warning",
      "Not enough video memory for the requested resolution.  640x480 is used.",
+     {{1, "OK"}, {0, nullptr}}},
+
+    // --- scene
+    {313, "Missing File", "Unable to load the following file.  Reinstall Baizeworks Parlor",
+     {{1, "OK"}, {0, nullptr}}},
+    {370, "Scene Resolution Error", "Your video card does not have enough texture memory for this scene file.",
      {{1, "OK"}, {0, nullptr}}},
 
     // --- players, statistics, tournaments

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/table_kind.h"
@@ -14,6 +15,7 @@
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "game/game_loop.h"
+#include "resources/dialog_table.h"
 #include "scene/table_geometry.h"
 #include "shell/thread_messages.h"
 
@@ -433,19 +435,31 @@ void BallTexturePath(const char* scenePath, char* out, int size) {
   std::memcpy(out + keep, ".dig", 5);
 }
 
+namespace {
+
+constexpr int DIALOG_MISSING_FILE = 313;
+
+// Dialog 313 names the file under its message.
+void ShowMissingFile(const char* path) {
+  const DialogTemplate* t = FindDialogTemplate(DIALOG_MISSING_FILE);
+  ShowAckDialogText(DIALOG_MISSING_FILE, std::string(t ? t->text : "") + "\n" + path);
+}
+
+}  // namespace
+
 int LoadBallTextures(const char* scenePath) {
   char path[1024];
   BallTexturePath(scenePath, path, sizeof path);
   FILE* file = path[0] ? std::fopen(path, "rb") : nullptr;
   if (!file) {
-    ShowAckDialogText(313, path);
+    ShowMissingFile(path);
     return 1;
   }
   std::fclose(file);
   FreeBallTextures();
   // A damaged texture file is as good as a missing one.
   if (!ReadBallTextures(path)) {
-    ShowAckDialogText(313, path);
+    ShowMissingFile(path);
     return 1;
   }
   return 0;

@@ -60,6 +60,9 @@ TEST(AckDialog, EveryAcknowledgeDialogShownByNumberHasItsText) {
       {398, "Bowlliards Change Turn", "Unable to change turn in the 10th frame or later."},
       {148, "Game Setup Acknowledge", "Are you sure you want to cancel the current match and start a new one ?"},
       {312, "Missing opponents file", "Unable to load profile.dll.  Reinstall Baizeworks Parlor"},
+      {156, "Acknowledge", "The font selected is too large.\nChoose another font or Cancel the font dialog."},
+      {313, "Missing File", "Unable to load the following file.  Reinstall Baizeworks Parlor"},
+      {370, "Scene Resolution Error", "Your video card does not have enough texture memory for this scene file."},
   };
   SetDialogBackend(RecordForm);
   for (const Case& c : cases) {
