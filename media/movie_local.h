@@ -66,6 +66,7 @@ struct MveLibrary {
   MveArea changed;
   int frames, dropped;
   int dropNext, prevDropped;
+  int pacedF;  // the frame being read has waited for its deadline already
 };
 
 extern MveLibrary mve;

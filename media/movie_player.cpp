@@ -332,6 +332,7 @@ int RunOpcodes() {
       case MVE_OP_VIDEO_FRAME: r = VideoFrame(type, body, length, version); break;
       case MVE_OP_SHOW_FRAME:
         r = ShowFrame(body, length, version);
+        mve.pacedF = 0;
         if (r == MVE_OK) {
           mve.position = next;
           return MVE_OK;

@@ -128,7 +128,10 @@ int MveQueueAudio(uint8_t type, const uint8_t* body, uint16_t length) {
 }
 
 void MveSyncAudio() {
-  if (mve.timerRunning) {
+  // One wait per frame: a damaged movie repeating this opcode between two frames would
+  // otherwise hold the game thread for a period each time.
+  if (mve.timerRunning && !mve.pacedF) {
+    mve.pacedF = 1;
     const int64_t quarter = mve.periodMicros / 4;
     int64_t rel = MveTimerRelative();
     while (rel < quarter) {

@@ -33,8 +33,8 @@ void FakeIdle() { ++fakeNow; }
 std::vector<uint32_t> shownAt;
 void RecordShow(DDSurface*, int, int, int, int, int, int, int, int) { shownAt.push_back(fakeNow); }
 
-// A movie of `frames` one-colour frames at 100 ms each.
-std::vector<uint8_t> SmallMovie(int frames, int widthBlocks = 2, int heightBlocks = 2) {
+// A movie of `frames` one-colour frames at 100 ms each, each paced by `pacing` opcodes.
+std::vector<uint8_t> SmallMovie(int frames, int widthBlocks = 2, int heightBlocks = 2, int pacing = 1) {
   MveWriter w;
   std::vector<uint8_t> b;
   Put32(b, 100000);
@@ -47,7 +47,7 @@ std::vector<uint8_t> SmallMovie(int frames, int widthBlocks = 2, int heightBlock
   w.Op(MVE_OP_INIT_VIDEO, 1, b);
   w.EndChunk();
   for (int i = 0; i < frames; ++i) {
-    w.Op(MVE_OP_START_AUDIO, 0, {});
+    for (int k = 0; k < pacing; ++k) w.Op(MVE_OP_START_AUDIO, 0, {});
     std::vector<uint8_t> map(static_cast<size_t>(widthBlocks * heightBlocks + 1) / 2, 0xEE);
     w.Op(MVE_OP_SET_DECODING_MAP, 0, map);
     b.assign(14, 0);
@@ -102,6 +102,15 @@ TEST_F(MoviePlayer, FramesFollowTheTimerPeriod) {
   for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_EQ(shownAt[i] - shownAt[i - 1], 100u) << i;
   EXPECT_EQ(MveGetStats().periodMicros, 100000);
   EXPECT_EQ(MvePlayStep(), MVE_END);  // stays at the end
+}
+
+TEST_F(MoviePlayer, RepeatedPacingBetweenTwoFramesWaitsOnce) {
+  // A damaged movie repeating the pacing opcode must not wait a period for each repeat.
+  file.bytes = SmallMovie(3, 2, 2, 50);
+  ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+  EXPECT_EQ(PlayAll(), MVE_END);
+  ASSERT_EQ(shownAt.size(), 3u);
+  for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_EQ(shownAt[i] - shownAt[i - 1], 100u) << i;
 }
 
 TEST_F(MoviePlayer, LateFramesAreDroppedButNeverTwoInARow) {
