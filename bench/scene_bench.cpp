@@ -13,6 +13,7 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "game/camera.h"
+#include "tests/scene/look_at.h"
 #include "platform/ddraw/presenter.h"
 #include "rules/match_state.h"
 #include "scene/ball_shader.h"
@@ -23,26 +24,6 @@
 #include "shell/window_proc.h"
 
 namespace {
-
-void LookAt(const double* e, const double* t) {
-  double f[3] = {t[0] - e[0], t[1] - e[1], t[2] - e[2]};
-  double l = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-  for (double& v : f) v /= l;
-  double r[3] = {f[2], 0, -f[0]};
-  l = std::hypot(r[0], r[2]);
-  r[0] /= l;
-  r[2] /= l;
-  double u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-  if (u[1] < 0)
-    for (double& v : u) v = -v;
-  for (int k = 0; k < 3; ++k) {
-    cameraEye[k] = e[k];
-    cameraForward[k] = f[k];
-    cameraRight[k] = r[k];
-    cameraUp[k] = u[k];
-  }
-  eyeMovedF = 1;
-}
 
 struct Bench {
   std::vector<uint8_t> list;
@@ -91,7 +72,7 @@ struct Bench {
     cueVisibleF = 1;
     focalLength = viewWidth * 0.8;
     const double eye[3] = {0, -30, -tableGeometry.tableHalfLength - 40}, target[3] = {0, 0, 0};
-    LookAt(eye, target);
+    LookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2]);
   }
   ~Bench() {
     displayListBuffer = nullptr;

@@ -12,6 +12,7 @@
 #include "core/table_kind.h"
 #include "display/ddraw.h"
 #include "game/camera.h"
+#include "tests/scene/look_at.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
@@ -26,26 +27,6 @@ void SelectTable(int kind) {
   SetTableSizeFactors();
   SelectTableKind(kind);
   InitTableDrawGeometry();
-}
-
-void LookAt(double ex, double ey, double ez, double tx, double ty, double tz) {
-  const double e[3] = {ex, ey, ez};
-  double f[3] = {tx - ex, ty - ey, tz - ez};
-  double l = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-  for (double& v : f) v /= l;
-  double r[3] = {f[2], 0, -f[0]};
-  l = std::hypot(r[0], r[2]);
-  r[0] /= l;
-  r[2] /= l;
-  double u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-  if (u[1] < 0)
-    for (double& v : u) v = -v;
-  for (int k = 0; k < 3; ++k) {
-    cameraEye[k] = e[k];
-    cameraForward[k] = f[k];
-    cameraRight[k] = r[k];
-    cameraUp[k] = u[k];
-  }
 }
 
 double PartArea(const ShadowPart& p) {

@@ -15,6 +15,7 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "game/camera.h"
+#include "tests/scene/look_at.h"
 #include "platform/ddraw/presenter.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
@@ -32,35 +33,6 @@
 namespace {
 
 const char* const kRooms[5] = {"", "backroom", "snooker", "hawg_pen", "corner_room"};
-
-void LookAt(double ex, double ey, double ez, double tx, double ty, double tz) {
-  cameraEye[0] = ex;
-  cameraEye[1] = ey;
-  cameraEye[2] = ez;
-  double f[3] = {tx - ex, ty - ey, tz - ez};
-  double l = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-  for (double& v : f) v /= l;
-  // Right is horizontal; up points down the screen (y down).
-  double r[3] = {f[2], 0, -f[0]};
-  l = std::hypot(r[0], r[2]);
-  if (l < 1e-9) {
-    r[0] = 1;
-    r[2] = 0;
-    l = 1;
-  }
-  r[0] /= l;
-  r[2] /= l;
-  double u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-  if (u[1] < 0)
-    for (double& v : u) v = -v;
-  for (int k = 0; k < 3; ++k) {
-    cameraForward[k] = f[k];
-    cameraRight[k] = r[k];
-    cameraUp[k] = u[k];
-  }
-  eyeMovedF = 1;
-  sceneDirtyF = 1;
-}
 
 void Rack() {
   for (int i = 0; i < BALL_SLOTS; ++i) {
