@@ -36,7 +36,9 @@ endfunction()
 # bz_test(name dir): one GoogleTest program of every *_test.cpp in dir, run by CTest from
 # the install folder. tests/test_main.cpp makes each run headless and gives it private
 # settings and per-user folders.
+# bz_test(name dir [LOCK resource]): tests holding the same LOCK never run at the same time.
 function(bz_test name dir)
+  cmake_parse_arguments(arg "" "LOCK" "" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_fixture.cpp ${dir}/*_fake.cpp)
   if(NOT srcs)
     return()
@@ -49,5 +51,10 @@ function(bz_test name dir)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} bz_data)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${BZ_BIN_DIR})
+  if(arg_LOCK)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${BZ_BIN_DIR}
+                         PROPERTIES RESOURCE_LOCK ${arg_LOCK})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${BZ_BIN_DIR})
+  endif()
 endfunction()

@@ -23,8 +23,8 @@
 #include "shell/table_scene.h"
 #include "shell/window_thread.h"
 
-// Ports of this test process: test programs run side by side, each on its own ports.
-inline uint16_t TestPort(int offset = 0) { return uint16_t(20000 + (getpid() % 2000) * 20 + offset); }
+// Ports of this test process, below the range the kernel hands out to unbound sockets.
+inline uint16_t TestPort(int offset = 0) { return uint16_t(20000 + (getpid() % 600) * 20 + offset); }
 
 struct PeerPacket {
   int type = -1;

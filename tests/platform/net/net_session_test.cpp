@@ -13,8 +13,8 @@
 
 namespace {
 
-// Ports of this test process: test programs run side by side, each on its own ports.
-uint16_t Port(int offset) { return uint16_t(20000 + (getpid() % 2000) * 20 + offset); }
+// Ports of this test process, below the range the kernel hands out to unbound sockets.
+uint16_t Port(int offset) { return uint16_t(20000 + (getpid() % 600) * 20 + offset); }
 
 const uint8_t kApp[NET_GUID_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const uint8_t kOtherApp[NET_GUID_BYTES] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
