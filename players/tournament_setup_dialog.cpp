@@ -25,6 +25,7 @@
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
 #include "shell/dialog_helpers.h"
+#include "shell/shot_clock_group.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 
@@ -41,6 +42,9 @@ constexpr int ID_AMATEUR = 1153;
 constexpr int ID_CHAMP_POOL = 1273, ID_BAR_POOL = 1274, ID_SNOOKER = 1275;
 constexpr int ID_USE_CLOCK = 1282, ID_SECONDS = 1034, ID_EXTENSIONS = 1041, ID_LENGTH = 1042;
 constexpr int ID_SECONDS_LABEL = 1284, ID_EXTENSIONS_LABEL = 1286, ID_LENGTH_LABEL = 1287;
+constexpr ShotClockGroupIds kClockIds = {ID_USE_CLOCK,     ID_SECONDS,          ID_EXTENSIONS,  ID_LENGTH,
+                                         ID_SECONDS_LABEL, ID_EXTENSIONS_LABEL, ID_LENGTH_LABEL};
+constexpr int CLOCK_EDIT_WIDTH = 60;
 
 constexpr int MATCH_FOCUS_CHARS = 3;  // read when the edit loses the focus
 constexpr int MATCH_OK_CHARS = 6;     // read on OK
@@ -164,25 +168,8 @@ class TournamentSetupDialog : public QDialog {
     static const int kTableIds[] = {ID_CHAMP_POOL, ID_BAR_POOL, ID_SNOOKER};
     tables_ = RadioGroup(grid, 2, 2, "&Table", 0, {"Champ. Pool", "Bar Pool", "Snooker"}, kTableIds);
 
-    auto* clockBox = new QGroupBox(Text("Shot Clock"), this);
-    auto* clockLayout = new QGridLayout(clockBox);
-    auto* useClock = new QCheckBox(Text("Use Shot Clock"), clockBox);
-    SetDlgItemId(useClock, ID_USE_CLOCK);
-    clockLayout->addWidget(useClock, 0, 0, 1, 2);
-    const struct {
-      int labelId, editId;
-      const char* text;
-    } fields[] = {{ID_SECONDS_LABEL, ID_SECONDS, "Seconds"},
-                  {ID_EXTENSIONS_LABEL, ID_EXTENSIONS, "Extensions(Num)"},
-                  {ID_LENGTH_LABEL, ID_LENGTH, "Length(Sec)"}};
-    int row = 1;
-    for (const auto& f : fields) {
-      auto* label = new QLabel(Text(f.text), clockBox);
-      SetDlgItemId(label, f.labelId);
-      clockLayout->addWidget(label, row, 0);
-      clockLayout->addWidget(Edit(clockBox, f.editId), row, 1);
-      ++row;
-    }
+    QGroupBox* clockBox = BuildShotClockGroup(this, kClockIds, {CLOCK_EDIT_WIDTH, 0});
+    auto* useClock = static_cast<QCheckBox*>(Item(ID_USE_CLOCK));
     grid->addWidget(clockBox, 3, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout();
@@ -276,10 +263,7 @@ class TournamentSetupDialog : public QDialog {
     Item(ID_OK)->setEnabled(true);
   }
 
-  void EnableClock(bool on) {
-    for (int id : {ID_SECONDS, ID_EXTENSIONS, ID_LENGTH}) EnableDlgEdit(this, id, on);
-    for (int id : {ID_SECONDS_LABEL, ID_EXTENSIONS_LABEL, ID_LENGTH_LABEL}) EnableDlgItem(this, id, on);
-  }
+  void EnableClock(bool on) { EnableShotClockFields(this, kClockIds, on); }
 
   void ShowMatchLength() {
     auto* label = static_cast<QLabel*>(Item(ID_MATCH_LABEL));

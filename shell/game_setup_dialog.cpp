@@ -23,6 +23,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
+#include "shell/shot_clock_group.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 
@@ -35,6 +36,9 @@ constexpr int ID_TABLE_SPEED = 1108, ID_POCKET_SIZE = 1109, ID_POCKET_CUT = 1110
 constexpr int ID_CUSTOMISED = 1201;
 constexpr int ID_USE_CLOCK = 1282, ID_SECONDS = 1034, ID_EXTENSIONS = 1041, ID_LENGTH = 1042;
 constexpr int ID_SECONDS_LABEL = 1283, ID_EXTENSIONS_LABEL = 1284, ID_LENGTH_LABEL = 1285;
+constexpr ShotClockGroupIds kClockIds = {ID_USE_CLOCK,     ID_SECONDS,          ID_EXTENSIONS,  ID_LENGTH,
+                                         ID_SECONDS_LABEL, ID_EXTENSIONS_LABEL, ID_LENGTH_LABEL};
+constexpr int CLOCK_EDIT_WIDTH = 50;
 
 constexpr int PLAY_MODE_COUNT = 6;
 constexpr int kPlayModeIds[PLAY_MODE_COUNT] = {1015, 1012, 1014, 1013, 1064, 1022};
@@ -163,25 +167,8 @@ class GameSetupDialog : public QDialog {
     }
     grid->addWidget(goalBox, 2, 0);
 
-    auto* clockBox = new QGroupBox(Text("Shot Clock"), this);
-    auto* clockLayout = new QGridLayout(clockBox);
-    auto* useClock = new QCheckBox(Text("Use Shot Clock"), clockBox);
-    SetDlgItemId(useClock, ID_USE_CLOCK);
-    clockLayout->addWidget(useClock, 0, 0, 1, 2);
-    const struct {
-      int labelId, editId;
-      const char* text;
-    } clockFields[] = {{ID_SECONDS_LABEL, ID_SECONDS, "Seconds"},
-                       {ID_EXTENSIONS_LABEL, ID_EXTENSIONS, "Extensions(Num)"},
-                       {ID_LENGTH_LABEL, ID_LENGTH, "Length(Sec)"}};
-    int row = 1;
-    for (const auto& f : clockFields) {
-      auto* label = new QLabel(Text(f.text), clockBox);
-      SetDlgItemId(label, f.labelId);
-      clockLayout->addWidget(label, row, 0);
-      clockLayout->addWidget(Edit(clockBox, f.editId, 50), row, 1);
-      ++row;
-    }
+    QGroupBox* clockBox = BuildShotClockGroup(this, kClockIds, {CLOCK_EDIT_WIDTH, SETUP_NUMBER_DIGITS});
+    auto* useClock = ClockBox();
     grid->addWidget(clockBox, 2, 1);
 
     auto* propsBox = new QGroupBox(Text("Table &Properties"), this);
@@ -345,8 +332,7 @@ class GameSetupDialog : public QDialog {
 
   void EnableClockFields() {
     bool on = clockAllowed_ && ClockBox()->isChecked();
-    for (int id : {ID_SECONDS, ID_EXTENSIONS, ID_LENGTH}) EnableDlgEdit(this, id, on);
-    for (int id : {ID_SECONDS_LABEL, ID_EXTENSIONS_LABEL, ID_LENGTH_LABEL}) EnableDlgItem(this, id, on);
+    EnableShotClockFields(this, kClockIds, on);
   }
 
   void UpdateShotClockControls() {
