@@ -54,6 +54,17 @@ FILE* movieFile = nullptr;
 void* MovieAlloc(size_t size) { return std::malloc(size); }
 void MovieFree(void* block) { std::free(block); }
 
+// A file whose header, chunks or opcodes do not hold together (a bad header, a file cut short,
+// damaged opcode data) cannot be played: the player is told once per opening of the file.
+bool FileFault(int r) { return r == MVE_ERR_READ || r == MVE_ERR_VERSION || r == MVE_ERR_DAMAGED; }
+
+void ReportDamage(int r) {
+  if (!FileFault(r) || damageReportedF) return;
+  damageReportedF = 1;
+  DebugLog(kLog, "Movie file damaged: %s", moviePath.c_str());
+  ShowWarning(kMovieDamagedString);
+}
+
 int MovieReadFile(void* file, void* buffer, uint32_t size) {
   return std::fread(buffer, 1, size, static_cast<FILE*>(file)) == size ? 1 : 0;
 }
@@ -199,6 +210,7 @@ int OpenNext() {
   holdStepsLeft = 0;
   fileDoneF = 0;
   damageReportedF = 0;
+  ReportDamage(r);
   moviePlayerState = 2;
   return 0;
 }
@@ -208,11 +220,7 @@ void StepOnce() {
   int r = MvePlayStep();
   if (r == MVE_OK) return;
   movieEndedF = 1;
-  if (r == MVE_ERR_DAMAGED && !damageReportedF) {
-    damageReportedF = 1;
-    DebugLog(kLog, "Movie file damaged: %s", moviePath.c_str());
-    ShowWarning(kMovieDamagedString);
-  }
+  ReportDamage(r);
   if (movieSingleF) {
     MveStop();
     movieStopF = 1;

@@ -2,11 +2,17 @@
 // fake clock: playlists, wrapping, pause and play, stop, Return to Video and Try Shot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "display/ddraw.h"
 #include "media/movie_player.h"
 #include "media/movies.h"
+#include "platform/dialog/dialog.h"
+#include "shell/window_thread.h"
 
 namespace {
 
@@ -122,6 +128,56 @@ TEST_F(MovieSession, ASingleMovieEndsItsSessionAtItsEnd) {
   ASSERT_EQ(PlayMovies(102), 1);
   EXPECT_EQ(Passes(200), 0);
   EXPECT_TRUE(EndsWith(moviePath, "/qmlogo.mve"));
+}
+
+std::vector<int> shownDialogs;
+int RecordDialog(const DialogForm& form) {
+  shownDialogs.push_back(form.dialogId);
+  return IDOK;
+}
+
+// Copies of a generated movie damaged in the ways a player may meet them: each is told as a
+// damaged file, once, and the session stays on the Video Controller.
+TEST_F(MovieSession, ADamagedMovieFileIsReportedOnce) {
+  namespace fs = std::filesystem;
+  const std::string original = std::string(BZ_DATA_DIR) + "/bzparlord/1_20.mve";
+  std::ifstream in(original, std::ios::binary);
+  ASSERT_TRUE(in) << original;
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 4000u);
+  struct Case {
+    const char* what;
+    size_t keep;       // bytes kept of the file
+    int patchAt;       // -1 none
+  };
+  const Case cases[] = {
+      {"check field of the header", bytes.size(), 24},
+      {"cut short in the middle", bytes.size() / 2, -1},
+      {"cut short in the first chunk", 40, -1},
+  };
+  const fs::path root = fs::path(::testing::TempDir()) / "damaged_movies";
+  fs::create_directories(root / "bzparlord");
+  const std::thread::id savedWindowThread = windowThreadId;
+  windowThreadId = std::this_thread::get_id();
+  SetDialogBackend(RecordDialog);
+  for (const Case& c : cases) {
+    std::vector<char> damaged(bytes.begin(), bytes.begin() + static_cast<long>(c.keep));
+    if (c.patchAt >= 0) damaged[static_cast<size_t>(c.patchAt)] ^= 0x5A;
+    std::ofstream(root / "bzparlord" / "1_20.mve", std::ios::binary | std::ios::trunc)
+        .write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+    mediaRoot = root.string();
+    shownDialogs.clear();
+    ASSERT_EQ(PlayMovies(40052), 1) << c.what;
+    EXPECT_EQ(Passes(300), 1) << c.what;
+    EXPECT_EQ(moviePlayerState, 2) << c.what;
+    EXPECT_EQ(shownDialogs, std::vector<int>{58300}) << c.what;
+    StopMovies();
+    movieSessionResult = 1;
+    moviePlayerState = 0;
+  }
+  SetDialogBackend(nullptr);
+  windowThreadId = savedWindowThread;
+  mediaRoot = BZ_DATA_DIR;
 }
 
 }  // namespace
