@@ -365,6 +365,7 @@ int OnReplay() {
   replayRate = r.I32();
   Done(r);
   StatusShowReplayRate();
+  RemoteReplayBegins();
   return 1;
 }
 

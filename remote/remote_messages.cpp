@@ -12,6 +12,7 @@
 #include "core/vec_math.h"
 #include "game/game_clock.h"
 #include "game/game_loop.h"
+#include "game/game_services.h"
 #include "players/player_database.h"
 #include "remote/match_wire.h"
 #include "remote/remote_handlers.h"
@@ -39,6 +40,7 @@ uint8_t playerInfoAckedF = 0;
 uint32_t playerInfoSentTime = 0;
 int8_t prePositionCount = -1;
 uint8_t byteOrderProbe[BYTE_ORDER_PROBE_SIZE];
+int heldPacketSize = 0;
 
 namespace {
 
@@ -69,6 +71,28 @@ void WriteTableBall(WireWriter& w, const TableBall& b) {
   w.Zeros(4);
 }
 
+// A replay plays the last shot again on both machines, and each side ends it by setting the
+// table to the shot's outcome again. What the peer sends meanwhile (its answer to a post-shot
+// choice asked again at the end of its own replay, its next aim, its next stroke) belongs after
+// that: taken during the replay it would be overwritten by the replay's end, or move the cue
+// ball under the stroke being replayed. Chat, names, statistics, acknowledgements and the
+// replay rate touch neither and still pass.
+bool LocalReplayRunning() {
+  if (replayState == 0 && !replayOfRemoteShotF) return false;
+  return int32_t(ClockNow() - replayBeganTime) < int32_t(REPLAY_HOLD_LIMIT_MS);
+}
+
+bool PassesDuringReplay(int type) {
+  switch (type) {
+    case SEND_MESSAGE: case SEND_NAME: case SEND_STICKAHEAD: case SEND_STICKTIP:
+    case SEND_STICKDISTANCE: case SEND_STICKANGLE: case SEND_CUEBALL_LOC: case SEND_SHOT_ACK:
+    case SEND_BYTE_ORDER: case SEND_SYNC_ACK: case SEND_REPLAY_INC: case SEND_REPLAY_DEC:
+    case SEND_PLAYERINFO: case SEND_PLAYERINFO_ACK: case SEND_GAMESTATS:
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int RemoteSendersOn() { return remoteActiveF && playMode == PLAY_REMOTE; }
@@ -81,6 +105,8 @@ void Remote_Alloc_Buffers() {
   remoteBufferSize = REMOTE_BUFFER_SIZE;
   aimUpdateRequest = 0;
   prePositionCount = -1;
+  heldPacketSize = 0;
+  RemoteForgetLastShot();
   remoteActiveF = (remoteReceiveBuffer && remoteSendBuffer) ? 1 : 0;
 }
 
@@ -89,6 +115,7 @@ void Remote_Alloc_Buffers() {
 // away under it. Only the flag that lets senders and the pass work is cleared.
 void Remote_Free_Buffers() {
   aimUpdateRequest = 0;
+  heldPacketSize = 0;
   remoteBufferSize = 0;
   remoteActiveF = 0;
 }
@@ -122,6 +149,7 @@ void Remote_Send_Data(int type, const void* data, int size) {
   WireWriter w = Begin(remoteSendBuffer, type);
   w.Bytes(data, size);
   SendBuilt(w, CLASS_G);
+  if (type == SEND_REPLAY) RemoteReplayBegins();
 }
 
 void Remote_Send_Shot_Ack() { Remote_Send_Type_Async(SEND_SHOT_ACK); }
@@ -299,13 +327,25 @@ int Remote_Receive_Messages(int* redraw) {
     Remote_Send_Player_Info(seats[0].record);
   int result = 0;
   int size = 0;
-  while (remoteActiveF && DPReceive(remoteReceiveBuffer, REMOTE_BUFFER_SIZE, &size)) {
+  while (remoteActiveF) {
+    if (heldPacketSize > 0) {
+      // Nothing is received behind a held packet, so the peer's order is kept.
+      if (LocalReplayRunning()) break;
+      size = heldPacketSize;
+      heldPacketSize = 0;
+    } else if (!DPReceive(remoteReceiveBuffer, REMOTE_BUFFER_SIZE, &size)) {
+      break;
+    }
     const uint8_t* packet = remoteReceiveBuffer;
     if (const char* why = RemoteCheckPacket(packet, size)) {
       DebugLog(1, "Remote_Receive_Messages: dropped a packet of %d bytes (%s)", size, why);
       continue;
     }
     const int type = packet[2];
+    if (LocalReplayRunning() && !PassesDuringReplay(type)) {
+      heldPacketSize = size;
+      break;
+    }
     if (type == SEND_SHOT && remoteShotReceivedF) {
       lastRemoteMessage = REMOTE_NO_MESSAGE;
       return 0;

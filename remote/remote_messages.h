@@ -14,6 +14,8 @@ constexpr int BYTE_ORDER_PROBE_SIZE = 257;
 constexpr int CHAT_WIRE_MAX = 254;  // a chat line with its zero
 constexpr int NAME_WIRE_SIZE = 32;
 constexpr uint32_t PLAYER_INFO_RESEND_MS = 2000;
+// Longest a local replay holds back the peer's packets (the slowest replay of a long shot).
+constexpr uint32_t REPLAY_HOLD_LIMIT_MS = 180000;
 
 // Payload sizes of the structured messages.
 constexpr int SHOT_PAYLOAD = 89;
@@ -49,6 +51,8 @@ extern uint8_t playerInfoAckedF;
 extern uint32_t playerInfoSentTime;
 extern int8_t prePositionCount;
 extern uint8_t byteOrderProbe[BYTE_ORDER_PROBE_SIZE];
+// Bytes of a received packet kept in the receive buffer until the local replay is over; 0 none.
+extern int heldPacketSize;
 
 void Remote_Alloc_Buffers();
 void Remote_Free_Buffers();

@@ -27,10 +27,15 @@ int remoteShotSync = SYNC_IDLE_LOCAL;
 int aimUpdateRequest = 0;
 uint32_t lastAimUpdateTime = 0;
 uint8_t remotePathPreviewF = 0;
+uint32_t replayBeganTime = 0;
 
 namespace {
 
 constexpr uint8_t BALL_CHANGED = 255;
+
+// The generator state at the stroke of the last shot, when this side played it.
+uint32_t ownShotRandomState = 0;
+uint8_t lastShotOwnF = 0;
 
 int SyncBallCount() { return gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS; }
 
@@ -73,6 +78,8 @@ void Remote_Send_Shot() {
   if (!keptShotPacket) keptShotPacket = static_cast<uint8_t*>(std::calloc(KEPT_SHOT_PACKET_SIZE, 1));
   if (!keptShotPacket) return;
   aimUpdateRequest = 0;
+  ownShotRandomState = randomState;
+  lastShotOwnF = 1;
   const MatchState& m = matchState;
   WireWriter w{keptShotPacket, REMOTE_HEADER_SIZE};
   keptShotPacket[2] = SEND_SHOT;
@@ -161,7 +168,17 @@ void Remote_Reset_Sync_State() {
   remoteShotSync = matchState.currentPlayer == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL;
 }
 
+void RemoteReplayBegins() {
+  replayBeganTime = ClockNow();
+  // The watcher of the last shot takes the shooter's state from the kept sync at the end of
+  // the replay and needs nothing here.
+  if (lastShotOwnF) randomState = ownShotRandomState;
+}
+
+void RemoteForgetLastShot() { lastShotOwnF = 0; }
+
 int RemoteOnShot() {
+  lastShotOwnF = 0;
   Remote_Send_Shot_Ack();
   WireReader r{remoteReceiveBuffer, receiveCursor};
   balls[0].pos[0] = r.F64();

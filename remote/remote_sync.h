@@ -21,6 +21,14 @@ extern int aimUpdateRequest;
 extern uint32_t lastAimUpdateTime;
 extern uint8_t remotePathPreviewF;  // the peer's path preview flag, from its last shot or aim
 
+// A replay of the last shot, started here (SEND_REPLAY sent) or by the peer (received). The
+// shooter's rules run again at its end, so the generator goes back to where it stood at that
+// shot's stroke: rules that draw from it (a re-rack, a toss) come out as they did the first
+// time and as the peer holds them from the sync.
+void RemoteReplayBegins();
+extern uint32_t replayBeganTime;
+void RemoteForgetLastShot();  // a new session: no shot of its own to go back to
+
 // Handlers of SEND_SHOT, SEND_SYNC_MESSAGE and the two aim updates.
 int RemoteOnShot();
 int RemoteOnSync();
