@@ -19,6 +19,7 @@ constexpr int TABLE_KIND_MIN = 1, TABLE_KIND_MAX = 4;
 constexpr int REPLAY_RATE_MIN = -3, REPLAY_RATE_MAX = 0;
 constexpr int OUTCOME_MAX = OUTCOME_ILLEGAL_SHOT;
 constexpr int POCKET_MAX = 5;
+constexpr uint8_t NO_BALL_CODE = 255;
 
 bool Finite(const uint8_t* p, int at, int count) {
   for (int i = 0; i < count; ++i)
@@ -31,6 +32,8 @@ bool FiniteFloats(const uint8_t* p, int at, int count) {
   return true;
 }
 bool Player(uint8_t v) { return v <= 1; }
+// A ball slot, or none: the ball on and the free ball of snooker (a player number in carom).
+bool BallCode(uint8_t v) { return v < BALL_SLOTS || v == NO_BALL_CODE; }
 bool GameTypeOk(int v) { return v >= GAME_PRACTICE && v < GAME_TYPE_COUNT; }
 bool Int16NonNegative(const uint8_t* p, int at) { return int16_t(GetLe16(p + at)) >= 0; }
 
@@ -44,12 +47,14 @@ const char* CheckBalls25(const uint8_t* p) {
 }
 
 // The match fields shared by the miscall, position and sync layouts: players at `players`,
-// outcome and reason at `outcome`, the low-group owner at `owner`.
+// outcome and reason at `outcome`, the low-group owner at `owner` with the ball on and the free
+// ball behind it.
 const char* CheckMatchFields(const uint8_t* p, int players, int outcome, int owner) {
   if (!Player(p[players]) || !Player(p[players + 1])) return "bad player number";
   if (p[outcome] > OUTCOME_MAX) return "bad outcome";
   if (p[outcome + 1] > REASON_LAST) return "bad outcome reason";
   if (p[owner] > 2) return "bad group owner";
+  if (!BallCode(p[owner + 1]) || !BallCode(p[owner + 2])) return "bad ball on or free ball";
   return nullptr;
 }
 
@@ -95,6 +100,7 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
         if (!WireIsPhase(p[SYNC_BALL_BYTES * i + 16])) return "bad ball phase";
       }
       const int t = SYNC_BALL_BYTES * balls;
+      if (p[t + 36] >= BALL_SLOTS || p[t + 37] >= BALL_SLOTS) return "bad ball hit";
       return CheckMatchFields(p, t, t + 16, t + 19);
     }
     case SEND_REPLAY: {
@@ -127,6 +133,8 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
       int index = int16_t(GetLe16(p));
       return index == gameType - 1 && index >= 0 && index < GAME_STATS_COUNT ? nullptr : "stats of another game";
     }
+    case SEND_BALL_ON:
+    case SEND_FREE_BALL: return BallCode(p[0]) ? nullptr : "bad ball code";
     case SEND_SHOTCLOCK:
       return Int16NonNegative(p, 0) && Int16NonNegative(p, 3) ? nullptr : "negative shot clock";
     case SEND_STICKAIM: return FiniteFloats(p, 0, 7) && p[28] <= 1 ? nullptr : "bad aim update";

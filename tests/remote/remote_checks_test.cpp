@@ -53,7 +53,8 @@ TEST(RemoteChecks, WellFormedPacketsPass) {
   for (int i = 0; i < 22; ++i) sync[3 + 17 * i + 16] = PHASE_OFF_TABLE;
   std::vector<uint8_t> kind = Make(SEND_TABLETYPE, 4);
   kind[3] = 4;
-  for (const auto& p : {Make(SEND_DISCONNECT, 0), Make(SEND_SHOT_ACK, 0), Make(REMOTE_NO_MESSAGE, 0), chat, turn,
+  std::vector<uint8_t> noBallOn = Make(SEND_BALL_ON, 1, 255);
+  for (const auto& p : {noBallOn, Make(SEND_DISCONNECT, 0), Make(SEND_SHOT_ACK, 0), Make(REMOTE_NO_MESSAGE, 0), chat, turn,
                         ball, sync, kind, GoodShot(), GoodMiscall(), Make(SEND_BYTE_ORDER, 257)})
     EXPECT_EQ(RemoteCheckPacket(p.data(), int(p.size())), nullptr) << int(p[2]);
 }
@@ -170,6 +171,27 @@ TEST(RemoteChecks, MalformedPacketsAreRefusedWithAReason) {
     auto p = Make(SEND_REPLAY, 4);
     PutLe32(p.data() + 3, 5);
     cases.push_back({"replay rate 5", p});
+  }
+  {
+    auto p = Make(SEND_BALL_ON, 1);
+    p[3] = 23;
+    cases.push_back({"ball on beyond the last slot", p});
+    p[2] = SEND_FREE_BALL;
+    cases.push_back({"free ball beyond the last slot", p});
+  }
+  {
+    auto p = GoodMiscall();
+    p[3 + 595] = 100;
+    cases.push_back({"miscall with ball on 100", p});
+  }
+  {
+    auto p = Make(SEND_SYNC_MESSAGE, 17 * 22 + 43);
+    for (int i = 0; i < 22; ++i) p[3 + 17 * i + 16] = PHASE_REST;
+    p[3 + 17 * 22 + 21] = 30;
+    cases.push_back({"sync with free ball 30", p});
+    p[3 + 17 * 22 + 21] = 255;
+    p[3 + 17 * 22 + 36] = 23;
+    cases.push_back({"sync with first ball hit 23", p});
   }
   for (const BadCase& c : cases)
     EXPECT_NE(RemoteCheckPacket(c.packet.data(), int(c.packet.size())), nullptr) << c.what;
