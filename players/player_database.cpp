@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "players/players_file.h"
 #include "shell/autosave.h"
@@ -171,7 +172,18 @@ int LoadPlayerDatabase() {
   playerDatabase = PlayerDatabase{};
   playerDatabase.path = path;
   playerDatabase.unreadableF = (r == PLAYERS_FILE_DAMAGED);
+  // A file too short to hold its header starts the database empty without a word.
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  playerDatabase.damageNoticeF = playerDatabase.unreadableF && !error && size >= std::uintmax_t{PLAYERS_HEADER_BYTES};
   return 0;
+}
+
+int TakePlayersFileDamageNotice() {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  int notice = playerDatabase.damageNoticeF ? 1 : 0;
+  playerDatabase.damageNoticeF = false;
+  return notice;
 }
 
 int SavePlayerDatabase() {

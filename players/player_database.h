@@ -64,6 +64,8 @@ struct PlayerDatabase {
   std::vector<std::unique_ptr<PlayerRecord>> records;
   // The file at `path` exists but could not be read: it is set aside before anything replaces it.
   bool unreadableF = false;
+  // Such a file was found by the last load and the user has not been told yet.
+  bool damageNoticeF = false;
 };
 
 // A seat either shares a database record (shared 1) or owns a private one (the remote
@@ -101,6 +103,10 @@ void RefreshSeatRecords();
 // 1 when the file was read, 0 when the database starts empty.
 int LoadPlayerDatabase();
 int SavePlayerDatabase();
+// 1 once after a load that found "players.sts" damaged (its data is kept aside, the database
+// started empty), so the logon can tell the user; 0 otherwise.
+int TakePlayersFileDamageNotice();
+constexpr int STRING_PLAYERS_FILE_DAMAGED = 58601;  // what the user is told then
 PlayerDatabase& GetPlayerDatabase();
 void FreePlayerDatabase();
 // Empties a seat, releasing the private record it may own.

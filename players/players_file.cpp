@@ -131,7 +131,7 @@ int PlayersFieldPosition(int fieldId) {
 const int* PlayersWrittenFieldIds() { return Fields().written; }
 
 PlayersReadResult DecodePlayersFile(const uint8_t* data, size_t size, PlayerDatabase& db) {
-  constexpr size_t HEADER_SIZE = 12, BLOCK_HEAD_SIZE = 8;
+  constexpr size_t HEADER_SIZE = PLAYERS_HEADER_BYTES, BLOCK_HEAD_SIZE = 8;
   if (!data || size < HEADER_SIZE) return PLAYERS_FILE_DAMAGED;
   int32_t n = GetI32(data + 4);
   int32_t blocks = GetI32(data + 8);

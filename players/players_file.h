@@ -10,6 +10,7 @@ constexpr char PLAYERS_FILE_NAME[] = "players.sts";
 constexpr int PLAYERS_FILE_FORMAT = 1;
 constexpr int PLAYERS_FIELD_BLOCKS = 227;   // blocks besides the names block
 constexpr int PLAYERS_NAME_MAX = 131;       // characters of a name the reader keeps
+constexpr int PLAYERS_HEADER_BYTES = 12;    // format word, player count, block count
 constexpr int PLAYERS_MAX = 10000;          // more players than this is a damaged file
 
 enum PlayersReadResult { PLAYERS_READ_OK = 1, PLAYERS_FILE_MISSING = 0, PLAYERS_FILE_DAMAGED = -1 };

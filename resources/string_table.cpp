@@ -378,6 +378,7 @@ const StringEntry kStrings[] = {
     {58190, "3 Cushion Billiards"},
     {58195, "1 Cushion Billiards"},
     {58600, "The opponent roster holds too few players for a tournament of this size."},
+    {58601, "The player statistics file \"players.sts\" is damaged and could not be read.\nThe players start afresh; the damaged file is kept, renamed, beside the new one."},
 
     // --- remote play
     {97, "Can't connect to session.\nAborting remote play."},

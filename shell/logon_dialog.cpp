@@ -17,6 +17,7 @@
 #include "resources/strings.h"
 #include "shell/dialog_helpers.h"
 #include "shell/logon.h"
+#include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -222,6 +223,8 @@ class LogonDialog : public QDialog {
 
 int LogonDlgProc(int seat) {
   if (!QApplication::instance() || seat < 0 || seat > 1) return 0;
+  // Before anyone picks a name from a list that came up empty, say why it did.
+  if (seat == 0 && TakePlayersFileDamageNotice()) ShowWarning(STRING_PLAYERS_FILE_DAMAGED);
   LogonDialog dialog(MainWindowWidget(), seat);
   dialog.adjustSize();
   CenterDialog(&dialog, 0, 0);

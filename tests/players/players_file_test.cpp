@@ -256,3 +256,29 @@ TEST_F(PlayerFileOnDisk, FailedWriteKeepsTheOldFile) {
   for (auto& e : std::filesystem::directory_iterator(folder_))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
+
+TEST_F(PlayerFileOnDisk, OnlyADamagedFileBeyondItsHeaderIsReportedAndOnlyOnce) {
+  PlayerDatabase good;
+  AddPlayerRecord("Ann", PLAYER_KIND_HUMAN, good);
+  std::vector<uint8_t> image = EncodePlayersFile(good);
+  std::vector<uint8_t> cut(image.begin(), image.begin() + image.size() / 2);
+  const struct {
+    const char* what;
+    bool present;
+    std::vector<uint8_t> bytes;
+    int notices;
+  } cases[] = {
+      {"missing", false, {}, 0},
+      {"whole", true, image, 0},
+      {"shorter than its header", true, {1, 0, 0, 0, 5}, 0},
+      {"cut in the middle", true, cut, 1},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(FolderFile("players.sts"));
+    if (c.present) WriteAll(FolderFile("players.sts"), c.bytes);
+    LoadPlayerDatabase();
+    EXPECT_EQ(TakePlayersFileDamageNotice(), c.notices) << c.what;
+    EXPECT_EQ(TakePlayersFileDamageNotice(), 0) << c.what;  // told once
+    FreePlayerDatabase();
+  }
+}

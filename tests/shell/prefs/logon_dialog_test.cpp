@@ -10,6 +10,7 @@
 
 #include "../test_window.h"
 #include "dialog_driver.h"
+#include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "players/player_database.h"
 #include "shell/logon.h"
@@ -136,6 +137,35 @@ TEST(LogonRulesTest, NewUserNames) {
   EXPECT_EQ(seats[1].record->name, "A name of well over ");
   ResetSeats();
   FreePlayerDatabase();
+}
+
+// A players file found damaged at start-up is reported once, before the (empty) logon list.
+std::vector<std::string> boxesShown;
+bool logonOpened = false;
+int RecordBox(const DialogForm& form) {
+  boxesShown.push_back((logonOpened ? "after logon: " : "") + form.text);
+  return IDOK;
+}
+
+TEST_F(LogonTest, ADamagedPlayersFileIsReportedOnceBeforeThePrimaryLogon) {
+  boxesShown.clear();
+  SetDialogBackend(RecordBox);
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    GetPlayerDatabase().damageNoticeF = true;
+  }
+  for (int seat : {1, 0, 0}) {
+    logonOpened = false;
+    WhenDialogOpens([&](QDialog* d) {
+      logonOpened = true;
+      Select(d, "Alice");
+      ButtonOf(d, ID_SET_USER)->click();
+    });
+    EXPECT_EQ(LogonDlgProc(seat), 1) << seat;
+  }
+  SetDialogBackend(nullptr);
+  ASSERT_EQ(boxesShown.size(), 1u);
+  EXPECT_EQ(boxesShown[0].rfind("The player statistics file \"players.sts\" is damaged", 0), 0u) << boxesShown[0];
 }
 
 }  // namespace
