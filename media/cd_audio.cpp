@@ -186,8 +186,10 @@ int CDSetPauseReason(int reason) {
 }
 
 int CDClearPauseReason(int reason) {
-  if (cdPlayState != CD_STATE_PAUSED_FOR_REASON) return 0;
+  // The reason goes whatever the state: one left over from a halt or a movie while the music
+  // was stopped would otherwise hold the music paused after the next movie.
   cdPauseReasons &= ~reason;
+  if (cdPlayState != CD_STATE_PAUSED_FOR_REASON) return 0;
   if (cdPauseReasons != 0) return 0;
   CDPlay();
   return 1;

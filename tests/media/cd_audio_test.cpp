@@ -106,6 +106,18 @@ TEST_F(CdMusic, AReasonWhileStoppedPausesNothingAndStays) {
   EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 0);
 }
 
+// Halted and back while no music played, then music and a movie: the movie's end resumes it.
+TEST_F(CdMusic, AReasonClearedWhileStoppedDoesNotHoldALaterPause) {
+  WriteTrack(dir / "track02.wav", 20);
+  EXPECT_EQ(CDSetPauseReason(CD_REASON_HALTED), 0);
+  EXPECT_EQ(CDClearPauseReason(CD_REASON_HALTED), 0);
+  ASSERT_EQ(CDPlay(), 1);
+  ASSERT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 1);
+  EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 1);
+  EXPECT_EQ(cdPlayState, CD_STATE_PLAYING);
+  EXPECT_EQ(cdPauseReasons, 0);
+}
+
 TEST_F(CdMusic, ThePauseButtonKeepsThePositionForPlay) {
   WriteTrack(dir / "track02.wav", 20);
   ASSERT_EQ(CDPlay(), 1);
