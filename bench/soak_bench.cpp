@@ -31,6 +31,8 @@ void BM_Soak(benchmark::State& state) {
       cfg.pointsGoal = type == GAME_STRAIGHT_POOL ? 15 : type == GAME_THREE_CUSHION ? 2 : type == GAME_ONE_CUSHION ? 4 : 0;
       cfg.shotCap = computer ? 800 : 8000;
       cfg.rules = type == GAME_EIGHT_BALL ? i % 4 : RULES_BCA;
+      cfg.shotClock = i % 2 ? 20 : 0;
+      cfg.extensions = i % 3;
       const soak::SoakResult r = soak::PlaySoakMatch(cfg);
       ++matches;
       strokes += r.strokes;

@@ -36,7 +36,8 @@ constexpr int WORD_AIM = 2, WORD_BALL_IN_HAND = 6;
 // the cushion line by up to a radius.
 constexpr double BED_SLACK = 0.01;
 constexpr double JAW_REACH = 1.0;
-constexpr double OVERLAP_SLACK = 1e-3;
+// A ball frozen against a cushion may be pressed by another up to a few thousandths of a radius.
+constexpr double OVERLAP_SLACK = 5e-3;
 constexpr int COMPUTER_PASS_CAP = 2000;   // game-loop passes of one computer turn
 constexpr int END_OF_SHOT_CAP = 50;       // passes of the end-of-shot sequence
 constexpr uint32_t FRAME_MS = 20;
@@ -63,6 +64,8 @@ struct SoakConfig {
   int pointsGoal = 0;       // 0: the game's usual goal is left alone
   int shotCap = 400;        // strokes before the match counts as never ending
   int rules = RULES_BCA;
+  int shotClock = 0;        // seconds per shot for the random player, 0 none
+  int extensions = 0;
 };
 
 struct SoakResult {
@@ -72,6 +75,7 @@ struct SoakResult {
   int fouls = 0;
   int choices = 0;          // rule choices answered
   int pushOuts = 0;
+  int clockExpired = 0;
   int winner = -1;
   std::string fault;        // empty when every invariant held
 };
@@ -102,6 +106,7 @@ inline void Tick(uint32_t ms) {
   ClockTick();
 }
 
+inline void (*driverEvaluate)() = EvaluateShot;  // a test may watch the rules' input
 inline std::vector<int> deferredChoices;      // rule-choice commands waiting for an answer
 inline std::vector<int> postedMessages;       // GM_* the turn sequences posted
 inline std::vector<int> issuedCommands;
@@ -116,6 +121,7 @@ inline void InstallDriverServices() {
   rulesServices.saveGameSnapshot = [] {};
   turnServices = defaultTurnServices;
   turnServices.showError = [](int) {};
+  turnServices.evaluateShot = [] { driverEvaluate(); };
   turnServices.planComputerShot = [](int step) {
     // The computer's call-shot box closes by itself after its timer.
     if (coDecisionPendingF) callShotTimerF = 0;
@@ -376,6 +382,20 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
   const double tipX = dice.Range(-0.4, 0.4), tipY = dice.Range(-0.4, 0.4);
   SetStrokeFrame(dirX, dirZ, tipX, tipY, dice.Range(0.0, 0.2));
   const bool breakShot = (flags & SHOT_BREAK) && !IsCaromGame(gameType);
+  // The player thinks, second by second on the game clock; now and then the shot clock runs
+  // out, and the game loop plays the stroke at no speed.
+  if (shotClockLimit > 0) {
+    const int think = dice.Below(shotClockLimit + (dice.Chance(0.1) ? 3 * shotClockLimit : 0));
+    for (int t = 0; t < think; ++t) {
+      Tick(1000);
+      if (UpdateShotClock() & 0xFF) {
+        ++r->clockExpired;
+        SetStrokeSpeed(0.0);
+        playState = StartShotFromStroke(0);
+        return;
+      }
+    }
+  }
   SetStrokeSpeed(breakShot ? dice.Range(250.0, 340.0) : dice.Range(40.0, 200.0));
   playState = StartShotFromStroke(0);
 }
@@ -569,8 +589,16 @@ inline std::string CheckScores(int stroke, const Before& before) {
       return Fault(stroke, "player %d score %d out of range", p, m.score(p));
   }
   if (m.currentPlayer > 1) return Fault(stroke, "current player %d", m.currentPlayer);
-  if (shotClockLimit > 0 && (shotClockRemaining < 0 || shotClockRemaining > shotClockLimit))
-    return Fault(stroke, "shot clock shows %d of %d", shotClockRemaining, shotClockLimit);
+  if (shotClockLimit > 0) {
+    if (shotClockRemaining < 0 || shotClockRemaining > shotClockLimit)
+      return Fault(stroke, "shot clock shows %d of %d", shotClockRemaining, shotClockLimit);
+    if (shotClockExpiredF) return Fault(stroke, "the shot clock is still expired at the next turn");
+    for (int p = 0; p < 2; ++p)
+      if (m.extensionsLeft[p] > shotClockExtensions)
+        return Fault(stroke, "player %d has %d extensions of %d", p, m.extensionsLeft[p], shotClockExtensions);
+    // (It waits, paused, while a new rack waits for its break.)
+    if (!IsShotClockRunning() && !gameOver && !breakShotF && !(m.shotFlags & SHOT_BREAK)) return Fault(stroke, "the shot clock is not running at the next turn");
+  }
   if (type == GAME_EIGHT_BALL && m.lowGroupOwner > 2) return Fault(stroke, "8-ball group owner %d", m.lowGroupOwner);
 
   if (RaceGame(type)) {
@@ -660,7 +688,8 @@ inline std::string CheckScores(int stroke, const Before& before) {
   }
   if (gameBall && !gameOver && !OnTable(gameBall) && !(m.shotFlags & SHOT_EIGHT_ON_BREAK && type == GAME_EIGHT_BALL))
     return Fault(stroke, "the game ball %d is off the table and the game goes on (outcome %d)", gameBall, outcome);
-  if (IsCaromGame(type) && !gameOver) {
+  // The first shot after a game over starts the next game's scores.
+  if (IsCaromGame(type) && !gameOver && before.state.shotOutcome != OUTCOME_GAME_OVER) {
     if (dShooter < 0 || dShooter > 1 || dOther != 0)
       return Fault(stroke, "a carom shot moved the scores by %d and %d", dShooter, dOther);
     if (dShooter == 0 && m.currentPlayer == shooter) return Fault(stroke, "no point and the shooter stays");
@@ -708,7 +737,8 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   demoOpponent2 = 2;
   demoModeF = cfg.computer ? 1 : 0;
   playMode = cfg.computer ? PLAY_COMPUTER : PLAY_TWO_PLAYERS;
-  shotClockLimit = 0;
+  SetShotClockExtensions(cfg.extensions, 15);
+  SetShotClockLimit(cfg.computer ? 0 : cfg.shotClock);
   matchState.gamesPerMatch() = static_cast<int16_t>(cfg.gamesPerMatch);
   if (cfg.pointsGoal > 0) matchState.pointsGoal() = static_cast<int16_t>(cfg.pointsGoal);
   StartNewGame();
@@ -719,6 +749,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   finishShotF = 0;
   skipRulesF = 0;
   endOfShotStep = 4;
+  RefillShotClockExtensions();
   BeginTurn();
   playState = PS_AIM_START;
   int passRun = 0;
@@ -799,6 +830,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       break;
     }
   }
+  SetShotClockLimit(0);
   RestoreServices();
   return r;
 }

@@ -35,13 +35,15 @@ TEST_P(SoakMatch, PlaysToAnEndWithEveryInvariantHeld) {
   cfg.pointsGoal = c.pointsGoal;
   cfg.gamesPerMatch = 1;
   cfg.rules = c.rules;
+  cfg.shotClock = c.computer ? 0 : 30;
+  cfg.extensions = 1;
   const soak::SoakResult r = soak::PlaySoakMatch(cfg);
   EXPECT_EQ(r.fault, "");
   EXPECT_GT(r.strokes, 0);
   if (c.mustEnd) EXPECT_TRUE(r.matchOver) << "no decision after " << r.strokes << " strokes, " << r.games << " games";
-  std::printf("%-14s %-8s seed %u: strokes %d fouls %d choices %d push outs %d winner %d\n",
+  std::printf("%-14s %-8s seed %u: strokes %d fouls %d choices %d push outs %d clock %d winner %d\n",
               soak::TypeName(c.type), c.computer ? "computer" : "random", c.seed, r.strokes, r.fouls,
-              r.choices, r.pushOuts, r.winner);
+              r.choices, r.pushOuts, r.clockExpired, r.winner);
 }
 
 std::vector<SoakCase> Cases() {
