@@ -162,8 +162,8 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       if (remapDialogWindow) remapDialogWindow(static_cast<int>(msg.lParam));
       return 0;
     case WM_USER_LOGON:
-      RunLogonDialog();
-      PostGameMessage(GM_START_GAMEPLAY, 0, 0);
+      // Quitting the logon has already asked the game to end; play does not start on the way out.
+      if (RunLogonDialog()) PostGameMessage(GM_START_GAMEPLAY, 0, 0);
       return 0;
     case WM_USER_OPPONENT_DIALOG:
       if (msg.lParam >= 0 && msg.lParam < 5) {

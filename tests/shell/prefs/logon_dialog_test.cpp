@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../test_window.h"
 #include "dialog_driver.h"
+#include "game/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "players/player_database.h"
 #include "shell/logon.h"
+#include "shell/thread_messages.h"
+#include "shell/window_proc.h"
 #include "shell/window_thread.h"
 
 namespace {
@@ -166,6 +170,35 @@ TEST_F(LogonTest, ADamagedPlayersFileIsReportedOnceBeforeThePrimaryLogon) {
   SetDialogBackend(nullptr);
   ASSERT_EQ(boxesShown.size(), 1u);
   EXPECT_EQ(boxesShown[0].rfind("The player statistics file \"players.sts\" is damaged", 0), 0u) << boxesShown[0];
+}
+
+// Quitting the first logon ends the program: play must not start on the way out (it would
+// record a session under way and no last user, and the next start would offer a restore).
+std::vector<int> gamePosts;
+bool RecordPost(int message, uint32_t, int32_t, const std::string&) {
+  gamePosts.push_back(message);
+  return true;
+}
+
+TEST_F(LogonTest, OnlyASeatedPrimaryLogonStartsGameplay) {
+  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Bob");
+  auto keptHook = gamePostHook;
+  gamePostHook = RecordPost;
+  gameThreadRunning = true;
+  const struct {
+    int button;
+    bool terminates, starts;
+  } cases[] = {{ID_QUIT, true, false}, {ID_SET_USER, false, true}};
+  for (const auto& c : cases) {
+    gamePosts.clear();
+    WhenDialogOpens([&](QDialog* d) { ButtonOf(d, c.button)->click(); });
+    MainWndProc({WM_USER_LOGON, 0, 0, {}});
+    auto has = [&](int m) { return std::find(gamePosts.begin(), gamePosts.end(), m) != gamePosts.end(); };
+    EXPECT_EQ(has(GM_TERMINATE), c.terminates) << c.button;
+    EXPECT_EQ(has(GM_START_GAMEPLAY), c.starts) << c.button;
+  }
+  gameThreadRunning = false;
+  gamePostHook = keptHook;
 }
 
 }  // namespace
