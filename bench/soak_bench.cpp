@@ -19,7 +19,10 @@ int SeedCount() {
 
 void BM_Soak(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
-  const bool computer = state.range(1) != 0;
+  // Mode 0 the random player on both sides, 1 the computer on both, 2 the random player
+  // against the computer.
+  const bool computer = state.range(1) == 1;
+  const bool mixed = state.range(1) == 2;
   int64_t strokes = 0, games = 0, faults = 0, undecided = 0, matches = 0;
   for (auto _ : state) {
     for (int i = 0; i < SeedCount(); ++i) {
@@ -27,9 +30,10 @@ void BM_Soak(benchmark::State& state) {
       cfg.type = type;
       cfg.seed = 0xC0FFEEu + 7919u * static_cast<uint32_t>(i);
       cfg.computer = computer;
+      cfg.mixed = mixed;
       cfg.gamesPerMatch = computer ? 2 : 3;
       cfg.pointsGoal = type == GAME_STRAIGHT_POOL ? 15 : type == GAME_THREE_CUSHION ? 2 : type == GAME_ONE_CUSHION ? 4 : 0;
-      cfg.shotCap = computer ? 800 : 8000;
+      cfg.shotCap = computer || mixed ? 800 : 8000;
       cfg.rules = type == GAME_EIGHT_BALL ? i % 4 : RULES_BCA;
       cfg.shotClock = i % 2 ? 20 : 0;
       cfg.extensions = i % 3;
@@ -39,12 +43,12 @@ void BM_Soak(benchmark::State& state) {
       games += r.games;
       if (!r.fault.empty()) {
         ++faults;
-        std::printf("FAULT %s seed %u rules %d: %s\n", computer ? "computer" : "random", cfg.seed, cfg.rules,
+        std::printf("FAULT %s seed %u rules %d: %s\n", computer ? "computer" : mixed ? "mixed" : "random", cfg.seed, cfg.rules,
                     r.fault.c_str());
       } else if (!r.matchOver) {
         ++undecided;
         std::printf("UNDECIDED %s %s seed %u after %d strokes\n", soak::TypeName(type),
-                    computer ? "computer" : "random", cfg.seed, r.strokes);
+                    computer ? "computer" : mixed ? "mixed" : "random", cfg.seed, r.strokes);
       }
     }
   }
@@ -59,7 +63,10 @@ void BM_Soak(benchmark::State& state) {
 void SoakArgs(benchmark::internal::Benchmark* b) {
   for (int type = GAME_STRAIGHT_POOL; type <= GAME_ONE_CUSHION; ++type) {
     b->Args({type, 0});
-    if (soak::ComputerPlaysType(type)) b->Args({type, 1});
+    if (soak::ComputerPlaysType(type)) {
+      b->Args({type, 1});
+      b->Args({type, 2});
+    }
   }
 }
 

@@ -60,6 +60,7 @@ struct SoakConfig {
   int type = GAME_NINE_BALL;
   uint32_t seed = 1;
   bool computer = false;    // the computer plans both sides' strokes
+  bool mixed = false;       // the random player (player 0) against the computer (player 1)
   int gamesPerMatch = 2;
   int pointsGoal = 0;       // 0: the game's usual goal is left alone
   int shotCap = 400;        // strokes before the match counts as never ending
@@ -563,6 +564,19 @@ inline std::string CheckTable(int stroke) {
   return {};
 }
 
+// A ball that was on the table leaves it only into a pocket or over a cushion (or with the
+// whole rack when a game ends).
+inline std::string CheckNoBallLost(int stroke, const Before& before) {
+  if (matchState.shotOutcome == OUTCOME_GAME_OVER || (matchState.shotFlags & SHOT_BREAK)) return {};
+  for (int b = 1; b < ballCount; ++b) {
+    const bool was = before.table[b].phase != PHASE_OFF_TABLE;
+    if (was && !OnTable(b) && shotTally.pocketOfBall[b] >= 6 && !shotTally.offTableBalls[b])
+      return Fault(stroke, "ball %d vanished from (%.3f, %.3f) without being pocketed", b, before.table[b].pos[0],
+                   before.table[b].pos[2]);
+  }
+  return {};
+}
+
 inline int PottedThisShot(int from, int to) {
   int n = 0;
   for (int b = from; b <= to && b < BALL_SLOTS; ++b) n += shotTally.pocketOfBall[b] < 6;
@@ -597,7 +611,8 @@ inline std::string CheckScores(int stroke, const Before& before) {
       if (m.extensionsLeft[p] > shotClockExtensions)
         return Fault(stroke, "player %d has %d extensions of %d", p, m.extensionsLeft[p], shotClockExtensions);
     // (It waits, paused, while a new rack waits for its break.)
-    if (!IsShotClockRunning() && !gameOver && !breakShotF && !(m.shotFlags & SHOT_BREAK)) return Fault(stroke, "the shot clock is not running at the next turn");
+    const bool computerNext = playMode == PLAY_COMPUTER && m.currentPlayer == 1;  // it plays without one
+    if (!IsShotClockRunning() && !gameOver && !computerNext && !breakShotF && !(m.shotFlags & SHOT_BREAK)) return Fault(stroke, "the shot clock is not running at the next turn");
   }
   if (type == GAME_EIGHT_BALL && m.lowGroupOwner > 2) return Fault(stroke, "8-ball group owner %d", m.lowGroupOwner);
 
@@ -670,6 +685,22 @@ inline std::string CheckScores(int stroke, const Before& before) {
       !(before.state.shotFlags & (SHOT_PUSH_OUT_DECLARED)) && PottedThisShot(1, 15) > 0 &&
       !(before.state.shotFlags & SHOT_SAFETY_CALLED && type == GAME_STRAIGHT_POOL) && m.currentPlayer != shooter)
     return Fault(stroke, "player %d made a ball legally and lost the table", shooter);
+  // Points by ball number: rotation and 15-ball score the numbers of the balls made.
+  if ((type == GAME_ROTATION || type == GAME_FIFTEEN_BALL) && !gameOver && !breakShot) {
+    int sum = 0;
+    for (int b = 1; b < 16; ++b)
+      if (shotTally.pocketOfBall[b] < 6) sum += b;
+    if (dOther != 0) return Fault(stroke, "the waiting player's score moved by %d", dOther);
+    const int foulCost = type == GAME_FIFTEEN_BALL ? -3 : 0;
+    if (outcome == OUTCOME_FOUL && dShooter != foulCost)
+      return Fault(stroke, "a foul moved the fouler's score by %d", dShooter);
+    if (outcome == OUTCOME_NONE && dShooter != sum)
+      return Fault(stroke, "%d points for balls worth %d", dShooter, sum);
+  }
+  // 8-ball groups, once taken, stay with their owner for the rest of the game.
+  if (type == GAME_EIGHT_BALL && !gameOver && before.state.lowGroupOwner != 0 &&
+      m.lowGroupOwner != before.state.lowGroupOwner && !(m.shotFlags & SHOT_BREAK))
+    return Fault(stroke, "the groups changed hands from %d to %d", before.state.lowGroupOwner, m.lowGroupOwner);
   // A legal miss hands the table over.
   const bool passesOnMiss = keepsTable || type == GAME_EIGHT_BALL || type == GAME_THREE_BALL;
   // (A Pub free shot may be missed once and the same player shoots again.)
@@ -736,7 +767,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   currentOpponent = 1;
   demoOpponent2 = 2;
   demoModeF = cfg.computer ? 1 : 0;
-  playMode = cfg.computer ? PLAY_COMPUTER : PLAY_TWO_PLAYERS;
+  playMode = cfg.computer || cfg.mixed ? PLAY_COMPUTER : PLAY_TWO_PLAYERS;
   SetShotClockExtensions(cfg.extensions, 15);
   SetShotClockLimit(cfg.computer ? 0 : cfg.shotClock);
   matchState.gamesPerMatch() = static_cast<int16_t>(cfg.gamesPerMatch);
@@ -756,7 +787,8 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   while (r.strokes < cfg.shotCap) {
     Before before;
     before.shooter = matchState.currentPlayer & 1;
-    if (cfg.computer) {
+    const bool computerToPlay = cfg.computer || (cfg.mixed && matchState.currentPlayer == 1);
+    if (computerToPlay) {
       const int t = ComputerTurn();
       if (t < 0) {
         r.fault = Fault(r.strokes, "the computer's turn never ended");
@@ -801,14 +833,19 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       std::printf("\n");
     }
     std::string f = CheckTable(r.strokes);
+    if (f.empty()) f = CheckNoBallLost(r.strokes, before);
     if (f.empty()) f = CheckScores(r.strokes, before);
     if (f.empty()) f = CheckTurnState(r.strokes);
     // Then the incoming player's answers to the rule dialogs, and the table they leave.
+    if (f.empty() && !deferredChoices.empty() && cfg.computer)
+      f = Fault(r.strokes, "the demo left rule choice %d to a dialog", deferredChoices.front());
+    if (f.empty() && cfg.mixed && before.shooter == 0 && !deferredChoices.empty())
+      f = Fault(r.strokes, "the computer's choice %d after the player's foul went to a dialog", deferredChoices.front());
     if (f.empty() && !cfg.computer) {
       const int shooterNow = matchState.currentPlayer;
       bool handedBack = false;
       AnswerChoices(dice, &r, &handedBack);
-      if (outcome == OUTCOME_PUSH_OUT && dice.Chance(0.5)) {
+      if (outcome == OUTCOME_PUSH_OUT && matchState.currentPlayer == 0 && dice.Chance(0.5)) {
         Deliver(GM_CHANGE_TURN);
         handedBack = true;
       }

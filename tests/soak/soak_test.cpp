@@ -17,10 +17,11 @@ struct SoakCase {
   int rules = RULES_BCA;
   // Random pots are never honolulu shots and fouls owe balls, so that match need not end.
   bool mustEnd = true;
+  bool mixed = false;  // the random player against the computer
 };
 
 void PrintTo(const SoakCase& c, std::ostream* os) {
-  *os << soak::TypeName(c.type) << (c.computer ? " computer" : " random") << " seed " << c.seed << " rules " << c.rules;
+  *os << soak::TypeName(c.type) << (c.computer ? " computer" : c.mixed ? " mixed" : " random") << " seed " << c.seed << " rules " << c.rules;
 }
 
 class SoakMatch : public ::testing::TestWithParam<SoakCase> {};
@@ -31,6 +32,7 @@ TEST_P(SoakMatch, PlaysToAnEndWithEveryInvariantHeld) {
   cfg.type = c.type;
   cfg.seed = c.seed;
   cfg.computer = c.computer;
+  cfg.mixed = c.mixed;
   cfg.shotCap = c.shotCap;
   cfg.pointsGoal = c.pointsGoal;
   cfg.gamesPerMatch = 1;
@@ -42,7 +44,7 @@ TEST_P(SoakMatch, PlaysToAnEndWithEveryInvariantHeld) {
   EXPECT_GT(r.strokes, 0);
   if (c.mustEnd) EXPECT_TRUE(r.matchOver) << "no decision after " << r.strokes << " strokes, " << r.games << " games";
   std::printf("%-14s %-8s seed %u: strokes %d fouls %d choices %d push outs %d clock %d winner %d\n",
-              soak::TypeName(c.type), c.computer ? "computer" : "random", c.seed, r.strokes, r.fouls,
+              soak::TypeName(c.type), c.computer ? "computer" : c.mixed ? "mixed" : "random", c.seed, r.strokes, r.fouls,
               r.choices, r.pushOuts, r.clockExpired, r.winner);
 }
 
@@ -61,6 +63,9 @@ std::vector<SoakCase> Cases() {
     // plays it.
     if (soak::ComputerPlaysType(type) && type != GAME_BOWLLIARDS) cases.push_back({type, 0x5eed02u, true, 300, goal});
   }
+  // The random player against the computer, as a player meets it.
+  for (int type : {GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION, GAME_STRAIGHT_POOL, GAME_SNOOKER, GAME_CRIBBAGE})
+    cases.push_back({type, 0x5eed04u, false, 600, type == GAME_STRAIGHT_POOL ? 10 : 0, RULES_BCA, true, true});
   for (int rules : {RULES_BAR, RULES_PUB, RULES_APA}) cases.push_back({GAME_EIGHT_BALL, 0x5eed03u, false, 4000, 0, rules});
   return cases;
 }
