@@ -32,7 +32,7 @@ void BM_Soak(benchmark::State& state) {
       cfg.computer = computer;
       cfg.mixed = mixed;
       cfg.gamesPerMatch = computer ? 2 : 3;
-      cfg.pointsGoal = type == GAME_STRAIGHT_POOL ? 15 : type == GAME_THREE_CUSHION ? 2 : type == GAME_ONE_CUSHION ? 4 : 0;
+      cfg.pointsGoal = type == GAME_STRAIGHT_POOL ? (computer ? 60 : 15) : type == GAME_THREE_CUSHION ? 2 : type == GAME_ONE_CUSHION ? 4 : 0;
       cfg.shotCap = computer || mixed ? 800 : 8000;
       cfg.rules = type == GAME_EIGHT_BALL ? i % 4 : RULES_BCA;
       cfg.shotClock = i % 2 ? 20 : 0;

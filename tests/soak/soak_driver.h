@@ -656,7 +656,7 @@ inline std::string CheckScores(int stroke, const Before& before) {
       if (reds + colours == 0 && dShooter != 0) return Fault(stroke, "%d points with nothing potted", dShooter);
       if (reds > 0 && colours == 0 && dShooter != reds)
         return Fault(stroke, "%d points for %d reds", dShooter, reds);
-      if (reds == 0 && colours == 1) {
+      if (reds == 0 && colours == 1 && !(before.state.freeBall < 7 && shotTally.pocketOfBall[before.state.freeBall] < 6)) {
         int c = 1;
         while (c <= 6 && shotTally.pocketOfBall[c] >= 6) ++c;
         if (dShooter != c + 1) return Fault(stroke, "%d points for colour %d", dShooter, c);
@@ -672,6 +672,13 @@ inline std::string CheckScores(int stroke, const Before& before) {
     }
   }
 
+  // A frame, a rack or a carom game won on points goes to the higher score.
+  if (gameOver && (type == GAME_SNOOKER || type == GAME_FIFTEEN_BALL) && m.outcomeReason >= REASON_WINS &&
+      m.outcomeReason < REASON_LOSES) {
+    const int w = m.outcomeReason - REASON_WINS;
+    if (m.score(w) <= m.score(w ^ 1))
+      return Fault(stroke, "player %d won with %d points against %d", w, m.score(w), m.score(w ^ 1));
+  }
   // Whose turn: a foul hands the table over unless the incoming player gave it back.
   if (outcome == OUTCOME_FOUL && !gameOver && type != GAME_BOWLLIARDS) {
     const bool spRerackBreak = type == GAME_STRAIGHT_POOL && (m.shotFlags & SHOT_BREAK);
@@ -697,6 +704,24 @@ inline std::string CheckScores(int stroke, const Before& before) {
     if (outcome == OUTCOME_NONE && dShooter != sum)
       return Fault(stroke, "%d points for balls worth %d", dShooter, sum);
   }
+  // Bowlliards: the running total is the sum of the frames on the sheet.
+  if (type == GAME_BOWLLIARDS && !(m.shotFlags & SHOT_EXTRA_FRAMES)) {
+    for (int p = 0; p < 2; ++p) {
+      int sum = 0;
+      for (int f = 0; f < BOWLLIARDS_FRAMES; ++f) sum += m.bowlliardsFrames[p][f].score;
+      if (sum != m.score(p)) return Fault(stroke, "player %d's total %d but his frames add up to %d", p, m.score(p), sum);
+      if (m.score(p) < 0 || m.score(p) > 300) return Fault(stroke, "player %d has %d bowlliards points", p, m.score(p));
+    }
+  }
+  // Cowboy: 90 is reached exactly, then only caroms count up to 100.
+  if (type == GAME_COWBOY && !gameOver && !breakShot) {
+    const int was = before.state.scoreboard[shooter], now = m.score(shooter);
+    if (was < 90 && now > 90) return Fault(stroke, "cowboy score passed 90, from %d to %d", was, now);
+    if (was >= 90 && was < 100 && now > was + 2) return Fault(stroke, "%d points from %d with caroms only", now - was, was);
+    if (now > 101) return Fault(stroke, "cowboy score %d", now);
+  }
+  if (type == GAME_CRIBBAGE && (m.score(0) > 5 || m.score(1) > 5 || m.score(0) < 0 || m.score(1) < 0))
+    return Fault(stroke, "cribbage scores %d:%d", m.score(0), m.score(1));
   // 8-ball groups, once taken, stay with their owner for the rest of the game.
   if (type == GAME_EIGHT_BALL && !gameOver && before.state.lowGroupOwner != 0 &&
       m.lowGroupOwner != before.state.lowGroupOwner && !(m.shotFlags & SHOT_BREAK))
