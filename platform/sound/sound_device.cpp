@@ -132,9 +132,15 @@ int32_t SndCreateDevice(SndDevice** out) {
   if (forcedCreateResult != SND_OK) return forcedCreateResult;
   ALCdevice* alDevice = alcOpenDevice(nullptr);
   if (!alDevice) {
-    // Devices that are listed but cannot be opened are held by someone else.
-    const ALCchar* names = alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT")
-                               ? alcGetString(nullptr, ALC_DEVICE_SPECIFIER) : nullptr;
+    // Devices that are listed but cannot be opened are held by someone else. The full list
+    // names the outputs of the back ends; the short one always holds the library's own
+    // name, even on a machine without any output.
+    const ALCchar* names =
+        alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")
+            ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
+        : alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT")
+            ? alcGetString(nullptr, ALC_DEVICE_SPECIFIER)
+            : nullptr;
     return names && names[0] ? SNDERR_ALLOCATED : SNDERR_NODRIVER;
   }
   SndDevice* device = new SndDevice;

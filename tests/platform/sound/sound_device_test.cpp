@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/sound/sound_device.h"
@@ -55,6 +57,24 @@ TEST(SoundDeviceOpen, ForcedFailureIsReportedAndCleared) {
   SndForceCreateFailure(SND_OK);
   ASSERT_EQ(SndCreateDevice(&d), SND_OK);
   SndReleaseDevice(d);
+}
+
+// A machine without any sound output is not told that another application holds it. The
+// check runs in a fresh process, where the library starts without a single output.
+TEST(SoundDeviceOpenDeathTest, NoOutputAtAllIsNoDriver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* saved = std::getenv("ALSOFT_DRIVERS");
+  const std::string kept = saved ? saved : "";
+  setenv("ALSOFT_DRIVERS", "no-such-output", 1);
+  EXPECT_EXIT(
+      {
+        SndDevice* device = nullptr;
+        const int32_t r = SndCreateDevice(&device);
+        std::_Exit(r == SNDERR_NODRIVER && !device ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (saved) setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
+  else unsetenv("ALSOFT_DRIVERS");
 }
 
 TEST_F(SoundDeviceTest, PrimaryTakesTheOutputFormat) {
