@@ -73,6 +73,17 @@ uint8_t CarriedFlags(uint8_t flags) {
 
 void Rerack(int keep) { RackBalls(gameType, keep); }
 
+// A ball that jumped onto a rail top (or another level part of the table's frame) and came to
+// rest there is out of play without having dropped into a pocket: the tally names no pocket
+// for it. It left the table over a cushion, and must not count as pocketed.
+void RecordBallsLeftOnTheFrame() {
+  for (int b = 1; b < Slots(); ++b) {
+    if (balls[b].phase == PHASE_OFF_TABLE && savedBalls[b].phase != PHASE_OFF_TABLE &&
+        shotTally.pocketOfBall[b] >= POCKET_COUNT)
+      shotTally.offTableBalls[b] = 1;
+  }
+}
+
 }  // namespace
 
 int32_t BallBit(int ball) {
@@ -196,6 +207,7 @@ void EvaluateShot() {
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
   if (cueBallScratchedF && playMode != PLAY_TRICK_SHOTS) matchState.shotFlags |= SHOT_BALL_IN_HAND;
+  RecordBallsLeftOnTheFrame();
 
   if (playMode != PLAY_TRICK_SHOTS && gameType >= 0 && gameType < GAME_TYPE_COUNT) {
     if (RuleFunction rule = kRuleFunctions[gameType]) rule();

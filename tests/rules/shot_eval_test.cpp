@@ -104,6 +104,39 @@ TEST(EvaluateShot, PocketedMaskUsesReverseOrderAndSkipsBallsOverTheCushion) {
   EXPECT_EQ(FindLowestBall(), 1);
 }
 
+// A ball that jumped onto a rail and stayed there is off the table, yet dropped into no pocket:
+// it is a ball off the table, not a pot.
+TEST(EvaluateShot, BallLeftOnTheRailIsOffTheTableNotPocketed) {
+  StageNine();
+  BackupMatchState();
+  ResetShotTally();
+  shotTally.firstBallHit = 1;
+  shotTally.railAfterContact[1] = 1;
+  balls[4].phase = PHASE_OFF_TABLE;  // came to rest on the rail top: no pocket in the tally
+  EvaluateShot();
+  EXPECT_TRUE(shotTally.offTableBalls[4]);
+  EXPECT_EQ(matchState.pocketedMask & Bit16(4), 0);
+  EXPECT_EQ(matchState.shotOutcome, OUTCOME_FOUL);
+  EXPECT_EQ(matchState.outcomeReason, REASON_BALL_OFF_TABLE);
+  EXPECT_EQ(matchState.currentPlayer, 1);
+
+  // Snooker: the colour on, left on the rail, scores nothing, comes back to its spot, and the
+  // turn passes.
+  ResetRulesWorld(GAME_SNOOKER, PLAY_TWO_PLAYERS);
+  UseTable(2);
+  PlaceBalls({{0, 0.0, -40.0}, {4, 0.0, 20.0}, {7, 5.0, 0.0}, {6, 0.0, 50.0}});
+  matchState.snookerBallOn() = 4;
+  BackupMatchState();
+  ResetShotTally();
+  shotTally.firstBallHit = 4;
+  balls[4].phase = PHASE_OFF_TABLE;
+  EvaluateShot();
+  EXPECT_EQ(matchState.score(0), 0);
+  EXPECT_EQ(matchState.score(1), 0);
+  EXPECT_EQ(matchState.currentPlayer, 1);
+  EXPECT_NE(balls[4].phase, PHASE_OFF_TABLE);
+}
+
 TEST(EvaluateShot, SecondBreakerAndSummaryAtShotStart) {
   StageNine();
   matchState.currentPlayer = 1;
