@@ -78,7 +78,9 @@ void WriteTableBall(WireWriter& w, const TableBall& b) {
 // ball under the stroke being replayed. Chat, names, statistics, acknowledgements and the
 // replay rate touch neither and still pass.
 bool LocalReplayRunning() {
-  if (replayState == 0 && !replayOfRemoteShotF) return false;
+  // A replay left running from before the session (the connection is made from the menus) is
+  // not one the peer takes part in.
+  if (!sessionReplayF || (replayState == 0 && !replayOfRemoteShotF)) return false;
   return int32_t(ClockNow() - replayBeganTime) < int32_t(REPLAY_HOLD_LIMIT_MS);
 }
 

@@ -28,6 +28,7 @@ int aimUpdateRequest = 0;
 uint32_t lastAimUpdateTime = 0;
 uint8_t remotePathPreviewF = 0;
 uint32_t replayBeganTime = 0;
+uint8_t sessionReplayF = 0;
 
 namespace {
 
@@ -170,12 +171,13 @@ void Remote_Reset_Sync_State() {
 
 void RemoteReplayBegins() {
   replayBeganTime = ClockNow();
+  sessionReplayF = 1;
   // The watcher of the last shot takes the shooter's state from the kept sync at the end of
   // the replay and needs nothing here.
   if (lastShotOwnF) randomState = ownShotRandomState;
 }
 
-void RemoteForgetLastShot() { lastShotOwnF = 0; }
+void RemoteForgetLastShot() { lastShotOwnF = sessionReplayF = 0; }
 
 int RemoteOnShot() {
   lastShotOwnF = 0;

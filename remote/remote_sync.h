@@ -27,7 +27,9 @@ extern uint8_t remotePathPreviewF;  // the peer's path preview flag, from its la
 // time and as the peer holds them from the sync.
 void RemoteReplayBegins();
 extern uint32_t replayBeganTime;
-void RemoteForgetLastShot();  // a new session: no shot of its own to go back to
+extern uint8_t sessionReplayF;  // a replay began in this session
+// A new session: no shot of its own to go back to, no replay of its own yet.
+void RemoteForgetLastShot();
 
 // Handlers of SEND_SHOT, SEND_SYNC_MESSAGE and the two aim updates.
 int RemoteOnShot();

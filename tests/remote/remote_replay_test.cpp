@@ -138,3 +138,15 @@ TEST_F(RemoteReplay, HeldPacketsFlowAgainAfterTheLongestReplay) {
   EXPECT_EQ(heldPacketSize, 0);
   replayState = 0;
 }
+
+// The connection is made from the menus, possibly over a replay of a practice shot: the host's
+// wait for the client must not hold the client's first message back.
+TEST_F(RemoteReplay, AReplayFromBeforeTheSessionHoldsNothing) {
+  int32_t rate = 0;
+  Remote_Send_Data(SEND_REPLAY, &rate, 4);
+  Remote_Alloc_Buffers();  // the next session
+  replayState = 2;
+  PeerSend(Packet(SEND_CONNECT));
+  EXPECT_EQ(ReceiveUntil(SEND_CONNECT), 1);
+  EXPECT_EQ(heldPacketSize, 0);
+}
