@@ -108,15 +108,17 @@ inline void Tick(uint32_t ms) {
 }
 
 inline void (*driverEvaluate)() = EvaluateShot;  // a test may watch the rules' input
+inline TableBall strokeStartTable[BALL_SLOTS];    // the table as the last stroke found it
 inline std::vector<int> deferredChoices;      // rule-choice commands waiting for an answer
 inline std::vector<int> postedMessages;       // GM_* the turn sequences posted
+inline std::vector<int> rulesPosted;          // GM_* the rules posted, delivered in turn
 inline std::vector<int> issuedCommands;
 
 inline void InstallDriverServices() {
   rulesServices = defaultRulesServices;
   rulesServices.deferMenuCommand = [](int id) { deferredChoices.push_back(id); };
   rulesServices.issueMenuCommand = [](int id) { issuedCommands.push_back(id); };
-  rulesServices.postGameMessage = [](int code, intptr_t, intptr_t) { postedMessages.push_back(code); };
+  rulesServices.postGameMessage = [](int code, intptr_t, intptr_t) { rulesPosted.push_back(code); };
   rulesServices.writeAutosave = [] {};
   rulesServices.drawFrameNow = [] {};
   rulesServices.saveGameSnapshot = [] {};
@@ -142,12 +144,18 @@ inline void RestoreServices() {
   demoModeF = 0;
 }
 
+// Hands a message to the game thread's dispatcher, then whatever the rules posted meanwhile.
 inline void Deliver(int code, uint32_t w = 0, int32_t l = 0) {
   GameThreadMessage m{};
   m.message = static_cast<uint32_t>(code);
   m.wParam = w;
   m.lParam = l;
   HandleGameMessage(m);
+  while (!rulesPosted.empty()) {
+    const int next = rulesPosted.front();
+    rulesPosted.erase(rulesPosted.begin());
+    Deliver(next);
+  }
 }
 
 // ---- helpers -------------------------------------------------------------------------------------
@@ -318,7 +326,7 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
       if (OnTable(b)) colours.push_back(b);
     if (!colours.empty()) Deliver(GM_BALL_ON, 0, colours[dice.Below(static_cast<int>(colours.size()))]);
   }
-  if (IsPushOutAvailable() && dice.Chance(0.2)) {
+  if (IsPushOutAvailable() && !(flags & SHOT_PUSH_OUT_PLAYED) && dice.Chance(0.3)) {
     Deliver(GM_PUSHOUT);
     ++r->pushOuts;
   } else if (IsSafetyAvailable() && dice.Chance(0.05)) {
@@ -339,7 +347,8 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
   int ball = targets.empty() ? 0 : targets[dice.Below(static_cast<int>(targets.size()))];
   int pocket = -1;
   double gx = 0.0, gz = 0.0;
-  if (!IsCaromGame(gameType) && dice.Chance(0.8)) {
+  const bool breaking = (flags & SHOT_BREAK) != 0;  // a break is aimed full at the rack's ball
+  if (!IsCaromGame(gameType) && !breaking && dice.Chance(0.8)) {
     double bestCut = 10.0;
     for (int b : targets) {
       double x, z, cut;
@@ -366,7 +375,7 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
       dirZ /= len;
     }
     // A random cut about the planned line, thin enough to miss now and then.
-    const double a = dice.Range(-0.01, 0.01) + (pocket < 0 ? dice.Range(-0.3, 0.3) : 0.0);
+    const double a = dice.Range(-0.01, 0.01) + (pocket < 0 && !breaking ? dice.Range(-0.3, 0.3) : 0.0);
     const double c = std::cos(a), s = std::sin(a);
     const double x = dirX * c - dirZ * s, z = dirX * s + dirZ * c;
     dirX = x;
@@ -380,7 +389,7 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
     SetCalledShot(ball, pocket >= 0 ? pocket : dice.Below(6));
   }
   if (gameType == GAME_ONE_POCKET && pocket >= 0 && dice.Chance(0.1)) SetCalledShot(ball, pocket);
-  const double tipX = dice.Range(-0.4, 0.4), tipY = dice.Range(-0.4, 0.4);
+  const double tipX = dice.Range(-0.4, 0.4), tipY = breaking ? dice.Range(-0.3, 0.0) : dice.Range(-0.4, 0.4);
   SetStrokeFrame(dirX, dirZ, tipX, tipY, dice.Range(0.0, 0.2));
   const bool breakShot = (flags & SHOT_BREAK) && !IsCaromGame(gameType);
   // The player thinks, second by second on the game clock; now and then the shot clock runs
@@ -785,6 +794,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   InstallDriverServices();
   deferredChoices.clear();
   postedMessages.clear();
+  rulesPosted.clear();
   issuedCommands.clear();
   eightBallRules = cfg.rules;
   opponents = soakProfiles;
@@ -839,6 +849,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       before.state = matchStateBackup;
     }
     std::memcpy(before.table, balls, sizeof before.table);
+    std::memcpy(strokeStartTable, balls, sizeof strokeStartTable);
     ++r.strokes;
     if (!FinishShot()) {
       r.fault = Fault(r.strokes, "the shot never came to its end");
@@ -870,8 +881,10 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       const int shooterNow = matchState.currentPlayer;
       bool handedBack = false;
       AnswerChoices(dice, &r, &handedBack);
-      if (outcome == OUTCOME_PUSH_OUT && matchState.currentPlayer == 0 && dice.Chance(0.5)) {
-        Deliver(GM_CHANGE_TURN);
+      // The incoming player plays the push out or passes it back with the push-out command.
+      if (outcome == OUTCOME_PUSH_OUT && (!cfg.mixed || matchState.currentPlayer == 0) && dice.Chance(0.5)) {
+        if (!IsPushOutAvailable()) f = Fault(r.strokes, "a push out was played and cannot be passed back");
+        Deliver(GM_PUSHOUT);
         handedBack = true;
       }
       if (handedBack) {

@@ -57,7 +57,7 @@ std::vector<SoakCase> Cases() {
                        GAME_THREE_CUSHION, GAME_ONE_CUSHION};
   for (int type : types) {
     // Low goals where the game has one, so that random shots decide a match in a few hundred.
-    const int goal = type == GAME_STRAIGHT_POOL ? 10 : type == GAME_THREE_CUSHION ? 1 : type == GAME_ONE_CUSHION ? 2 : 0;
+    const int goal = type == GAME_STRAIGHT_POOL ? 5 : type == GAME_THREE_CUSHION ? 1 : type == GAME_ONE_CUSHION ? 2 : 0;
     cases.push_back({type, 0x5eed01u, false, 4000, goal, RULES_BCA, type != GAME_HONOLULU});
     // A computer bowlliards match runs to some three hundred searched strokes: the benchmark
     // plays it.
