@@ -20,16 +20,36 @@ constexpr int REPLAY_RATE_MIN = -3, REPLAY_RATE_MAX = 0;
 constexpr int OUTCOME_MAX = OUTCOME_ILLEGAL_SHOT;
 constexpr int POCKET_MAX = 5;
 constexpr uint8_t NO_BALL_CODE = 255;
+// Bounds of the received doubles and floats, far beyond anything a game sends but small enough
+// that no product in the physics or the renderers overflows: a huge value turns infinite as a
+// float and then NaN, which no clamp of a texel or pixel index catches. Lengths in ball radii:
+// the largest table is under 60 from its centre and 100 marks a ball off it.
+constexpr double BALL_COORD_LIMIT = 1000.0;
+constexpr double UNIT_LIMIT = 2.0;  // components of the aim direction and of an orientation
+constexpr double TIP_OFFSET_LIMIT = 2.0;  // the tip lies on the ball's face, within radius 1
+constexpr double CUE_DISTANCE_LIMIT = 1000.0;
+constexpr double ELEVATION_LIMIT = 8.0;  // radians
+constexpr double STROKE_SPEED_LIMIT = 10000.0;
 
-bool Finite(const uint8_t* p, int at, int count) {
+bool Within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+bool Within(const uint8_t* p, int at, int count, double limit) {
   for (int i = 0; i < count; ++i)
-    if (!std::isfinite(WireF64At(p, at + 8 * i))) return false;
+    if (!Within(WireF64At(p, at + 8 * i), limit)) return false;
   return true;
 }
-bool FiniteFloats(const uint8_t* p, int at, int count) {
+bool WithinFloats(const uint8_t* p, int at, int count, double limit) {
   for (int i = 0; i < count; ++i)
-    if (!std::isfinite(WireF32At(p, at + 4 * i))) return false;
+    if (!Within(WireF32At(p, at + 4 * i), limit)) return false;
   return true;
+}
+// The cue values shared by the shot (doubles) and the aim updates (floats): aim direction, tip
+// offsets, cue distance and elevation from `at`.
+bool CueValuesOk(const uint8_t* p, int at, bool floats) {
+  auto in = [&](int index, int count, double limit) {
+    return floats ? WithinFloats(p, at + 4 * index, count, limit) : Within(p, at + 8 * index, count, limit);
+  };
+  return in(0, 3, UNIT_LIMIT) && in(3, 2, TIP_OFFSET_LIMIT) && in(5, 1, CUE_DISTANCE_LIMIT) &&
+         in(6, 1, ELEVATION_LIMIT);
 }
 bool Player(uint8_t v) { return v <= 1; }
 // A ball slot, or none: the ball on and the free ball of snooker (a player number in carom).
@@ -40,7 +60,7 @@ bool Int16NonNegative(const uint8_t* p, int at) { return int16_t(GetLe16(p + at)
 // 23 balls of x, y, z and a phase, 25 bytes each.
 const char* CheckBalls25(const uint8_t* p) {
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    if (!Finite(p, 25 * i, 3)) return "ball position not finite";
+    if (!Within(p, 25 * i, 3, BALL_COORD_LIMIT)) return "ball position out of range";
     if (!WireIsPhase(p[25 * i + 24])) return "bad ball phase";
   }
   return nullptr;
@@ -72,9 +92,10 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
       if (!GameTypeOk(int16_t(GetLe16(p + 242)))) return "bad game type";
       if (int32_t(GetLe32(p + 244)) < RULES_BCA || int32_t(GetLe32(p + 244)) > RULES_APA) return "bad rules";
       return nullptr;
-    case SEND_STICKVELMAG: return Finite(p, 0, 1) ? nullptr : "speed not finite";
+    case SEND_STICKVELMAG: return Within(p, 0, 1, STROKE_SPEED_LIMIT) ? nullptr : "speed out of range";
     case SEND_SHOT:
-      if (!Finite(p, 0, 11)) return "shot value not finite";
+      if (!Within(p, 0, 3, BALL_COORD_LIMIT)) return "cue ball out of range";
+      if (!CueValuesOk(p, 24, false) || !Within(p, 80, 1, STROKE_SPEED_LIMIT)) return "shot value out of range";
       return p[88] <= 1 ? nullptr : "bad preview flag";
     case SEND_GAMESELECT: return GameTypeOk(int16_t(GetLe16(p))) ? nullptr : "bad game type";
     case SEND_PLAYERTURN: return Player(p[0]) && Player(p[1]) ? nullptr : "bad player number";
@@ -91,12 +112,12 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
     case SEND_PRE_POSITION_H:
       if (type == SEND_PRE_POSITION_H && (prePositionCount < 0 || prePositionCount >= BALL_SLOTS - 1))
         return "ball record out of order";
-      if (!Finite(p, 0, 7)) return "ball record not finite";
+      if (!Within(p, 0, 3, BALL_COORD_LIMIT) || !Within(p, 24, 4, UNIT_LIMIT)) return "ball record out of range";
       return WireIsPhase(p[58]) ? nullptr : "bad ball phase";
     case SEND_SYNC_MESSAGE: {
       const int balls = gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS;
       for (int i = 0; i < balls; ++i) {
-        if (!Finite(p, SYNC_BALL_BYTES * i, 2)) return "ball position not finite";
+        if (!Within(p, SYNC_BALL_BYTES * i, 2, BALL_COORD_LIMIT)) return "ball position out of range";
         if (!WireIsPhase(p[SYNC_BALL_BYTES * i + 16])) return "bad ball phase";
       }
       const int t = SYNC_BALL_BYTES * balls;
@@ -118,7 +139,7 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
     case SEND_BALL_POSITION: {
       int32_t ball = int32_t(GetLe32(p));
       if (ball < 0 || ball >= BALL_SLOTS) return "bad ball index";
-      if (!Finite(p, 4, 3)) return "ball position not finite";
+      if (!Within(p, 4, 3, BALL_COORD_LIMIT)) return "ball position out of range";
       return WireIsPhase(p[28]) ? nullptr : "bad ball phase";
     }
     case SEND_GAMERULES: {
@@ -137,8 +158,10 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
     case SEND_FREE_BALL: return BallCode(p[0]) ? nullptr : "bad ball code";
     case SEND_SHOTCLOCK:
       return Int16NonNegative(p, 0) && Int16NonNegative(p, 3) ? nullptr : "negative shot clock";
-    case SEND_STICKAIM: return FiniteFloats(p, 0, 7) && p[28] <= 1 ? nullptr : "bad aim update";
-    case SEND_STICKAIM_CUEBALL: return FiniteFloats(p, 0, 10) && p[40] <= 1 ? nullptr : "bad aim update";
+    case SEND_STICKAIM: return CueValuesOk(p, 0, true) && p[28] <= 1 ? nullptr : "bad aim update";
+    case SEND_STICKAIM_CUEBALL:
+      return CueValuesOk(p, 0, true) && WithinFloats(p, 28, 3, BALL_COORD_LIMIT) && p[40] <= 1 ? nullptr
+                                                                                            : "bad aim update";
     default: return nullptr;
   }
 }

@@ -22,7 +22,9 @@ std::vector<uint8_t> Make(int type, size_t payload, uint8_t fill = 0) {
 
 std::vector<uint8_t> GoodShot() {
   std::vector<uint8_t> p = Make(SEND_SHOT, SHOT_PAYLOAD);
-  for (int i = 0; i < 11; ++i) PutLeDouble(p.data() + 3 + 8 * i, 0.5 * i);
+  // cue ball, aim direction, tip offsets, cue distance, elevation, speed
+  const double values[11] = {-0.5, 0.0, -20.0, 0.6, 0.0, -0.8, 0.25, -0.5, 3.0, 0.2, 180.0};
+  for (int i = 0; i < 11; ++i) PutLeDouble(p.data() + 3 + 8 * i, values[i]);
   return p;
 }
 
@@ -195,6 +197,65 @@ TEST(RemoteChecks, MalformedPacketsAreRefusedWithAReason) {
   }
   for (const BadCase& c : cases)
     EXPECT_NE(RemoteCheckPacket(c.packet.data(), int(c.packet.size())), nullptr) << c.what;
+}
+
+// Finite but huge values: as floats in the renderers they became infinite, then NaN, and a NaN
+// texel index reads outside the ball texture; in the physics their products overflow.
+TEST(RemoteChecks, HugeButFiniteValuesAreRefused) {
+  gameType = GAME_NINE_BALL;
+  prePositionCount = -1;
+  std::vector<BadCase> cases;
+  const struct {
+    const char* what;
+    int at;
+    double v;
+  } shotFields[] = {{"cue ball far away", 0, 1e200},  {"aim of length 1e200", 24, 1e200},
+                    {"tip offset 1e10", 48, 1e10},     {"cue distance 1e300", 64, -1e300},
+                    {"elevation 1e300", 72, 1e300},    {"stroke speed 1e300", 80, 1e300}};
+  for (const auto& f : shotFields) {
+    auto p = GoodShot();
+    ASSERT_EQ(RemoteCheckPacket(p.data(), int(p.size())), nullptr);
+    PutLeDouble(p.data() + 3 + f.at, f.v);
+    cases.push_back({f.what, p});
+  }
+  {
+    auto p = Make(SEND_PRE_POSITION_L, PRE_POSITION_PAYLOAD);
+    p[3 + 58] = PHASE_REST;
+    PutLeDouble(p.data() + 3 + 24, 1.0);
+    ASSERT_EQ(RemoteCheckPacket(p.data(), int(p.size())), nullptr);
+    PutLeDouble(p.data() + 3 + 32, 1e300);  // an orientation component
+    cases.push_back({"ball record orientation 1e300", p});
+  }
+  {
+    auto p = Make(SEND_STICKAIM_CUEBALL, STICKAIM_CUEBALL_PAYLOAD);
+    float f = 1e30f;
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    PutLe32(p.data() + 3 + 28, bits);
+    cases.push_back({"aim update with the cue ball at 1e30", p});
+  }
+  {
+    auto p = Make(SEND_BALL_POSITION, BALL_POSITION_PAYLOAD);
+    p[3 + 28] = PHASE_REST;
+    PutLeDouble(p.data() + 3 + 12, -1e250);
+    cases.push_back({"ball position 1e250", p});
+  }
+  {
+    auto p = GoodMiscall();
+    PutLeDouble(p.data() + 3 + 25 * 4, 5e3);
+    cases.push_back({"miscall ball 4 beyond the table's bounds", p});
+  }
+  {
+    auto p = Make(SEND_STICKVELMAG, 8);
+    PutLeDouble(p.data() + 3, 1e300);
+    cases.push_back({"stroke speed 1e300", p});
+  }
+  for (const BadCase& c : cases)
+    EXPECT_NE(RemoteCheckPacket(c.packet.data(), int(c.packet.size())), nullptr) << c.what;
+  // A ball off the table, at the marker position, is not out of range.
+  auto off = GoodMiscall();
+  PutLeDouble(off.data() + 3 + 25 * 4, 100.0);
+  EXPECT_EQ(RemoteCheckPacket(off.data(), int(off.size())), nullptr);
 }
 
 TEST(RemoteChecks, BallRecordsMustComeInOrderAndStopAtTheLast) {
