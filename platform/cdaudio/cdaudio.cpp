@@ -173,6 +173,7 @@ struct Segment {
 void RunPlay(std::shared_ptr<PlayJob> job, std::vector<Segment> segments,
              std::vector<TrackInfo> infos) {
   bool completed = false;
+  bool anyRead = false;  // some sound of the range was read from its file
   ALCdevice* al = alcOpenDevice(nullptr);
   auto setThreadContext = al && alcIsExtensionPresent(al, "ALC_EXT_thread_local_context")
                               ? reinterpret_cast<SetThreadContextFn>(
@@ -229,6 +230,7 @@ void RunPlay(std::shared_ptr<PlayJob> job, std::vector<Segment> segments,
           ++seg;
           continue;
         }
+        anyRead = true;
         ALuint b = freeBuffers.back();
         freeBuffers.pop_back();
         alBufferData(b, info.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
@@ -241,7 +243,10 @@ void RunPlay(std::shared_ptr<PlayJob> job, std::vector<Segment> segments,
       alGetSourcei(source, AL_SOURCE_STATE, &state);
       if (state != AL_PLAYING && !queued.empty()) alSourcePlay(source);
       if (queued.empty() && sourceDone) {
-        completed = true;
+        // A range none of whose files could be read (gone or damaged since the disc was
+        // scanned) failed: reporting it as played would start the next track at once, and
+        // round and round a disc of such tracks.
+        completed = anyRead;
         break;
       }
       if (!queued.empty()) {

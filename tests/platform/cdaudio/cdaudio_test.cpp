@@ -126,6 +126,23 @@ TEST_F(CdAudioDevice, APlayRunsToItsEndAndNotifies) {
   EXPECT_EQ(mode, CDA_MODE_STOPPED);
 }
 
+// A track that went away after the disc was read plays nothing: its play fails rather than
+// reporting a finished track, which would move the music on at once, round and round.
+TEST_F(CdAudioDevice, APlayOfAnUnreadableTrackFails) {
+  WriteTrack(dir / "track02.wav", 0.4);
+  Open();
+  ASSERT_EQ(CdaSetTimeFormat(id, CDA_FORMAT_TMSF), CDA_OK);
+  uint32_t msf = 0;
+  ASSERT_EQ(CdaTrackLength(id, 2, &msf), CDA_OK);
+  fs::remove(dir / "track02.wav");
+  ASSERT_EQ(CdaPlay(id, 2, 2 | msf << 8, 1), CDA_OK);
+  ASSERT_TRUE(WaitFor([] { return notices > 0; }));
+  EXPECT_EQ(lastNotice, CDA_NOTIFY_FAILURE);
+  int mode = 0;
+  CdaMode(id, &mode);
+  EXPECT_EQ(mode, CDA_MODE_STOPPED);
+}
+
 TEST_F(CdAudioDevice, StopAbortsAndANewPlaySupersedes) {
   WriteTrack(dir / "track02.wav", 30.0);
   Open();
