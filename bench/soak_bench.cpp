@@ -23,7 +23,7 @@ void BM_Soak(benchmark::State& state) {
   // against the computer.
   const bool computer = state.range(1) == 1;
   const bool mixed = state.range(1) == 2;
-  int64_t strokes = 0, games = 0, faults = 0, undecided = 0, matches = 0;
+  int64_t strokes = 0, games = 0, faults = 0, undecided = 0, matches = 0, longestTurn = 0;
   for (auto _ : state) {
     for (int i = 0; i < SeedCount(); ++i) {
       soak::SoakConfig cfg;
@@ -39,6 +39,7 @@ void BM_Soak(benchmark::State& state) {
       cfg.extensions = i % 3;
       const soak::SoakResult r = soak::PlaySoakMatch(cfg);
       ++matches;
+      if (r.maxTurnPasses > longestTurn) longestTurn = r.maxTurnPasses;
       strokes += r.strokes;
       games += r.games;
       if (!r.fault.empty()) {
@@ -57,6 +58,7 @@ void BM_Soak(benchmark::State& state) {
   state.counters["games"] = static_cast<double>(games);
   state.counters["faults"] = static_cast<double>(faults);
   state.counters["undecided"] = static_cast<double>(undecided);
+  state.counters["longest_turn_passes"] = static_cast<double>(longestTurn);
   state.SetLabel(soak::TypeName(type));
 }
 

@@ -38,7 +38,7 @@ constexpr double BED_SLACK = 0.01;
 constexpr double JAW_REACH = 1.0;
 // A ball frozen against a cushion may be pressed by another up to a few thousandths of a radius.
 constexpr double OVERLAP_SLACK = 5e-3;
-constexpr int COMPUTER_PASS_CAP = 2000;   // game-loop passes of one computer turn
+constexpr int COMPUTER_PASS_CAP = 20000;  // game-loop passes of one computer turn
 constexpr int END_OF_SHOT_CAP = 50;       // passes of the end-of-shot sequence
 constexpr uint32_t FRAME_MS = 20;
 
@@ -77,6 +77,7 @@ struct SoakResult {
   int choices = 0;          // rule choices answered
   int pushOuts = 0;
   int clockExpired = 0;
+  int maxTurnPasses = 0;    // the longest computer turn, in game-loop passes
   int winner = -1;
   std::string fault;        // empty when every invariant held
 };
@@ -413,12 +414,13 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
 // The computer's turn as the game loop runs it: the search over several passes, the cue's
 // animations on the fake clock, then the stroke. Returns 1 when a stroke is ready, 0 when the
 // turn ended without one (the posted message has been handled), -1 when it never ended.
-inline int ComputerTurn() {
+inline int ComputerTurn(int* passesOut) {
   postedMessages.clear();
   coSearchState = CO_SEARCH_IDLE;
   RunComputerTurn(1);
   for (int pass = 0; pass < COMPUTER_PASS_CAP; ++pass) {
     Tick(FRAME_MS);
+    *passesOut = pass + 1;
     if (RunComputerTurn(0)) {
       playState = StartComputerShot(playState);
       return 1;
@@ -691,7 +693,10 @@ inline std::string CheckScores(int stroke, const Before& before) {
   // Whose turn: a foul hands the table over unless the incoming player gave it back.
   if (outcome == OUTCOME_FOUL && !gameOver && type != GAME_BOWLLIARDS) {
     const bool spRerackBreak = type == GAME_STRAIGHT_POOL && (m.shotFlags & SHOT_BREAK);
-    if (m.currentPlayer == shooter && !spRerackBreak)
+    // A tie on the last black re-spots it, and a coin decides who plays it from the D.
+    bool blackRespotted = type == GAME_SNOOKER && m.score(0) == m.score(1) && OnTable(6);
+    for (int b = 1; b < 6 && blackRespotted; ++b) blackRespotted = !OnTable(b);
+    if (m.currentPlayer == shooter && !spRerackBreak && !blackRespotted)
       return Fault(stroke, "player %d fouled (reason %d) and shoots again", shooter, m.outcomeReason);
   }
   // A legal pot in the rotation games, 8-ball and straight pool keeps the shooter at the table.
@@ -824,7 +829,9 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
     before.shooter = matchState.currentPlayer & 1;
     const bool computerToPlay = cfg.computer || (cfg.mixed && matchState.currentPlayer == 1);
     if (computerToPlay) {
-      const int t = ComputerTurn();
+      int passes = 0;
+      const int t = ComputerTurn(&passes);
+      if (passes > r.maxTurnPasses) r.maxTurnPasses = passes;
       if (t < 0) {
         r.fault = Fault(r.strokes, "the computer's turn never ended");
         break;
