@@ -42,7 +42,9 @@ TEST_P(SoakMatch, PlaysToAnEndWithEveryInvariantHeld) {
   const soak::SoakResult r = soak::PlaySoakMatch(cfg);
   EXPECT_EQ(r.fault, "");
   EXPECT_GT(r.strokes, 0);
-  if (c.mustEnd) EXPECT_TRUE(r.matchOver) << "no decision after " << r.strokes << " strokes, " << r.games << " games";
+  if (c.mustEnd) {
+    EXPECT_TRUE(r.matchOver) << "no decision after " << r.strokes << " strokes, " << r.games << " games";
+  }
   std::printf("%-14s %-8s seed %u: strokes %d fouls %d choices %d push outs %d clock %d winner %d\n",
               soak::TypeName(c.type), c.computer ? "computer" : c.mixed ? "mixed" : "random", c.seed, r.strokes, r.fouls,
               r.choices, r.pushOuts, r.clockExpired, r.winner);
