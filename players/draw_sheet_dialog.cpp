@@ -40,7 +40,7 @@ const QColor kInk(40, 40, 40);
 const QColor kPlate(222, 208, 160);
 const QColor kGold(212, 175, 55);
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s) { return DlgText(s); }
 
 // A picture of the data folder's bitmaps, when it is there.
 QPixmap DataBitmap(int id) {

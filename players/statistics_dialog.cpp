@@ -217,16 +217,16 @@ void FillPlayerList(QListWidget* list, int type) {
   list->clear();
   PlayerDatabaseLock lock(playerDatabaseMutex);
   if (type == LIST_REMOTE) {
-    if (seats[1].record) list->addItem(QString::fromStdString(seats[1].record->name));
+    if (seats[1].record) list->addItem(DlgText(seats[1].record->name));
   } else {
     for (const auto& r : GetPlayerDatabase().records)
-      if (r->kind == type) list->addItem(QString::fromStdString(r->name));
+      if (r->kind == type) list->addItem(DlgText(r->name));
   }
   list->sortItems();
 }
 
 void SelectName(QListWidget* list, const std::string& name) {
-  const QString wanted = QString::fromStdString(name);
+  const QString wanted = DlgText(name);
   for (int i = 0; i < list->count(); ++i) {
     if (list->item(i)->text() == wanted) {
       list->setCurrentRow(i);
@@ -243,7 +243,7 @@ bool CopyRecordOf(int listType, const QString& name, PlayerRecord* out) {
   if (listType == LIST_REMOTE) {
     r = seats[1].record;
   } else {
-    std::string s = name.toStdString();
+    std::string s = DlgBytes(name);
     r = GetPlayerRecord(GetPlayerIdByName(s.c_str()));
   }
   if (!r) return false;
@@ -299,7 +299,7 @@ class UserInformationDialog : public QDialog {
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(next, &QPushButton::clicked, this, [this] { Step(1); });
     connect(previous, &QPushButton::clicked, this, [this] { Step(-1); });
-    setWindowTitle(QString::fromStdString(record_.name));
+    setWindowTitle(DlgText(record_.name));
     ShowTabPage(this);
   }
 
@@ -327,7 +327,7 @@ class UserInformationDialog : public QDialog {
     PlayerRecord copy;
     if (!CopyRecordOf(listType_, list_->item(row)->text(), &copy)) return;
     record_ = copy;
-    setWindowTitle(QString::fromStdString(record_.name));
+    setWindowTitle(DlgText(record_.name));
     ShowTabPage(this);
   }
 

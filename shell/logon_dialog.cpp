@@ -72,6 +72,7 @@ int RunNewUserDialog(QWidget* owner, int seat) {
   auto* edit = new QLineEdit(&dialog);
   SetDlgItemId(edit, ID_NAME_EDIT);
   edit->setMaxLength(USER_NAME_MAX);
+  LimitToGameText(edit);
   layout->addWidget(edit);
   auto* row = new QHBoxLayout();
   QPushButton* ok = Button(&dialog, ID_OK, "OK");
@@ -83,7 +84,7 @@ int RunNewUserDialog(QWidget* owner, int seat) {
   row->addStretch(1);
   layout->addLayout(row);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, edit, seat] {
-    int r = CreateUser(seat, edit->text().toStdString());
+    int r = CreateUser(seat, DlgBytes(edit->text()));
     if (r == NEW_USER_CREATED) {
       Finish(dialog, 1);
     } else if (r == NEW_USER_EXISTS) {
@@ -106,7 +107,7 @@ int RunDeleteUserDialog(QWidget* owner, int playerId, const std::string& name) {
   dialog.setObjectName("DeleteUser");
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel(Text("Are you sure you want to delete the following user?"), &dialog));
-  auto* edit = new QLineEdit(QString::fromStdString(name), &dialog);
+  auto* edit = new QLineEdit(DlgText(name), &dialog);
   SetDlgItemId(edit, ID_DELETE_NAME);
   edit->setReadOnly(true);
   layout->addWidget(edit);
@@ -182,11 +183,11 @@ class LogonDialog : public QDialog {
     list_->clear();
     EnableChoice(false);
     std::vector<std::string> names = LogonUserList(seat_);
-    for (const std::string& n : names) list_->addItem(QString::fromStdString(n));
+    for (const std::string& n : names) list_->addItem(DlgText(n));
     if (!preselect) return;
     std::string pick = LogonPreselection(seat_, names);
     if (pick.empty()) return;
-    QList<QListWidgetItem*> found = list_->findItems(QString::fromStdString(pick), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QList<QListWidgetItem*> found = list_->findItems(DlgText(pick), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (!found.isEmpty()) {
       list_->setCurrentItem(found.front());
       found.front()->setSelected(true);
@@ -196,7 +197,7 @@ class LogonDialog : public QDialog {
 
   std::string Selected() const {
     QList<QListWidgetItem*> items = list_->selectedItems();
-    return items.isEmpty() ? std::string() : items.front()->text().toStdString();
+    return items.isEmpty() ? std::string() : DlgBytes(items.front()->text());
   }
 
   void SetUser() {

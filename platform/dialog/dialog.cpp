@@ -6,8 +6,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -184,4 +187,17 @@ QWidget* FindDlgItem(QWidget* dialog, int id) {
     if (v.isValid() && v.toInt() == id) return w;
   }
   return nullptr;
+}
+
+QString DlgText(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+
+std::string DlgBytes(const QString& text) {
+  QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+void LimitToGameText(QLineEdit* edit) {
+  // Printable Latin-1: no control characters.
+  static const QRegularExpression printable(QStringLiteral("[\\x{0020}-\\x{007E}\\x{00A0}-\\x{00FF}]*"));
+  edit->setValidator(new QRegularExpressionValidator(printable, edit));
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Qt side of the dialog helpers, for the *_dialog.cpp files: placement of a dialog widget over
 // the main window and control look-up by numeric control id.
+#include <QString>
+
+#include <string>
+
+class QLineEdit;
 class QWidget;
 
 // Centres `dialog` over the main window (the screen while `halted`), keeps it on the screen,
@@ -15,3 +20,10 @@ void SetDlgItemId(QWidget* control, int id);
 QWidget* FindDlgItem(QWidget* dialog, int id);
 // The main window, as a parent for dialogs (null before it exists).
 QWidget* MainWindowWidget();
+
+// The game keeps names and its other texts as single-byte Latin-1 strings, the way its screen
+// fonts draw them; dialogs convert at their edge. Characters outside Latin-1 become '?'.
+QString DlgText(const std::string& bytes);
+std::string DlgBytes(const QString& text);
+// Lets an edit take only characters that such a text can hold.
+void LimitToGameText(QLineEdit* edit);

@@ -417,6 +417,18 @@ TEST_F(TournamentDialogTest, NextAndPreviousWrapAroundTheList) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Cid", "Ann", "Cid", "Bea"}));
 }
 
+// A name kept with an accented Latin-1 byte is listed and captioned as that character, and its
+// statistics open (the list entry finds its record again).
+TEST_F(TournamentDialogTest, AccentedNamesAreListedAndFindTheirRecord) {
+  AddPlayer("Zo\xEB", PLAYER_KIND_HUMAN);
+  std::string caption;
+  WithUserInformation(1, [&](QDialog* d) {
+    caption = d->windowTitle().toStdString();
+    Click(d, 1);
+  });
+  EXPECT_EQ(caption, "Zo\u00eb");
+}
+
 TEST_F(TournamentDialogTest, SelectPlayerRemembersTheListShown) {
   MakeRoster({1500, 1600});
   bool remoteEnabled = true, statsAfterComputer = true, statsAfterPick = false, statsFirst = false;

@@ -128,6 +128,38 @@ TEST_F(LogonTest, ANewUserFromTheSecondSeatIsSeatedThereAndClosesTheLogon) {
   EXPECT_STREQ(secondaryPlayerName, "alice");
 }
 
+// Names are kept as the panel's fonts draw them, one Latin-1 byte per character: an accented
+// name typed in New User is stored that way, keeps all its twenty characters, and comes back
+// unchanged in the list; a character no such name can hold is not taken.
+TEST_F(LogonTest, AccentedNamesAreStoredAsTheScreenFontsDrawThem) {
+  const QString typed = QString::fromUtf8("Zo\u00eb \u00c4ngstr\u00f6m-\u00d8rstedt");  // 20 characters
+  ASSERT_EQ(typed.size(), 20);
+  bool refused = false;
+  std::vector<std::string> listed;
+  WhenDialogOpens([&](QDialog* d) {
+    WhenDialogOpens(
+        [&](QDialog* entry) {
+          auto* edit = static_cast<QLineEdit*>(FindDlgItem(entry, 1068));
+          edit->setText(QString::fromUtf8("\u0141"));  // not Latin-1
+          refused = edit->hasAcceptableInput() == false;
+          edit->setText(typed);
+          static_cast<QAbstractButton*>(FindDlgItem(entry, 1))->click();
+        },
+        d);
+    ButtonOf(d, ID_NEW_USER)->click();
+  });
+  ASSERT_EQ(LogonDlgProc(0), 1);
+  EXPECT_TRUE(refused);
+  ASSERT_NE(seats[0].record, nullptr);
+  EXPECT_EQ(seats[0].record->name, "Zo\xEB \xC4ngstr\xF6m-\xD8rstedt");
+  WhenDialogOpens([&](QDialog* d) {
+    for (int i = 0; i < ListOf(d)->count(); ++i) listed.push_back(ListOf(d)->item(i)->text().toStdString());
+    ButtonOf(d, ID_QUIT)->click();
+  });
+  LogonDlgProc(0);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), typed.toStdString()), listed.end());
+}
+
 TEST(LogonRulesTest, NewUserNames) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
   FreePlayerDatabase();
