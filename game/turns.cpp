@@ -251,8 +251,8 @@ void FinishRemoteShot() {
   if (matchState.shotOutcome == OUTCOME_GAME_OVER) {
     WriteAutosave();
     statisticsOffF = 0;
-    if ((gameType == GAME_ONE_POCKET && playMode != PLAY_REMOTE) ||
-        (playMode == PLAY_REMOTE && matchState.currentPlayer == 0))
+    // One pocket's next rack starts with picking a pocket, by whoever is to play here.
+    if (gameType == GAME_ONE_POCKET && (playMode != PLAY_REMOTE || matchState.currentPlayer == 0))
       IssueMenuCommand(PICK_POCKET_MENU);
   }
   BeginTurn();

@@ -1,11 +1,12 @@
 // Feeds the devices from Qt's key and mouse events on the window thread. Only physical
 // transitions reach the devices: auto-repeated key events are left out. While the mouse is
-// captured the cursor is hidden and warped back to the middle of the active window after each
+// captured the cursor is hidden and warped back to the middle of the main window after each
 // move, so relative counts never stop at a screen edge. On X11 the counts come from raw motion,
 // before the desktop's pointer acceleration.
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
@@ -128,8 +129,12 @@ class InputFilter : public QObject {
         lastPos = centre;
         break;
       }
-      case QEvent::ApplicationDeactivate: InputSetActive(0); break;
-      case QEvent::ApplicationActivate: InputSetActive(1); break;
+      // The devices belong to the main window: one of our own dialogs taking the focus
+      // releases them like another application would, so the dialog gets its cursor back.
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+        if (qobject_cast<QMainWindow*>(watched)) InputSetActive(event->type() == QEvent::WindowActivate);
+        break;
       default: break;
     }
     return false;

@@ -132,6 +132,30 @@ TEST_F(TurnsTest, WatcherAppliesTheShootersSync) {
   EXPECT_TRUE(controlLog.errors.empty());
 }
 
+// After a game over the next one-pocket rack asks for a pocket (menu command 108), on the side
+// to play; no other game asks.
+TEST_F(TurnsTest, OnlyOnePocketAsksForAPocketAfterARemoteGameOver) {
+  struct Case {
+    int game, mode, player, asks;
+  } cases[] = {
+      {GAME_NINE_BALL, PLAY_REMOTE, 0, 0},    {GAME_NINE_BALL, PLAY_REMOTE, 1, 0},
+      {GAME_ONE_POCKET, PLAY_REMOTE, 0, 1},   {GAME_ONE_POCKET, PLAY_REMOTE, 1, 0},
+      {GAME_ONE_POCKET, PLAY_TWO_PLAYERS, 1, 1},
+  };
+  for (const Case& c : cases) {
+    gameType = c.game;
+    playMode = c.mode;
+    matchState.currentPlayer = c.player;
+    matchState.shotOutcome = OUTCOME_GAME_OVER;
+    shotInProgressF = 1;  // keeps the command here instead of posting it to the window
+    deferredMenuCommand = -1;
+    FinishRemoteShot();
+    EXPECT_EQ(deferredMenuCommand, c.asks ? 108 : -1) << c.game << " " << c.mode << " " << c.player;
+  }
+  shotInProgressF = 0;
+  finishShotF = 0;
+}
+
 TEST_F(TurnsTest, OutsideRemotePlayTheEndOfShotJudgesAndBeginsTheTurn) {
   EndOfShot(1);
   EXPECT_EQ(EndOfShot(0), 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -125,6 +127,29 @@ TEST_F(InputTest, TheEventFilterLeavesOutAutoRepeat) {
   EXPECT_EQ(ev[1].code, 30);
   EXPECT_EQ(ev[1].value, 0);
   EXPECT_EQ(ev[2].code, 200);
+}
+
+// A dialog of our own taking the focus from the main window releases the devices, so that the
+// dialog can be clicked; the dialog's own activation changes nothing.
+TEST_F(InputTest, TheMainWindowsActivationDecidesWhetherTheDevicesHold) {
+  static char arg0[] = "test";
+  static char* argv[] = {arg0, nullptr};
+  ASSERT_TRUE(WindowAppInit(1, argv));
+  InputInstallEventFilter();
+  QMainWindow main;
+  QDialog dialog(&main);
+  QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(&main, &deactivate);
+  EXPECT_EQ(InputIsActive(), 0);
+  InputMouseState m{};
+  EXPECT_EQ(InputGetMouseState(&m), INPUT_ERR_INPUTLOST);
+  QCoreApplication::sendEvent(&dialog, &activate);
+  EXPECT_EQ(InputIsActive(), 0);
+  EXPECT_EQ(InputAcquireDevice(INPUT_MOUSE, 1), INPUT_ERR_OTHERAPPHASPRIO);
+  QCoreApplication::sendEvent(&dialog, &deactivate);
+  QCoreApplication::sendEvent(&main, &activate);
+  EXPECT_EQ(InputIsActive(), 1);
+  EXPECT_EQ(InputAcquireDevice(INPUT_MOUSE, 1), INPUT_OK);
 }
 
 }  // namespace
