@@ -377,8 +377,9 @@ void RunGameSetup() {
     PostTableProps(setupTableProps);
     propsPosted = true;
     if (complete) {
-      Post(GM_NEW_GAME);
+      // The game thread reads the flag when it starts the game: clear it before asking.
       tournamentF = 0;
+      Post(GM_NEW_GAME);
       break;
     }
   }

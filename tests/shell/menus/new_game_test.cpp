@@ -14,6 +14,7 @@
 #include "game/game_messages.h"
 #include "platform/dialog/qt_dialog.h"
 #include "players/player_database.h"
+#include "players/tournament.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
 #include "shell/table_scene.h"
@@ -24,9 +25,11 @@ namespace {
 
 std::vector<int> posted;
 std::vector<std::string> payloads;
+int tournamentAtNewGame = -1;  // tournamentF as the game thread would find it on GM_NEW_GAME
 bool RecordPost(int message, uint32_t, int32_t, const std::string& payload) {
   posted.push_back(message);
   payloads.push_back(payload);
+  if (message == GM_NEW_GAME) tournamentAtNewGame = tournamentF;
   return true;
 }
 
@@ -178,6 +181,19 @@ TEST_F(NewGameTest, CancellingTheSecondUserShowsGameSetupAgain) {
   RunGameSetup();
   EXPECT_EQ(setups, 2);
   for (int m : posted) EXPECT_NE(m, GM_NEW_GAME);
+}
+
+// A new game ends a running tournament before the game thread starts it, so the game that
+// follows is never set up (handicaps, counting) as a tournament match.
+TEST_F(NewGameTest, ANewGameLeavesTheTournamentBeforeItIsStarted) {
+  ParkingGameThread game;
+  tournamentF = 1;
+  tournamentAtNewGame = -1;
+  WhenDialogOpens([](QDialog* setup) { ButtonOf(setup, 1)->click(); }, nullptr, "GameSetup");
+  RunGameSetup();
+  EXPECT_EQ(tournamentAtNewGame, 0);
+  EXPECT_EQ(tournamentF, 0);
+  tournamentF = 0;
 }
 
 }  // namespace
