@@ -768,6 +768,21 @@ inline std::string CheckScores(int stroke, const Before& before) {
   return {};
 }
 
+// With ball in hand behind the head string (in the D at snooker) the cue ball waits there.
+inline std::string CheckKitchen(int stroke) {
+  if ((matchState.shotFlags & SHOT_KITCHEN_IN_HAND) != SHOT_KITCHEN_IN_HAND || IsCaromGame(gameType)) return {};
+  const double x = balls[0].pos[0], z = balls[0].pos[2];
+  if (gameType == GAME_SNOOKER) {
+    // Putting the cue ball back steps it sideways along the back of the D when its place is
+    // taken, which leaves the D: the player then places it.
+    const bool stepped = z == -0.75 * tableGeometry.tableHalfLength && std::fabs(x) == 4.0;
+    if (!IsPointInD(x, z) && !stepped) return Fault(stroke, "ball in hand in the D with the cue ball at (%.3f, %.3f)", x, z);
+  } else if (z > -tableGeometry.tableHalfLength / 2.0 + 0.01) {
+    return Fault(stroke, "ball in hand behind the head string with the cue ball at (%.3f, %.3f)", x, z);
+  }
+  return {};
+}
+
 inline std::string CheckTurnState(int stroke) {
   if (playbackMode != 0) return Fault(stroke, "the playback still runs at the next turn");
   if (playStateWord != WORD_AIM && playStateWord != WORD_BALL_IN_HAND)
@@ -886,6 +901,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       f = Fault(r.strokes, "the computer's choice %d after the player's foul went to a dialog", deferredChoices.front());
     if (f.empty() && !cfg.computer) {
       const int shooterNow = matchState.currentPlayer;
+      const int choicesBefore = r.choices;
       bool handedBack = false;
       AnswerChoices(dice, &r, &handedBack);
       // The incoming player plays the push out or passes it back with the push-out command.
@@ -900,6 +916,8 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
           f = Fault(r.strokes, "the table was handed back and player %d still shoots", shooterNow);
       }
       if (f.empty()) f = CheckTable(r.strokes);
+      // (An answered break choice leaves the cue ball where the dialog's answer put it.)
+      if (f.empty() && r.choices == choicesBefore) f = CheckKitchen(r.strokes);
     }
     deferredChoices.clear();
     if (!f.empty()) {
