@@ -113,7 +113,13 @@ int InputAcquireDevice(int device, int acquire) {
     if (!d.created) return INPUT_ERR_NOTCREATED;
     if (acquire) {
       if (d.acquired && !d.lost) return INPUT_NOEFFECT;
-      if (!appActive && !d.background) return INPUT_ERR_OTHERAPPHASPRIO;
+      if (!appActive && !d.background) {
+        // Refused while another window holds the focus. The device reads as lost, so the
+        // reader's usual retry takes it as soon as the main window is active again.
+        d.acquired = 1;
+        d.lost = 1;
+        return INPUT_ERR_OTHERAPPHASPRIO;
+      }
       d.acquired = 1;
       d.lost = 0;
       ClearBuffer(d);

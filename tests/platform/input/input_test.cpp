@@ -146,6 +146,7 @@ TEST_F(InputTest, TheMainWindowsActivationDecidesWhetherTheDevicesHold) {
   QCoreApplication::sendEvent(&dialog, &activate);
   EXPECT_EQ(InputIsActive(), 0);
   EXPECT_EQ(InputAcquireDevice(INPUT_MOUSE, 1), INPUT_ERR_OTHERAPPHASPRIO);
+  EXPECT_EQ(InputGetMouseState(&m), INPUT_ERR_INPUTLOST);  // so the reader keeps retrying
   QCoreApplication::sendEvent(&dialog, &deactivate);
   QCoreApplication::sendEvent(&main, &activate);
   EXPECT_EQ(InputIsActive(), 1);
