@@ -303,6 +303,19 @@ bool IsPhase(uint8_t p) {
 }
 int OpponentIndexMax() { return opponentCount > 0 ? opponentCount : MAX_OPPONENT_INDEX; }
 
+// A ball lies on or near the table or at the off-table spot (100 units out); its orientation is
+// a unit quaternion, which the legacy fixed point cannot even store beyond 2. Values far outside
+// that are damage, and would send the cameras and the simulation off to infinity.
+constexpr double BALL_COORD_LIMIT = 1000.0;
+constexpr double BALL_ORIENT_LIMIT = 2.0;
+bool BallInReach(const TableBall& b) {
+  for (double v : b.pos)
+    if (std::fabs(v) > BALL_COORD_LIMIT) return false;
+  for (double q : b.orient)
+    if (std::fabs(q) > BALL_ORIENT_LIMIT) return false;
+  return true;
+}
+
 void SetRuleFieldDefaults(MatchState& m) {
   m.mouseModifier = 0;
   m.ballOn = NO_BALL;
@@ -418,7 +431,7 @@ bool ReadBallSection(FileCursor& c, GameFile& f) {
     b.pattern = ReadByte(c);
     b.phase = ReadByte(c);
     b.changed = ReadByte(c);
-    if (!IsPhase(b.phase)) return false;
+    if (!IsPhase(b.phase) || !BallInReach(b)) return false;
   }
   return true;
 }
@@ -572,7 +585,7 @@ bool ReadLegacyBallSection(FileCursor& c, GameFile& f) {
     b.pattern = ReadByte(c);
     b.phase = ReadByte(c);
     b.changed = ReadByte(c);
-    if (!IsPhase(b.phase)) return false;
+    if (!IsPhase(b.phase) || !BallInReach(b)) return false;
   }
   return true;
 }
