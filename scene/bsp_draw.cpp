@@ -2,6 +2,7 @@
 // the room by the table's silhouette, and the rail-section pass interleaved with the object list.
 #include "scene/bsp_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/motion.h"
@@ -698,7 +699,10 @@ void DrawRailSection(BspLeaf* leaf) {
 // A section's cushion, then its wood over it: the rail top hides what lies behind the rail.
 void DrawSectionWithWood(const DrawSection& d) {
   DrawRailSection(d.leaf);
-  if (d.wood) DrawLeafPlain(*d.wood);
+  if (d.wood) {
+    DrawLeafPlain(*d.wood);
+    RedrawCueAboveRailTops();
+  }
 }
 
 void DrawSectionNow(int s) {
@@ -720,6 +724,116 @@ void DrawEntry(ObjectRecord& o) {
   if (!OverRail(o)) DrawBallObject(o);
 }
 
+// ---- The wood round the pocket notches, ordered against the list entries like a section.
+
+struct NotchPiece {
+  int16_t splitCount;  // list entries drawn after the piece
+  uint8_t drawn;
+};
+NotchPiece notchPieces[NOTCH_WOOD_MAX];
+
+// Whether the horizontal segment a -> b passes over one of the leaf's (convex) polygons, seen
+// from above: the part of the segment inside every edge's half-plane is not empty.
+bool SegmentOverLeafTop(const BspLeaf& leaf, const double* a, const double* b) {
+  const SceneVertexList* l = leaf.vertexList;
+  if (!l) return false;
+  for (int i = 0; i < leaf.polygonCount; ++i) {
+    const ScenePolygon& p = leaf.polygons[i];
+    if (!p.indices || p.count < 3) continue;
+    bool valid = true;
+    double area = 0;
+    for (int k = 0; k < p.count && valid; ++k) {
+      const int ia = p.indices[k], ib = p.indices[(k + 1) % p.count];
+      valid = ia >= 0 && ib >= 0 && ia < l->count && ib < l->count;
+      if (valid) area += l->vertices[ia][0] * l->vertices[ib][2] - l->vertices[ib][0] * l->vertices[ia][2];
+    }
+    if (!valid || area == 0) continue;
+    const double turn = area > 0 ? 1.0 : -1.0;
+    double t0 = 0, t1 = 1;
+    for (int k = 0; k < p.count && t0 <= t1; ++k) {
+      const double* u = l->vertices[p.indices[k]];
+      const double* w = l->vertices[p.indices[(k + 1) % p.count]];
+      // Inside when turn * cross(w - u, x - u) >= 0, linear along the segment.
+      const double ex = w[0] - u[0], ez = w[2] - u[2];
+      const double at0 = turn * (ex * (a[1] - u[2]) - ez * (a[0] - u[0]));
+      const double at1 = turn * (ex * (b[1] - u[2]) - ez * (b[0] - u[0]));
+      if (at0 < 0 && at1 < 0) {
+        t1 = -1;
+      } else if (at0 < 0) {
+        t0 = std::max(t0, at0 / (at0 - at1));
+      } else if (at1 < 0) {
+        t1 = std::min(t1, at0 / (at0 - at1));
+      }
+    }
+    if (t0 <= t1) return true;
+  }
+  return false;
+}
+
+// An entry lies behind a piece of notch wood when the piece hides part of it from the eye:
+// the sight lines to its points below the rail-top plane pass down through that plane over
+// the piece. A ball is taken as three vertical chords (its centre line and two lines across
+// the view), a cue slice as its point. From at or below the rail tops the piece faces away and
+// nothing is behind it.
+bool ObjectBehindNotchWood(const ObjectRecord& o, const BspLeaf& leaf) {
+  const double* e = cameraEye;
+  if (!(e[1] < RAIL_TOP_Y)) return false;
+  double p[3];
+  EntryPoint(o, p);
+  const int chords = o.ball ? 3 : 1;
+  double ux = p[0] - e[0], uz = p[2] - e[2];
+  const double len = std::hypot(ux, uz);
+  if (len > 0) {
+    ux /= len;
+    uz /= len;
+  }
+  constexpr double kAcross = 0.7;
+  const double offsets[3] = {0.0, kAcross, -kAcross};
+  for (int i = 0; i < chords; ++i) {
+    const double qx = p[0] - uz * offsets[i], qz = p[2] + ux * offsets[i];
+    const double half = o.ball ? std::sqrt(1.0 - offsets[i] * offsets[i]) : 0.0;
+    const double low = p[1] + half, high = std::max(p[1] - half, RAIL_TOP_Y);
+    if (!(low > RAIL_TOP_Y)) continue;  // wholly above the rail tops: no wood is in front
+    // Where the sight lines to the chord's lowest and highest points below the plane meet it.
+    const double fLow = (RAIL_TOP_Y - e[1]) / (low - e[1]), fHigh = (RAIL_TOP_Y - e[1]) / (high - e[1]);
+    const double a[2] = {e[0] + fLow * (qx - e[0]), e[2] + fLow * (qz - e[2])};
+    const double b[2] = {e[0] + fHigh * (qx - e[0]), e[2] + fHigh * (qz - e[2])};
+    if (SegmentOverLeafTop(leaf, a, b)) return true;
+  }
+  return false;
+}
+
+// Each piece's split count, found like a section's whose eye is on the table's side: the
+// entries from the near end of the list that the piece does not hide are drawn after it.
+void CountObjectsBeforeNotchWood(int T) {
+  const int n = ListLength();
+  for (int k = 0; k < notchWoodCount && k < NOTCH_WOOD_MAX; ++k) {
+    int t = T;
+    for (int i = n - 1; i >= 0; --i) {
+      const ObjectRecord& o = *objectList[i];
+      if ((o.kind & 15) == 0) continue;
+      if (OverRail(o) || !ObjectBehindNotchWood(o, *notchWoodLeaves[k]))
+        --t;
+      else
+        break;
+    }
+    notchPieces[k] = NotchPiece{int16_t(T - t), 0};
+  }
+}
+
+// Draws the pieces that are due once `remaining` list entries are left to draw.
+void DrawNotchWoodDue(int remaining) {
+  for (int k = 0; k < notchWoodCount && k < NOTCH_WOOD_MAX; ++k) {
+    NotchPiece& piece = notchPieces[k];
+    if (piece.drawn || piece.splitCount < remaining) continue;
+    piece.drawn = 1;
+    SuspendDisplayListRecording();
+    DrawLeafPlain(*notchWoodLeaves[k]);
+    RedrawCueAboveRailTops();
+    ResumeDisplayListRecording();
+  }
+}
+
 }  // namespace
 
 void DrawSectionPass() {
@@ -727,17 +841,17 @@ void DrawSectionPass() {
   const int T = objectCount + cueCutCount;
   CountObjectsBeforeSections(T);
   OrderSections();
+  CountObjectsBeforeNotchWood(T);
   const int n = ListLength();
   int a = T, next = 0, section = 0;
   while (a > 0 && next < n) {
     if (section < 6 && drawSections[sectionOrder[section]].splitCount >= a) {
       DrawSectionNow(sectionOrder[section++]);
-      if (section == 6) {
-        while (next < n) DrawEntry(*objectList[next++]);
-        return;
-      }
       continue;
     }
+    // The notch wood lies on the rail-top plane, which no cushion hides from above: it goes
+    // after the sections due at the same place.
+    DrawNotchWoodDue(a);
     ObjectRecord& o = *objectList[next++];
     DrawEntry(o);
     if ((o.kind & 15) != 0) --a;
@@ -748,6 +862,7 @@ void DrawSectionPass() {
     ++next;
   }
   while (section < 6) DrawSectionNow(sectionOrder[section++]);
+  DrawNotchWoodDue(0);
   while (next < n) DrawEntry(*objectList[next++]);
 }
 

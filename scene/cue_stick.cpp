@@ -478,6 +478,8 @@ int CuePieceCount(int list) { return list >= 0 && list < CUE_PIECE_LISTS ? piece
 namespace {
 
 bool flagA = false, flagB = false;
+// The lists above the rail tops that the cue node drew ahead of the section pass (bit per list).
+uint32_t aboveBeforePass = 0;
 
 void Around(int list) {
   SuspendDisplayListRecording();
@@ -578,6 +580,7 @@ void DrawCueAtBallNode() {
 
 void DrawCueAtCueNode() {
   EndDisplayList();
+  aboveBeforePass = 0;
   if (!cueVisibleF) {
     RunSectionPassKeepList();
     return;
@@ -586,10 +589,12 @@ void DrawCueAtCueNode() {
   switch (code) {
     case 0:
       Lists({2, 6, 8});
+      aboveBeforePass = (1u << 2) | (1u << 6) | (1u << 8);
       RunSectionPassKeepList();
       break;
     case 2:
       Around(2);
+      aboveBeforePass = 1u << 2;
       RunSectionPassKeepList();
       break;
     case 3:
@@ -598,6 +603,7 @@ void DrawCueAtCueNode() {
       break;
     case 4:
       Around(6);
+      aboveBeforePass = 1u << 6;
       RunSectionPassKeepList();
       break;
     case 5:
@@ -612,4 +618,10 @@ void DrawCueAtCueNode() {
       RunSectionPassKeepList();
       break;
   }
+}
+
+void RedrawCueAboveRailTops() {
+  if (!cueVisibleF || !aboveBeforePass || !(cameraEye[1] < RAIL_TOP_Y)) return;
+  for (int list = 0; list < CUE_PIECE_LISTS; ++list)
+    if ((aboveBeforePass & (1u << list)) && pieces[list].count > 0) DrawCuePiece(list);
 }

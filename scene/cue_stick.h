@@ -24,5 +24,10 @@ void DrawCuePocketPiece(int section);
 void DrawCueAtBallNode();
 void DrawCueAtCueNode();
 void DrawCuePiece(int32_t list);
+// The cue's pieces above the rail tops beyond the rails, when the cue node drew them ahead of the
+// section pass, drawn again after a rail top's wood: the flat wood lies below them and must not
+// cover them (eyes above the rail tops). Called with display-list recording suspended: the
+// section pass is drawn live in every frame.
+void RedrawCueAboveRailTops();
 // Polygons in a piece list (tests).
 int CuePieceCount(int list);

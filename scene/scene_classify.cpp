@@ -17,6 +17,8 @@ DrawSection drawSections[DRAW_SECTION_COUNT];
 int drawSectionLeafCount = 0;
 CaromCorner caromCornerLeaves[CAROM_CORNER_MAX];
 int caromCornerCount = 0;
+BspLeaf* notchWoodLeaves[NOTCH_WOOD_MAX];
+int notchWoodCount = 0;
 JawVertex jawVertexList[JAW_VERTEX_MAX];
 int jawVertexCount = 0;
 CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];
@@ -268,6 +270,7 @@ int ClassifyScene() {
   jawVertexCount = 0;
   cuePolygonCount = 0;
   caromCornerCount = 0;
+  notchWoodCount = 0;
   drawSectionLeafCount = 0;
   int sectionWoodCount = 0;
   for (DrawSection& s : drawSections) s.leaf = s.wood = nullptr;
@@ -286,6 +289,14 @@ int ClassifyScene() {
           return;
         }
         drawSections[sectionWoodCount++].wood = &leaf;
+        return;
+      }
+      if (leaf.kind == LEAF_KIND_NOTCH_WOOD) {
+        if (notchWoodCount >= NOTCH_WOOD_MAX) {
+          overflow = true;
+          return;
+        }
+        notchWoodLeaves[notchWoodCount++] = &leaf;
         return;
       }
       if (tableKind == kCaromTable && leaf.polygonCount != 2) {

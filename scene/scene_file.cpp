@@ -390,9 +390,10 @@ void ClearSceneModel() {
   bspLeafCount = 0;
   clothLeaf = excludedLeaf = nullptr;
   cuePieceNode = tableNode = nullptr;
-  for (DrawSection& s : drawSections) s.leaf = nullptr;
+  for (DrawSection& s : drawSections) s.leaf = s.wood = nullptr;
   drawSectionLeafCount = 0;
   caromCornerCount = 0;
+  notchWoodCount = 0;
   jawVertexCount = 0;
   cuePolygonCount = 0;
 }

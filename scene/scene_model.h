@@ -20,6 +20,11 @@ constexpr int LEAF_KIND_CLOTH = 1;
 // A section's wood (its rail top and apron), listed under the cue-piece node after the sections
 // in section order and drawn right after its section.
 constexpr int LEAF_KIND_SECTION_WOOD = 4;
+// A piece of the flat rail top round a pocket notch, listed under the cue-piece node after the
+// sections' wood. Balls in and near the pocket pass in front of it or behind it, so the section
+// pass draws it at its own place among them.
+constexpr int LEAF_KIND_NOTCH_WOOD = 5;
+constexpr int NOTCH_WOOD_MAX = 16;
 constexpr int LEAF_KIND_EXCLUDED = 128;
 constexpr int NODE_KIND_CUE_PIECES = 1;
 constexpr int NODE_KIND_TABLE_TOP = 2;
@@ -121,6 +126,8 @@ extern DrawSection drawSections[DRAW_SECTION_COUNT];
 extern int drawSectionLeafCount;
 extern CaromCorner caromCornerLeaves[CAROM_CORNER_MAX];
 extern int caromCornerCount;
+extern BspLeaf* notchWoodLeaves[NOTCH_WOOD_MAX];
+extern int notchWoodCount;
 extern JawVertex jawVertexList[JAW_VERTEX_MAX];
 extern int jawVertexCount;
 extern CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];

@@ -5,9 +5,10 @@
 //   root:   room leaves, then node A
 //   A:      leg nodes (the four legs, far to near), then the table node
 //   table:  (y split at the cloth) table-top node, then the cue-piece node
-//   table top: cloth leaf, then pocket leaves, then the wood round the pocket notches
+//   table top: cloth leaf, then pocket leaves (carom: the wood of the four corners)
 //   cue pieces: the six rail sections in section order (carom: then the four corner leaves),
-//           then the six sections' wood (rail top and apron), drawn with their sections
+//           then the six sections' wood (rail top and apron), drawn with their sections, then
+//           the wood round the pocket notches in halves, each ordered against the balls
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,7 +29,7 @@ constexpr int kSideArcSteps = 8;
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr int kNodeCuePieces = 1, kNodeTableTop = 2, kNodeTable = 3;
-constexpr int kLeafSectionWood = 4;
+constexpr int kLeafSectionWood = 4, kLeafNotchWood = 5;
 const uint32_t kPocketMarker = Rgb(124, 124, 124);
 const uint32_t kPocketWall = Rgb(70, 70, 70);
 const uint32_t kPocketHole = Rgb(12, 12, 12);
@@ -162,12 +163,23 @@ void RailSection(Table& t, int leaf, RailEnd e0, RailEnd e1, Place place, P2 poc
     P2 p = place((e0.u[0] + e1.u[0]) / 2, -20.0);
     return At(p.x, -12.0, p.z);
   }();
-  std::vector<V3> slope;
-  for (int i = 0; i < 3; ++i)
-    if (i != 1 || jawFaces) slope.push_back(pt(e0.u[i], ws[i], t.SlopeY(ws[i])));
-  for (int i = 2; i >= 0; --i)
-    if (i != 1 || jawFaces) slope.push_back(pt(e1.u[i], ws[i], t.SlopeY(ws[i])));
-  s.AddPolygon(leaf, slope, kCushion, inward);
+  // The sloping top. With jaws its outline bends at the jaws' middle points, where it can turn
+  // inward, so it goes in two bands across the rail (cushion line to jaw middle, jaw middle to
+  // rail top), each of them convex.
+  auto band = [&](int from, int to) {
+    std::vector<V3> slope;
+    slope.push_back(pt(e0.u[from], ws[from], t.SlopeY(ws[from])));
+    slope.push_back(pt(e0.u[to], ws[to], t.SlopeY(ws[to])));
+    slope.push_back(pt(e1.u[to], ws[to], t.SlopeY(ws[to])));
+    slope.push_back(pt(e1.u[from], ws[from], t.SlopeY(ws[from])));
+    s.AddPolygon(leaf, slope, kCushion, inward);
+  };
+  if (jawFaces) {
+    band(0, 1);
+    band(1, 2);
+  } else {
+    band(0, 2);
+  }
   const V3 front = [&] {
     P2 p = place((e0.u[0] + e1.u[0]) / 2, -20.0);
     return At(p.x, 0.5, p.z);
@@ -177,12 +189,13 @@ void RailSection(Table& t, int leaf, RailEnd e0, RailEnd e1, Place place, P2 poc
   if (!jawFaces) return;
   const P2 ends[2] = {pocket0, pocket1};
   const RailEnd* profiles[2] = {&e0, &e1};
+  // Each jaw face in two flat pieces, from the cushion line to the jaw's middle point and on to
+  // the rail top's edge: the jaw's outline bends there.
   for (int k = 0; k < 2; ++k) {
     const RailEnd& r = *profiles[k];
-    std::vector<V3> face;
-    for (int i = 0; i < 3; ++i) face.push_back(pt(r.u[i], ws[i], t.SlopeY(ws[i])));
-    for (int i = 2; i >= 0; --i) face.push_back(pt(r.u[i], ws[i], kCloth));
-    s.AddPolygon(leaf, face, kCushion, At(ends[k].x, 0.0, ends[k].z));
+    for (int i = 0; i < 2; ++i)
+      Quad(s, leaf, pt(r.u[i], ws[i], t.SlopeY(ws[i])), pt(r.u[i + 1], ws[i + 1], t.SlopeY(ws[i + 1])),
+           pt(r.u[i + 1], ws[i + 1], kCloth), pt(r.u[i], ws[i], kCloth), kCushion, At(ends[k].x, 0.0, ends[k].z));
   }
 }
 
@@ -252,12 +265,19 @@ int SectionOfSide(const Table& t, int sx, int sz) {
 // The wood of each rail section: its flat rail top and the apron below it with a trim line,
 // drawn right after the section's cushion (so that a ball behind the near rail is hidden by
 // the rail's wood, and the near apron hides what lies behind it). The fans round the pocket
-// notches (and the carom corner squares) stay on the table top, in the returned leaf.
-int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionWood) {
+// notches go into leaves of their own, two halves per pocket (the corner fans split on the
+// diagonal, the side fans at z = 0), which the section pass orders against the balls. The
+// carom corner squares stay on the table top, in the returned leaf (-1 on the pocket tables).
+int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionWood, std::vector<int>& notchWood) {
   GenScene& s = *t.s;
-  const int leaf = s.AddLeaf(0);
+  const int leaf = t.carom ? s.AddLeaf(0) : -1;
   sectionWood.assign(6, 0);
   for (int& l : sectionWood) l = s.AddLeaf(kLeafSectionWood);
+  notchWood.clear();
+  auto notchLeaf = [&]() {
+    notchWood.push_back(s.AddLeaf(kLeafNotchWood));
+    return notchWood.back();
+  };
   const double y = kRailTop, hw = t.hw, hl = t.hl, rw = t.rw, Xo = t.Xo, Zo = t.Zo;
   const V3 up = At(0, -50, 0);
   auto topIn = [&](int target, const std::vector<P2>& pts) {
@@ -279,25 +299,31 @@ int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionW
       // Side piece between the side and the corner notch.
       sideTop(sx, sz, {M({hw + rw, t.S}, sx, sz), M({Xo, t.S}, sx, sz), M({Xo, hl}, sx, sz),
                        M({hw + rw + t.C, hl}, sx, sz), M({hw + rw, hl - t.C}, sx, sz)});
-      // Corner fan round the notch arc.
+      // Corner fan round the notch arc, the side rail's half and the end rail's half.
       int c0, c1;
       const std::vector<P2> o = CornerOutline(t, &c0, &c1);
       const P2 F = M({Xo, Zo}, sx, sz);
-      top({F, M({Xo, hl}, sx, sz), M(o[size_t(c0)], sx, sz)});
-      for (int i = c0; i < c1; ++i) top({F, M(o[size_t(i)], sx, sz), M(o[size_t(i + 1)], sx, sz)});
-      top({F, M(o[size_t(c1)], sx, sz), M({hw, Zo}, sx, sz)});
+      const int cMid = (c0 + c1) / 2;
+      const int sideHalf = notchLeaf(), endHalf = notchLeaf();
+      topIn(sideHalf, {F, M({Xo, hl}, sx, sz), M(o[size_t(c0)], sx, sz)});
+      for (int i = c0; i < c1; ++i)
+        topIn(i < cMid ? sideHalf : endHalf, {F, M(o[size_t(i)], sx, sz), M(o[size_t(i + 1)], sx, sz)});
+      topIn(endHalf, {F, M(o[size_t(c1)], sx, sz), M({hw, Zo}, sx, sz)});
       // Half of the end piece.
       endTop(sz, {M({0, hl + rw}, sx, sz), M({hw - t.C, hl + rw}, sx, sz), M({hw, hl + rw + t.C}, sx, sz),
                   M({hw, Zo}, sx, sz), M({0, Zo}, sx, sz)});
     }
     if (t.carom) continue;
-    // Side notch fan.
+    // Side notch fan, its halves at z > 0 and z < 0.
     int s0, s1;
     const std::vector<P2> o = SideOutline(t, &s0, &s1);
     const P2 F = M({Xo, 0}, sx, 1);
-    top({F, M({Xo, t.S}, sx, 1), M(o[size_t(s0)], sx, 1)});
-    for (int i = s0; i < s1; ++i) top({F, M(o[size_t(i)], sx, 1), M(o[size_t(i + 1)], sx, 1)});
-    top({F, M(o[size_t(s1)], sx, 1), M({Xo, -t.S}, sx, 1)});
+    const int sMid = (s0 + s1) / 2;
+    const int plusHalf = notchLeaf(), minusHalf = notchLeaf();
+    topIn(plusHalf, {F, M({Xo, t.S}, sx, 1), M(o[size_t(s0)], sx, 1)});
+    for (int i = s0; i < s1; ++i)
+      topIn(i < sMid ? plusHalf : minusHalf, {F, M(o[size_t(i)], sx, 1), M(o[size_t(i + 1)], sx, 1)});
+    topIn(minusHalf, {F, M(o[size_t(s1)], sx, 1), M({Xo, -t.S}, sx, 1)});
   }
   // Aprons: the end aprons whole, the side aprons in halves at z = 0.
   const double b = t.apronBottom, mid = kRailTop + 0.8;
@@ -494,14 +520,15 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
       pockets.push_back(int(s.leaves.size()));
     }
   }
-  std::vector<int> sectionWood;
-  const int wood = BuildWood(t, st.wood, st.trim, sectionWood);
+  std::vector<int> sectionWood, notchWood;
+  const int wood = BuildWood(t, st.wood, st.trim, sectionWood, notchWood);
   std::vector<int> cue = BuildSections(t);
   if (t.carom) {
     std::vector<int> corners = BuildCaromCorners(t);
     cue.insert(cue.end(), corners.begin(), corners.end());
   }
   cue.insert(cue.end(), sectionWood.begin(), sectionWood.end());
+  cue.insert(cue.end(), notchWood.begin(), notchWood.end());
 
   // Nodes. A chain visits its leaves in list order (second child before first).
   auto chain = [&](int kind, const std::vector<int>& list, int tail) {
@@ -519,7 +546,7 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
   s.AddNode(0, 1, kAlways, 0, -roomLeaf);
   const int cueNode = chain(kNodeCuePieces, cue, 0);
   std::vector<int> rest = pockets;
-  rest.push_back(wood);
+  if (wood >= 0) rest.push_back(wood);
   const int restNode = chain(0, rest, 0);
   const int topNode = s.AddNode(kNodeTableTop, 1, kAlways, restNode, -cloth);
   const int table = s.AddNode(kNodeTable, 1, kCloth, topNode, cueNode);

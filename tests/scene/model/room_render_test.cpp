@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,21 @@ void Rack() {
     }
 }
 
+// Each leaf's bounding box (min x, y, z, max x, y, z), for a quick miss test of a ray.
+std::vector<std::array<double, 6>> leafBoxes;
+
+void BuildLeafBoxes() {
+  leafBoxes.assign(size_t(bspLeafCount) + 1, {1e30, 1e30, 1e30, -1e30, -1e30, -1e30});
+  for (int l = 1; l <= bspLeafCount; ++l) {
+    const SceneVertexList* v = bspLeaves[l].vertexList;
+    for (int i = 0; v && i < v->count; ++i)
+      for (int k = 0; k < 3; ++k) {
+        leafBoxes[size_t(l)][k] = std::min(leafBoxes[size_t(l)][k], v->vertices[i][k]);
+        leafBoxes[size_t(l)][k + 3] = std::max(leafBoxes[size_t(l)][k + 3], v->vertices[i][k]);
+      }
+  }
+}
+
 class RoomRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,6 +107,7 @@ class RoomRenderTest : public ::testing::Test {
     GfxRecalcLayout();
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/" + kRooms[kind] + "_16.scn";
     ASSERT_EQ(LoadSceneFile(path.c_str(), 1), 0);
+    BuildLeafBoxes();
     Rack();
   }
   // BZ_SCENE_DUMP=folder writes each frame as a PPM picture for a look by eye.
@@ -160,17 +177,39 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
 
 namespace {
 
-// The colour a depth-buffered renderer would show at a pixel: the nearest front-facing scene
-// polygon along the pixel's ray, beyond the near plane; 0 when none.
-uint16_t ReferencePixel(int px, int py) {
+// The world direction of a pixel's ray, scaled so that its component along the view axis is 1.
+void PixelRay(int px, int py, double* d) {
   const double dx = (px + 0.5 - viewCentreXf) / projScaleX, dy = (py + 0.5 - viewCentreYf) / projScaleY;
-  double d[3];
   for (int k = 0; k < 3; ++k) d[k] = cameraRight[k] * dx + cameraUp[k] * dy + cameraForward[k];
+}
+
+bool RayMissesBox(const double* d, const std::array<double, 6>& box) {
+  double t0 = 0, t1 = 1e30;
+  for (int k = 0; k < 3; ++k) {
+    const double lo = box[size_t(k)] - 1e-6, hi = box[size_t(k) + 3] + 1e-6;
+    if (d[k] == 0) {
+      if (cameraEye[k] < lo || cameraEye[k] > hi) return true;
+      continue;
+    }
+    double a = (lo - cameraEye[k]) / d[k], b = (hi - cameraEye[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+  }
+  return t0 > t1;
+}
+
+// What a depth-buffered renderer would show at a pixel: the nearest front-facing scene polygon
+// along the pixel's ray, beyond the near plane. Returns its depth (1e30 when none) and colour.
+double ReferenceHit(int px, int py, uint16_t* shown) {
+  double d[3];
+  PixelRay(px, py, d);
   double best = 1e30;
   uint16_t colour = 0;
   for (int l = 1; l <= bspLeafCount; ++l) {
     const BspLeaf& leaf = bspLeaves[l];
     if (&leaf == excludedLeaf || !leaf.vertexList) continue;
+    if (size_t(l) < leafBoxes.size() && RayMissesBox(d, leafBoxes[size_t(l)])) continue;
     for (int i = 0; i < leaf.polygonCount; ++i) {
       const ScenePolygon& p = leaf.polygons[i];
       if (&leaf == clothLeaf && i > 0) continue;
@@ -196,7 +235,29 @@ uint16_t ReferencePixel(int px, int py) {
       colour = uint16_t(leaf.materials[i].colour);
     }
   }
+  *shown = colour;
+  return best;
+}
+
+// The colour of the nearest scene polygon at a pixel; 0 when none.
+uint16_t ReferencePixel(int px, int py) {
+  uint16_t colour = 0;
+  ReferenceHit(px, py, &colour);
   return colour;
+}
+
+// Depth at which a pixel's ray meets a sphere about c; 1e30 when it misses.
+double SphereHit(int px, int py, const double* c, double radius) {
+  double d[3];
+  PixelRay(px, py, d);
+  const double o[3] = {cameraEye[0] - c[0], cameraEye[1] - c[1], cameraEye[2] - c[2]};
+  const double a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  const double b = o[0] * d[0] + o[1] * d[1] + o[2] * d[2];
+  const double q = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - radius * radius;
+  const double disc = b * b - a * q;
+  if (disc < 0) return 1e30;
+  const double t = (-b - std::sqrt(disc)) / a;
+  return t > 0 ? t : 1e30;
 }
 
 }  // namespace
@@ -534,4 +595,149 @@ TEST_F(RoomRenderTest, BallBehindTheNearRailIsHiddenByTheRail) {
       EXPECT_EQ(changedBelow, 0) << "the ball shows through the near rail (from row " << firstRow << ")";
     }
   }
+}
+
+// A ball in a pocket mouth or inside the pocket, seen from eyes all round the pocket (low ones
+// just above and below the rail tops included), shows where a depth-buffered picture of the
+// table and the ball shows it: the wood round the pocket's notch and the rail's jaws hide its
+// lower part from behind the pocket, and nothing of the table covers the part that is in view.
+TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
+  shadedTable = 0;
+  noTextures = 1;
+  ballShadowsF = 0;
+  for (int kind : {1, 2, 3}) {
+    Load(kind);
+    const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
+    // Eyes below the rail tops stay over the cloth or clear of the table's wood.
+    const double clearX = tableOutlinePoints[0][0] + 5.0, clearZ = tableOutlinePoints[0][2] + 5.0;
+    int checked = 0, failures = 0;
+    std::vector<std::string> failed;
+    for (int pocket = 0; pocket < POCKET_COUNT; ++pocket) {
+      const double* c = cushionLines.predictPocketCentres[pocket];
+      const bool side = pocket >= POCKET_SIDE_NEG_X;
+      const double sx = c[0] < 0 ? -1 : 1, sz = side ? 0 : (c[2] < 0 ? -1 : 1);
+      // In the mouth between the jaws, and inside the pocket beyond the cushion lines.
+      const double mouth = side ? 0.3 : tableGeometry.cornerPocketOpening / 2;
+      for (double depth : {-mouth, 0.5}) {
+        const double ball[3] = {sx * (hw + depth), 0, sz * (hl + depth)};
+        for (double dist : {8.0, 17.0})
+          for (int a = 0; a < 12; ++a)
+            for (double y : {-0.15, -0.8, -2.0, -6.0}) {
+              const double ang = a * 3.14159265358979 / 6;
+              const double ex = ball[0] + dist * std::cos(ang), ez = ball[2] + dist * std::sin(ang);
+              const bool overCloth = std::fabs(ex) < hw - 1 && std::fabs(ez) < hl - 1;
+              const bool clear = std::fabs(ex) > clearX || std::fabs(ez) > clearZ;
+              if (y > RAIL_TOP_Y - 0.3 && !overCloth && !clear) continue;
+              const std::string at = std::string(kRooms[kind]) + " pocket " + std::to_string(pocket) + " depth " +
+                                     std::to_string(depth) + " eye " + std::to_string(ex) + " " + std::to_string(y) +
+                                     " " + std::to_string(ez);
+              LookAt(ex, y, ez, ball[0], ball[1], ball[2]);
+              for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+              const std::vector<uint16_t> without = FreshFrame();
+              balls[3].phase = 1;
+              for (int k = 0; k < 3; ++k) balls[3].pos[k] = ball[k];
+              const std::vector<uint16_t> with = FreshFrame();
+              // The ball's box on the screen.
+              transformPoint[0] = ball[0] - cameraEye[0];
+              transformPoint[1] = ball[1] - cameraEye[1];
+              transformPoint[2] = ball[2] - cameraEye[2];
+              double cam[3];
+              TransformToCamera(cam);
+              int centre[2];
+              ProjectToScreen(cam, centre);
+              const int r = int(focalLength / cam[2] * 1.3) + 3;
+              int wrongShown = 0, wrongHidden = 0, inBall = 0;
+              for (int py = std::max(0, centre[1] - r); py < std::min(int(viewRect.height), centre[1] + r); py += 3)
+                for (int px = std::max(0, centre[0] - r); px < std::min(int(viewRect.width), centre[0] + r); px += 3) {
+                  // Well inside the ball's outline only, clear of the disc's soft edge.
+                  if (SphereHit(px, py, ball, 0.8) >= 1e30) continue;
+                  ++inBall;
+                  const double tb = SphereHit(px, py, ball, 1.0);
+                  uint16_t colour;
+                  const double ts = ReferenceHit(px, py, &colour);
+                  const size_t i = size_t(py) * viewRect.width + px;
+                  const bool shown = with[i] != without[i];
+                  wrongShown += shown && ts < tb - 0.05;
+                  wrongHidden += !shown && tb < ts - 0.05;
+                }
+              ASSERT_GT(inBall, 20) << at;
+              // A sample or two may differ where an occluder's edge crosses the ball.
+              if (wrongShown > 2 || wrongHidden > 2) {
+                if (failed.size() < 8)
+                  failed.push_back(at + ": of " + std::to_string(inBall) + " samples " + std::to_string(wrongShown) +
+                                   " show the ball through what lies in front of it, " +
+                                   std::to_string(wrongHidden) + " cover it where it is in view");
+                ++failures;
+              }
+              ++checked;
+            }
+      }
+    }
+    EXPECT_GT(checked, 200) << kRooms[kind];
+    std::string first;
+    for (const std::string& f : failed) first += "\n  " + f;
+    EXPECT_EQ(failures, 0) << "eyes of " << checked << ", among them:" << first;
+  }
+  shadedTable = 1;
+  ballShadowsF = 1;
+}
+// A cue laid back over a rail from a ball by the cushion shows over the rail's flat wood, also
+// round a corner pocket's notch: the wood lies below it.
+TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
+  Load(1);
+  const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
+  const double rw = tableGeometry.railWidth;
+  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+  balls[0].phase = 1;
+  matchState.cueDistance = 1.5;
+  matchState.cueElevation = 0.15;
+  matchState.tipOffsetX = matchState.tipOffsetY = 0;
+  struct Case {
+    const char* name;
+    double ball[2], aim[2], eye[3], target[3];
+    double along;  // how far beyond the cushion line the checked point of the cue lies
+  } cases[] = {{"end rail", {0, hl - 2.5}, {0, 1}, {0, -10, hl - 25}, {0, 0, hl + 8}, rw + 1.75},
+               {"corner notch", {hw - 1.2, hl - 1.2}, {0.70710678, 0.70710678}, {hw - 15, -8, hl - 15},
+                {hw + 4, 0, hl + 4}, 3.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    balls[0].pos[0] = c.ball[0];
+    balls[0].pos[2] = c.ball[1];
+    matchState.aimDirection[0] = c.aim[0];
+    matchState.aimDirection[1] = 0;
+    matchState.aimDirection[2] = c.aim[1];
+    LookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2]);
+    cueVisibleF = 0;
+    const std::vector<uint16_t> bare = FreshFrame();
+    cueVisibleF = 1;
+    const std::vector<uint16_t> cue = FreshFrame();
+    // The point of the cue's axis over the wood.
+    const double* tip = cueTipCentre;
+    const double* butt = cueButtCentre;
+    const double sideCoordinate = c.aim[1] > 0.9 ? hl + c.along : hw + c.along;
+    const int k = c.aim[1] > 0.9 ? 2 : 0;
+    const double f = (sideCoordinate - tip[k]) / (butt[k] - tip[k]);
+    ASSERT_GT(f, 0);
+    ASSERT_LT(f, 1);
+    double p[3];
+    for (int j = 0; j < 3; ++j) p[j] = tip[j] + f * (butt[j] - tip[j]);
+    ASSERT_LT(p[1], RAIL_TOP_Y) << "the cue rises above the rail top there";
+    for (int j = 0; j < 3; ++j) transformPoint[j] = p[j] - cameraEye[j];
+    double cam[3];
+    TransformToCamera(cam);
+    int at[2];
+    ProjectToScreen(cam, at);
+    ASSERT_GE(at[0], 1);
+    ASSERT_GE(at[1], 1);
+    ASSERT_LT(at[0], viewRect.width - 1);
+    ASSERT_LT(at[1], viewRect.height - 1);
+    int covered = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const size_t i = size_t(at[1] + dy) * viewRect.width + size_t(at[0] + dx);
+        covered += cue[i] != bare[i];
+      }
+    EXPECT_EQ(covered, 9) << "the cue is hidden by the wood at " << at[0] << " " << at[1];
+  }
+  cueVisibleF = 0;
 }
