@@ -327,7 +327,32 @@ void SetRuleFieldDefaults(MatchState& m) {
 }
 
 // Checks common to both forms, after the fields are read.
+// Every value of the state section is a unit vector's component, a fraction, or a length, angle
+// or speed of table size. The limit is what the legacy fixed point can hold; anything beyond is
+// damage that would leave the cameras and the cue somewhere at infinity.
+constexpr double STATE_VALUE_LIMIT = 32768.0;
+bool AllWithin(const double* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(v[i]) > STATE_VALUE_LIMIT) return false;
+  return true;
+}
+bool StateInReach(const MatchState& m, double firstDistance, double secondDistance) {
+  const double* vectors[] = {m.cueSide,           m.cueUp,              m.cueBack,
+                             m.aimDirection,      m.rerackCueBallPosition, m.rerackBallPosition,
+                             m.aimView.target,    m.aimView.negRight,   m.aimView.negUp,
+                             m.aimView.negForward, m.lineUpView.negRight, m.lineUpView.negUp,
+                             m.lineUpView.negForward};
+  for (const double* v : vectors)
+    if (!AllWithin(v, 3)) return false;
+  const double values[] = {m.tipOffsetX,   m.tipOffsetY,       m.cueDistance,      m.cueElevation,
+                           m.wantedElevation, m.tipDepth,       m.strokeSpeed,      m.aimView.centreX,
+                           m.aimView.centreY, m.lineUpView.centreX, m.lineUpView.centreY, firstDistance,
+                           secondDistance};
+  return AllWithin(values, 13);
+}
+
 bool CheckState(MatchState& m, double firstDistance, double secondDistance) {
+  if (!StateInReach(m, firstDistance, secondDistance)) return false;
   if (!IsPlayer(m.currentPlayer) || !IsPlayer(m.breakingPlayer)) return false;
   if (!IsGames(m.scoreboard[2]) || !IsGames(m.scoreboard[3]) || !IsGames(m.scoreboard[7]))
     return false;
@@ -458,7 +483,7 @@ bool PropsInRange(const TableProps& p) {
 
 // Checks shared by both forms of the match section.
 bool CheckMatchFields(const GameFile& f) {
-  if (!std::isfinite(f.hitForce)) return false;
+  if (!std::isfinite(f.hitForce) || std::fabs(f.hitForce) > STATE_VALUE_LIMIT) return false;
   if (f.gameType < 0 || f.gameType > MAX_GAME_TYPE) return false;
   if (f.currentOpponent < -1 || f.currentOpponent > OpponentIndexMax()) return false;
   if (f.selectedBall < 0 || f.selectedBall >= BALL_SLOTS) return false;
