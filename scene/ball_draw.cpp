@@ -451,11 +451,13 @@ void DrawVisibleBalls() {
     if (!e || (e->kind & 3) == 0 || (e->kind & 3) == 2) continue;
     ++seen;
     if (!(e->kind & OBJ_OVER_RAIL)) continue;
+    // The rail shadow follows the shadows preference like the cloth shadows. From eyes at or
+    // below the rail tops the ball comes before the table and its rail shadow is drawn with the
+    // section it falls on, after that section's cushion (the section pass).
     if (cameraEye[1] >= RAIL_TOP_Y) {
       ballDrawRoutine(*e);
-      DrawRailShadow(e->index);
     } else {
-      DrawRailShadow(e->index);
+      if (ballShadowsF) DrawRailShadow(e->index);
       ballDrawRoutine(*e);
     }
   }

@@ -20,6 +20,7 @@
 #include "scene/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
+#include "scene/shadows.h"
 #include "scene/table_geometry.h"
 
 uint8_t occlusionPlaneCount = 0;
@@ -696,9 +697,24 @@ void DrawRailSection(BspLeaf* leaf) {
   DrawSectionLeaf(*leaf);
 }
 
+// From eyes at or below the rail tops the balls flying over the rails are drawn before the
+// table, so their shadows on a cushion's top go right after that cushion, on it.
+void DrawRailShadowsOnSection(int s) {
+  if (!ballShadowsF || !(cameraEye[1] >= RAIL_TOP_Y)) return;
+  int seen = 0;
+  for (int i = 0; i < OBJECT_LIST_MAX && seen < objectCount; ++i) {
+    const ObjectRecord* e = objectList[i];
+    if (!e || (e->kind & 3) == 0 || (e->kind & 3) == 2) continue;
+    ++seen;
+    if (!(e->kind & OBJ_OVER_RAIL) || !e->ball) continue;
+    if (ShadowEdgeSide(e->ball->pos[0], e->ball->pos[2]) - 1 == s) DrawRailShadow(e->index);
+  }
+}
+
 // A section's cushion, then its wood over it: the rail top hides what lies behind the rail.
-void DrawSectionWithWood(const DrawSection& d) {
+void DrawSectionWithWood(const DrawSection& d, int s) {
   DrawRailSection(d.leaf);
+  DrawRailShadowsOnSection(s);
   if (d.wood) {
     DrawLeafPlain(*d.wood);
     RedrawCueAboveRailTops();
@@ -712,10 +728,10 @@ void DrawSectionNow(int s) {
     const double* e = cameraEye;
     const bool after = e[d.axis] * d.cueOrderPlane[0] + e[1] * d.cueOrderPlane[1] >= d.cueOrderPlane[2];
     if (!after) DrawCueOverRail();
-    DrawSectionWithWood(d);
+    DrawSectionWithWood(d, s);
     if (after) DrawCueOverRail();
   } else {
-    DrawSectionWithWood(d);
+    DrawSectionWithWood(d, s);
   }
   ResumeDisplayListRecording();
 }

@@ -263,6 +263,10 @@ void DrawRailShadow(int slot) {
   if (!(a * eyeAxis + b * cameraEye[1] >= c)) return;
   const bool flat = !lightedBalls || bitsPerPixel == 8;
   for (int r = 0; r < SHADOW_RIM_POINTS; ++r) {
+    // The part under the rail is cut afresh: from eyes at or below the rail tops the ball and
+    // its rail shadow are drawn before the cloth shadows that would otherwise have kept it.
+    ShadowPart cloth[3];
+    ClipShadowTriangle(slot, r, side, cloth);
     const ShadowPart& part = railShadowParts[slot][r];
     if (part.count < 3) continue;
     double heights[SHADOW_PART_MAX];

@@ -741,3 +741,50 @@ TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
   }
   cueVisibleF = 0;
 }
+
+// A ball flying over the end rail of the championship table casts its shadow onto the cushion's
+// sloping top, seen from above the rail tops and from below them (the eye over the cloth), in
+// the full redraw and in the replayed frames after it.
+TEST_F(RoomRenderTest, RailShadowShowsFromEyesBelowTheRailTopsToo) {
+  Load(1);
+  const double hl = tableGeometry.tableHalfLength;
+  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+  balls[3].phase = 1;
+  balls[3].pos[0] = 0;
+  balls[3].pos[1] = -2.5;
+  balls[3].pos[2] = hl + 0.8;
+  // The shadow's centre lifted onto the +z cushion's top.
+  const double* plane = cushionTopPlanes[4];
+  const double shadow[3] = {0, (plane[2] - plane[0] * balls[3].pos[2]) / plane[1], balls[3].pos[2]};
+  for (double eyeY : {-3.0, -0.2}) {
+    SCOPED_TRACE(eyeY);
+    LookAt(2, eyeY, hl - 14, 0, 0, hl + 1);
+    ballShadowsF = 0;
+    const std::vector<uint16_t> bare = FreshFrame();
+    ballShadowsF = 1;
+    const std::vector<uint16_t> full = FreshFrame();
+    Dump(std::string("rail_shadow_") + (eyeY < -1 ? "high" : "low"));
+    for (TableBall& b : balls) b.changed = 0;
+    DrawFrame();
+    ASSERT_EQ(sceneDirtyF, 0);
+    const std::vector<uint16_t> replay = Shown();
+    for (int j = 0; j < 3; ++j) transformPoint[j] = shadow[j] - cameraEye[j];
+    double cam[3];
+    TransformToCamera(cam);
+    int at[2];
+    ProjectToScreen(cam, at);
+    ASSERT_GE(at[0], 1);
+    ASSERT_GE(at[1], 1);
+    ASSERT_LT(at[0], viewRect.width - 1);
+    ASSERT_LT(at[1], viewRect.height - 1);
+    int inFull = 0, inReplay = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const size_t i = size_t(at[1] + dy) * viewRect.width + size_t(at[0] + dx);
+        inFull += full[i] != bare[i];
+        inReplay += replay[i] != bare[i];
+      }
+    EXPECT_EQ(inFull, 9) << "no rail shadow at " << at[0] << " " << at[1];
+    EXPECT_EQ(inReplay, 9) << "no rail shadow in the replay at " << at[0] << " " << at[1];
+  }
+}
