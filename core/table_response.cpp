@@ -163,6 +163,9 @@ double CushionRebound(BallState* s, const double* N, int, int) {
   double vs = vc[2] - c.h * c.op * c.T3;
   vs = vs + c.k / 2;
   vn = vn - c.k / 2;
+  // A throw against the rebound could leave the ball heading into the cushion, to meet it
+  // again at once, gaining speed with every repeat: it always leaves at the minimum speed.
+  if (vn > -CUSHION_MIN_LEAVE) vn = -CUSHION_MIN_LEAVE;
   double nv[3] = {vn, vy, vs}, nw[3];
   CushionSpin(c, wc, nw);
   double vel[3], spin[3];

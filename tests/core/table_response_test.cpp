@@ -27,6 +27,27 @@ TEST(CushionResponse, SquareHitRestitutionBySpeed) {
   }
 }
 
+// A ball grazing a jaw face with heavy spin: the throw must not turn the rebound back into
+// the face, or the next contact comes at once and every repeat adds speed (a cue ball placed
+// in a pocket's mouth once ran 22,000 contacts and left at thirty times its stroke speed).
+TEST(CushionResponse, GrazingSpinningBallAlwaysLeavesTheCushion) {
+  SetupTable(TABLE_CHAMP_POOL);
+  double n[3] = {0.6146, 0.0, 0.7888};
+  NormalizeXZ(n);
+  BallState s = MovingBall(20.32, -44.14, -0.7909, 0.6119, 73.64, PHASE_SLIDING);
+  NormalizeXZ(s.dir);
+  s.rate = 28.70;
+  s.axis[0] = 0.5871;
+  s.axis[1] = 0.4753;
+  s.axis[2] = 0.6553;
+  Normalize3(s.axis);
+  for (int i = 0; i < 3; ++i) {
+    CushionRebound(&s, n);
+    const double away = s.speed * (s.dir[0] * n[0] + s.dir[2] * n[2]);
+    EXPECT_GE(away, 0.1 - 1e-9) << "contact " << i;
+  }
+}
+
 TEST(CushionResponse, HitKeepsTheBallInsideTheCushionLines) {
   SetupTable(TABLE_CHAMP_POOL);
   BallState s = MovingBall(tableGeometry.tableHalfWidth - 0.5, 3, 1, 0, 20, PHASE_ROLLING);
