@@ -23,7 +23,8 @@ void BM_Soak(benchmark::State& state) {
   // against the computer.
   const bool computer = state.range(1) == 1;
   const bool mixed = state.range(1) == 2;
-  int64_t strokes = 0, games = 0, faults = 0, undecided = 0, matches = 0, longestTurn = 0;
+  int64_t strokes = 0, games = 0, faults = 0, undecided = 0, matches = 0, longestTurn = 0, busiestShot = 0;
+  double longestShot = 0.0;
   for (auto _ : state) {
     for (int i = 0; i < SeedCount(); ++i) {
       soak::SoakConfig cfg;
@@ -40,6 +41,8 @@ void BM_Soak(benchmark::State& state) {
       const soak::SoakResult r = soak::PlaySoakMatch(cfg);
       ++matches;
       if (r.maxTurnPasses > longestTurn) longestTurn = r.maxTurnPasses;
+      if (r.maxShotEvents > busiestShot) busiestShot = r.maxShotEvents;
+      if (r.maxShotSeconds > longestShot) longestShot = r.maxShotSeconds;
       strokes += r.strokes;
       games += r.games;
       if (!r.fault.empty()) {
@@ -59,6 +62,8 @@ void BM_Soak(benchmark::State& state) {
   state.counters["faults"] = static_cast<double>(faults);
   state.counters["undecided"] = static_cast<double>(undecided);
   state.counters["longest_turn_passes"] = static_cast<double>(longestTurn);
+  state.counters["busiest_shot_events"] = static_cast<double>(busiestShot);
+  state.counters["longest_shot_s"] = longestShot;
   state.SetLabel(soak::TypeName(type));
 }
 

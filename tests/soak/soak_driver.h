@@ -78,6 +78,8 @@ struct SoakResult {
   int pushOuts = 0;
   int clockExpired = 0;
   int maxTurnPasses = 0;    // the longest computer turn, in game-loop passes
+  int maxShotEvents = 0;    // the busiest shot's physics events
+  double maxShotSeconds = 0.0;
   int winner = -1;
   std::string fault;        // empty when every invariant held
 };
@@ -294,7 +296,17 @@ inline int PocketFor(int ball, double* ghostX, double* ghostZ, double* cutOut = 
 inline void PlaceCueBall(Dice& dice) {
   for (int i = 0; i < 4; ++i) {
     double dx = dice.Range(-20.0, 20.0), dz = dice.Range(-20.0, 20.0);
-    if (LimitPlacementMove(0, &dx, &dz)) {
+    if (std::getenv("BZ_SOAK_PLACE")) {
+      const double l = std::hypot(dx, dz);
+      const int saved = selectedBall;
+      selectedBall = 0;
+      const double lim = BallTravelLimit(dx / l, dz / l);
+      selectedBall = saved;
+      std::printf("place from (%.4f %.4f) by (%.3f %.3f) limit %.4f next %.6f", balls[0].pos[0], balls[0].pos[2], dx, dz, lim, nextEventTime);
+    }
+    const bool moved = LimitPlacementMove(0, &dx, &dz);
+    if (std::getenv("BZ_SOAK_PLACE")) std::printf(" -> %d (%.3f %.3f)\n", moved, dx, dz);
+    if (moved) {
       balls[0].pos[0] += dx;
       balls[0].pos[2] += dz;
       balls[0].changed = 1;
@@ -435,6 +447,9 @@ inline int ComputerTurn(int* passesOut) {
   return -1;
 }
 
+inline int lastShotEvents = 0;       // physics events of the last shot
+inline double lastShotSeconds = 0.0; // its simulated length
+
 // Plays the running shot to rest (the Finish Shot key's path) and runs the end of shot.
 inline bool FinishShot() {
   finishShotF = 1;
@@ -444,6 +459,8 @@ inline bool FinishShot() {
     Tick(1);
   }
   if (playbackMode != 0) return false;
+  lastShotEvents = liveShotEvents;
+  lastShotSeconds = simClock;
   EndOfShot(1);
   for (int pass = 0; pass < END_OF_SHOT_CAP; ++pass) {
     Tick(FRAME_MS);
@@ -879,6 +896,8 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
     }
     const int outcome = matchState.shotOutcome;
     if (outcome == OUTCOME_FOUL) ++r.fouls;
+    if (lastShotEvents > r.maxShotEvents) r.maxShotEvents = lastShotEvents;
+    if (lastShotSeconds > r.maxShotSeconds) r.maxShotSeconds = lastShotSeconds;
     if (std::getenv("BZ_SOAK_TRACE")) {
       std::printf("s%d p%d->%d flags %02x->%02x out %d why %d score %d:%d games %d:%d fouls %d:%d first %d made",
                   r.strokes, before.shooter, matchState.currentPlayer, before.state.shotFlags, matchState.shotFlags,
@@ -887,10 +906,13 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
                   matchState.scoreboard[5], shotTally.firstBallHit);
       for (int b = 0; b < BALL_SLOTS; ++b)
         if (shotTally.pocketOfBall[b] < 6) std::printf(" %d@%d", b, shotTally.pocketOfBall[b]);
-      std::printf(" called %d@%d", before.state.calledShotBall(), before.state.calledShotPocket());
+      std::printf(" called %d@%d events %d", before.state.calledShotBall(), before.state.calledShotPocket(), lastShotEvents);
       std::printf("\n");
     }
-    std::string f = CheckTable(r.strokes);
+    std::string f;
+    if (lastShotEvents >= liveShotEventCap)
+      f = Fault(r.strokes, "the shot was closed at the event cap after %.1f s", lastShotSeconds);
+    if (f.empty()) f = CheckTable(r.strokes);
     if (f.empty()) f = CheckNoBallLost(r.strokes, before);
     if (f.empty()) f = CheckScores(r.strokes, before);
     if (f.empty()) f = CheckTurnState(r.strokes);
