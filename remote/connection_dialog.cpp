@@ -80,8 +80,9 @@ int EnterGameNameQt(char* name) {
   QDialog d(MainWindowWidget());
   d.setWindowTitle(QStringLiteral("Enter Network Game Name"));
   auto* layout = new QVBoxLayout(&d);
-  auto* edit = new QLineEdit(QString::fromUtf8(name), &d);
+  auto* edit = new QLineEdit(DlgText(name), &d);
   edit->setMaxLength(DP_SESSION_NAME_MAX);
+  LimitToGameText(edit);
   SetDlgItemId(edit, EDIT_GAME_NAME);
   layout->addWidget(edit);
   auto* row = new QHBoxLayout;
@@ -96,9 +97,9 @@ int EnterGameNameQt(char* name) {
   const bool accepted = d.exec() == QDialog::Accepted;
   RedrawMainWindow();
   if (!accepted) return 0;
-  const QByteArray text = edit->text().toUtf8().left(DP_SESSION_NAME_MAX);
+  const std::string text = DlgBytes(edit->text()).substr(0, DP_SESSION_NAME_MAX);
   std::memset(name, 0, DP_SESSION_NAME_MAX + 1);
-  std::memcpy(name, text.constData(), size_t(text.size()));
+  std::memcpy(name, text.data(), text.size());
   return 1;
 }
 
@@ -136,7 +137,7 @@ class SelectSessionDialog : public QDialog {
     sessions_.clear();
     const bool done = EnumSessions(address_->text().toStdString(), &sessions_);
     for (const SessionEntry& s : sessions_)
-      list_->addItem(QStringLiteral("%1 (%2)").arg(QString::fromStdString(s.name), QString::fromStdString(s.address)));
+      list_->addItem(QStringLiteral("%1 (%2)").arg(DlgText(s.name), QString::fromStdString(s.address)));
     if (!sessions_.empty()) list_->setCurrentRow(0);
     ok_->setEnabled(!sessions_.empty());
     refresh_->setEnabled(true);
