@@ -12,8 +12,33 @@
 #include "core/table_mesh.h"
 #include "core/table_response.h"
 #include "core/snooker_mesh.h"
+#include "core/vec_math.h"
 
 namespace {
+
+// Unit direction from a mesh element (as the predictions see it) to a ball centre; false when
+// the centre lies on the element.
+bool MeshAwayDirection(const TablePiece& tp, int kind, int element, const double* P, double* away) {
+  if (kind == MESH_KIND_FACE) {
+    for (int i = 0; i < 3; ++i) away[i] = tp.faces[element].normal[i];
+    return true;
+  }
+  double foot[3];
+  if (kind == MESH_KIND_VERTEX) {
+    for (int i = 0; i < 3; ++i) foot[i] = tp.vertices[element][i];
+  } else {
+    const double* A = tp.edges[element].ends[0];
+    const double* B = tp.edges[element].ends[1];
+    double u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const double len2 = Dot3(u, u);
+    double t = len2 > 0.0 ? ((P[0] - A[0]) * u[0] + (P[1] - A[1]) * u[1] + (P[2] - A[2]) * u[2]) / len2 : 0.0;
+    t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    for (int i = 0; i < 3; ++i) foot[i] = A[i] + t * u[i];
+  }
+  for (int i = 0; i < 3; ++i) away[i] = P[i] - foot[i];
+  return Normalize3(away) > 0.0;
+}
+
 constexpr double SAME_INSTANT = 1e-6;
 constexpr double NEAR_PAIR_WINDOW = 0.0625;
 constexpr double SLOW_SPEED = 0.125;
@@ -370,6 +395,8 @@ void DispatchTableEvent(BallState* nextStep, MotionSegment* segments, const Even
       if (element >= tp.faceCount) return;
       impact = MeshFaceResponse(s, tp.faces[element].normal, code);
     }
+    double away[3];
+    if (MeshAwayDirection(tp, kind, element, s->pos, away)) KeepLeavingMesh(s, away);
     ReloadSegment(s, seg);
     QueueRailSound(impact);
     return;

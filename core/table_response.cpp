@@ -19,6 +19,7 @@ constexpr double TWO_SEVENTHS = 2.0 / 7.0;
 constexpr double CUSHION_MIN_LEAVE = 0.1;
 constexpr double NOSE_MIN_LEAVE = 5.0;
 constexpr double EDGE_MIN_LEAVE = 5.0;
+constexpr double MESH_MIN_LEAVE = 0.1;
 constexpr double NOSE_LOW = 0.125;
 constexpr double FACE_RESTITUTION = 0.9;
 constexpr double FACE_FRICTION = 0.1;
@@ -297,6 +298,17 @@ double CushionNoseResponse(BallState* s, const double* edge) {
   StoreMotion(s, vel, spin);
   s->phase = PHASE_AIRBORNE;
   return impact;
+}
+
+void KeepLeavingMesh(BallState* s, const double* away) {
+  if (s->phase != PHASE_AIRBORNE) return;
+  double v[3], w[3];
+  Scale(s->dir, s->speed, v);
+  const double d = Dot3(v, away);
+  if (d >= MESH_MIN_LEAVE) return;
+  for (int i = 0; i < 3; ++i) v[i] += (MESH_MIN_LEAVE - d) * away[i];
+  Scale(s->axis, s->rate, w);
+  StoreMotion(s, v, w);
 }
 
 double MeshFaceResponse(BallState* s, const double* normal, EventCode code) {

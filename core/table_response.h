@@ -19,6 +19,10 @@ double CushionNoseResponse(BallState* state, const double* edge);
 double MeshFaceResponse(BallState* state, const double* normal, EventCode code);
 double MeshEdgeResponse(BallState* state, const double* edge, EventCode code);
 double MeshVertexResponse(BallState* state, const double* vertex, EventCode code);
+// After a mesh response: an airborne ball that would still close on the element it met (the
+// snooker jaws respond to a rounded stand-in) gets the minimum leave speed along `away`, the
+// unit direction from the element to its centre, so that it does not meet it again at once.
+void KeepLeavingMesh(BallState* state, const double* away);
 
 double railCurve(double x);
 double CushionRestitution(double f);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "opponent/opponent_services.h"
+#include "rules/rules.h"
 
 namespace {
 BallState Flying(double x, double y, double z, double vx, double vy, double vz) {
@@ -81,5 +83,55 @@ TEST(Airborne, BallJumpedOverTheRailLeavesTheTable) {
   EXPECT_LT(events, 200);
   const BallState& end = stateQueue[stateRecordIndex];
   EXPECT_EQ(end.phase, PHASE_OFF_TABLE);
+}
+// A jump shot from the cue ball resting in a snooker corner's jaws: the cue ball meets a jaw
+// edge in the air, and the rounded jaw's response must send it away from that edge. It used to
+// meet the edge again and again at the same instant, gaining speed every time, until the event
+// cap closed the shot.
+TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
+  SetupTable(TABLE_SNOOKER);
+  gameType = GAME_SNOOKER;
+  ballCount = 22;
+  const double table[][3] = {
+      {0, -33.243547271260312, 66.885427474649276}, {1, -12.918543649124743, 55.112960679179572},
+      {2, -28.871526210981223, 50.733203035799079}, {3, 19.190722858540216, 3.0805385032533099},
+      {4, -27.167541291447534, -37.742864269558076}, {5, 31.807535668662588, 41.557392403841725},
+      {6, 0.40734383850529277, 59.884317067032327}, {7, -17.913841688007789, 61.480260861333527},
+      {8, -19.357486413774993, -53.967566377799464}, {9, 30.604265366084789, 43.366422588986573},
+      {10, -16.943252170273237, 53.188710875647324}, {12, -14.762017418441753, 61.180160539411709},
+      {17, -20.772253203672733, -57.272047941486427}, {19, 32.321909069028131, 59.922498365108694}};
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    balls[b].phase = PHASE_OFF_TABLE;
+    balls[b].pos[0] = balls[b].pos[2] = OFF_TABLE_MARK;
+  }
+  for (const auto& t : table) {
+    TableBall& b = balls[static_cast<int>(t[0])];
+    b.phase = PHASE_REST;
+    b.pos[0] = t[1];
+    b.pos[1] = 0.0;
+    b.pos[2] = t[2];
+    b.orient[0] = 1.0;
+  }
+  PlannedStroke stroke{};
+  stroke.speed = 163.79098892211914;
+  stroke.elevation = 0.19161968231201174;
+  stroke.tipX = 0.13567848205566402;
+  stroke.tipY = 0.38877577781677253;
+  stroke.aimX = 0.073209596958636519;
+  stroke.aimZ = -0.99731657707728583;
+  StartShotFromRecord(stroke);
+  int events = 0;
+  double fastest = 0.0;
+  for (; events < 5000; ++events) {
+    FindNextEvent();
+    if (eventCount == 0) break;
+    ProcessEvents();
+    const double v = stateQueue[stateRecordIndex].speed;
+    fastest = v > fastest ? v : fastest;
+  }
+  EXPECT_LT(events, 200);
+  EXPECT_LT(fastest, stroke.speed);
+  gameType = GAME_NINE_BALL;
+  ballCount = 16;
 }
 }  // namespace
