@@ -41,6 +41,9 @@ constexpr double OVERLAP_SLACK = 5e-3;
 constexpr int COMPUTER_PASS_CAP = 20000;  // game-loop passes of one computer turn
 constexpr int END_OF_SHOT_CAP = 50;       // passes of the end-of-shot sequence
 constexpr uint32_t FRAME_MS = 20;
+// Whole racks of busy shots stay within a few hundred events; thousands mean contacts repeating
+// at one instant.
+constexpr int BUSY_SHOT_EVENTS = 5000;
 
 // The rule-choice commands the rules defer for the window thread's dialogs.
 enum {
@@ -912,6 +915,8 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
     std::string f;
     if (lastShotEvents >= liveShotEventCap)
       f = Fault(r.strokes, "the shot was closed at the event cap after %.1f s", lastShotSeconds);
+    else if (lastShotEvents > BUSY_SHOT_EVENTS)
+      f = Fault(r.strokes, "the shot ran %d events in %.1f s", lastShotEvents, lastShotSeconds);
     if (f.empty()) f = CheckTable(r.strokes);
     if (f.empty()) f = CheckNoBallLost(r.strokes, before);
     if (f.empty()) f = CheckScores(r.strokes, before);
