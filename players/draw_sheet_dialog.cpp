@@ -3,7 +3,6 @@
 // read the bracket.
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -42,19 +41,11 @@ const QColor kGold(212, 175, 55);
 
 QString Text(const std::string& s) { return DlgText(s); }
 
-// A picture of the data folder's bitmaps, when it is there.
-QPixmap DataBitmap(int id) {
-  QString path = QString::fromStdString(installDir) + QStringLiteral("/data/bitmaps/%1.bmp").arg(id);
-  QPixmap p;
-  if (QFile::exists(path)) p.load(path);
-  return p;
-}
-
 QRect ToQRect(const SheetRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 // The trophy: the data folder's picture, else a drawn cup.
 QPixmap TrophyPicture() {
-  QPixmap p = DataBitmap(BITMAP_TROPHY);
+  QPixmap p = DataBitmap(installDir, BITMAP_TROPHY);
   if (!p.isNull()) return p;
   QPixmap cup(TROPHY_WIDTH, TROPHY_HEIGHT);
   cup.fill(Qt::transparent);
@@ -84,7 +75,7 @@ QPixmap TrophyPicture() {
 // rectangle joined to the rectangle of the match's winner.
 QPixmap BracketPicture(const DrawSheetLayout& l) {
   const int id = l.players == 4 ? BITMAP_BRACKET_4 : l.players == 8 ? BITMAP_BRACKET_8 : BITMAP_BRACKET_16;
-  QPixmap p = DataBitmap(id);
+  QPixmap p = DataBitmap(installDir, id);
   if (!p.isNull()) return p;
   QPixmap art(l.width, l.height);
   art.fill(kPaper);
@@ -113,7 +104,7 @@ QPixmap BracketPicture(const DrawSheetLayout& l) {
 }
 
 QPixmap PlatePicture(int id, QSize size) {
-  QPixmap p = DataBitmap(id);
+  QPixmap p = DataBitmap(installDir, id);
   if (!p.isNull()) return p.scaled(size);
   QPixmap plate(size);
   plate.fill(kPlate);

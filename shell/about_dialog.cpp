@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,8 +14,11 @@
 #include "rules/racks.h"
 #include "shell/dialog_helpers.h"
 #include "shell/window_dialogs.h"
+#include "shell/window_thread.h"
 
 namespace {
+
+constexpr int BITMAP_ABOUT = 200;
 
 enum : int { IDC_ABOUT_PRODUCT = 1038, IDC_ABOUT_VERSION = 1040, IDC_ABOUT_PRIVATE = 1041, IDC_ABOUT_SPECIAL = 1042 };
 
@@ -31,6 +35,14 @@ class AboutDialog : public QDialog {
     setObjectName("About");
     setWindowTitle(QStringLiteral("About Baizeworks Parlor"));
     auto* layout = new QVBoxLayout(this);
+    // The picture heads the box; without its file the box shows the lines alone.
+    QPixmap picture = DataBitmap(installDir, BITMAP_ABOUT);
+    if (!picture.isNull()) {
+      auto* label = new QLabel(this);
+      label->setObjectName("picture");
+      label->setPixmap(picture);
+      layout->addWidget(label, 0, Qt::AlignHCenter);
+    }
     AboutLines lines = ReadAboutLines(FindVersionResource("bzparlor.exe"));
     AddLine(this, layout, IDC_ABOUT_PRODUCT, "product", lines.product);
     AddLine(this, layout, IDC_ABOUT_VERSION, "version", lines.version);

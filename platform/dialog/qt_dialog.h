@@ -6,6 +6,7 @@
 #include <string>
 
 class QLineEdit;
+class QPixmap;
 class QWidget;
 
 // Centres `dialog` over the main window (the screen while `halted`), keeps it on the screen,
@@ -27,3 +28,6 @@ QString DlgText(const std::string& bytes);
 std::string DlgBytes(const QString& text);
 // Lets an edit take only characters that such a text can hold.
 void LimitToGameText(QLineEdit* edit);
+// Bitmap `id` of the installation's data folder ("data/bitmaps/<id>.bmp") with its key-colour
+// pixels see-through; a null pixmap when the file is missing or damaged.
+QPixmap DataBitmap(const std::string& installFolder, int id);

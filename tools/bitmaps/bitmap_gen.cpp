@@ -1,6 +1,6 @@
 // Draws the game's bitmaps into the data tree: the status panel's background tiles, banners,
-// ball icons and thinking frames (data/bitmaps/<resource id>.bmp), the window icon, and the
-// three splash screens of the introduction (data/BZPARLORD/).
+// ball icons and thinking frames (data/bitmaps/<resource id>.bmp), the window icon, the dialogs'
+// pictures and the three splash screens of the introduction (data/BZPARLORD/).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "dialog_art.h"
 
 namespace {
 
@@ -291,5 +292,18 @@ int main(int argc, char** argv) {
   Save("BZPARLORD/QMLogo8.bmp", QuantizeOne(PublisherSplash(), kSplashColours, Rgb{0, 0, 0}, true));
   Save("BZPARLORD/nrv640.bmp", QuantizeOne(StudioSplash(), kSplashColours, Rgb{0, 0, 0}, true));
   Save("BZPARLORD/bzti640.bmp", QuantizeOne(TitleSplash(), kSplashColours, Rgb{0, 0, 0}, true));
+
+  // The dialogs' pictures: About, the logon's banner and emblem, the draw sheet's art.
+  Save(Resource(200), QuantizeOne(AboutPicture(), 256, kKey, true));
+  Save(Resource(185), QuantizeOne(LogonBanner(), 256, kKey, false));
+  Save(Resource(186), QuantizeOne(LogonEmblem(), 256, kKey, false));
+  Save(Resource(351), QuantizeOne(BracketCard(4), 256, kKey, false));
+  Save(Resource(352), QuantizeOne(BracketCard(8), 256, kKey, false));
+  Save(Resource(353), QuantizeOne(BracketCard(16), 256, kKey, false));
+  Save(Resource(319), QuantizeOne(Trophy(), 256, kKey, false));
+  Save(Resource(354), QuantizeOne(NamePlate(kNamePlate4Width), 256, kKey, false));
+  Save(Resource(355), QuantizeOne(NamePlate(kNamePlate8Width), 256, kKey, false));
+  Save(Resource(356), QuantizeOne(NamePlate(kNamePlate16Width), 256, kKey, false));
+  Save(Resource(357), QuantizeOne(ScorePlate(), 256, kKey, false));
   return failures ? 1 : 0;
 }

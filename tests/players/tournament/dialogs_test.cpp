@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QListWidget>
 #include <QTabBar>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "../../shell/prefs/dialog_driver.h"
@@ -488,4 +491,96 @@ TEST_F(TournamentDialogTest, RemotePlayerListShowsTheSeatedRecord) {
   });
   SelectPlayerDlgProc(DIALOG_SELECT_PLAYER_LIST, std::string());
   EXPECT_EQ(shown, "human");
+}
+
+// --- the bracket art ----------------------------------------------------------------------------
+
+namespace {
+
+QImage DataImage(int id) { return QImage(QStringLiteral(BZ_BIN_DIR "/data/bitmaps/%1.bmp").arg(id)); }
+bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 100; }
+
+}  // namespace
+
+TEST(DrawSheetArtTest, BracketLinesRunUnderEveryNameAndOnToItsScore) {
+  const struct {
+    int players, bitmap;
+  } sizes[] = {{4, 351}, {8, 352}, {16, 353}};
+  for (const auto& sz : sizes) {
+    const DrawSheetLayout* l = FindDrawSheetLayout(sz.players);
+    ASSERT_NE(l, nullptr);
+    const QImage art = DataImage(sz.bitmap);
+    ASSERT_FALSE(art.isNull()) << sz.bitmap;
+    ASSERT_EQ(art.size(), QSize(l->width, l->height)) << sz.bitmap;
+    for (int node = 1; node < 2 * sz.players; ++node) {
+      const SheetRect& r = l->names[node];
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= art.width() && r.bottom < art.height())
+          << sz.players << " node " << node;
+      if (node < sz.players) {
+        const SheetRect& s = l->scores[node];
+        EXPECT_TRUE(s.left >= 0 && s.top >= 0 && s.right <= art.width() && s.bottom < art.height())
+            << sz.players << " score " << node;
+      }
+    }
+    // Every entrant's line; the champion's name sits on the plaque under the trophy instead.
+    for (int node = 2; node < 2 * sz.players; ++node) {
+      const SheetRect& r = l->names[node];
+      const int end = node < sz.players ? l->scores[node].right : r.right;
+      int gaps = 0;
+      for (int x = r.left; x < end; ++x) gaps += !Dark(art, x, r.bottom);
+      EXPECT_EQ(gaps, 0) << sz.players << " node " << node << ": line under the name and score";
+      // Names and scores are written on light paper.
+      EXPECT_FALSE(Dark(art, (r.left + r.right) / 2, (r.top + r.bottom) / 2)) << sz.players << " node " << node;
+      EXPECT_FALSE(Dark(art, r.left + 1, r.bottom - 1)) << sz.players << " node " << node;
+      if (node < sz.players) {
+        const SheetRect& s = l->scores[node];
+        EXPECT_FALSE(Dark(art, (s.left + s.right) / 2, (s.top + s.bottom) / 2)) << sz.players << " node " << node;
+      }
+    }
+  }
+}
+
+TEST(DrawSheetArtTest, TrophyAndPlatesHaveTheirSizes) {
+  EXPECT_EQ(DataImage(319).size(), QSize(80, 100));
+  EXPECT_EQ(DataImage(354).size(), QSize(80, 15));
+  EXPECT_EQ(DataImage(355).size(), QSize(125, 15));
+  EXPECT_EQ(DataImage(356).size(), QSize(95, 15));
+  EXPECT_EQ(DataImage(357).size(), QSize(41, 15));
+}
+
+TEST_F(TournamentDialogTest, BitmapSheetShowsTheDataFoldersArtAndLeavesOutADamagedPicture) {
+  MakeFallingRoster(10, 1700, 20);
+  tournamentPlayerCount = 8;
+  threadSuspendedEvent.Set();
+  ASSERT_EQ(StartTournament(), 1);
+  threadResumeEvent.WaitFor(0);
+  const std::string kept = installDir;
+  installDir = BZ_BIN_DIR;
+  QImage bracket, trophy;
+  auto grab = [&](QDialog* d) {
+    bracket = static_cast<QLabel*>(FindDlgItem(d, 1192))->pixmap().toImage();
+    trophy = static_cast<QLabel*>(FindDlgItem(d, 1195))->pixmap().toImage();
+    Click(d, 1);
+  };
+  WhenDialogOpens(grab);
+  EXPECT_EQ(DrawSheetDlgProc(DIALOG_DRAW_SHEET_8_PLAYERS, std::string()), 1);
+  const QImage art = DataImage(352);
+  ASSERT_EQ(bracket.size(), art.size());
+  EXPECT_EQ(bracket.pixel(1, 1), art.pixel(1, 1));
+  EXPECT_EQ(bracket.pixel(300, 200), art.pixel(300, 200));
+  ASSERT_EQ(trophy.size(), QSize(80, 100));
+  EXPECT_EQ(qAlpha(trophy.pixel(0, 0)), 0);      // the key colour is see-through
+  EXPECT_EQ(qAlpha(trophy.pixel(40, 30)), 255);  // the cup is not
+
+  // A damaged bracket picture: the sheet draws its own lines instead.
+  const std::string folder = dir_ + "/install";
+  std::filesystem::create_directories(folder + "/data/bitmaps");
+  std::ofstream(folder + "/data/bitmaps/352.bmp", std::ios::binary) << "BM not a picture";
+  installDir = folder;
+  WhenDialogOpens(grab);
+  EXPECT_EQ(DrawSheetDlgProc(DIALOG_DRAW_SHEET_8_PLAYERS, std::string()), 1);
+  installDir = kept;
+  ASSERT_EQ(bracket.size(), art.size());
+  EXPECT_NE(bracket.pixel(1, 1), art.pixel(1, 1));
+  EXPECT_TRUE(Dark(bracket, 20, FindDrawSheetLayout(8)->names[8].bottom));
 }

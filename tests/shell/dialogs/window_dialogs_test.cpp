@@ -1,7 +1,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPixmap>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/motion.h"
@@ -45,6 +49,34 @@ TEST(AboutLinesTest, ValuesAreQueriedUnderTheFirstTranslation) {
 }
 
 class WindowDialogsTest : public DialogTest {};
+
+TEST_F(WindowDialogsTest, AboutBoxShowsItsPictureAndGoesWithoutADamagedOne) {
+  const std::string kept = installDir;
+  installDir = BZ_BIN_DIR;
+  QSize shown;
+  bool pictured = false;
+  auto look = [&](QDialog* d) {
+    auto* picture = d->findChild<QLabel*>(QStringLiteral("picture"));
+    pictured = picture != nullptr;
+    shown = picture ? picture->pixmap().size() : QSize();
+    Named<QAbstractButton>(d, "ok")->click();
+  };
+  WhenDialogOpens(look);
+  EXPECT_EQ(AboutDlgProc(DIALOG_ABOUT_BOX, ""), 1);
+  EXPECT_TRUE(pictured);
+  EXPECT_EQ(shown, QSize(360, 200));
+
+  char tmpl[] = "/tmp/bz-about-XXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  std::filesystem::create_directories(folder + "/data/bitmaps");
+  std::ofstream(folder + "/data/bitmaps/200.bmp", std::ios::binary) << "BM not a picture";
+  installDir = folder;
+  WhenDialogOpens(look);
+  EXPECT_EQ(AboutDlgProc(DIALOG_ABOUT_BOX, ""), 1);
+  EXPECT_FALSE(pictured);
+  installDir = kept;
+  std::filesystem::remove_all(folder);
+}
 
 TEST_F(WindowDialogsTest, AboutBoxShowsTheProgramsVersion) {
   std::string product, version;

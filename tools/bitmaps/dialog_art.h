@@ -1,0 +1,20 @@
+#pragma once
+// The dialogs' pictures: the About box, the logon's banner and emblem, and the tournament draw
+// sheet's bracket cards, trophy and plates.
+#include "canvas.h"
+
+// Bracket cards of 4, 8 and 16 players. The lines run exactly under the draw sheet's name
+// rectangles and on to the end of their score rectangles, so the geometry here must follow
+// the draw sheet's layout tables.
+Canvas BracketCard(int players);
+Canvas Trophy();
+// Brass plates for a name (width by bracket size) and the ivory score plate.
+Canvas NamePlate(int width);
+Canvas ScorePlate();
+Canvas AboutPicture();
+Canvas LogonBanner();
+Canvas LogonEmblem();
+
+constexpr int kTrophyWidth = 80, kTrophyHeight = 100;
+constexpr int kPlateHeight = 15, kScorePlateWidth = 41;
+constexpr int kNamePlate4Width = 80, kNamePlate8Width = 125, kNamePlate16Width = 95;
