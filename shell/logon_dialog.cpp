@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "shell/logon.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
+#include "shell/window_thread.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr int ID_NEW_USER = 1065, ID_USER_LIST = 1066, ID_NAME_EDIT = 1068, ID_D
               ID_DELETE_NAME = 1070, ID_QUIT = 1091;
 constexpr int STRING_TITLE_PRIMARY = 58117, STRING_TITLE_SECONDARY = 58118;
 constexpr int STRING_QUIT = 58148, STRING_CANCEL = 58149;
+constexpr int BITMAP_LOGON_BANNER = 185, BITMAP_LOGON_EMBLEM = 186;
 
 QString Text(const char* s) { return QString::fromUtf8(s); }
 
@@ -35,6 +38,16 @@ QPushButton* Button(QWidget* parent, int id, const char* label) {
   SetDlgItemId(b, id);
   b->setAutoDefault(false);
   return b;
+}
+
+// A picture of the data folder in a label; null when its file is missing or damaged.
+QLabel* Picture(QWidget* parent, int id, const char* name) {
+  QPixmap picture = DataBitmap(installDir, id);
+  if (picture.isNull()) return nullptr;
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setPixmap(picture);
+  return label;
 }
 
 // Every dialog here redraws the main window before it closes.
@@ -134,6 +147,7 @@ class LogonDialog : public QDialog {
     setObjectName("Logon");
     setWindowTitle(Text(LoadStringText(seat == 0 ? STRING_TITLE_PRIMARY : STRING_TITLE_SECONDARY)));
     auto* layout = new QVBoxLayout(this);
+    if (QLabel* banner = Picture(this, BITMAP_LOGON_BANNER, "banner")) layout->addWidget(banner, 0, Qt::AlignHCenter);
     layout->addWidget(new QLabel(Text("Choose User ID or select New User"), this));
     auto* body = new QHBoxLayout();
     list_ = new QListWidget(this);
@@ -149,6 +163,7 @@ class LogonDialog : public QDialog {
     QPushButton* quit = Button(this, ID_QUIT, LoadStringText(seat == 0 ? STRING_QUIT : STRING_CANCEL));
     for (QPushButton* b : {setUser_, newUser, deleteUser_, quit}) buttons->addWidget(b);
     buttons->addStretch(1);
+    if (QLabel* emblem = Picture(this, BITMAP_LOGON_EMBLEM, "emblem")) buttons->addWidget(emblem, 0, Qt::AlignHCenter);
     body->addLayout(buttons);
     layout->addLayout(body);
 

@@ -1,10 +1,15 @@
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,3 +239,36 @@ TEST_F(LogonTest, OnlyASeatedPrimaryLogonStartsGameplay) {
 }
 
 }  // namespace
+
+TEST_F(LogonTest, ShowsItsTwoPicturesAndGoesWithoutDamagedOnes) {
+  const std::string kept = installDir;
+  installDir = BZ_BIN_DIR;
+  QSize banner, emblem;
+  const char* pick = "Alice";
+  auto look = [&](QDialog* d) {
+    auto* b = d->findChild<QLabel*>(QStringLiteral("banner"));
+    auto* e = d->findChild<QLabel*>(QStringLiteral("emblem"));
+    banner = b ? b->pixmap().size() : QSize();
+    emblem = e ? e->pixmap().size() : QSize();
+    Select(d, pick);
+    ButtonOf(d, ID_SET_USER)->click();
+  };
+  WhenDialogOpens(look);
+  EXPECT_EQ(LogonDlgProc(0), 1);
+  EXPECT_EQ(banner, QSize(320, 56));
+  EXPECT_EQ(emblem, QSize(96, 96));
+
+  char tmpl[] = "/tmp/bz-logon-XXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  std::filesystem::create_directories(folder + "/data/bitmaps");
+  for (const char* name : {"185.bmp", "186.bmp"})
+    std::ofstream(folder + "/data/bitmaps/" + name, std::ios::binary) << "BM not a picture";
+  installDir = folder;
+  pick = "Bob";
+  WhenDialogOpens(look);
+  EXPECT_EQ(LogonDlgProc(1), 1);
+  EXPECT_FALSE(banner.isValid());
+  EXPECT_FALSE(emblem.isValid());
+  installDir = kept;
+  std::filesystem::remove_all(folder);
+}
