@@ -534,6 +534,16 @@ inline void AnswerChoices(Dice& dice, SoakResult* r, bool* turnHandedBack) {
   }
 }
 
+// One pocket: every rack asks the shooter to pick his pocket; the dialog offers the two foot
+// corners and sets the choice as a called pocket.
+constexpr int PICK_POCKET_COMMAND = 108;
+inline void AnswerPickPocket(Dice& dice) {
+  bool asked = false;
+  for (int id : issuedCommands) asked = asked || id == PICK_POCKET_COMMAND;
+  issuedCommands.clear();
+  if (asked) SetCalledShot(-1, dice.Chance(0.5) ? 2 : 3);
+}
+
 // ---- invariants ------------------------------------------------------------------------------
 
 struct Before {
@@ -849,7 +859,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   if (cfg.pointsGoal > 0) matchState.pointsGoal() = static_cast<int16_t>(cfg.pointsGoal);
   StartNewGame();
   RackBalls(gameType, 0);
-  if (gameType == GAME_ONE_POCKET) SetCalledShot(1, dice.Below(6));
+  AnswerPickPocket(dice);
   ClearPlayStack();
   playbackMode = 0;
   finishShotF = 0;
@@ -947,6 +957,12 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       if (f.empty() && r.choices == choicesBefore) f = CheckKitchen(r.strokes);
     }
     deferredChoices.clear();
+    if (gameType == GAME_ONE_POCKET) {
+      AnswerPickPocket(dice);
+      const uint8_t* pk = matchState.onePocketPockets;
+      if (f.empty() && (pk[0] > 5 || pk[1] != 5 - pk[0]))
+        f = Fault(r.strokes, "one-pocket pockets %d and %d", pk[0], pk[1]);
+    }
     if (!f.empty()) {
       r.fault = f;
       break;
