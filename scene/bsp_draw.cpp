@@ -697,56 +697,19 @@ void DrawRailSection(BspLeaf* leaf) {
   DrawSectionLeaf(*leaf);
 }
 
-// From eyes at or below the rail tops the balls flying over the rails are drawn before the
-// table, so their shadows on a cushion's top go right after that cushion, on it.
-void DrawRailShadowsOnSection(int s) {
-  if (!ballShadowsF || !(cameraEye[1] >= RAIL_TOP_Y)) return;
-  int seen = 0;
-  for (int i = 0; i < OBJECT_LIST_MAX && seen < objectCount; ++i) {
-    const ObjectRecord* e = objectList[i];
-    if (!e || (e->kind & 3) == 0 || (e->kind & 3) == 2) continue;
-    ++seen;
-    if (!(e->kind & OBJ_OVER_RAIL) || !e->ball) continue;
-    if (ShadowEdgeSide(e->ball->pos[0], e->ball->pos[2]) - 1 == s) DrawRailShadow(e->index);
-  }
-}
+// ---- The flat rail tops (each section's and the pieces round the pocket notches), ordered
+// against the list entries by what they hide.
 
-// A section's cushion, then its wood over it: the rail top hides what lies behind the rail.
-void DrawSectionWithWood(const DrawSection& d, int s) {
-  DrawRailSection(d.leaf);
-  DrawRailShadowsOnSection(s);
-  if (d.wood) {
-    DrawLeafPlain(*d.wood);
-    RedrawCueAboveRailTops();
-  }
-}
-
-void DrawSectionNow(int s) {
-  DrawSection& d = drawSections[s];
-  SuspendDisplayListRecording();
-  if (cueVisibleF && (d.flags & 2)) {
-    const double* e = cameraEye;
-    const bool after = e[d.axis] * d.cueOrderPlane[0] + e[1] * d.cueOrderPlane[1] >= d.cueOrderPlane[2];
-    if (!after) DrawCueOverRail();
-    DrawSectionWithWood(d, s);
-    if (after) DrawCueOverRail();
-  } else {
-    DrawSectionWithWood(d, s);
-  }
-  ResumeDisplayListRecording();
-}
-
-void DrawEntry(ObjectRecord& o) {
-  if (!OverRail(o)) DrawBallObject(o);
-}
-
-// ---- The wood round the pocket notches, ordered against the list entries like a section.
-
-struct NotchPiece {
+struct RailTopPiece {
+  BspLeaf* leaf;
+  int8_t section;      // the section it belongs to (drawn after it), -1 for notch wood
   int16_t splitCount;  // list entries drawn after the piece
   uint8_t drawn;
 };
-NotchPiece notchPieces[NOTCH_WOOD_MAX];
+RailTopPiece railTopPieces[NOTCH_WOOD_MAX + DRAW_SECTION_COUNT];
+int railTopPieceCount = 0;
+uint8_t sectionDrawn[DRAW_SECTION_COUNT];
+int passRemaining = 0;  // list entries of non-zero kind still to draw in the running pass
 
 // Whether the horizontal segment a -> b passes over one of the leaf's (convex) polygons, seen
 // from above: the part of the segment inside every edge's half-plane is not empty.
@@ -786,25 +749,25 @@ bool SegmentOverLeafTop(const BspLeaf& leaf, const double* a, const double* b) {
   return false;
 }
 
-// An entry lies behind a piece of notch wood when the piece hides part of it from the eye:
+// An entry lies behind a piece of rail top when the piece hides part of it from the eye:
 // the sight lines to its points below the rail-top plane pass down through that plane over
-// the piece. A ball is taken as three vertical chords (its centre line and two lines across
-// the view), a cue slice as its point. From at or below the rail tops the piece faces away and
+// the piece. A ball is taken as seven vertical chords (its centre line and lines across the
+// view), a cue slice as its point. From at or below the rail tops the piece faces away and
 // nothing is behind it.
 bool ObjectBehindNotchWood(const ObjectRecord& o, const BspLeaf& leaf) {
   const double* e = cameraEye;
   if (!(e[1] < RAIL_TOP_Y)) return false;
   double p[3];
   EntryPoint(o, p);
-  const int chords = o.ball ? 3 : 1;
+  constexpr int kChords = 7;
+  const int chords = o.ball ? kChords : 1;
   double ux = p[0] - e[0], uz = p[2] - e[2];
   const double len = std::hypot(ux, uz);
   if (len > 0) {
     ux /= len;
     uz /= len;
   }
-  constexpr double kAcross = 0.7;
-  const double offsets[3] = {0.0, kAcross, -kAcross};
+  const double offsets[kChords] = {0.0, 0.3, -0.3, 0.6, -0.6, 0.9, -0.9};
   for (int i = 0; i < chords; ++i) {
     const double qx = p[0] - uz * offsets[i], qz = p[2] + ux * offsets[i];
     const double half = o.ball ? std::sqrt(1.0 - offsets[i] * offsets[i]) : 0.0;
@@ -821,33 +784,93 @@ bool ObjectBehindNotchWood(const ObjectRecord& o, const BspLeaf& leaf) {
 
 // Each piece's split count, found like a section's whose eye is on the table's side: the
 // entries from the near end of the list that the piece does not hide are drawn after it.
-void CountObjectsBeforeNotchWood(int T) {
+void CountObjectsBeforeRailTops(int T) {
   const int n = ListLength();
-  for (int k = 0; k < notchWoodCount && k < NOTCH_WOOD_MAX; ++k) {
+  railTopPieceCount = 0;
+  auto add = [&](BspLeaf* leaf, int section) {
     int t = T;
     for (int i = n - 1; i >= 0; --i) {
       const ObjectRecord& o = *objectList[i];
       if ((o.kind & 15) == 0) continue;
-      if (OverRail(o) || !ObjectBehindNotchWood(o, *notchWoodLeaves[k]))
+      if (OverRail(o) || !ObjectBehindNotchWood(o, *leaf))
         --t;
       else
         break;
     }
-    notchPieces[k] = NotchPiece{int16_t(T - t), 0};
+    railTopPieces[railTopPieceCount++] = RailTopPiece{leaf, int8_t(section), int16_t(T - t), 0};
+  };
+  for (int k = 0; k < notchWoodCount && k < NOTCH_WOOD_MAX; ++k) add(notchWoodLeaves[k], -1);
+  for (int s = 0; s < DRAW_SECTION_COUNT; ++s) {
+    sectionDrawn[s] = 0;
+    if (drawSections[s].wood) add(drawSections[s].wood, s);
   }
 }
 
-// Draws the pieces that are due once `remaining` list entries are left to draw.
-void DrawNotchWoodDue(int remaining) {
-  for (int k = 0; k < notchWoodCount && k < NOTCH_WOOD_MAX; ++k) {
-    NotchPiece& piece = notchPieces[k];
+// Draws the pieces that are due once `remaining` list entries are left to draw, each no earlier
+// than its section; with `only` at 0 or more, that section's piece alone. The caller suspends
+// display-list recording: the pass is drawn live.
+void DrawRailTopsDue(int remaining, int only) {
+  for (int k = 0; k < railTopPieceCount; ++k) {
+    RailTopPiece& piece = railTopPieces[k];
     if (piece.drawn || piece.splitCount < remaining) continue;
+    if (only >= 0 && piece.section != only) continue;
+    if (piece.section >= 0 && !sectionDrawn[piece.section]) continue;
     piece.drawn = 1;
-    SuspendDisplayListRecording();
-    DrawLeafPlain(*notchWoodLeaves[k]);
+    DrawLeafPlain(*piece.leaf);
     RedrawCueAboveRailTops();
-    ResumeDisplayListRecording();
   }
+}
+
+// From eyes at or below the rail tops the balls flying over the rails are drawn before the
+// table, so their shadows on a cushion's top go right after that cushion, on it.
+void DrawRailShadowsOnSection(int s) {
+  if (!ballShadowsF || !(cameraEye[1] >= RAIL_TOP_Y)) return;
+  int seen = 0;
+  for (int i = 0; i < OBJECT_LIST_MAX && seen < objectCount; ++i) {
+    const ObjectRecord* e = objectList[i];
+    if (!e || (e->kind & 3) == 0 || (e->kind & 3) == 2) continue;
+    ++seen;
+    if (!(e->kind & OBJ_OVER_RAIL) || !e->ball) continue;
+    if (ShadowEdgeSide(e->ball->pos[0], e->ball->pos[2]) - 1 == s) DrawRailShadow(e->index);
+  }
+}
+
+// A section's cushion, then its wood over it when that is due: the rail top hides what lies
+// behind the rail.
+void DrawSectionWithWood(const DrawSection&, int s) {
+  DrawRailSection(drawSections[s].leaf);
+  DrawRailShadowsOnSection(s);
+  sectionDrawn[s] = 1;
+  DrawRailTopsDue(passRemaining, s);
+}
+
+void DrawSectionNow(int s) {
+  DrawSection& d = drawSections[s];
+  SuspendDisplayListRecording();
+  if (cueVisibleF && (d.flags & 2)) {
+    const double* e = cameraEye;
+    const bool after = e[d.axis] * d.cueOrderPlane[0] + e[1] * d.cueOrderPlane[1] >= d.cueOrderPlane[2];
+    if (!after) DrawCueOverRail();
+    DrawSectionWithWood(d, s);
+    if (after) DrawCueOverRail();
+  } else {
+    DrawSectionWithWood(d, s);
+  }
+  ResumeDisplayListRecording();
+}
+
+void DrawEntry(ObjectRecord& o) {
+  if (!OverRail(o)) DrawBallObject(o);
+}
+
+// The aprons last: one facing the eye has the whole table behind it (the cushions, the rail
+// tops and every ball and cue slice of the list); one facing away is not drawn.
+void DrawAprons() {
+  if (apronCount == 0) return;
+  SuspendDisplayListRecording();
+  for (int k = 0; k < apronCount && k < APRON_MAX; ++k) DrawLeafPlain(*apronLeaves[k]);
+  RedrawCueAboveRailTops();
+  ResumeDisplayListRecording();
 }
 
 }  // namespace
@@ -857,17 +880,20 @@ void DrawSectionPass() {
   const int T = objectCount + cueCutCount;
   CountObjectsBeforeSections(T);
   OrderSections();
-  CountObjectsBeforeNotchWood(T);
+  CountObjectsBeforeRailTops(T);
   const int n = ListLength();
   int a = T, next = 0, section = 0;
   while (a > 0 && next < n) {
+    passRemaining = a;
     if (section < 6 && drawSections[sectionOrder[section]].splitCount >= a) {
       DrawSectionNow(sectionOrder[section++]);
       continue;
     }
-    // The notch wood lies on the rail-top plane, which no cushion hides from above: it goes
-    // after the sections due at the same place.
-    DrawNotchWoodDue(a);
+    // The rail tops lie on their plane, which no cushion hides from above: they go after the
+    // sections due at the same place.
+    SuspendDisplayListRecording();
+    DrawRailTopsDue(a, -1);
+    ResumeDisplayListRecording();
     ObjectRecord& o = *objectList[next++];
     DrawEntry(o);
     if ((o.kind & 15) != 0) --a;
@@ -877,9 +903,13 @@ void DrawSectionPass() {
     if ((o.kind & 15) != 0) break;
     ++next;
   }
+  passRemaining = 0;
   while (section < 6) DrawSectionNow(sectionOrder[section++]);
-  DrawNotchWoodDue(0);
+  SuspendDisplayListRecording();
+  DrawRailTopsDue(0, -1);
+  ResumeDisplayListRecording();
   while (next < n) DrawEntry(*objectList[next++]);
+  DrawAprons();
 }
 
 void DrawTableSectionPass() { DrawSectionPass(); }

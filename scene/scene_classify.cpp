@@ -19,6 +19,8 @@ CaromCorner caromCornerLeaves[CAROM_CORNER_MAX];
 int caromCornerCount = 0;
 BspLeaf* notchWoodLeaves[NOTCH_WOOD_MAX];
 int notchWoodCount = 0;
+BspLeaf* apronLeaves[APRON_MAX];
+int apronCount = 0;
 JawVertex jawVertexList[JAW_VERTEX_MAX];
 int jawVertexCount = 0;
 CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];
@@ -271,6 +273,7 @@ int ClassifyScene() {
   cuePolygonCount = 0;
   caromCornerCount = 0;
   notchWoodCount = 0;
+  apronCount = 0;
   drawSectionLeafCount = 0;
   int sectionWoodCount = 0;
   for (DrawSection& s : drawSections) s.leaf = s.wood = nullptr;
@@ -297,6 +300,14 @@ int ClassifyScene() {
           return;
         }
         notchWoodLeaves[notchWoodCount++] = &leaf;
+        return;
+      }
+      if (leaf.kind == LEAF_KIND_APRON) {
+        if (apronCount >= APRON_MAX) {
+          overflow = true;
+          return;
+        }
+        apronLeaves[apronCount++] = &leaf;
         return;
       }
       if (tableKind == kCaromTable && leaf.polygonCount != 2) {

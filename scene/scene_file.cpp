@@ -394,6 +394,7 @@ void ClearSceneModel() {
   drawSectionLeafCount = 0;
   caromCornerCount = 0;
   notchWoodCount = 0;
+  apronCount = 0;
   jawVertexCount = 0;
   cuePolygonCount = 0;
 }

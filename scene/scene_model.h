@@ -17,14 +17,19 @@ constexpr int JAW_VERTEX_MAX = 4096;
 constexpr int CUE_POLYGON_LIST_MAX = 8192;
 
 constexpr int LEAF_KIND_CLOTH = 1;
-// A section's wood (its rail top and apron), listed under the cue-piece node after the sections
-// in section order and drawn right after its section.
+// A section's wood (its flat rail top), listed under the cue-piece node after the sections in
+// section order and drawn right after its section.
 constexpr int LEAF_KIND_SECTION_WOOD = 4;
 // A piece of the flat rail top round a pocket notch, listed under the cue-piece node after the
 // sections' wood. Balls in and near the pocket pass in front of it or behind it, so the section
 // pass draws it at its own place among them.
 constexpr int LEAF_KIND_NOTCH_WOOD = 5;
 constexpr int NOTCH_WOOD_MAX = 16;
+// The table's outer faces (the aprons), listed under the cue-piece node after the notch wood.
+// Everything on the table lies behind an apron that faces the eye, so the section pass draws
+// them after all its entries and sections.
+constexpr int LEAF_KIND_APRON = 6;
+constexpr int APRON_MAX = 8;
 constexpr int LEAF_KIND_EXCLUDED = 128;
 constexpr int NODE_KIND_CUE_PIECES = 1;
 constexpr int NODE_KIND_TABLE_TOP = 2;
@@ -93,7 +98,7 @@ struct DrawSection {
   BspLeaf* leaf;
   int16_t flags;
   int16_t splitCount;
-  BspLeaf* wood;  // the section's rail top and apron, null when the scene has none
+  BspLeaf* wood;  // the section's flat rail top, null when the scene has none
 };
 
 struct JawVertex {
@@ -128,6 +133,8 @@ extern CaromCorner caromCornerLeaves[CAROM_CORNER_MAX];
 extern int caromCornerCount;
 extern BspLeaf* notchWoodLeaves[NOTCH_WOOD_MAX];
 extern int notchWoodCount;
+extern BspLeaf* apronLeaves[APRON_MAX];
+extern int apronCount;
 extern JawVertex jawVertexList[JAW_VERTEX_MAX];
 extern int jawVertexCount;
 extern CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];

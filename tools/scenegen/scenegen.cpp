@@ -8,7 +8,8 @@
 //   table top: cloth leaf, then pocket leaves (carom: the wood of the four corners)
 //   cue pieces: the six rail sections in section order (carom: then the four corner leaves),
 //           then the six sections' wood (rail top and apron), drawn with their sections, then
-//           the wood round the pocket notches in halves, each ordered against the balls
+//           the wood round the pocket notches in halves, each ordered against the balls, then
+//           the aprons, drawn after everything on the table
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -29,7 +30,7 @@ constexpr int kSideArcSteps = 8;
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr int kNodeCuePieces = 1, kNodeTableTop = 2, kNodeTable = 3;
-constexpr int kLeafSectionWood = 4, kLeafNotchWood = 5;
+constexpr int kLeafSectionWood = 4, kLeafNotchWood = 5, kLeafApron = 6;
 const uint32_t kPocketMarker = Rgb(124, 124, 124);
 const uint32_t kPocketWall = Rgb(70, 70, 70);
 const uint32_t kPocketHole = Rgb(12, 12, 12);
@@ -262,13 +263,15 @@ int SectionOfSide(const Table& t, int sx, int sz) {
   return sz < 0 ? 2 : 5;
 }
 
-// The wood of each rail section: its flat rail top and the apron below it with a trim line,
-// drawn right after the section's cushion (so that a ball behind the near rail is hidden by
-// the rail's wood, and the near apron hides what lies behind it). The fans round the pocket
+// The wood of each rail section: its flat rail top, drawn right after the section's cushion (so
+// that a ball behind the near rail is hidden by the rail's wood). The fans round the pocket
 // notches go into leaves of their own, two halves per pocket (the corner fans split on the
 // diagonal, the side fans at z = 0), which the section pass orders against the balls. The
-// carom corner squares stay on the table top, in the returned leaf (-1 on the pocket tables).
-int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionWood, std::vector<int>& notchWood) {
+// aprons with their trim lines, each a leaf, are drawn after everything on the table (the
+// near apron hides what lies behind it). The carom corner squares stay on the table top, in
+// the returned leaf (-1 on the pocket tables).
+int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionWood, std::vector<int>& notchWood,
+              std::vector<int>& aprons) {
   GenScene& s = *t.s;
   const int leaf = t.carom ? s.AddLeaf(0) : -1;
   sectionWood.assign(6, 0);
@@ -325,16 +328,19 @@ int BuildWood(Table& t, uint32_t wood, uint32_t trim, std::vector<int>& sectionW
       topIn(i < sMid ? plusHalf : minusHalf, {F, M(o[size_t(i)], sx, 1), M(o[size_t(i + 1)], sx, 1)});
     topIn(minusHalf, {F, M(o[size_t(s1)], sx, 1), M({Xo, -t.S}, sx, 1)});
   }
-  // Aprons: the end aprons whole, the side aprons in halves at z = 0.
+  // Aprons, each a leaf of its own: the end aprons whole, the side aprons in halves at z = 0.
   const double b = t.apronBottom, mid = kRailTop + 0.8;
-  auto apron = [&](int target, P2 a, P2 d) {
+  aprons.clear();
+  auto apron = [&](P2 a, P2 d) {
+    const int target = s.AddLeaf(kLeafApron);
+    aprons.push_back(target);
     const V3 out = At((a.x + d.x) / 2 * 8, 0, (a.z + d.z) / 2 * 8);
     Wall(s, target, a, d, kRailTop, mid, trim, out);
     Wall(s, target, a, d, mid, b, wood, out);
   };
   for (int sz : {1, -1}) {
-    apron(sectionWood[size_t(SectionOfSide(t, 0, sz))], {Xo, sz * Zo}, {-Xo, sz * Zo});
-    for (int sx : {1, -1}) apron(sectionWood[size_t(SectionOfSide(t, sx, sz))], {sx * Xo, 0}, {sx * Xo, sz * Zo});
+    apron({Xo, sz * Zo}, {-Xo, sz * Zo});
+    for (int sx : {1, -1}) apron({sx * Xo, 0}, {sx * Xo, sz * Zo});
   }
   return leaf;
 }
@@ -520,8 +526,8 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
       pockets.push_back(int(s.leaves.size()));
     }
   }
-  std::vector<int> sectionWood, notchWood;
-  const int wood = BuildWood(t, st.wood, st.trim, sectionWood, notchWood);
+  std::vector<int> sectionWood, notchWood, aprons;
+  const int wood = BuildWood(t, st.wood, st.trim, sectionWood, notchWood, aprons);
   std::vector<int> cue = BuildSections(t);
   if (t.carom) {
     std::vector<int> corners = BuildCaromCorners(t);
@@ -529,6 +535,7 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
   }
   cue.insert(cue.end(), sectionWood.begin(), sectionWood.end());
   cue.insert(cue.end(), notchWood.begin(), notchWood.end());
+  cue.insert(cue.end(), aprons.begin(), aprons.end());
 
   // Nodes. A chain visits its leaves in list order (second child before first).
   auto chain = [&](int kind, const std::vector<int>& list, int tail) {

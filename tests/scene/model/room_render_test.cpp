@@ -621,9 +621,9 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
       for (double depth : {-mouth, 0.5}) {
         const double ball[3] = {sx * (hw + depth), 0, sz * (hl + depth)};
         for (double dist : {8.0, 17.0})
-          for (int a = 0; a < 12; ++a)
+          for (int a = 0; a < 16; ++a)
             for (double y : {-0.15, -0.8, -2.0, -6.0}) {
-              const double ang = a * 3.14159265358979 / 6;
+              const double ang = a * 3.14159265358979 / 8;
               const double ex = ball[0] + dist * std::cos(ang), ez = ball[2] + dist * std::sin(ang);
               const bool overCloth = std::fabs(ex) < hw - 1 && std::fabs(ez) < hl - 1;
               const bool clear = std::fabs(ex) > clearX || std::fabs(ez) > clearZ;
@@ -647,8 +647,8 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
               ProjectToScreen(cam, centre);
               const int r = int(focalLength / cam[2] * 1.3) + 3;
               int wrongShown = 0, wrongHidden = 0, inBall = 0;
-              for (int py = std::max(0, centre[1] - r); py < std::min(int(viewRect.height), centre[1] + r); py += 3)
-                for (int px = std::max(0, centre[0] - r); px < std::min(int(viewRect.width), centre[0] + r); px += 3) {
+              for (int py = std::max(0, centre[1] - r); py < std::min(int(viewRect.height), centre[1] + r); py += 4)
+                for (int px = std::max(0, centre[0] - r); px < std::min(int(viewRect.width), centre[0] + r); px += 4) {
                   // Well inside the ball's outline only, clear of the disc's soft edge.
                   if (SphereHit(px, py, ball, 0.8) >= 1e30) continue;
                   ++inBall;
