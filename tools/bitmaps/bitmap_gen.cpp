@@ -142,13 +142,6 @@ void Vignette(Canvas& c, float strength) {
     }
 }
 
-void ShadowedTitle(Canvas& c, const std::string& text, float cx, float y, float cell, const Rgb& top,
-                   const Rgb& bottom) {
-  TextCentered(c, text, cx + cell * 0.45f, y + cell * 0.6f, cell, 0.75f, Rgb{0, 0, 0}, Rgb{0, 0, 0}, 0.7f);
-  TextCentered(c, text, cx, y, cell, 0.72f, Scale(bottom, 0.45f), Scale(bottom, 0.35f));
-  TextCentered(c, text, cx, y, cell, 0.56f, top, bottom);
-}
-
 Canvas PublisherSplash() {
   Canvas c(kSplashWidth, kSplashHeight);
   FillRadial(c, 320, 220, 420, FromHex(0x241608), FromHex(0x020100));

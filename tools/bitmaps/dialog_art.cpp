@@ -20,12 +20,6 @@ void FillRect(Canvas& c, int x0, int y0, int x1, int y1, const Rgb& colour, floa
     for (int x = x0; x < x1; ++x) c.Blend(x, y, colour, opacity);
 }
 
-void Title(Canvas& c, const std::string& text, float cx, float y, float cell, const Rgb& top, const Rgb& bottom) {
-  TextCentered(c, text, cx + cell * 0.45f, y + cell * 0.6f, cell, 0.75f, kBlack, kBlack, 0.7f);
-  TextCentered(c, text, cx, y, cell, 0.72f, Scale(bottom, 0.45f), Scale(bottom, 0.35f));
-  TextCentered(c, text, cx, y, cell, 0.56f, top, bottom);
-}
-
 // --- the bracket cards ----------------------------------------------------------------------
 
 // One column of entrants: nodes first .. 2 * first - 1, name rectangles `width` wide at x, the
@@ -70,6 +64,13 @@ Slots Layout(const Card& k) {
 
 }  // namespace
 
+void ShadowedTitle(Canvas& c, const std::string& text, float cx, float y, float cell, const Rgb& top,
+                   const Rgb& bottom) {
+  TextCentered(c, text, cx + cell * 0.45f, y + cell * 0.6f, cell, 0.75f, kBlack, kBlack, 0.7f);
+  TextCentered(c, text, cx, y, cell, 0.72f, Scale(bottom, 0.45f), Scale(bottom, 0.35f));
+  TextCentered(c, text, cx, y, cell, 0.56f, top, bottom);
+}
+
 Canvas BracketCard(int players) {
   const Card* found = &kCards[0];
   for (const Card& k : kCards)
@@ -95,7 +96,7 @@ Canvas BracketCard(int players) {
   Glow(c, tx + 40, ty + 56, 72, 74, kGoldLight, 0.55f);
   RoundRect(c, tx + 9, ty + 103, tx + 104, ty + 158, 5, kGoldDark, kGoldDark);
   RoundRect(c, tx + 11, ty + 105, tx + 102, ty + 156, 4, FromHex(0xFFF8DC), FromHex(0xF2E2B0));
-  Title(c, "TOURNAMENT", tx + 40, 40, 2, kGoldLight, kGoldDark);
+  ShadowedTitle(c, "TOURNAMENT", tx + 40, 40, 2, kGoldLight, kGoldDark);
 
   // Faint slots where the names and scores go.
   const Rgb slot = Mix(kPaperTop, kBaize, 0.08f);
@@ -210,8 +211,8 @@ Canvas AboutPicture() {
   Canvas c(360, 200);
   FillRadial(c, 180, 60, 280, FromHex(0x3A2010), FromHex(0x080302));
   Glow(c, 180, 150, 200, 70, FromHex(0xFFE2A0), 0.14f);
-  Title(c, "BAIZEWORKS", 180, 12, 3.2f, FromHex(0xFFF0B4), FromHex(0xB07818));
-  Title(c, "PARLOR", 180, 44, 2.4f, FromHex(0xFFF0B4), FromHex(0xB07818));
+  ShadowedTitle(c, "BAIZEWORKS", 180, 12, 3.2f, FromHex(0xFFF0B4), FromHex(0xB07818));
+  ShadowedTitle(c, "PARLOR", 180, 44, 2.4f, FromHex(0xFFF0B4), FromHex(0xB07818));
   Line(c, 90, 68, 270, 68, 0.6f, FromHex(0xD8A848), 0.8f);
   TableScene(c, 20, 80, 340, 194);
   AddNoise(c, 0.01f, 23);
@@ -223,7 +224,7 @@ Canvas LogonBanner() {
   RoundRect(c, 0, 0, 320, 56, 8, kWoodLight, kWoodDark);
   RoundRect(c, 4, 4, 316, 52, 6, kBaize, kBaizeDark);
   Glow(c, 160, 22, 150, 26, FromHex(0x34C05C), 0.35f);
-  Title(c, "BAIZEWORKS PARLOR", 160, 20, 2.0f, FromHex(0xFFF0B4), FromHex(0xB07818));
+  ShadowedTitle(c, "BAIZEWORKS PARLOR", 160, 20, 2.0f, FromHex(0xFFF0B4), FromHex(0xB07818));
   Sphere(c, 26, 28, 13, FromHex(0x161616), 0, 8);
   Sphere(c, 294, 28, 13, FromHex(0xF4F2EA), 0, 0);
   AddNoise(c, 0.01f, 29);

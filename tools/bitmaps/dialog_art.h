@@ -1,7 +1,13 @@
 #pragma once
 // The dialogs' pictures: the About box, the logon's banner and emblem, and the tournament draw
 // sheet's bracket cards, trophy and plates.
+#include <string>
+
 #include "canvas.h"
+
+// Raised lettering with a drop shadow, centred on cx.
+void ShadowedTitle(Canvas& c, const std::string& text, float cx, float y, float cell, const Rgb& top,
+                   const Rgb& bottom);
 
 // Bracket cards of 4, 8 and 16 players. The lines run exactly under the draw sheet's name
 // rectangles and on to the end of their score rectangles, so the geometry here must follow
