@@ -52,6 +52,7 @@ constexpr int WORD_VIEW = 4;
 constexpr int WORD_PLAY = 10;
 constexpr int WORD_COMPUTER = 13;
 constexpr int WORD_MOVE_BALL = 5;
+constexpr int WORD_AIM = 2, WORD_BALL_IN_HAND = 6;
 constexpr int ACTION_ROTATE_VIEW = 5;
 constexpr int MODE_WORD_VIEW = 4;
 
@@ -64,6 +65,14 @@ struct SavedCamera {
 };
 SavedCamera savedCamera;
 SavedCamera shotView;
+
+// The kibitz shot is planned: the player aims again, so the panel names his state, not the
+// computer's.
+int EndKibitz() {
+  playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
+  StatusShowGameState();
+  return PopPlayState(PS_AIM_START);
+}
 
 void Copy(const double* a, double* b) {
   b[0] = a[0];
@@ -281,10 +290,10 @@ int RunHandler(int state, int entry, int preDispatch) {
       return EntryPlayState(PopPlayState(PS_SELECT_BALL_DONE));
     case PS_KIBITZ_START:
       PushPlayState(previousPlayState);
-      if (RunKibitzShot(1)) return PopPlayState(PS_AIM_START);
+      if (RunKibitzShot(1)) return EndKibitz();
       return PS_KIBITZ;
     case PS_KIBITZ:
-      if (RunKibitzShot(0)) return PopPlayState(PS_AIM_START);
+      if (RunKibitzShot(0)) return EndKibitz();
       return state;
     case PS_CLOCK_EXPIRED:
       SetStrokeSpeed(0.0);

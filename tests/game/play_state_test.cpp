@@ -1,6 +1,7 @@
 #include "control_fixture.h"
 
 #include "platform/input/input.h"
+#include "rules/rules_services.h"
 #include "tests/core/core_fixture.h"
 
 namespace {
@@ -42,6 +43,19 @@ TEST_F(PlayStateTest, EntryStates) {
 
 TEST_F(PlayStateTest, UnusedStatesLeaveTheMachineIdle) {
   for (int s : {29, 30, 31, static_cast<int>(PS_DIALOG_OVERHEAD)}) EXPECT_EQ(StepPlayState(s, 0), s);
+}
+
+// A kibitz shot hands the cue back: the panel names the player's aim again, not the computer.
+TEST_F(PlayStateTest, AfterAKibitzShotThePanelShowsTheAimAgain) {
+  const RulesServices saved = rulesServices;
+  rulesServices.planComputerShot = [](int) { return int(PLAN_PASS_TURN); };  // decided at once
+  for (uint8_t flags : {uint8_t{0}, uint8_t{SHOT_BALL_IN_HAND}}) {
+    matchState.shotFlags = flags;
+    previousPlayState = PS_AIM;
+    EXPECT_EQ(StepPlayState(PS_KIBITZ_START, 0), PS_AIM);
+    EXPECT_EQ(playStateWord, flags ? 6 : 2);
+  }
+  rulesServices = saved;
 }
 
 // A played shot without a window: a local two-player 9-ball match driven by mouse and keys
