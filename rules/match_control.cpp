@@ -144,6 +144,9 @@ void StartNewGame() {
   if (wasRemote && !isRemote) {
     rulesServices.sendTypeTwice(SEND_DISCONNECT);
     rulesServices.remoteDisconnect(0);
+    // The ball set was just loaded afresh: give the carom cue balls their players' colours
+    // again, or both would stay white.
+    if (IsCaromGame(gameType)) SetCaromCueBallColour(matchState.currentPlayer);
     rulesServices.markNewGame();
     return;
   }

@@ -85,6 +85,20 @@ TEST(Carom, ReachingTheGoalWinsAndTheOtherPlayerBreaks) {
   EXPECT_TRUE(matchState.shotFlags & SHOT_BREAK);
 }
 
+// Leaving remote play loads the ball set afresh; the shooter's cue ball keeps its colour.
+TEST(Carom, LeavingRemotePlayKeepsTheCueBallColours) {
+  StageCarom(GAME_THREE_CUSHION);
+  SetWhiteCueBallPlayer(1);
+  matchState.currentPlayer = 1;
+  fakeLog.remoteState = 1;
+  playMode = PLAY_PRACTICE;
+  StartNewGame();
+  EXPECT_EQ(fakeLog.remoteState, 0);
+  EXPECT_FLOAT_EQ(gameLog.cueColour[0], 0.75f);  // yellow
+  ASSERT_EQ(gameLog.lightModelCount, 2);
+  EXPECT_FLOAT_EQ(gameLog.lightModel[0], 0.9f);  // the other cue ball white
+}
+
 TEST(Carom, CueBallColoursFollowTheYellowPlayer) {
   StageCarom(GAME_THREE_CUSHION);
   SetWhiteCueBallPlayer(1);
