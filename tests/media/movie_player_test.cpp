@@ -141,7 +141,7 @@ TEST_F(MoviePlayer, DamagedFilesEndWithAnErrorCode) {
       {"signature", [](std::vector<uint8_t>& v) { v[0] = 'X'; }, MVE_ERR_VERSION, 0},
       {"only the header", [](std::vector<uint8_t>& v) { v.resize(26); }, MVE_ERR_VERSION, 0},
       {"first chunk cut short", [](std::vector<uint8_t>& v) { v.resize(40); }, MVE_ERR_READ, 0},
-      {"later chunk cut short", [](std::vector<uint8_t>& v) { v.resize(v.size() - 10); }, MVE_OK, MVE_ERR_READ},
+      {"later chunk cut short", [](std::vector<uint8_t>& v) { v.erase(v.end() - 10, v.end()); }, MVE_OK, MVE_ERR_READ},
       {"opcode longer than its chunk", [](std::vector<uint8_t>& v) { v[30] = 0xFF; v[31] = 0x7F; }, MVE_OK,
        MVE_ERR_DAMAGED},
       {"video init of zero blocks", [](std::vector<uint8_t>& v) { v[44] = 0; }, MVE_OK, MVE_ERR_SURFACES},

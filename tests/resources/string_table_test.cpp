@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,12 +60,22 @@ TEST(StringTable, SourceHoldsEachIdOnce) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   const std::string src = buffer.str();
-  const std::regex entry(R"(\{\s*(\d+)\s*,\s*")");
+  // Entries read `{ <id>, "<text>"`.
+  auto skipSpace = [&](size_t i) {
+    while (i < src.size() && std::isspace(static_cast<unsigned char>(src[i]))) ++i;
+    return i;
+  };
   std::set<int> seen;
   int count = 0;
-  for (auto it = std::sregex_iterator(src.begin(), src.end(), entry); it != std::sregex_iterator();
-       ++it) {
-    const int id = std::stoi((*it)[1].str());
+  for (size_t brace = src.find('{'); brace != std::string::npos; brace = src.find('{', brace + 1)) {
+    size_t i = skipSpace(brace + 1), digits = i;
+    while (i < src.size() && std::isdigit(static_cast<unsigned char>(src[i]))) ++i;
+    if (i == digits) continue;
+    const int id = std::stoi(src.substr(digits, i - digits));
+    i = skipSpace(i);
+    if (i >= src.size() || src[i] != ',') continue;
+    i = skipSpace(i + 1);
+    if (i >= src.size() || src[i] != '"') continue;
     EXPECT_TRUE(seen.insert(id).second) << "string id " << id << " appears twice";
     ++count;
   }
