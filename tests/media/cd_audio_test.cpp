@@ -1,61 +1,18 @@
 // CD music over generated tracks: track choice, pause reasons, stepping and the play range.
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <chrono>
-#include <cmath>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
+#include "cd_music_fixture.h"
 #include "media/cd_audio.h"
 #include "platform/cdaudio/cdaudio.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteTrack(const fs::path& path, double seconds) {
-  SF_INFO info{};
-  info.samplerate = 8000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  std::vector<short> s(static_cast<size_t>(seconds * 8000));
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>(2000 * std::sin(i * 0.1));
-  sf_writef_short(f, s.data(), static_cast<sf_count_t>(s.size()));
-  sf_close(f);
-}
-
-class CdMusic : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("bz_music_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Reset();
-    CDSetMusicFolder(dir.string());
-  }
-  void TearDown() override {
-    Reset();
-    fs::remove_all(dir);
-  }
-  static void Reset() {
-    CDAbort();
-    if (cdDeviceId != -1) CdaClose(cdDeviceId);
-    cdDeviceId = -1;
-    cdTrack = 1;
-    cdPlayState = CD_STATE_NONE;
-    cdPauseReasons = 0;
-    cdSavedPosition = 0;
-  }
-  fs::path dir;
-};
+using CdMusic = MusicFolderTest;
 
 TEST_F(CdMusic, NoDiscPlaysNothing) {
   EXPECT_EQ(CDPlay(), 0);
@@ -65,8 +22,8 @@ TEST_F(CdMusic, NoDiscPlaysNothing) {
 }
 
 TEST_F(CdMusic, PlayFromTheDataTrackStartsTrackTwo) {
-  WriteTrack(dir / "track02.wav", 20);
-  WriteTrack(dir / "track03.wav", 20);
+  WriteMusicTrack(dir / "track02.wav", 20);
+  WriteMusicTrack(dir / "track03.wav", 20);
   ASSERT_EQ(CDPlay(), 1);
   EXPECT_EQ(cdTrack, 2);
   EXPECT_EQ(cdTrackCount, 3);
@@ -82,7 +39,7 @@ TEST_F(CdMusic, PlayFromTheDataTrackStartsTrackTwo) {
 }
 
 TEST_F(CdMusic, PauseReasonsHoldTheMusicUntilTheLastClears) {
-  WriteTrack(dir / "track02.wav", 20);
+  WriteMusicTrack(dir / "track02.wav", 20);
   ASSERT_EQ(CDPlay(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 1);
@@ -97,7 +54,7 @@ TEST_F(CdMusic, PauseReasonsHoldTheMusicUntilTheLastClears) {
 }
 
 TEST_F(CdMusic, AReasonWhileStoppedPausesNothingAndStays) {
-  WriteTrack(dir / "track02.wav", 20);
+  WriteMusicTrack(dir / "track02.wav", 20);
   ASSERT_EQ(CDPlay(), 1);
   ASSERT_EQ(CDStop(), 1);
   EXPECT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 0);
@@ -108,7 +65,7 @@ TEST_F(CdMusic, AReasonWhileStoppedPausesNothingAndStays) {
 
 // Halted and back while no music played, then music and a movie: the movie's end resumes it.
 TEST_F(CdMusic, AReasonClearedWhileStoppedDoesNotHoldALaterPause) {
-  WriteTrack(dir / "track02.wav", 20);
+  WriteMusicTrack(dir / "track02.wav", 20);
   EXPECT_EQ(CDSetPauseReason(CD_REASON_HALTED), 0);
   EXPECT_EQ(CDClearPauseReason(CD_REASON_HALTED), 0);
   ASSERT_EQ(CDPlay(), 1);
@@ -119,7 +76,7 @@ TEST_F(CdMusic, AReasonClearedWhileStoppedDoesNotHoldALaterPause) {
 }
 
 TEST_F(CdMusic, ThePauseButtonKeepsThePositionForPlay) {
-  WriteTrack(dir / "track02.wav", 20);
+  WriteMusicTrack(dir / "track02.wav", 20);
   ASSERT_EQ(CDPlay(), 1);
   ASSERT_EQ(CDPause(), 1);
   EXPECT_EQ(CDGetPlayState(), CD_STATE_PAUSED);
@@ -132,7 +89,7 @@ TEST_F(CdMusic, ThePauseButtonKeepsThePositionForPlay) {
 }
 
 TEST_F(CdMusic, TheOnlyAudioTrackEndsTheMusicAtItsEnd) {
-  WriteTrack(dir / "track02.wav", 0.3);
+  WriteMusicTrack(dir / "track02.wav", 0.3);
   ASSERT_EQ(CDPlay(), 1);
   EXPECT_EQ(CDNextTrack(), 0) << "no other audio track";
   // At its end the notice finds no next track; the device then reports stopped.

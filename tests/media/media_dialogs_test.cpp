@@ -7,15 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <sndfile.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cd_music_fixture.h"
 #include "media/cd_audio.h"
 #include "platform/cdaudio/cdaudio.h"
 #include "shell/missing_services.h"
@@ -23,8 +19,6 @@
 #include "shell/video_controller.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 QApplication* App() {
   static int argc = 1;
@@ -59,41 +53,13 @@ void WhenModalOpens(std::function<void(QDialog*)> act) {
 bool Enabled(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name)->isEnabled(); }
 void Click(QWidget* w, const char* name) { w->findChild<QPushButton*>(name)->click(); }
 
-class CdAudioDialog : public ::testing::Test {
+class CdAudioDialog : public MusicFolderTest {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr);
-    dir = fs::temp_directory_path() / ("bz_cddlg_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Reset();
-    CDSetMusicFolder(dir.string());
+    MusicFolderTest::SetUp();
   }
-  void TearDown() override {
-    Reset();
-    fs::remove_all(dir);
-  }
-  static void Reset() {
-    CDAbort();
-    if (cdDeviceId != -1) CdaClose(cdDeviceId);
-    cdDeviceId = -1;
-    cdTrack = 1;
-    cdPlayState = CD_STATE_NONE;
-    cdPauseReasons = 0;
-  }
-  void WriteTrack() {
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open((dir / "track02.wav").string().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr);
-    std::vector<short> s(8000 * 20);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>(1000 * std::sin(i * 0.05));
-    sf_writef_short(f, s.data(), static_cast<sf_count_t>(s.size()));
-    sf_close(f);
-  }
-  fs::path dir;
+  void WriteTrack() { WriteMusicTrack(dir / "track02.wav", 20); }
 };
 
 TEST_F(CdAudioDialog, WithoutADiscOnlyPlayAndEjectAreOffered) {
