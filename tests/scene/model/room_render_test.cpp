@@ -683,6 +683,30 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
 }
 // A cue laid back over a rail from a ball by the cushion shows over the rail's flat wood, also
 // round a corner pocket's notch: the wood lies below it.
+namespace {
+
+// Where a table point lands on the screen; false when it is not at least a pixel inside.
+bool ProjectInside(const double* p, int at[2]) {
+  for (int j = 0; j < 3; ++j) transformPoint[j] = p[j] - cameraEye[j];
+  double cam[3];
+  TransformToCamera(cam);
+  ProjectToScreen(cam, at);
+  return at[0] >= 1 && at[1] >= 1 && at[0] < viewRect.width - 1 && at[1] < viewRect.height - 1;
+}
+
+// Pixels of the 3x3 block round `at` that differ between two pictures.
+int ChangedAround(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, const int at[2]) {
+  int changed = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const size_t i = size_t(at[1] + dy) * viewRect.width + size_t(at[0] + dx);
+      changed += a[i] != b[i];
+    }
+  return changed;
+}
+
+}  // namespace
+
 TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
   Load(1);
   const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
@@ -722,22 +746,9 @@ TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
     double p[3];
     for (int j = 0; j < 3; ++j) p[j] = tip[j] + f * (butt[j] - tip[j]);
     ASSERT_LT(p[1], RAIL_TOP_Y) << "the cue rises above the rail top there";
-    for (int j = 0; j < 3; ++j) transformPoint[j] = p[j] - cameraEye[j];
-    double cam[3];
-    TransformToCamera(cam);
     int at[2];
-    ProjectToScreen(cam, at);
-    ASSERT_GE(at[0], 1);
-    ASSERT_GE(at[1], 1);
-    ASSERT_LT(at[0], viewRect.width - 1);
-    ASSERT_LT(at[1], viewRect.height - 1);
-    int covered = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const size_t i = size_t(at[1] + dy) * viewRect.width + size_t(at[0] + dx);
-        covered += cue[i] != bare[i];
-      }
-    EXPECT_EQ(covered, 9) << "the cue is hidden by the wood at " << at[0] << " " << at[1];
+    ASSERT_TRUE(ProjectInside(p, at));
+    EXPECT_EQ(ChangedAround(cue, bare, at), 9) << "the cue is hidden by the wood at " << at[0] << " " << at[1];
   }
   cueVisibleF = 0;
 }
@@ -768,23 +779,9 @@ TEST_F(RoomRenderTest, RailShadowShowsFromEyesBelowTheRailTopsToo) {
     DrawFrame();
     ASSERT_EQ(sceneDirtyF, 0);
     const std::vector<uint16_t> replay = Shown();
-    for (int j = 0; j < 3; ++j) transformPoint[j] = shadow[j] - cameraEye[j];
-    double cam[3];
-    TransformToCamera(cam);
     int at[2];
-    ProjectToScreen(cam, at);
-    ASSERT_GE(at[0], 1);
-    ASSERT_GE(at[1], 1);
-    ASSERT_LT(at[0], viewRect.width - 1);
-    ASSERT_LT(at[1], viewRect.height - 1);
-    int inFull = 0, inReplay = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const size_t i = size_t(at[1] + dy) * viewRect.width + size_t(at[0] + dx);
-        inFull += full[i] != bare[i];
-        inReplay += replay[i] != bare[i];
-      }
-    EXPECT_EQ(inFull, 9) << "no rail shadow at " << at[0] << " " << at[1];
-    EXPECT_EQ(inReplay, 9) << "no rail shadow in the replay at " << at[0] << " " << at[1];
+    ASSERT_TRUE(ProjectInside(shadow, at));
+    EXPECT_EQ(ChangedAround(full, bare, at), 9) << "no rail shadow at " << at[0] << " " << at[1];
+    EXPECT_EQ(ChangedAround(replay, bare, at), 9) << "no rail shadow in the replay at " << at[0] << " " << at[1];
   }
 }
