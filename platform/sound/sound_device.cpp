@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 #include "platform/sound/sound_local.h"
 
@@ -126,22 +129,34 @@ float SndVolumeToGain(int32_t volume) {
 
 void SndForceCreateFailure(int32_t result) { forcedCreateResult = result; }
 
+bool SndHardwarePresent(const char* deviceFolder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(deviceFolder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  return false;
+}
+
 int32_t SndCreateDevice(SndDevice** out) {
   if (!out) return SNDERR_INVALIDPARAM;
   *out = nullptr;
   if (forcedCreateResult != SND_OK) return forcedCreateResult;
   ALCdevice* alDevice = alcOpenDevice(nullptr);
   if (!alDevice) {
-    // Devices that are listed but cannot be opened are held by someone else. The full list
-    // names the outputs of the back ends; the short one always holds the library's own
-    // name, even on a machine without any output.
+    // Devices that are listed but cannot be opened are held by someone else, provided the
+    // machine has sound hardware at all: the sound library lists its default output even
+    // where there is none. The full list names the outputs of the back ends; the short one
+    // always holds the library's own name, even on a machine without any output.
     const ALCchar* names =
         alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")
             ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
         : alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT")
             ? alcGetString(nullptr, ALC_DEVICE_SPECIFIER)
             : nullptr;
-    return names && names[0] ? SNDERR_ALLOCATED : SNDERR_NODRIVER;
+    return names && names[0] && SndHardwarePresent("/dev/snd") ? SNDERR_ALLOCATED
+                                                               : SNDERR_NODRIVER;
   }
   SndDevice* device = new SndDevice;
   device->alDevice = alDevice;

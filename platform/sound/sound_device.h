@@ -69,8 +69,11 @@ struct SndCaps {
 };
 
 // Opens the default output device. Without one the result says why: SNDERR_ALLOCATED
-// when output devices exist but none could be opened, SNDERR_NODRIVER when there is none.
+// when the machine has sound hardware and listed outputs but none could be opened,
+// SNDERR_NODRIVER when there is nothing to play on.
 int32_t SndCreateDevice(SndDevice** device);
+// Whether a device folder (the kernel's "/dev/snd") holds a playback device node.
+bool SndHardwarePresent(const char* deviceFolder);
 void SndReleaseDevice(SndDevice* device);
 int32_t SndSetCooperativeLevel(SndDevice* device, void* window, int32_t level);
 int32_t SndGetCaps(SndDevice* device, SndCaps* caps);

@@ -3,8 +3,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/sound/sound_device.h"
 
@@ -71,6 +76,50 @@ TEST(SoundDeviceOpenDeathTest, NoOutputAtAllIsNoDriver) {
         SndDevice* device = nullptr;
         const int32_t r = SndCreateDevice(&device);
         std::_Exit(r == SNDERR_NODRIVER && !device ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (saved) setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
+  else unsetenv("ALSOFT_DRIVERS");
+}
+
+// Only a playback node of the kernel's sound devices counts as sound hardware.
+TEST(SoundHardware, OnlyAPlaybackNodeCounts) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("bz_snd_" + std::to_string(getpid()));
+  struct Case {
+    std::vector<std::string> files;
+    bool present;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"controlC0", "timer", "seq"}, false},
+      {{"controlC0", "pcmC0D0c"}, false},
+      {{"controlC0", "pcmC0D0c", "pcmC0D3p"}, true},
+  };
+  EXPECT_FALSE(SndHardwarePresent((root / "missing").c_str()));
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path dir = root / std::to_string(n++);
+    std::filesystem::create_directories(dir);
+    for (const std::string& f : c.files) std::ofstream(dir / f).put('\0');
+    EXPECT_EQ(SndHardwarePresent(dir.c_str()), c.present) << dir;
+  }
+  std::filesystem::remove_all(root);
+}
+
+// With only the back end that always lists a default output, a machine without sound
+// hardware is not told that another application holds the device.
+TEST(SoundDeviceOpenDeathTest, ListedOutputWithoutHardwareIsNoDriver) {
+  if (SndHardwarePresent("/dev/snd")) GTEST_SKIP() << "this machine has sound hardware";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* saved = std::getenv("ALSOFT_DRIVERS");
+  const std::string kept = saved ? saved : "";
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  EXPECT_EXIT(
+      {
+        SndDevice* device = nullptr;
+        const int32_t r = SndCreateDevice(&device);
+        std::_Exit(r == SNDERR_ALLOCATED ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
   if (saved) setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
