@@ -3,6 +3,7 @@
 
 #include "tournament_fixture.h"
 #include "players/statistics.h"
+#include "players/tournament_dialogs.h"
 #include "shell/game_file.h"
 
 namespace {
@@ -419,4 +420,46 @@ TEST_F(TournamentTest, SavedTournamentLoadsWithTheSameNextMatch) {
   EXPECT_EQ(tournamentGameType, GAME_NINE_BALL);
   const int opponent = saved[current ^ 1].opponentIndex;
   EXPECT_EQ(FindNextTournamentMatch(), opponent);
+}
+
+TEST_F(TournamentTest, SavedStraightPoolTournamentKeepsTheUsersWinsAndCreditsHisTitle) {
+  constexpr int GOAL = 25;
+  MakeFallingRoster(12, 1700, 20, GAME_STRAIGHT_POOL);
+  tournamentPlayerCount = 4;
+  tournamentGameRow = 0;
+  tournamentGameType = GAME_STRAIGHT_POOL;
+  tournamentPointsGoal = GOAL;
+  Race(1);
+  ASSERT_EQ(StartWithParkAnswered(), 1);
+  playMode = PLAY_COMPUTER;
+  gameType = GAME_STRAIGHT_POOL;
+  const int leaf = tournamentHumanLeaf;
+  const int32_t user = tournamentBracket[leaf].playerId;
+  // The user wins his semi-final 25 to 12 and the final begins.
+  matchState.scoreboard[0] = GOAL;
+  matchState.scoreboard[1] = 12;
+  matchState.scoreboard[2] = 1;
+  AdvanceTournament(0);
+  ASSERT_EQ(tournamentCurrentNode, leaf >> 1);
+  matchState = MatchState{};
+  matchState.scoreboard[6] = GOAL;
+  matchState.scoreboard[7] = 1;
+  matchStateBackup = matchState;
+
+  std::vector<uint8_t> image(GAME_FILE_READ_MAX);
+  image.resize(EncodeGameFile(image.data(), image.size()));
+  for (TournamentNode& n : tournamentBracket) n = {-1, -1, -1, -1};
+  GameFile f{};
+  ASSERT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
+  ApplyGameFile(f, 1);
+  statisticsOffF = 0;
+
+  EXPECT_EQ(tournamentBracket[leaf >> 1].playerId, user);
+  EXPECT_EQ(DrawSheetNameText(leaf >> 1), "Ann");
+  matchState.scoreboard[0] = GOAL;
+  matchState.scoreboard[1] = 3;
+  matchState.scoreboard[2] = 1;
+  AdvanceTournament(0);
+  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(Stats("Ann", GAME_STRAIGHT_POOL).tournamentsWon, 1);
 }
