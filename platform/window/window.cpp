@@ -486,6 +486,9 @@ void SetMainWindowFullScreen(int width, int height) {
   (void)height;
   mainWin->setWindowFlag(Qt::FramelessWindowHint, true);
   mainWin->showFullScreen();
+  // The window covers the screen itself too: without a window manager nobody acts on the
+  // full-screen state.
+  if (QScreen* s = mainWin->screen()) mainWin->setGeometry(s->geometry());
 }
 
 void SetMainWindowDesktop(WinRect normal) {

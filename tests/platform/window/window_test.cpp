@@ -144,3 +144,20 @@ TEST_F(WindowTest, PlacementIsReadableAndQuitEndsTheLoop) {
   EXPECT_TRUE(QuitPosted());
   ClearQuit();
 }
+
+TEST_F(WindowTest, FullScreenCoversTheScreenAndDesktopGivesTheRectangleBack) {
+  const WinRect screen = GetScreenRect();
+  SetMainWindowFullScreen(640, 480);
+  PumpWindowEvents();
+  WinRect r = GetMainWindowRect();
+  EXPECT_LE(r.left, screen.left);
+  EXPECT_LE(r.top, screen.top);
+  EXPECT_GE(r.right, screen.right);
+  EXPECT_GE(r.bottom, screen.bottom);
+
+  SetMainWindowDesktop({0, 0, 640, 480});
+  PumpWindowEvents();
+  r = GetMainWindowNormalRect();
+  EXPECT_EQ(r.right - r.left, 640);
+  EXPECT_EQ(r.bottom - r.top, 480);
+}
