@@ -2,6 +2,7 @@
 // the progress from the user's match to the next one or to the end of the tournament.
 #include "players/tournament.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/vec_math.h"
@@ -311,8 +312,10 @@ int AdvanceTournament(int userLost) {
   const int current = tournamentCurrentNode, opposing = tournamentOpposingNode;
   if (!tournamentF || current < 2 || current >= TOURNAMENT_NODES || opposing != (current ^ 1)) return 0;
   const bool straight = tournamentGameType == GAME_STRAIGHT_POOL;
-  tournamentBracket[current].score = matchState.scoreboard[straight ? 0 : 2];
-  tournamentBracket[opposing].score = matchState.scoreboard[straight ? 1 : 3];
+  // Fouls can leave straight-pool points below zero, where the bracket's scores mean a match
+  // not played; such a score is kept as no points.
+  tournamentBracket[current].score = std::max<int32_t>(matchState.scoreboard[straight ? 0 : 2], 0);
+  tournamentBracket[opposing].score = std::max<int32_t>(matchState.scoreboard[straight ? 1 : 3], 0);
   const int winner = userLost ? opposing : current;
   MoveUp(winner);
   if ((winner >> 1) == 1) {

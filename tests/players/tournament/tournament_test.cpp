@@ -463,3 +463,45 @@ TEST_F(TournamentTest, SavedStraightPoolTournamentKeepsTheUsersWinsAndCreditsHis
   EXPECT_EQ(tournamentF, 0);
   EXPECT_EQ(Stats("Ann", GAME_STRAIGHT_POOL).tournamentsWon, 1);
 }
+
+TEST_F(TournamentTest, StraightPoolPointsBelowZeroAreStoredAsNoPoints) {
+  // Fouls can leave a straight-pool player below zero points; the bracket keeps -1 and -2 for
+  // matches not yet played.
+  const struct {
+    int userLost, userPoints, opponentPoints;
+    const char* sheetScore;
+  } cases[] = {{1, -1, 2, "2-0"}, {0, 2, -3, "2-0"}, {0, 2, -2, "2-0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheetScore + std::string(c.userLost ? " lost" : " won"));
+    MakeFallingRoster(12, 1700, 20, GAME_STRAIGHT_POOL);
+    InitTournament();
+    tournamentPlayerCount = 8;
+    tournamentGameRow = 0;
+    tournamentGameType = GAME_STRAIGHT_POOL;
+    tournamentPointsGoal = 2;
+    Race(1);
+    ASSERT_EQ(StartWithParkAnswered(), 1);
+    playMode = PLAY_COMPUTER;
+    gameType = GAME_STRAIGHT_POOL;
+    const int leaf = tournamentHumanLeaf;
+    matchState.scoreboard[0] = static_cast<int16_t>(c.userPoints);
+    matchState.scoreboard[1] = static_cast<int16_t>(c.opponentPoints);
+    AdvanceTournament(c.userLost);
+    EXPECT_EQ(tournamentBracket[leaf].score, std::max(c.userPoints, 0));
+    EXPECT_EQ(tournamentBracket[leaf ^ 1].score, std::max(c.opponentPoints, 0));
+    EXPECT_EQ(DrawSheetScoreText(leaf >> 1), c.sheetScore);
+    if (c.userLost) continue;
+    // The tournament goes on, and a save of it loads again.
+    ASSERT_EQ(FindNextTournamentMatch(), tournamentBracket[tournamentOpposingNode].opponentIndex);
+    EXPECT_EQ(tournamentCurrentNode, leaf >> 1);
+    matchState = MatchState{};
+    matchState.scoreboard[6] = 2;
+    matchState.scoreboard[7] = 1;
+    matchStateBackup = matchState;
+    std::vector<uint8_t> image(GAME_FILE_READ_MAX);
+    image.resize(EncodeGameFile(image.data(), image.size()));
+    GameFile f{};
+    EXPECT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
+    tournamentF = 0;
+  }
+}
