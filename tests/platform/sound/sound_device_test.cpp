@@ -19,6 +19,27 @@ SndFormat Mono16(uint32_t rate = 22050) {
   return SndFormat{SND_FORMAT_PCM, 1, rate, rate * 2, 2, 16};
 }
 
+// Chooses the sound library's back ends for the processes a death test starts, and puts the
+// previous choice back afterwards.
+class ScopedSoundDrivers {
+ public:
+  explicit ScopedSoundDrivers(const char* drivers) {
+    const char* saved = std::getenv("ALSOFT_DRIVERS");
+    hadSaved = saved != nullptr;
+    if (saved) kept = saved;
+    setenv("ALSOFT_DRIVERS", drivers, 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  ~ScopedSoundDrivers() {
+    if (hadSaved) setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
+    else unsetenv("ALSOFT_DRIVERS");
+  }
+
+ private:
+  bool hadSaved = false;
+  std::string kept;
+};
+
 class SoundDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -67,10 +88,7 @@ TEST(SoundDeviceOpen, ForcedFailureIsReportedAndCleared) {
 // A machine without any sound output is not told that another application holds it. The
 // check runs in a fresh process, where the library starts without a single output.
 TEST(SoundDeviceOpenDeathTest, NoOutputAtAllIsNoDriver) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* saved = std::getenv("ALSOFT_DRIVERS");
-  const std::string kept = saved ? saved : "";
-  setenv("ALSOFT_DRIVERS", "no-such-output", 1);
+  const ScopedSoundDrivers drivers("no-such-output");
   EXPECT_EXIT(
       {
         SndDevice* device = nullptr;
@@ -78,8 +96,6 @@ TEST(SoundDeviceOpenDeathTest, NoOutputAtAllIsNoDriver) {
         std::_Exit(r == SNDERR_NODRIVER && !device ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  if (saved) setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
-  else unsetenv("ALSOFT_DRIVERS");
 }
 
 // Only a playback node of the kernel's sound devices counts as sound hardware.
@@ -111,10 +127,7 @@ TEST(SoundHardware, OnlyAPlaybackNodeCounts) {
 // hardware is not told that another application holds the device.
 TEST(SoundDeviceOpenDeathTest, ListedOutputWithoutHardwareIsNoDriver) {
   if (SndHardwarePresent("/dev/snd")) GTEST_SKIP() << "this machine has sound hardware";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* saved = std::getenv("ALSOFT_DRIVERS");
-  const std::string kept = saved ? saved : "";
-  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  const ScopedSoundDrivers drivers("alsa");
   EXPECT_EXIT(
       {
         SndDevice* device = nullptr;
@@ -122,8 +135,6 @@ TEST(SoundDeviceOpenDeathTest, ListedOutputWithoutHardwareIsNoDriver) {
         std::_Exit(r == SNDERR_ALLOCATED ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
-  if (saved) setenv("ALSOFT_DRIVERS", kept.c_str(), 1);
-  else unsetenv("ALSOFT_DRIVERS");
 }
 
 TEST_F(SoundDeviceTest, PrimaryTakesTheOutputFormat) {
