@@ -496,7 +496,7 @@ bool CheckMatchFields(const GameFile& f) {
   return true;
 }
 
-bool ReadMatchSection(FileCursor& c, int version, GameFile& f) {
+bool ReadMatchSection(FileCursor& c, int version, GameFile& f, bool snapshot) {
   f.gameType = ReadInt16(c);
   int16_t storedMode = ReadInt16(c);  // the mode to play in is decided before the sections
   f.eightBallRules = version >= V_EIGHT_BALL_RULES ? ReadInt32(c) : 0;
@@ -505,7 +505,8 @@ bool ReadMatchSection(FileCursor& c, int version, GameFile& f) {
   f.selectedBall = ReadInt16(c);
   f.modeStateWord = ReadInt16(c);
   f.playStateWord = ReadInt16(c);
-  ReadNames(c, f, storedMode != PLAY_TRICK_SHOTS);
+  // A position file leaves the names shown alone; the snapshot brings back those of its game.
+  ReadNames(c, f, snapshot || storedMode != PLAY_TRICK_SHOTS);
   f.props = tableProps;
   f.propsStored = 0;
   if (version >= V_TABLE_PROPS) {
@@ -742,7 +743,7 @@ GameFileDecodeResult DecodeGameFile(const uint8_t* data, size_t size, int snapsh
   } else {
     f.fileBallCount = f.version < V_22_BALLS ? POOL_BALLS : GAME_FILE_BALLS;
     ok = ReadStateSection(c, f.version, f.state) && ReadBallSection(c, f) &&
-         ReadMatchSection(c, f.version, f) && ReadTournamentSection(c, f.version, f);
+         ReadMatchSection(c, f.version, f, snapshot != 0) && ReadTournamentSection(c, f.version, f);
   }
   if (!ok || c.overrun || c.nonFinite) return GAME_FILE_BAD;
   for (int i = f.fileBallCount; i < BALL_SLOTS; ++i) f.balls[i].phase = PHASE_OFF_TABLE;

@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "game/game.h"
 #include "players/missing_services.h"
+#include "players/players.h"
 #include "rules/rules.h"
 #include "shell/game_file.h"
 #include "shell/menus.h"
@@ -40,6 +41,14 @@ int ReadGameSnapshot() {
   ApplyGameFile(f, 0);
   StatusShowCueAngle();
   ResetPlayersAfterLoad();
+  // Trick shots and shark skins keep their seats on a load, but the demonstration that the
+  // snapshot is taken for seats two computer opponents: the user gets the first seat back and
+  // the second stays empty, as before the demonstration.
+  if ((playMode == PLAY_TRICK_SHOTS || playMode == PLAY_SHARK_SKINS) && primaryPlayerName[0]) {
+    SeatPlayer(primaryPlayerName, 0, PLAYER_KIND_HUMAN);
+    EmptySeat(1);
+    BackupSeatStatistics();
+  }
   return 1;
 }
 

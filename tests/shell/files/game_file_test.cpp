@@ -441,6 +441,29 @@ TEST_F(GameFileTest, SnapshotEqualsASavedFileAndRestoresItsPlayMode) {
   EXPECT_EQ(RestoreGameSnapshot(), 1);
 }
 
+TEST_F(GameFileTest, SnapshotGivesTheUserBackTheSeatsADemoTook) {
+  for (int mode : {PLAY_TRICK_SHOTS, PLAY_SHARK_SKINS}) {
+    SCOPED_TRACE(mode);
+    playMode = mode;
+    SeatPlayer("Ann", 0, PLAYER_KIND_HUMAN);
+    EmptySeat(1);
+    SaveGameSnapshot();
+    // The demonstration seats two computer opponents, and with them their names.
+    playMode = PLAY_COMPUTER;
+    SeatPlayer("Demo A", 0, PLAYER_KIND_COMPUTER);
+    SeatPlayer("Demo B", 1, PLAYER_KIND_COMPUTER);
+    ASSERT_STREQ(primaryPlayerName, "Demo A");
+
+    ASSERT_EQ(RestoreGameSnapshot(), 1);
+    EXPECT_EQ(playMode, mode);
+    EXPECT_STREQ(primaryPlayerName, "Ann");
+    ASSERT_NE(seats[0].record, nullptr);
+    EXPECT_EQ(seats[0].record->name, "Ann");
+    EXPECT_EQ(seats[0].record->kind, PLAYER_KIND_HUMAN);
+    EXPECT_EQ(seats[1].playerId, -1);
+  }
+}
+
 TEST_F(GameFileTest, AutosaveLivesInTheUserDataFolder) {
   EXPECT_EQ(AutosavePath(), dir_ + "/Baizeworks Parlor/bz_save.bzx");
   WriteAutosave();
