@@ -634,7 +634,9 @@ bool CheckMenuItem(MenuHandle menu, int item, unsigned flags) {
   QAction* a = FindItem(menu, item, flags);
   if (!a) return false;
   bool on = flags & MF_CHECKED;
-  a->setCheckable(on || a->isChecked());
+  // An item without its check mark shows nothing, like one that never had it (a checkable
+  // item would show an empty box).
+  a->setCheckable(on);
   a->setChecked(on);
   return true;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -133,6 +137,22 @@ TEST_F(WindowTest, MenusByCommandAndByPosition) {
   AppendMenuItem(file, 10000, "Desktop Window");
   EXPECT_EQ(GetMenuItemId(file, 0), 10000);
   DrawMenuBar();
+}
+
+TEST_F(WindowTest, AnItemThatLosesItsCheckMarkShowsNoBox) {
+  MenuHandle popup = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuPopup(GetMainMenuBar(), popup, "&Options"));
+  AppendMenuItem(popup, 40145, "Called &Safety");
+  ASSERT_TRUE(CheckMenuItem(popup, 40145, MF_BYCOMMAND | MF_CHECKED));
+  ASSERT_TRUE(CheckMenuItem(popup, 40145, MF_BYCOMMAND | MF_UNCHECKED));
+  EXPECT_FALSE(IsMenuItemChecked(popup, 40145, MF_BYCOMMAND));
+  const QAction* item = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w))
+      for (QAction* a : m->actions())
+        if (a->text() == "Called &Safety") item = a;
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->isCheckable());  // drawn like an item that never had a check mark
 }
 
 TEST_F(WindowTest, PlacementIsReadableAndQuitEndsTheLoop) {
