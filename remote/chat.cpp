@@ -253,6 +253,14 @@ void HideChat() {
     PostGameMessage(GM_HIDE_CHAT, 0, 0);
     return;
   }
+  // A line being typed goes with the panel, and the keys go back to the game: left on, typing
+  // would swallow every key into an input line no longer shown.
+  if (chatInputF) {
+    chatInputLength = 0;
+    chatInputText[0] = 0;
+    chatInputF = 0;
+    KeyboardAcquire(1);
+  }
   chatVisibleF = 0;
   GfxRecalcLayout();
   chatHistoryUsed = -1;

@@ -188,6 +188,21 @@ TEST_F(ChatTest, EnterAddsTheLineUnderTheLocalNameAndEnterOnEmptyOnlyEndsTyping)
   EXPECT_EQ(chatInputF, 0);
 }
 
+TEST_F(ChatTest, HidingThePanelEndsTypingSoKeysReachTheGameAgain) {
+  // The peer leaves while a line is half typed: the panel goes, and so must the input line.
+  const int savedInit = gameInitialisedF.load();
+  gameInitialisedF = 1;
+  chatInputF = 1;
+  for (char c : std::string("half a line")) ChatCharInput(258, c);
+  ASSERT_EQ(chatInputLength, 11);
+  HideChat();
+  EXPECT_EQ(chatVisibleF, 0);
+  EXPECT_EQ(chatInputF, 0);
+  EXPECT_EQ(chatInputLength, 0);
+  EXPECT_STREQ(chatInputText, "");
+  gameInitialisedF = savedInit;
+}
+
 TEST_F(ChatTest, NothingIsAddedWithoutTheHistoryBuffer) {
   ChatTerm();
   ChatAddMessage("A", "lost");
