@@ -59,6 +59,8 @@ void Done(const WireReader& r) { receiveCursor = r.pos; }
 int Nothing() { return 0; }
 
 int OnDisconnect() {
+  // The dialog that shows the peer's call has no buttons: it closes with the peer's leaving.
+  if (callShotDialog.open && matchState.currentPlayer == 1) CancelCallShotDialog();
   Remote_Disconnect(1);
   resetViewDistanceF = 1;
   uint8_t extensions = 0;

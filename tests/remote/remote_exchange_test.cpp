@@ -5,6 +5,7 @@
 
 #include "display/status_local.h"
 #include "remote/remote_handlers.h"
+#include "rules/call_shot.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -283,6 +284,31 @@ TEST_F(RemoteExchange, DisconnectTwiceEndsTheSessionOnceAndSetsUpPractice) {
   EXPECT_EQ(pendingSetup.pendingGamesPerMatch, 5);
   int redraw = 0;
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 0);  // nothing more is received
+}
+
+namespace {
+std::vector<int> callShotCommands;
+void RecordCallShotCommand(int command) { callShotCommands.push_back(command); }
+}  // namespace
+
+// Seen in a match: the peer's call-shot dialog, which has no buttons, stayed over the practice
+// game after the peer left. A call-shot dialog of this side's own turn stays open.
+TEST_F(RemoteExchange, PeerLeavingClosesTheDialogShowingItsCallOnly) {
+  struct Case {
+    uint8_t currentPlayer;
+    bool closed;
+  };
+  for (const Case& c : {Case{1, true}, Case{0, false}}) {
+    SCOPED_TRACE(int(c.currentPlayer));
+    callShotCommands.clear();
+    callShotDialog.open = 1;
+    callShotDialogCommand = RecordCallShotCommand;
+    matchState.currentPlayer = c.currentPlayer;
+    EXPECT_EQ(RemoteDispatch(SEND_DISCONNECT), 1);
+    EXPECT_EQ(callShotCommands, c.closed ? std::vector<int>{CALL_SHOT_COMMAND_CANCEL} : std::vector<int>{});
+  }
+  callShotDialog.open = 0;
+  callShotDialogCommand = nullptr;
 }
 
 // Seen in a match: after the peer left, the practice game's panel still showed the peer's name
