@@ -127,7 +127,9 @@ void EvaluateCowboy() {
     for (int b = 1; b <= 15; ++b) gain += (pocketedSet & (1u << b)) ? b : 0;
     const int touched = shotTally.ballsTouchedCount;
     gain += touched >= 3 ? 2 : (touched == 2 ? 1 : 0);
-  } else if (score == CALL_POINTS && callMade && first == 1 && onlyOne) {
+  } else if (score == CALL_POINTS && scratch && callMade && first == 1 && onlyOne) {
+    // The 101st point is the cue ball's scratch off the 1; with nothing called any pocket
+    // counts, but a shot that keeps the cue ball on the table gains nothing.
     gain = 1;
   }
 

@@ -36,6 +36,12 @@ TEST(Cowboy, PointsToNinetyCaromsToAHundredAndTheCalledScratch) {
        REASON_MISCALL_ON_CUE_BALL, 95, 1},
       {"100 called scratch touching another ball", 100, {.firstBallHit = 1, .scratch = true}, {1, 4}, 3, 3,
        OUTCOME_FOUL, REASON_CUE_HIT_OTHER_THAN_1, 95, 1},
+      {"100 uncalled scratch off the 1 wins", 100, {.firstBallHit = 1, .scratch = true}, {1}, 255, 2,
+       OUTCOME_GAME_OVER, REASON_WINS, 101, 0},
+      {"100 uncalled hit of the 1 without a scratch", 100, {.firstBallHit = 1, .cushions = {1}}, {1}, 255, 255,
+       OUTCOME_NONE, 0, 100, 1},
+      {"100 called, the 1 hit and the cue ball stays up", 100, {.firstBallHit = 1, .cushions = {1}}, {1}, 3, 255,
+       OUTCOME_NONE, 0, 100, 1},
       {"100 miss off another ball", 100, {.firstBallHit = 4, .cushions = {4}}, {4}, 3, 255, OUTCOME_FOUL,
        REASON_CUE_HIT_OTHER_THAN_1, 95, 1},
   };
