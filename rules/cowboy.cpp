@@ -149,6 +149,8 @@ void EvaluateCowboy() {
     if (score >= EXACT_POINTS && score < CALL_POINTS && pocketed > 0) {
       return CowboyFoul(REASON_NOT_A_CAROM, 0, ballOneSpotted);
     }
+    // Caroms stop at 100: the 101st point is only the called scratch.
+    if (score < CALL_POINTS && score + gain > CALL_POINTS) gain = CALL_POINTS - score;
     matchState.score(p) = static_cast<int16_t>(score + gain);
     matchState.runPoints(p) = static_cast<uint16_t>(matchState.runPoints(p) + gain);
     matchState.consecutiveFouls(p) = 0;

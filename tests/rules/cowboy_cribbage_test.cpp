@@ -30,6 +30,8 @@ TEST(Cowboy, PointsToNinetyCaromsToAHundredAndTheCalledScratch) {
       {"92 pocketing a ball", 92, {.firstBallHit = 2, .pocketed = {2}}, {2, 4}, 255, 255, OUTCOME_FOUL,
        REASON_NOT_A_CAROM, 87, 1},
       {"92 carom", 92, {.firstBallHit = 2, .cushions = {2}}, {2, 4}, 255, 255, OUTCOME_NONE, 0, 93, 0},
+      {"99 carom of three balls stops at 100", 99, {.firstBallHit = 2, .cushions = {2}}, {2, 4, 6}, 255, 255,
+       OUTCOME_NONE, 0, 100, 0},
       {"100 called scratch off the 1 wins", 100, {.firstBallHit = 1, .scratch = true}, {1}, 3, 3,
        OUTCOME_GAME_OVER, REASON_WINS, 101, 0},
       {"100 scratch into another pocket", 100, {.firstBallHit = 1, .scratch = true}, {1}, 3, 2, OUTCOME_FOUL,
