@@ -146,6 +146,9 @@ void FoulWithoutGameEnd() {
 void BreakFoul() {
   const bool scratch = Scratch();
   const int reason = matchState.outcomeReason;
+  // Too few cushion balls make the break illegal only when it pocketed nothing; a break that
+  // pocketed balls and then fouled is judged by its foul.
+  const bool tooFewCushions = reason == REASON_4_BALLS_NO_RAILS || reason == REASON_2_BALLS_NO_RAILS;
   if (Rules(RULES_APA) && (reason == REASON_RAIL_HIT_FIRST || reason == REASON_HEAD_OR_2ND_NOT_HIT)) {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
@@ -155,11 +158,11 @@ void BreakFoul() {
     } else {
       matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
     }
-  } else if (Rules(RULES_BCA) && objectCushionBallCount < BREAK_CUSHION_BALLS) {
+  } else if (Rules(RULES_BCA) && tooFewCushions && objectCushionBallCount < BREAK_CUSHION_BALLS) {
     RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
     matchState.shotFlags |= SHOT_ILLEGAL_BREAK;
-  } else if (Rules(RULES_APA) && objectCushionBallCount < BREAK_CUSHION_BALLS) {
+  } else if (Rules(RULES_APA) && tooFewCushions && objectCushionBallCount < BREAK_CUSHION_BALLS) {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
     if (scratch) {
@@ -168,7 +171,7 @@ void BreakFoul() {
     } else {
       matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
     }
-  } else if (Rules(RULES_PUB) && objectCushionBallCount < PUB_BREAK_CUSHION_BALLS) {
+  } else if (Rules(RULES_PUB) && tooFewCushions && objectCushionBallCount < PUB_BREAK_CUSHION_BALLS) {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
     RulesPassTurn();

@@ -287,6 +287,23 @@ TEST(EightBall, BcaIllegalBreakAndBallOffOnTheBreakOfferTheirChoices) {
   EXPECT_EQ(fakeLog.deferred.back(), 105);
 }
 
+TEST(EightBall, BreakThatPocketsABallAndScratchesIsAScratchNotAnIllegalBreak) {
+  // Only the pocketed 3 reached a cushion: few cushion balls, but the break pocketed a ball.
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kRuleNames[i]);
+    StageEightBall(kRuleSets[i]);
+    matchState.shotFlags = SHOT_BREAK | SHOT_KITCHEN_IN_HAND;
+    PlayShot({.firstBallHit = 1, .pocketed = {3}, .scratch = true, .headStringBall = true, .firstHitZ = 22.0});
+    EXPECT_EQ(matchState.shotOutcome, OUTCOME_FOUL);
+    EXPECT_EQ(matchState.outcomeReason, REASON_SCRATCH);
+    EXPECT_EQ(matchState.currentPlayer, 1);
+    EXPECT_EQ(matchState.shotFlags & (SHOT_KITCHEN_IN_HAND | SHOT_ILLEGAL_BREAK | SHOT_BREAK),
+              SHOT_KITCHEN_IN_HAND);
+    EXPECT_FALSE(On(3));  // not racked anew
+    EXPECT_TRUE(fakeLog.deferred.empty());
+  }
+}
+
 TEST(EightBall, ApaBreakMustHitTheHeadOrSecondRow) {
   StageEightBall(RULES_APA);
   matchState.shotFlags = SHOT_BREAK | SHOT_KITCHEN_IN_HAND;
