@@ -17,6 +17,7 @@
 #include "platform/ddraw/presenter.h"
 #include "rules/match_state.h"
 #include "scene/ball_shader.h"
+#include "platform/ddraw/ddraw_device.h"
 #include "scene/clip.h"
 #include "scene/frame.h"
 #include "scene/renderer.h"
@@ -81,6 +82,18 @@ struct Bench {
   }
 };
 
+// A hash of the back buffer's pixels, reported with the times so that a faster renderer can be
+// checked to draw the same picture.
+double FrameHash() {
+  int pitch = 0, width = 0, height = 0;
+  DDSurfGetSize(BackBuffer, &width, &height);
+  const uint8_t* memory = DDSurfMemory(BackBuffer, &pitch);
+  uint32_t hash = 2166136261u;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width * 2; ++x) hash = (hash ^ memory[size_t(y) * pitch + x]) * 16777619u;
+  return double(hash);
+}
+
 void BM_RackedFullRedraw(benchmark::State& state) {
   Bench bench(int(state.range(0)), int(state.range(1)), int(state.range(2)));
   if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
@@ -88,6 +101,7 @@ void BM_RackedFullRedraw(benchmark::State& state) {
     sceneDirtyF = 1;
     DrawFrame();
   }
+  state.counters["frame"] = FrameHash();
 }
 
 void BM_RackedReplay(benchmark::State& state) {
@@ -97,6 +111,7 @@ void BM_RackedReplay(benchmark::State& state) {
   DrawFrame();
   for (auto _ : state) DrawFrame();
   if (sceneDirtyF) state.SkipWithError("the recording did not replay");
+  state.counters["frame"] = FrameHash();
 }
 
 // Arguments: width, height, shaded balls (0 flat, 1 shaded).

@@ -108,6 +108,42 @@ inline void Store(uint8_t* rowBase, int x, uint32_t pixel) {
   }
 }
 
+// The pixel type of a row write: one byte in 8-bit modes, two otherwise.
+template <typename Pixel>
+inline void Put(uint8_t* rowBase, int x, uint32_t pixel) {
+  Pixel p = Pixel(pixel);
+  std::memcpy(rowBase + ptrdiff_t(x) * ptrdiff_t(sizeof(Pixel)), &p, sizeof(Pixel));
+}
+
+// int64_t(std::floor(v)) without a library call for the values the spans produce; values out
+// of that range (and NaN) take std::floor itself, so the result is always the same.
+inline int64_t FloorToInt(double v) {
+  if (v > -4.0e18 && v < 4.0e18) {
+    int64_t i = int64_t(v);
+    return double(i) > v ? i - 1 : i;
+  }
+  return int64_t(std::floor(v));
+}
+
+// One row's interpolation across a span, held in locals so that the pixel writes (which may
+// alias anything) do not force the terms to be reloaded per pixel. Each pixel's value is
+// computed with the same operations in the same order as a per-pixel evaluation.
+struct SpanTerms {
+  double leftX, width;  // the crossings' x (16.16) and their distance; width 0 for one point
+  double base[kMaxAttributes], delta[kMaxAttributes];
+  SpanTerms(const Crossing& l, const Crossing& r, int attrCount)
+      : leftX(double(l.x)), width(r.x == l.x ? 0.0 : double(r.x - l.x)) {
+    for (int k = 0; k < attrCount; ++k) {
+      base[k] = l.attr[k];
+      delta[k] = r.attr[k] - l.attr[k];
+    }
+  }
+  double Across(int x) const {
+    if (width == 0.0) return 0.0;
+    return (double(int64_t(x) * kOne + kHalf) - leftX) / width;
+  }
+};
+
 inline uint8_t* RowBase(int y) { return soft.view + ptrdiff_t(y) * soft.pitch; }
 
 void ColourTerms(const ScreenVertex* v, double* out) {
@@ -123,61 +159,83 @@ void TextureTerms(const ScreenVertex* v, double* out) {
   out[2] = uv ? uv[1] * iz : 0.0;
 }
 
-inline double Across(const Crossing& l, const Crossing& r, int x) {
-  if (r.x == l.x) return 0.0;
-  return (double(int64_t(x) * kOne + kHalf) - double(l.x)) / double(r.x - l.x);
+template <typename Pixel>
+void FillFlatRows(ScreenVertex** v, int n, uint32_t colour) {
+  Rasterise(v, n, 0, NoAttributes, [&](int y, int xs, int xe, const Crossing&, const Crossing&) {
+    uint8_t* base = RowBase(y);
+    for (int x = xs; x < xe; ++x) Put<Pixel>(base, x, colour);
+  });
+}
+
+template <typename Pixel>
+void FillGouraudRows(ScreenVertex** v, int n, bool dither) {
+  const int widths[3] = {5, soft.greenWidth, 5};
+  const int shifts[3] = {soft.greenWidth + 5, 5, 0};
+  constexpr bool kIndexed = sizeof(Pixel) == 1;
+  int64_t limits[3];
+  for (int k = 0; k < 3; ++k) limits[k] = kIndexed ? 255 : (1 << widths[k]) - 1;
+  Rasterise(v, n, 3, ColourTerms, [&](int y, int xs, int xe, const Crossing& l, const Crossing& r) {
+    uint8_t* base = RowBase(y);
+    const SpanTerms span(l, r, 3);
+    const int* ditherRow = kDither[y & 3];
+    for (int x = xs; x < xe; ++x) {
+      double s = span.Across(x);
+      int64_t d = dither ? int64_t(ditherRow[x & 3]) * (kOne / 16) : 0;
+      uint32_t pixel = 0;
+      for (int k = 0; k < (kIndexed ? 1 : 3); ++k) {
+        int64_t term = FloorToInt(span.base[k] + s * span.delta[k]) + d;
+        int64_t value = std::clamp<int64_t>(term >> 16, 0, limits[k]);
+        pixel |= uint32_t(value) << (kIndexed ? 0 : shifts[k]);
+      }
+      Put<Pixel>(base, x, pixel);
+    }
+  });
+}
+
+template <typename Pixel>
+void FillTextureRows(ScreenVertex** v, int n, const SoftTexture& t, bool transparent) {
+  const int64_t maskU = t.width - 1, maskV = t.height - 1;
+  const size_t texWidth = size_t(t.width);
+  const uint16_t* texels = t.pixels.data();
+  const uint8_t* opaque = t.opaque.data();
+  Rasterise(v, n, 3, TextureTerms, [&](int y, int xs, int xe, const Crossing& l, const Crossing& r) {
+    uint8_t* base = RowBase(y);
+    const SpanTerms span(l, r, 3);
+    for (int x = xs; x < xe; ++x) {
+      double s = span.Across(x);
+      double iz = span.base[0] + s * span.delta[0];
+      if (iz == 0.0) continue;
+      double u = (span.base[1] + s * span.delta[1]) / iz;
+      double w = (span.base[2] + s * span.delta[2]) / iz;
+      if (!std::isfinite(u) || !std::isfinite(w)) continue;
+      size_t texel = size_t(FloorToInt(w) & maskV) * texWidth + size_t(FloorToInt(u) & maskU);
+      if (transparent && !opaque[texel]) continue;
+      Put<Pixel>(base, x, texels[texel]);
+    }
+  });
 }
 
 }  // namespace
 
 void SoftFillFlat(ScreenVertex** v, int n, uint32_t colour) {
-  Rasterise(v, n, 0, NoAttributes, [&](int y, int xs, int xe, const Crossing&, const Crossing&) {
-    uint8_t* base = RowBase(y);
-    for (int x = xs; x < xe; ++x) Store(base, x, colour);
-  });
+  if (soft.bitsPerPixel == 8)
+    FillFlatRows<uint8_t>(v, n, colour);
+  else
+    FillFlatRows<uint16_t>(v, n, colour);
 }
 
 void SoftFillGouraud(ScreenVertex** v, int n, bool dither) {
-  const int widths[3] = {5, soft.greenWidth, 5};
-  const int shifts[3] = {soft.greenWidth + 5, 5, 0};
-  Rasterise(v, n, 3, ColourTerms, [&](int y, int xs, int xe, const Crossing& l, const Crossing& r) {
-    uint8_t* base = RowBase(y);
-    for (int x = xs; x < xe; ++x) {
-      double s = Across(l, r, x);
-      int64_t d = dither ? int64_t(kDither[y & 3][x & 3]) * (kOne / 16) : 0;
-      uint32_t pixel = 0;
-      for (int k = 0; k < 3; ++k) {
-        int64_t term = int64_t(std::floor(l.attr[k] + s * (r.attr[k] - l.attr[k]))) + d;
-        int64_t value = std::clamp<int64_t>(term >> 16, 0, soft.bitsPerPixel == 8 ? 255 : (1 << widths[k]) - 1);
-        if (soft.bitsPerPixel == 8) {
-          pixel = uint32_t(value);
-          break;
-        }
-        pixel |= uint32_t(value) << shifts[k];
-      }
-      Store(base, x, pixel);
-    }
-  });
+  if (soft.bitsPerPixel == 8)
+    FillGouraudRows<uint8_t>(v, n, dither);
+  else
+    FillGouraudRows<uint16_t>(v, n, dither);
 }
 
 void SoftFillTexture(ScreenVertex** v, int n, const SoftTexture& t, bool transparent) {
-  const int maskU = t.width - 1, maskV = t.height - 1;
-  Rasterise(v, n, 3, TextureTerms, [&](int y, int xs, int xe, const Crossing& l, const Crossing& r) {
-    uint8_t* base = RowBase(y);
-    for (int x = xs; x < xe; ++x) {
-      double s = Across(l, r, x);
-      double iz = l.attr[0] + s * (r.attr[0] - l.attr[0]);
-      if (iz == 0.0) continue;
-      double u = (l.attr[1] + s * (r.attr[1] - l.attr[1])) / iz;
-      double w = (l.attr[2] + s * (r.attr[2] - l.attr[2])) / iz;
-      if (!std::isfinite(u) || !std::isfinite(w)) continue;
-      int tu = int(int64_t(std::floor(u)) & maskU);
-      int tv = int(int64_t(std::floor(w)) & maskV);
-      size_t texel = size_t(tv) * size_t(t.width) + size_t(tu);
-      if (transparent && !t.opaque[texel]) continue;
-      Store(base, x, t.pixels[texel]);
-    }
-  });
+  if (soft.bitsPerPixel == 8)
+    FillTextureRows<uint8_t>(v, n, t, transparent);
+  else
+    FillTextureRows<uint16_t>(v, n, t, transparent);
 }
 
 bool SoftPolygonSpans(ScreenVertex** v, int n, int* firstRow, int* lastRow, std::vector<int32_t>& spans) {
