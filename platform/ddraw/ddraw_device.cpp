@@ -447,9 +447,15 @@ int DDSurfBlt(DDSurface* dest, const DDRect* destRect, DDSurface* src, const DDR
     if (!fx) return DDERR_INVALIDPARAMS;
     int x0 = std::max(d.left, 0), y0 = std::max(d.top, 0);
     int x1 = std::min(d.right, dest->width), y1 = std::min(d.bottom, dest->height);
-    for (int y = y0; y < y1; ++y) {
-      uint8_t* row = dest->memory.data() + size_t(y) * dest->pitch;
-      for (int x = x0; x < x1; ++x) WritePixel(row + x * bytes, bytes, fx->fillColor);
+    if (x0 < x1 && y0 < y1) {
+      // One row is filled pixel by pixel, the others are copies of it.
+      uint8_t* first = dest->memory.data() + size_t(y0) * dest->pitch + size_t(x0) * bytes;
+      const size_t rowBytes = size_t(x1 - x0) * bytes;
+      if (bytes == 1)
+        std::memset(first, int(fx->fillColor & 0xFF), rowBytes);
+      else
+        for (int x = x0; x < x1; ++x) WritePixel(first + size_t(x - x0) * bytes, bytes, fx->fillColor);
+      for (int y = y0 + 1; y < y1; ++y) std::memcpy(first + size_t(y - y0) * dest->pitch, first, rowBytes);
     }
     if (guard.owns_lock()) guard.unlock();
     Touch(dest);

@@ -99,6 +99,31 @@ TEST_F(DeviceTest, StretchAndColourKeyBlits) {
   EXPECT_EQ(Pixel(dst, 7, 0), 7);
 }
 
+TEST_F(DeviceTest, ColourFillCoversExactlyTheClippedRectangle) {
+  struct Case {
+    DDRect rect;
+    int x0, y0, x1, y1;  // the pixels expected filled, end exclusive
+  } cases[] = {
+      {{1, 1, 4, 3}, 1, 1, 4, 3},    // inside
+      {{-2, -1, 2, 6}, 0, 0, 2, 5},  // over the top-left corner and the bottom
+      {{3, 2, 9, 3}, 3, 2, 5, 3},    // one row, past the right side
+      {{6, 0, 8, 5}, 0, 0, 0, 0},    // wholly to the right
+      {{0, 7, 5, 9}, 0, 0, 0, 0},    // wholly below
+  };
+  for (const Case& c : cases) {
+    DDSurface* s = Plain(5, 5);
+    Fill(s, 0x1234);
+    Fill(s, 0xBEEF, &c.rect);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+        EXPECT_EQ(Pixel(s, x, y), inside ? 0xBEEF : 0x1234)
+            << c.rect.left << "," << c.rect.top << " at " << x << "," << y;
+      }
+    DDSurfRelease(s);
+  }
+}
+
 TEST_F(DeviceTest, BlitClipsTheDestinationAndRejectsABadSource) {
   DDSurface* src = Plain(4, 4);
   DDSurface* dst = Plain(4, 4);
