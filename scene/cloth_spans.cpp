@@ -24,17 +24,47 @@ const uint8_t kDitherValues[4][4] = {{0, 4, 1, 5}, {6, 2, 7, 3}, {1, 5, 0, 4}, {
 
 bool format555 = false;
 
+template <bool k555>
 inline uint16_t Pack(uint32_t word) {
-  if (format555) return uint16_t((word & 0x7C00) | ((word >> 14) & 0x3E0) | (word >> 27));
+  if (k555) return uint16_t((word & 0x7C00) | ((word >> 14) & 0x3E0) | (word >> 27));
   return uint16_t((word & 0xF800) | ((word >> 13) & 0x7E0) | (word >> 27));
 }
 
-inline uint32_t PixelWord(int64_t q, int x, int y) {
-  int64_t index = (q >> kIndexShift) + 1;
-  if (index < 1) index = 1;
-  if (index > clothHighestIndex) clothHighestIndex = int(index);
-  if (index >= CLOTH_RAMP_ENTRIES) index = CLOTH_RAMP_ENTRIES - 1;
-  return clothRamp[index] + clothDither[y & 3][x & 3];
+// One row's pixel words: the ramp, the row's dither entries and the highest index reached are
+// held locally, so the pixel stores do not force them to be read back from memory per pixel.
+struct RowShader {
+  const uint32_t* ramp;
+  const uint32_t* dither;
+  int highest;
+  uint32_t Word(int64_t q, int x) {
+    int64_t index = (q >> kIndexShift) + 1;
+    if (index < 1) index = 1;
+    if (index > highest) highest = int(index);
+    if (index >= CLOTH_RAMP_ENTRIES) index = CLOTH_RAMP_ENTRIES - 1;
+    return ramp[index] + dither[x & 3];
+  }
+};
+
+template <bool k555>
+void ShadeRow(uint16_t* row, int x, int x1, int64_t q, int64_t dq, int64_t ddq, RowShader& shader) {
+  // A first pixel off a 4-byte boundary goes alone, then pairs with one store, then the last.
+  if ((reinterpret_cast<uintptr_t>(row + x) & 3) != 0) {
+    row[x] = Pack<k555>(shader.Word(q, x));
+    q += dq;
+    dq += ddq;
+    ++x;
+  }
+  for (; x + 1 <= x1; x += 2) {
+    uint32_t a = Pack<k555>(shader.Word(q, x));
+    q += dq;
+    dq += ddq;
+    uint32_t b = Pack<k555>(shader.Word(q, x + 1));
+    q += dq;
+    dq += ddq;
+    uint32_t pair = a | (b << 16);
+    std::memcpy(row + x, &pair, 4);
+  }
+  if (x == x1) row[x] = Pack<k555>(shader.Word(q, x));
 }
 
 }  // namespace
@@ -92,24 +122,11 @@ void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow) {
     int64_t dq = int64_t(scale * (2 * A * eRight + A * A * (2 * X0 + 1)));
     const int64_t ddq = int64_t(scale * 2 * A * A);
     uint16_t* row = reinterpret_cast<uint16_t*>(scanLines[y]);
-    int x = x0;
-    // A first pixel off a 4-byte boundary goes alone, then pairs with one store, then the last.
-    if ((reinterpret_cast<uintptr_t>(row + x) & 3) != 0) {
-      row[x] = Pack(PixelWord(q, x, y));
-      q += dq;
-      dq += ddq;
-      ++x;
-    }
-    for (; x + 1 <= x1; x += 2) {
-      uint32_t a = Pack(PixelWord(q, x, y));
-      q += dq;
-      dq += ddq;
-      uint32_t b = Pack(PixelWord(q, x + 1, y));
-      q += dq;
-      dq += ddq;
-      uint32_t pair = a | (b << 16);
-      std::memcpy(row + x, &pair, 4);
-    }
-    if (x == x1) row[x] = Pack(PixelWord(q, x, y));
+    RowShader shader{clothRamp, clothDither[y & 3], clothHighestIndex};
+    if (format555)
+      ShadeRow<true>(row, x0, x1, q, dq, ddq, shader);
+    else
+      ShadeRow<false>(row, x0, x1, q, dq, ddq, shader);
+    clothHighestIndex = shader.highest;
   }
 }
