@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QRect>
 #include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/ddraw/ddraw_device.h"
 
@@ -70,38 +73,114 @@ QImage PrimaryImage(DDSurface* front, int* width, int* height) {
   return QImage(memory, *width, *height, pitch, QImage::Format_RGB16);
 }
 
+// The window thread's copy of a part of the primary surface, reused from paint to paint. The
+// lock is held only for the row copies: the conversion and scaling of the paint happen outside
+// it, so a flip of the game thread never waits for them.
+QImage& CopyOf(const QImage& primary, const QRect& part) {
+  static QImage copy;
+  if (copy.size() != part.size() || copy.format() != primary.format())
+    copy = QImage(part.size(), primary.format());
+  const int bytes = primary.depth() / 8;
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(copy.scanLine(y), primary.constScanLine(part.top() + y) + size_t(part.left()) * bytes,
+                size_t(part.width()) * bytes);
+  if (primary.format() == QImage::Format_Indexed8) copy.setColorTable(primary.colorTable());
+  return copy;
+}
+
+// The 32-bit colour of every 16-bit pixel value, for the 565 or the 555 layout, each channel
+// widened by repeating its top bits.
+const std::vector<QRgb>& SixteenBitColours(bool layout555) {
+  static std::vector<QRgb> tables[2];
+  std::vector<QRgb>& table = tables[layout555 ? 1 : 0];
+  if (table.empty()) {
+    table.resize(65536);
+    for (uint32_t v = 0; v < 65536; ++v) {
+      const uint32_t r = layout555 ? (v >> 10) & 31 : v >> 11, b = v & 31;
+      const uint32_t g = layout555 ? (v >> 5) & 31 : (v >> 5) & 63;
+      const uint32_t g8 = layout555 ? (g << 3) | (g >> 2) : (g << 2) | (g >> 4);
+      table[v] = qRgb(int((r << 3) | (r >> 2)), int(g8), int((b << 3) | (b >> 2)));
+    }
+  }
+  return table;
+}
+
+// The whole primary scaled to size (each target pixel takes the source pixel under its centre)
+// and converted to 32 bits in one pass, into an image reused from paint to paint. The painter
+// then only copies it: its own scaling of a 16-bit image converts every pixel it reads.
+QImage& ScaledOf(const QImage& primary, const QSize& size) {
+  static QImage scaled;
+  static std::vector<int> columns;
+  if (scaled.size() != size) scaled = QImage(size, QImage::Format_RGB32);
+  const int sw = primary.width(), sh = primary.height(), dw = size.width(), dh = size.height();
+  columns.resize(size_t(dw));
+  for (int x = 0; x < dw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+  QRgb indexed[256];
+  const QRgb* colours = indexed;
+  if (primary.format() == QImage::Format_Indexed8) {
+    const QList<QRgb> table = primary.colorTable();
+    for (int i = 0; i < 256; ++i) indexed[i] = i < table.size() ? (table[i] | 0xFF000000u) : 0xFF000000u;
+  } else {
+    colours = SixteenBitColours(primary.format() == QImage::Format_RGB555).data();
+  }
+  const bool wide = primary.depth() == 16;
+  for (int y = 0; y < dh; ++y) {
+    const int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+    const uchar* src = primary.constScanLine(sy);
+    QRgb* out = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+    if (wide) {
+      for (int x = 0; x < dw; ++x) {
+        uint16_t v;
+        std::memcpy(&v, src + size_t(columns[size_t(x)]) * 2, 2);
+        out[x] = colours[v];
+      }
+    } else {
+      for (int x = 0; x < dw; ++x) out[x] = colours[src[columns[size_t(x)]]];
+    }
+  }
+  return scaled;
+}
+
 }  // namespace
 
 void PresenterPaint(QPainter& painter, const QRect& target) {
-  std::lock_guard<std::mutex> guard(ddPresentMutex);
+  std::unique_lock<std::mutex> guard(ddPresentMutex);
   DDSurface* front = DDCurrentPrimary();
   if (!front) {
+    guard.unlock();
     painter.fillRect(target, Qt::black);
     return;
   }
   int width = 0, height = 0;
-  QImage image = PrimaryImage(front, &width, &height);
+  const QImage primary = PrimaryImage(front, &width, &height);
   QRect source(0, 0, width, height);
   if (!shownFullScreen) {
     // The desktop window's client area sits at the primary's origin.
     clientWidth = target.width();
     clientHeight = target.height();
     source = QRect(0, 0, std::min(width, target.width()), std::min(height, target.height()));
+    if (source.isEmpty()) return;
+    const QImage& image = CopyOf(primary, source);
+    guard.unlock();
     painter.fillRect(target, Qt::black);
-    painter.drawImage(QRect(target.topLeft(), source.size()), image, source);
+    painter.drawImage(QRect(target.topLeft(), source.size()), image);
     return;
   }
-  painter.drawImage(target, image, source);
+  if (source.isEmpty() || target.isEmpty()) return;
+  const QImage& image = ScaledOf(primary, target.size());
+  guard.unlock();
+  painter.drawImage(target.topLeft(), image);
 }
 
 void PresenterPaintRegion(QPainter& painter, const QRect& target, int sourceX, int sourceY) {
-  std::lock_guard<std::mutex> guard(ddPresentMutex);
+  std::unique_lock<std::mutex> guard(ddPresentMutex);
   DDSurface* front = DDCurrentPrimary();
   if (!front) return;
   int width = 0, height = 0;
-  QImage image = PrimaryImage(front, &width, &height);
+  const QImage primary = PrimaryImage(front, &width, &height);
   const QRect source = QRect(sourceX, sourceY, target.width(), target.height()) & QRect(0, 0, width, height);
   if (source.isEmpty()) return;
-  painter.drawImage(QRect(target.topLeft() + (source.topLeft() - QPoint(sourceX, sourceY)), source.size()),
-                    image, source);
+  const QImage& image = CopyOf(primary, source);
+  guard.unlock();
+  painter.drawImage(QRect(target.topLeft() + (source.topLeft() - QPoint(sourceX, sourceY)), source.size()), image);
 }

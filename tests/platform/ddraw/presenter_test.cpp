@@ -54,6 +54,47 @@ TEST_P(PresenterTest, FrontSurfaceIsShownInItsOwnColours) {
   DDObjectRelease(dd);
 }
 
+// A full-screen mode fills the view: each shown pixel takes the mode's pixel under its centre,
+// also where the view and the mode differ in shape.
+TEST(PresenterScaleTest, FullScreenModeIsScaledToTheView) {
+  DDFaultsReset();
+  DDDesktopSetSize(640, 480);
+  DDObject* dd = nullptr;
+  ASSERT_EQ(DDCreateObject(&dd), DD_OK);
+  ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(DDObjSetDisplayMode(dd, 640, 480, 16, 0), DD_OK);
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS;
+  d.caps = DDSCAPS_PRIMARYSURFACE;
+  DDSurface* front = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &front), DD_OK);
+  PresenterNotifyMode(1, 640, 480);
+  // Red left of column 320 and above row 240, blue right of it, green below.
+  const struct {
+    DDRect rect;
+    uint32_t colour;
+  } fills[] = {{{0, 0, 320, 240}, 0xF800}, {{320, 0, 640, 240}, 0x001F}, {{0, 240, 640, 480}, 0x07E0}};
+  for (const auto& f : fills) {
+    DDBltFx fx;
+    fx.fillColor = f.colour;
+    ASSERT_EQ(DDSurfBlt(front, &f.rect, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  }
+  QImage shown(1280, 240, QImage::Format_RGB32);
+  shown.fill(Qt::black);
+  {
+    QPainter painter(&shown);
+    PresenterPaint(painter, QRect(0, 0, 1280, 240));
+  }
+  const struct {
+    int x, y;
+    QRgb colour;
+  } cases[] = {{0, 0, qRgb(255, 0, 0)},     {639, 119, qRgb(255, 0, 0)}, {640, 0, qRgb(0, 0, 255)},
+               {1279, 119, qRgb(0, 0, 255)}, {0, 120, qRgb(0, 255, 0)},  {1279, 239, qRgb(0, 255, 0)}};
+  for (const auto& c : cases) EXPECT_EQ(shown.pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+  PresenterNotifyMode(0, 640, 480);
+  DDObjectRelease(dd);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PresenterTest,
                          ::testing::Values(FormatCase{0, 0xF800}, FormatCase{16, 0xF800}, FormatCase{15, 0x7C00},
                                            FormatCase{8, 77}));
