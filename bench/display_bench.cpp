@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+
 #include "display/ddraw.h"
 #include "display/gfx.h"
+#include "platform/ddraw/ddraw_device.h"
 #include "platform/ddraw/presenter.h"
 #include "game/camera.h"
 #include "scene/clip.h"
@@ -117,6 +121,37 @@ void BM_Replay(benchmark::State& state) {
   if (sceneDirtyF) state.SkipWithError("the recording did not replay");
 }
 
+// Showing a frame of the largest 16-bit full-screen mode on a 1920x1080 screen, and of a
+// 640x480 desktop window: the game view's paint of the front surface.
+void BM_Present(benchmark::State& state) {
+  const int fullScreenMode = int(state.range(0));
+  DDFaultsReset();
+  DDDesktopSetSize(1920, 1080);
+  DDObject* device = nullptr;
+  DDCreateObject(&device);
+  if (fullScreenMode) {
+    DDObjSetCooperativeLevel(device, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    DDObjSetDisplayMode(device, 1400, 1050, 16, 0);
+  } else {
+    DDObjSetCooperativeLevel(device, nullptr, DDSCL_NORMAL);
+  }
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS;
+  d.caps = DDSCAPS_PRIMARYSURFACE;
+  DDSurface* front = nullptr;
+  if (!device || DDObjCreateSurface(device, d, &front) != DD_OK) state.SkipWithError("no primary surface");
+  PresenterNotifyMode(fullScreenMode, 1400, 1050);
+  const QRect target = fullScreenMode ? QRect(0, 0, 1920, 1080) : QRect(0, 0, 640, 480);
+  QImage shown(target.size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&shown);
+    PresenterPaint(painter, target);
+  }
+  PresenterNotifyMode(0, 640, 480);
+  DDObjectRelease(device);
+}
+
+BENCHMARK(BM_Present)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Replay)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 

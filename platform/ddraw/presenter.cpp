@@ -88,22 +88,26 @@ QImage& CopyOf(const QImage& primary, const QRect& part) {
   return copy;
 }
 
-// The 32-bit colour of every 16-bit pixel value, for the 565 or the 555 layout, each channel
-// widened by repeating its top bits.
-const std::vector<QRgb>& SixteenBitColours(bool layout555) {
-  static std::vector<QRgb> tables[2];
-  std::vector<QRgb>& table = tables[layout555 ? 1 : 0];
-  if (table.empty()) {
-    table.resize(65536);
-    for (uint32_t v = 0; v < 65536; ++v) {
-      const uint32_t r = layout555 ? (v >> 10) & 31 : v >> 11, b = v & 31;
-      const uint32_t g = layout555 ? (v >> 5) & 31 : (v >> 5) & 63;
-      const uint32_t g8 = layout555 ? (g << 3) | (g >> 2) : (g << 2) | (g >> 4);
-      table[v] = qRgb(int((r << 3) | (r >> 2)), int(g8), int((b << 3) | (b >> 2)));
+// The 32-bit colour of a 16-bit pixel value in the 565 or the 555 layout, each channel widened
+// by repeating its top bits.
+QRgb SixteenBitColour(uint32_t v, bool layout555) {
+  const uint32_t r = layout555 ? (v >> 10) & 31 : v >> 11, b = v & 31;
+  const uint32_t g = layout555 ? (v >> 5) & 31 : (v >> 5) & 63;
+  const uint32_t g8 = layout555 ? (g << 3) | (g >> 2) : (g << 2) | (g >> 4);
+  return qRgb(int((r << 3) | (r >> 2)), int(g8), int((b << 3) | (b >> 2)));
+}
+
+// The colours by the low and by the high byte of a pixel value: every output bit comes from one
+// of the two bytes, so the colour of v is low[v & 255] | high[v >> 8], from two small tables.
+struct ByteColours {
+  QRgb low[256], high[256];
+  explicit ByteColours(bool layout555) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      low[i] = SixteenBitColour(i, layout555);
+      high[i] = SixteenBitColour(i << 8, layout555);
     }
   }
-  return table;
-}
+};
 
 // The whole primary scaled to size (each target pixel takes the source pixel under its centre)
 // and converted to 32 bits in one pass, into an image reused from paint to paint. The painter
@@ -115,15 +119,14 @@ QImage& ScaledOf(const QImage& primary, const QSize& size) {
   const int sw = primary.width(), sh = primary.height(), dw = size.width(), dh = size.height();
   columns.resize(size_t(dw));
   for (int x = 0; x < dw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+  static const ByteColours colours565(false), colours555(true);
+  const ByteColours& bytes = primary.format() == QImage::Format_RGB555 ? colours555 : colours565;
   QRgb indexed[256];
-  const QRgb* colours = indexed;
-  if (primary.format() == QImage::Format_Indexed8) {
+  const bool wide = primary.depth() == 16;
+  if (!wide) {
     const QList<QRgb> table = primary.colorTable();
     for (int i = 0; i < 256; ++i) indexed[i] = i < table.size() ? (table[i] | 0xFF000000u) : 0xFF000000u;
-  } else {
-    colours = SixteenBitColours(primary.format() == QImage::Format_RGB555).data();
   }
-  const bool wide = primary.depth() == 16;
   for (int y = 0; y < dh; ++y) {
     const int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
     const uchar* src = primary.constScanLine(sy);
@@ -132,10 +135,10 @@ QImage& ScaledOf(const QImage& primary, const QSize& size) {
       for (int x = 0; x < dw; ++x) {
         uint16_t v;
         std::memcpy(&v, src + size_t(columns[size_t(x)]) * 2, 2);
-        out[x] = colours[v];
+        out[x] = bytes.low[v & 0xFF] | bytes.high[v >> 8];
       }
     } else {
-      for (int x = 0; x < dw; ++x) out[x] = colours[src[columns[size_t(x)]]];
+      for (int x = 0; x < dw; ++x) out[x] = indexed[src[columns[size_t(x)]]];
     }
   }
   return scaled;
