@@ -192,6 +192,10 @@ void FillGouraudRows(ScreenVertex** v, int n, bool dither) {
   });
 }
 
+// Two doubles, one per pixel of a pair: the divisions of a pair go through one instruction,
+// each lane rounded exactly as a division of its own.
+typedef double Pair __attribute__((vector_size(16)));
+
 template <typename Pixel>
 void FillTextureRows(ScreenVertex** v, int n, const SoftTexture& t, bool transparent) {
   const int64_t maskU = t.width - 1, maskV = t.height - 1;
@@ -201,16 +205,34 @@ void FillTextureRows(ScreenVertex** v, int n, const SoftTexture& t, bool transpa
   Rasterise(v, n, 3, TextureTerms, [&](int y, int xs, int xe, const Crossing& l, const Crossing& r) {
     uint8_t* base = RowBase(y);
     const SpanTerms span(l, r, 3);
-    for (int x = xs; x < xe; ++x) {
+    auto plot = [&](int x, double iz, double u, double w) {
+      if (iz == 0.0) return;
+      if (!std::isfinite(u) || !std::isfinite(w)) return;
+      size_t texel = size_t(FloorToInt(w) & maskV) * texWidth + size_t(FloorToInt(u) & maskU);
+      if (transparent && !opaque[texel]) return;
+      Put<Pixel>(base, x, texels[texel]);
+    };
+    int x = xs;
+    if (span.width != 0.0) {
+      const Pair leftX = {span.leftX, span.leftX}, width = {span.width, span.width};
+      const Pair b0 = {span.base[0], span.base[0]}, d0 = {span.delta[0], span.delta[0]};
+      const Pair b1 = {span.base[1], span.base[1]}, d1 = {span.delta[1], span.delta[1]};
+      const Pair b2 = {span.base[2], span.base[2]}, d2 = {span.delta[2], span.delta[2]};
+      for (; x + 1 < xe; x += 2) {
+        const Pair centres = {double(int64_t(x) * kOne + kHalf), double(int64_t(x + 1) * kOne + kHalf)};
+        const Pair s = (centres - leftX) / width;
+        const Pair iz = b0 + s * d0;
+        const Pair u = (b1 + s * d1) / iz;
+        const Pair w = (b2 + s * d2) / iz;
+        plot(x, iz[0], u[0], w[0]);
+        plot(x + 1, iz[1], u[1], w[1]);
+      }
+    }
+    for (; x < xe; ++x) {
       double s = span.Across(x);
       double iz = span.base[0] + s * span.delta[0];
       if (iz == 0.0) continue;
-      double u = (span.base[1] + s * span.delta[1]) / iz;
-      double w = (span.base[2] + s * span.delta[2]) / iz;
-      if (!std::isfinite(u) || !std::isfinite(w)) continue;
-      size_t texel = size_t(FloorToInt(w) & maskV) * texWidth + size_t(FloorToInt(u) & maskU);
-      if (transparent && !opaque[texel]) continue;
-      Put<Pixel>(base, x, texels[texel]);
+      plot(x, iz, (span.base[1] + s * span.delta[1]) / iz, (span.base[2] + s * span.delta[2]) / iz);
     }
   });
 }
