@@ -2,7 +2,6 @@
 #include "core/core.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
-#include "rules/missing_services.h"
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"

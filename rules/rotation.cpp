@@ -8,7 +8,6 @@
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
-#include "rules/missing_services.h"
 #include "rules/pocket_game_helpers.h"
 
 namespace {

@@ -6,7 +6,16 @@
 #include "opponent/opponent.h"
 #include "players/players.h"
 #include "rules/match_state.h"
-#include "rules/missing_services.h"
+#include "game/camera.h"
+#include "game/cue_animations.h"
+#include "game/device_startup.h"
+#include "game/game_clock.h"
+#include "game/game_loop.h"
+#include "game/game_services.h"
+#include "game/key_actions.h"
+#include "game/play_state.h"
+#include "remote/remote.h"
+#include "scene/ball_shader.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
 #include "shell/logon.h"
@@ -19,6 +28,16 @@
 #include "platform/window/window.h"
 
 namespace {
+
+// Adapters over the other subsystems' values, defined below the table.
+int ReplayShown();
+void MarkSceneDirty();
+void ResetViewDistance();
+void SetPathPreview(int on);
+void MarkNewGame();
+int CurrentPlayStateWord();
+int CurrentSelectedBall();
+void SetBallColours(int kind, const float* rgb, int count);
 
 int SeatIsEmpty(int seat) { return seats[seat & 1].playerId < 0 || !seats[seat & 1].record; }
 
@@ -223,6 +242,8 @@ RulesServices rulesServices = defaultRulesServices;
 
 // ---- adapters over the other subsystems' values ----
 
+namespace {
+
 int ReplayShown() { return replayState == 2 ? 1 : 0; }
 void MarkSceneDirty() { sceneDirtyF = 1; }
 void ResetViewDistance() { resetViewDistanceF = 1; }
@@ -236,3 +257,5 @@ void SetBallColours(int kind, const float* rgb, int count) {
   SetBallLightModel(kind, rgb, count);
   SetCueBallColor(0.9f, 0.9f, 0.9f);
 }
+
+}  // namespace

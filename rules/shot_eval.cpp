@@ -8,7 +8,7 @@
 #include "rules/game_rules.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
-#include "rules/missing_services.h"
+#include "game/turns.h"
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"

@@ -14,7 +14,8 @@
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "shell/dialog_helpers.h"
-#include "shell/missing_services.h"
+#include "media/cd_audio.h"
+#include "shell/window_dialogs.h"
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/key_remap.h"
-#include "shell/missing_services.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 

@@ -9,7 +9,7 @@
 #include "scene/renderer.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
-#include "shell/missing_media.h"
+#include "media/cd_audio.h"
 
 const uint8_t prefMaximum[PREF_COUNT] = {1, 1, 1, 1, 1, 20, 2, 1, 1, 1, 1, 3, 1, 1, 20};
 const PreferenceBlock prefDefaults = {{0, 1, 0, 0, 1, 9, 1, 1, 1, 1, 1, 0, 0, 0, 9}};

@@ -5,7 +5,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "game/game.h"
-#include "players/missing_services.h"
+#include "remote/remote_messages.h"
 #include "players/players.h"
 #include "rules/rules.h"
 #include "shell/game_file.h"

@@ -16,7 +16,6 @@
 #include "platform/dialog/qt_dialog.h"
 #include "rules/match_control.h"
 #include "shell/dialog_helpers.h"
-#include "shell/missing_services.h"
 #include "shell/thread_messages.h"
 #include "shell/window_dialogs.h"
 

@@ -4,7 +4,7 @@
 #include "display/ddraw.h"
 #include "display/font.h"
 #include "game/game.h"
-#include "game/missing_media.h"
+#include "media/cd_audio.h"
 #include "platform/dialog/dialog.h"
 #include "resources/strings.h"
 #include "shell/debug_log.h"

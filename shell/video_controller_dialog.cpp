@@ -19,7 +19,7 @@
 #include "platform/window/window.h"
 #include "resources/strings.h"
 #include "shell/dialog_helpers.h"
-#include "shell/missing_services.h"
+#include "shell/video_controller.h"
 #include "shell/thread_messages.h"
 #include "shell/video_controller.h"
 #include "shell/window_thread.h"

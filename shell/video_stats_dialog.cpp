@@ -13,7 +13,6 @@
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "shell/dialog_helpers.h"
-#include "shell/missing_services.h"
 #include "shell/window_dialogs.h"
 
 namespace {

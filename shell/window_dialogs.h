@@ -35,6 +35,9 @@ struct AboutLines {
 AboutLines ReadAboutLines(const VersionResource* resource);
 int AboutDlgProc(int dialogId, const std::string& text);
 
+// The CD Audio dialog: play, pause, stop, track stepping and eject of the CD music.
+int CDAudioDlgProc(int dialogId, const std::string& text);
+
 // --- Video Statistics --------------------------------------------------------------------------
 
 struct VideoStatsLines {

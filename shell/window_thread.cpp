@@ -13,7 +13,7 @@
 #include "display/gfx.h"
 #include "display/status.h"
 #include "game/game.h"
-#include "game/missing_media.h"
+#include "media/cd_audio.h"
 #include "shell/logon.h"
 #include "shell/menus.h"
 #include "media/media.h"

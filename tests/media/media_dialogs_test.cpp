@@ -14,7 +14,9 @@
 #include "cd_music_fixture.h"
 #include "media/cd_audio.h"
 #include "platform/cdaudio/cdaudio.h"
-#include "shell/missing_services.h"
+#include "media/cd_audio.h"
+#include "shell/video_controller.h"
+#include "shell/window_dialogs.h"
 #include "shell/thread_messages.h"
 #include "shell/video_controller.h"
 

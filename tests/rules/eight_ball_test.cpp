@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "rules/missing_services.h"
+#include "game/turns.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
 

@@ -1,7 +1,6 @@
 #include "rules_fake.h"
 
 #include "core/core.h"
-#include "rules/missing_services.h"
 #include "rules/rules.h"
 #include "rules/rules_services.h"
 

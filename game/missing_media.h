@@ -1,3 +1,0 @@
-#pragma once
-// The CD music's pause reasons and its shutdown, now provided by media.
-#include "media/cd_audio.h"
