@@ -20,6 +20,7 @@
 #include "players/tournament_dialogs.h"
 #include "resources/strings.h"
 #include "shell/dialog_helpers.h"
+#include "shell/window_thread.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr int ID_TABS = 1072;
 constexpr int ID_RATING = 1081, ID_PLAYED = 1077, ID_WON = 1078;
 constexpr int LIST_HUMAN = 0, LIST_COMPUTER = 1, LIST_REMOTE = 2;
 constexpr const char* NO_RATIO = "----";
+// The page's game picture: bitmap BITMAP_GAME_PICTURE + game type.
+constexpr int BITMAP_GAME_PICTURE = 400;
 
 QString Text(const char* s) { return QString::fromUtf8(s); }
 
@@ -181,7 +184,14 @@ QWidget* CreateStatsPage(QWidget* dialog, const TabPageSet& set, int templateId)
   const GameStatsBlock& b = record->games[p.gameType - 1];
   auto* page = new QWidget(dialog);
   page->setObjectName(QStringLiteral("page%1").arg(templateId));
-  auto* grid = new QGridLayout(page);
+  auto* column = new QVBoxLayout(page);
+  auto* picture = new QLabel(page);
+  picture->setObjectName(QStringLiteral("gamePicture"));
+  picture->setPixmap(DataBitmap(installDir, BITMAP_GAME_PICTURE + p.gameType));
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  column->addWidget(picture, 0, Qt::AlignLeft | Qt::AlignTop);
+  auto* grid = new QGridLayout();
+  column->addLayout(grid);
   char number[16];
   int row = 0;
   std::snprintf(number, sizeof number, "%d", b.rating);

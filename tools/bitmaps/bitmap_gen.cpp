@@ -298,5 +298,7 @@ int main(int argc, char** argv) {
   Save(Resource(355), QuantizeOne(NamePlate(kNamePlate8Width), 256, kKey, false));
   Save(Resource(356), QuantizeOne(NamePlate(kNamePlate16Width), 256, kKey, false));
   Save(Resource(357), QuantizeOne(ScorePlate(), 256, kKey, false));
+  for (int type = kGamePictureFirst; type <= kGamePictureLast; ++type)
+    Save(Resource(kGamePictureBase + type), QuantizeOne(GamePicture(type), 256, kKey, false));
   return failures ? 1 : 0;
 }

@@ -248,3 +248,109 @@ Canvas LogonEmblem() {
   Sphere(c, 48, 70, 7, FromHex(0xF4F2EA), 0, 0);
   return c;
 }
+
+// --- the statistics pages' game pictures ----------------------------------------------------
+
+namespace {
+
+// Pool ball colours by number (1..15; 9..15 striped), as on the panel's ball icons.
+const uint32_t kPoolColours[8] = {0xF2C214, 0x1E48C8, 0xD02020, 0x6A2C9A, 0xF07414, 0x16884A, 0x8A2414, 0x161616};
+
+struct GameArt {
+  const char* label;
+  int pocketed;     // 0: a carom table without pockets
+  int rackRows;     // rows of the triangle (0: none), or -1 for the 9-ball diamond
+  int centreBall;   // the number in the middle of the rack (0: in order)
+  int snooker;      // reds with the colours on their spots
+  int caromBalls;   // white, yellow and red on a carom table
+  int cueBall;
+};
+
+const GameArt kGameArt[kGamePictureLast + 1] = {
+    {"", 1, 0, 0, 0, 0, 1},
+    {"STRAIGHT", 1, 5, 0, 0, 0, 1},     // straight pool
+    {"8-BALL", 1, 5, 8, 0, 0, 1},
+    {"9-BALL", 1, -1, 9, 0, 0, 1},
+    {"ROTATION", 1, 5, 0, 0, 0, 1},
+    {"10-BALL", 1, 4, 10, 0, 0, 1},
+    {"6-BALL", 1, 3, 6, 0, 0, 1},
+    {"3-BALL", 1, 2, 0, 0, 0, 1},
+    {"1 POCKET", 1, 5, 0, 0, 0, 1},
+    {"BANK", 1, -1, 0, 0, 0, 1},
+    {"15-BALL", 1, 5, 15, 0, 0, 1},
+    {"BASIC", 1, 5, 0, 0, 0, 1},
+    {"COWBOY", 1, 2, 0, 0, 0, 1},
+    {"HONOLULU", 1, 5, 0, 0, 0, 1},
+    {"BOWLLIARDS", 1, 4, 0, 0, 0, 1},
+    {"CRIBBAGE", 1, 5, 15, 0, 0, 1},
+    {"SNOOKER", 1, 5, 0, 1, 0, 1},
+    {"3 CUSHION", 0, 0, 0, 0, 1, 0},
+    {"1 CUSHION", 0, 0, 0, 0, 1, 0},
+};
+
+void PoolBall(Canvas& c, float x, float y, float r, int number) {
+  const int n = (number - 1) % 15 + 1;
+  Sphere(c, x, y, r, FromHex(kPoolColours[(n - 1) % 8]), n > 8 ? 1 : 0, 0);
+}
+
+}  // namespace
+
+Canvas GamePicture(int gameType) {
+  const int type = std::clamp(gameType, kGamePictureFirst, kGamePictureLast);
+  const GameArt& art = kGameArt[type];
+  Canvas c(kGamePictureWidth, kGamePictureHeight);
+  const Rgb cloth = art.pocketed ? kBaize : FromHex(0x1A5CA8);
+  const Rgb clothDark = art.pocketed ? kBaizeDark : FromHex(0x0E3A72);
+  RoundRect(c, 0, 0, 96, 64, 6, kWoodLight, kWoodDark);
+  RoundRect(c, 5, 5, 91, 45, 3, cloth, clothDark);
+  Glow(c, 48, 22, 40, 18, art.pocketed ? FromHex(0x34C05C) : FromHex(0x4A8EE0), 0.3f);
+  if (art.pocketed) {
+    const float px[6] = {6, 48, 90, 6, 48, 90}, py[6] = {6, 4.5f, 6, 44, 45.5f, 44};
+    for (int i = 0; i < 6; ++i) Disc(c, px[i], py[i], 3.6f, kBlack);
+  } else {
+    for (int i = 1; i < 8; ++i) Disc(c, 5 + i * 10.75f, 2.5f, 0.9f, kWhite, 0.8f);  // the diamonds
+  }
+
+  // The rack stands on the foot spot (right), its apex towards the head; the cue ball on the left.
+  const float r = 3.0f, apexX = 57, footY = 25;
+  const float dx = r * 1.75f, dy = r * 1.02f;
+  // Balls in rack order, apex first; the game ball takes the middle of the rack.
+  const int diamond[5] = {1, 2, 3, 2, 1};
+  const int columns = art.rackRows == -1 ? 5 : art.rackRows;
+  int numbers[15];
+  int count = 0;
+  for (int col = 0; col < columns; ++col) count += art.rackRows == -1 ? diamond[col] : col + 1;
+  for (int i = 0; i < count; ++i) numbers[i] = i + 1;
+  if (art.centreBall && count > 4) std::swap(numbers[4], numbers[art.centreBall - 1]);
+  int n = 0;
+  for (int col = 0; col < columns; ++col) {
+    const int inColumn = art.rackRows == -1 ? diamond[col] : col + 1;
+    for (int k = 0; k < inColumn; ++k, ++n) {
+      const float x = apexX + col * dx, y = footY + (k - (inColumn - 1) / 2.0f) * 2 * dy;
+      if (art.snooker)
+        Sphere(c, x, y, r, FromHex(0xB80E0E), 0, 0);
+      else
+        PoolBall(c, x, y, r, numbers[n]);
+    }
+  }
+  if (art.snooker) {
+    // Black beyond the reds, pink at their apex, blue in the middle, the baulk colours on the left.
+    Sphere(c, 85, footY, r, FromHex(0x121212), 0, 0);
+    Sphere(c, apexX - 2 * r - 0.5f, footY, r, FromHex(0xF0A0B8), 0, 0);
+    Sphere(c, 40, footY, r, FromHex(0x1E46C8), 0, 0);
+    Line(c, 24, 5, 24, 45, 0.4f, kWhite, 0.6f);
+    Sphere(c, 24, footY - 7, r, FromHex(0x1C7A2A), 0, 0);
+    Sphere(c, 24, footY, r, FromHex(0x6C3C12), 0, 0);
+    Sphere(c, 24, footY + 7, r, FromHex(0xF0D020), 0, 0);
+  }
+  if (art.caromBalls) {
+    Sphere(c, 26, footY + 6, r, FromHex(0xF4F2EA), 0, 0);
+    Sphere(c, 26, footY - 6, r, FromHex(0xF2CC1E), 0, 0);
+    Sphere(c, 70, footY, r, FromHex(0xC81C1C), 0, 0);
+  }
+  if (art.cueBall) Sphere(c, art.snooker ? 20 : 26, art.snooker ? footY + 3 : footY, r, FromHex(0xF4F2EA), 0, 0);
+
+  RoundRect(c, 4, 49, 92, 61, 2, FromHex(0x2A1208), FromHex(0x1A0A04));
+  TextCentered(c, art.label, 48, 51, 1.15f, 0.3f, FromHex(0xFFF0B4), FromHex(0xD8A848));
+  return c;
+}

@@ -20,6 +20,13 @@ Canvas ScorePlate();
 Canvas AboutPicture();
 Canvas LogonBanner();
 Canvas LogonEmblem();
+// The statistics page picture of game type `gameType` (1..18): the game's table and balls as
+// they stand at the start, with the game's short name.
+Canvas GamePicture(int gameType);
+
+constexpr int kGamePictureBase = 400;  // bitmap id of game type n is kGamePictureBase + n
+constexpr int kGamePictureFirst = 1, kGamePictureLast = 18;
+constexpr int kGamePictureWidth = 96, kGamePictureHeight = 64;
 
 constexpr int kTrophyWidth = 80, kTrophyHeight = 100;
 constexpr int kPlateHeight = 15, kScorePlateWidth = 41;

@@ -370,6 +370,36 @@ TEST_F(TournamentDialogTest, NewPlayerPagesShowRatingAndNoAverages) {
   EXPECT_EQ(ratios, (std::vector<std::string>{"----", "----", "----"}));
 }
 
+// Each page shows its own game's picture from the data folder at its top left.
+TEST_F(TournamentDialogTest, EveryPageShowsItsGamePictureAtTheTopLeft) {
+  const std::string kept = installDir;
+  installDir = BZ_BIN_DIR;
+  std::vector<QImage> pictures;
+  WithUserInformation(0, [&](QDialog* d) {
+    auto* tabs = Item<QTabBar>(d, 1072);
+    for (int t = 0; t < tabs->count(); ++t) {
+      ShowTab(d, t);
+      for (QLabel* label : d->findChildren<QLabel*>("gamePicture")) {
+        QWidget* page = label->parentWidget();
+        if (!page->isVisible()) continue;
+        EXPECT_LT(label->geometry().left(), page->width() / 4) << "tab " << t;
+        EXPECT_LT(label->geometry().top(), page->height() / 4) << "tab " << t;
+        pictures.push_back(label->pixmap().toImage());
+      }
+    }
+  });
+  installDir = kept;
+  ASSERT_EQ(pictures.size(), 18u);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_FALSE(pictures[i].isNull()) << "page " << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(pictures[i], pictures[j]) << "pages " << i << " and " << j;
+  }
+  // The 9-ball page comes first and shows bitmap 403, the 9-ball game's.
+  const QImage nine(QStringLiteral(BZ_BIN_DIR "/data/bitmaps/403.bmp"));
+  ASSERT_FALSE(nine.isNull());
+  EXPECT_EQ(pictures[0].size(), nine.size());
+}
+
 TEST_F(TournamentDialogTest, PagesShowCountsAndRatios) {
   PlayerRecord& r = *seats[0].record;
   GameStatsBlock& nine = r.games[GAME_NINE_BALL - 1];
