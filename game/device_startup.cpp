@@ -29,6 +29,8 @@
 #include "scene/frame.h"
 #include "scene/renderer.h"
 #include "scene/scene_services.h"
+#include "platform/thread/priority.h"
+#include "shell/debug_log.h"
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
 #include "shell/table_scene.h"
@@ -389,7 +391,17 @@ void RestoreOnActivate() {
 }
 
 void ApplyDisplayPreferences(const uint8_t* prefs) {
+void SetInactivePriority(int inactive) {
+  static bool refusalLogged = false;
+  const ThreadPriorityResult result = SetThreadIdlePriority(inactive);
+  if (!result.changed && !refusalLogged) {
+    refusalLogged = true;
+    DebugLog(1, "Game thread priority unchanged: %s", result.reason ? result.reason : "");
+  }
+}
+
   static int appliedSoftwareOnly = -1;
+  SetInactivePriority(0);
   if (appliedSoftwareOnly < 0) appliedSoftwareOnly = softwareOnly;
   uint8_t wantedSoftwareOnly = prefs && prefs[PREF_USE_3D_HARDWARE] == 0 ? 1 : 0;
   softwareOnly = wantedSoftwareOnly;

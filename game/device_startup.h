@@ -41,5 +41,7 @@ int FullScreenMode(int position, int quiet);
 int DesktopWindowMode();
 void GamePaint(void* paintRecord);
 void RestoreOnActivate();
+// The game thread takes idle scheduling while the application is inactive (refusals logged once).
+void SetInactivePriority(int inactive);
 // The display work of GM_PREFERENCES; prefs is the 15-byte preference block.
 void ApplyDisplayPreferences(const uint8_t* prefs);

@@ -373,6 +373,7 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     // GM_GAME_THREAD_STARTED, GM_CALL_SHOT, GM_REMOVE_STATUS_ALERT, GM_DRAWTEST and unknown
     // codes change nothing here.
     default: break;
+        SetInactivePriority(1);
   }
   if (msg.wait) messageDoneEvent.Set();
 }
