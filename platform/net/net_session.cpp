@@ -3,7 +3,9 @@
 #include "platform/net/net_session.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,7 +21,17 @@ namespace {
 
 constexpr int CHANNELS = 2;  // 0 guaranteed, 1 not guaranteed
 constexpr int SERVICE_SLEEP_MS = 2;
+// The peer counts as gone after this long without an acknowledgement of anything sent to it.
 constexpr uint32_t PEER_TIMEOUT_MS = 10000;
+// ENet doubles a reliable command's retransmission time-out after each loss and never lowers
+// it. Where a try fails more often than every other time (30 % loss each way fails 51 % of
+// tries) the expected wait grows without bound and a single unlucky command reaches the peer
+// time-out. Capping the time-out keeps a lost command tried at a steady pace instead.
+constexpr uint32_t RETRANSMIT_CAP_MS = 500;
+// A ping of our own at this pace, whatever else is outstanding (ENet pings only an idle link),
+// so that an acknowledgement-free stretch of PEER_TIMEOUT_MS needs every one of about a hundred
+// independent tries to fail.
+constexpr uint32_t KEEPALIVE_MS = 100;
 constexpr int CLOSE_DRAIN_MS = 30, CLOSE_WAIT_MS = 300;  // goodbye: deliver, then part
 constexpr size_t QUEUE_MAX = 4096;  // packets waiting before the oldest are dropped
 // Discovery datagrams: "BZNP", kind, application GUID; the answer adds the instance GUID, the
@@ -68,6 +80,13 @@ struct NetSession {
 
 namespace {
 
+// The link settings of a connected peer: time-outs, and a packet throttle that never falls,
+// so that ENet itself never discards a non-guaranteed packet because of loss on the path.
+void TunePeer(ENetPeer* peer) {
+  enet_peer_timeout(peer, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 void AnswerProbes(NetSession* s) {
   if (s->probe == ENET_SOCKET_NULL) return;
   uint8_t in[64];
@@ -103,7 +122,7 @@ void HandleEvent(NetSession* s, ENetEvent& ev) {
     case ENET_EVENT_TYPE_CONNECT:
       if (s->isHost && s->peer == nullptr && ev.data == InstanceTag(s->instance)) {
         s->peer = ev.peer;
-        enet_peer_timeout(ev.peer, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
+        TunePeer(ev.peer);
       } else if (ev.peer != s->peer) {
         enet_peer_disconnect_now(ev.peer, 0);  // a second caller, or another session's
       }
@@ -129,10 +148,35 @@ void HandleEvent(NetSession* s, ENetEvent& ev) {
   }
 }
 
+// Lowers the retransmission time-out of every unacknowledged command to the cap (or to twice
+// the usual time-out on a slow path), and the peer's next time-out check with it.
+void CapRetransmission(ENetPeer* peer) {
+  ENetList& sent = peer->sentReliableCommands;
+  if (enet_list_empty(&sent)) return;
+  const enet_uint32 usual = peer->roundTripTime + 4 * peer->roundTripTimeVariance;
+  const enet_uint32 cap = std::max<enet_uint32>(RETRANSMIT_CAP_MS, 2 * usual);
+  for (ENetListIterator it = enet_list_begin(&sent); it != enet_list_end(&sent); it = enet_list_next(it)) {
+    auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+    if (command->roundTripTimeout > cap) command->roundTripTimeout = cap;
+  }
+  const auto* front = static_cast<const ENetOutgoingCommand*>(enet_list_front(&sent));
+  const enet_uint32 due = front->sentTime + front->roundTripTimeout;
+  if (ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+}
+
 void ServiceLoop(NetSession* s) {
+  auto lastPing = std::chrono::steady_clock::now();
   while (!s->stop.load()) {
     {
       std::lock_guard<std::mutex> lock(s->mutex);
+      if (s->peer) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastPing >= std::chrono::milliseconds(KEEPALIVE_MS)) {
+          enet_peer_ping(s->peer);
+          lastPing = now;
+        }
+        CapRetransmission(s->peer);
+      }
       ENetEvent ev;
       while (enet_host_service(s->host, &ev, 0) > 0) HandleEvent(s, ev);
       enet_host_flush(s->host);
@@ -242,7 +286,7 @@ NetSession* NetJoinSession(const uint8_t appGuid[NET_GUID_BYTES], const char* ad
     }
     if (r > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
   }
-  enet_peer_timeout(peer, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
+  TunePeer(peer);
   auto* s = new NetSession;
   s->host = host;
   s->peer = peer;
