@@ -91,7 +91,8 @@ int32_t NewRating(int32_t own, int32_t other, int32_t ownGames, int32_t otherGam
   double expected = 1.0 / (1.0 + std::pow(10.0, gap / RATING_SCALE));
   int64_t rating = own + static_cast<int64_t>((score - expected) * k);
   if (rating < RATING_FLOOR) rating = RATING_FLOOR;
-  int32_t divisor = (ownGames + 15) >> 1;
+  // In 64 bits: a game count near the top of int32 (from a file) must not overflow here.
+  const int64_t divisor = (int64_t(ownGames) + 15) >> 1;
   if (ownGames < BONUS_NEWCOMER_BELOW && otherGames > BONUS_ESTABLISHED_ABOVE && won && divisor > 0)
     rating += gap / divisor;
   return Saturate(rating);

@@ -9,7 +9,16 @@
 
 namespace {
 constexpr uint8_t BALL_CHANGED = 255;
+
+void ReadPlayersSwapped(WireReader& r, MatchState& m) {
+  m.currentPlayer = r.U8() ^ 1;
+  m.breakingPlayer = r.U8() ^ 1;
 }
+void ReadExtensionsSwapped(WireReader& r, MatchState& m) {
+  m.extensionsLeft[1] = r.U8();
+  m.extensionsLeft[0] = r.U8();
+}
+}  // namespace
 
 void WireWriteBall25(WireWriter& w, const TableBall& b) {
   w.F64(b.pos[0]);
@@ -89,4 +98,51 @@ void WireReadSheetsSwapped(WireReader& r, MatchState& m) {
       f.spare = r.U8();
     }
   }
+}
+
+void WireReadMiscall(const uint8_t* payload, TableBall* b, MatchState& m, WireShotTail& t) {
+  WireReader r{payload, 0};
+  for (int i = 0; i < BALL_SLOTS; ++i) WireReadBall25(r, b[i]);
+  ReadPlayersSwapped(r, m);
+  WireReadScoreboardSwapped(r, m, 7);
+  WireReadOutcomeSwapped(r, m);
+  WireReadSheetsSwapped(r, m);
+  ReadExtensionsSwapped(r, m);
+  t.randomState = uint32_t(r.I32());
+  t.breakShot = r.U8();
+}
+
+void WireReadPosition(const uint8_t* payload, MatchState& m, int16_t* type, int32_t* rules) {
+  WireReader r{payload, 0};
+  ReadPlayersSwapped(r, m);
+  WireReadScoreboardSwapped(r, m, 8);
+  WireReadOutcomeSwapped(r, m);
+  WireReadSheetsSwapped(r, m);
+  ReadExtensionsSwapped(r, m);
+  *type = r.I16();
+  *rules = r.I32();
+  if (IsCaromGame(*type)) m.freeBall ^= 1;
+}
+
+void WireReadSync(const uint8_t* payload, int type, TableBall* b, MatchState& m, WireShotTail& t) {
+  WireReader r{payload, 0};
+  const int n = type == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS;
+  for (int i = 0; i < n; ++i) {
+    b[i].pos[0] = r.F64();
+    b[i].pos[1] = 0.0;
+    b[i].pos[2] = r.F64();
+    b[i].phase = r.U8();
+    b[i].changed = BALL_CHANGED;
+  }
+  ReadPlayersSwapped(r, m);
+  WireReadScoreboardSwapped(r, m, 7);
+  WireReadOutcomeSwapped(r, m);
+  if (IsCaromGame(type)) m.freeBall ^= 1;
+  ReadExtensionsSwapped(r, m);
+  t.randomState = uint32_t(r.I32());
+  t.firstBallHit = r.U8();
+  t.secondBallHit = r.U8();
+  t.railsBeforeSecondBall = r.I32();
+  t.breakShot = r.U8();
+  if (type == GAME_BOWLLIARDS) WireReadSheetsSwapped(r, m);
 }

@@ -19,3 +19,20 @@ void WireReadOutcomeSwapped(WireReader& r, MatchState& m);
 // The two bowlliards frame sheets, 104 bytes each; read back with the sheets exchanged.
 void WireWriteSheets(WireWriter& w, const MatchState& m);
 void WireReadSheetsSwapped(WireReader& r, MatchState& m);
+
+// The values of the shot behind a whole-state message that are not match-state fields.
+struct WireShotTail {
+  uint32_t randomState = 0;
+  uint8_t firstBallHit = 0;
+  uint8_t secondBallHit = 0;
+  int32_t railsBeforeSecondBall = 0;
+  uint8_t breakShot = 0;
+};
+// The three messages that carry a whole match state, read translated into `m`, the ball slots
+// `b` and `t` as far as the message holds them; everything else of them is left as it was. They
+// only read, so that a received payload can be tried on copies before anything of it is applied.
+void WireReadMiscall(const uint8_t* payload, TableBall* b, MatchState& m, WireShotTail& t);
+// SEND_POSITION also carries the game type and the 8-ball rules, which decide the carom free ball.
+void WireReadPosition(const uint8_t* payload, MatchState& m, int16_t* type, int32_t* rules);
+// SEND_SYNC_MESSAGE as laid out for game type `type`.
+void WireReadSync(const uint8_t* payload, int type, TableBall* b, MatchState& m, WireShotTail& t);

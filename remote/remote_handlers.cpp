@@ -54,6 +54,17 @@ bool RemoteRecordSeated() {
 }
 
 WireReader Payload() { return WireReader{remoteReceiveBuffer, receiveCursor}; }
+
+// The peer's bytes as text of the game's character set, printable Latin-1: read up to the first
+// zero or the end of the payload, control bytes dropped, at most `room` - 1 characters kept.
+void CopyPeerText(char* out, int room, const uint8_t* in, int n) {
+  int k = 0;
+  for (int i = 0; i < n && in[i] != 0 && k < room - 1; ++i) {
+    const uint8_t c = in[i];
+    if ((c >= 0x20 && c <= 0x7E) || c >= 0xA0) out[k++] = char(c);
+  }
+  out[k] = 0;
+}
 void Done(const WireReader& r) { receiveCursor = r.pos; }
 
 int Nothing() { return 0; }
@@ -84,9 +95,9 @@ int OnDisconnect() {
 }
 
 int OnMessage() {
-  char line[CHAT_WIRE_MAX + 1];
-  std::memcpy(line, remoteReceiveBuffer + receiveCursor, size_t(receivedLength));
-  line[receivedLength] = 0;  // a line without its zero is cut at the end of the packet
+  char line[CHAT_WIRE_MAX];
+  CopyPeerText(line, CHAT_WIRE_MAX, remoteReceiveBuffer + receiveCursor, receivedLength);
+  receiveCursor += receivedLength;
   ChatAddMessage(secondaryPlayerName, line);
   remoteRedrawRequestF = 1;
   ChatInvalidate();
@@ -95,9 +106,8 @@ int OnMessage() {
 
 int OnName() {
   char name[PLAYER_NAME_SIZE];
-  std::memset(name, 0, sizeof name);
-  std::memcpy(name, remoteReceiveBuffer + receiveCursor, size_t(receivedLength));
-  name[PLAYER_NAME_SIZE - 1] = 0;
+  CopyPeerText(name, PLAYER_NAME_SIZE, remoteReceiveBuffer + receiveCursor, receivedLength);
+  receiveCursor += receivedLength;
   {
     PlayerDatabaseLock lock(playerDatabaseMutex);
     if (RemoteRecordSeated()) seats[1].record->name = name;
@@ -108,20 +118,13 @@ int OnName() {
 }
 
 int OnPosition() {
-  WireReader r = Payload();
-  MatchState& m = matchStateBackup;
-  m.currentPlayer = r.U8() ^ 1;
+  int16_t type = 0;
+  int32_t rules = 0;
+  WireReadPosition(remoteReceiveBuffer + receiveCursor, matchStateBackup, &type, &rules);
+  receiveCursor += POSITION_PAYLOAD;
   StartShotClock();
-  m.breakingPlayer = r.U8() ^ 1;
-  WireReadScoreboardSwapped(r, m, 8);
-  WireReadOutcomeSwapped(r, m);
-  WireReadSheetsSwapped(r, m);
-  m.extensionsLeft[1] = r.U8();
-  m.extensionsLeft[0] = r.U8();
-  gameType = r.I16();
-  eightBallRules = r.I32();
-  Done(r);
-  if (IsCaromGame(gameType)) m.freeBall ^= 1;
+  gameType = type;
+  eightBallRules = rules;
   prePositionCount = -1;
   LoadBallSet();
   SelectTableMarkings(gameType);
@@ -173,6 +176,10 @@ int OnGameSelect() {
   WireReader r = Payload();
   gameType = r.I16();
   Done(r);
+  // The side whose Game Setup started the new game plays first, as it has set on its own side;
+  // left as it was here, both sides could hold the turn.
+  matchState.currentPlayer = matchState.breakingPlayer = 1;
+  Remote_Reset_Sync_State();
   LoadBallSet();
   for (int i = 0; i < 6; ++i) matchState.scoreboard[i] = 0;
   matchState.shotOutcome = OUTCOME_NONE;
@@ -235,31 +242,28 @@ int OnMatchGoal() { return OnGoal(7); }
 
 int OnMiscall() {
   RestoreSeatStatistics();
-  WireReader r = Payload();
+  MatchState next = matchState;
+  WireShotTail tail;
+  WireReadMiscall(remoteReceiveBuffer + receiveCursor, balls, next, tail);
+  receiveCursor += MISCALL_PAYLOAD;
   MatchState& m = matchState;
-  for (int i = 0; i < BALL_SLOTS; ++i) WireReadBall25(r, balls[i]);
   const uint8_t before = m.currentPlayer;
-  m.currentPlayer = r.U8() ^ 1;
+  m.currentPlayer = next.currentPlayer;
   if (m.currentPlayer != before) {
     CountTurn(m.currentPlayer, gameType);
     StartShotClock();
   }
   StartShotClock();
-  m.breakingPlayer = r.U8() ^ 1;
-  WireReadScoreboardSwapped(r, m, 7);
-  WireReadOutcomeSwapped(r, m);
+  // Every field the turn count touched is one the message sets.
+  m = next;
   if (m.shotOutcome == OUTCOME_GAME_OVER) {
     int winner = 0;
     if (m.outcomeReason == 1 || m.outcomeReason == 4) winner = 1;
     if (m.outcomeReason == 2 || m.outcomeReason == 3) winner = 2;
     if (winner) UpdateRatings(seats[0].record, seats[1].record, gameType, winner);
   }
-  WireReadSheetsSwapped(r, m);
-  m.extensionsLeft[1] = r.U8();
-  m.extensionsLeft[0] = r.U8();
-  randomState = uint32_t(r.I32());
-  breakShotF = r.U8();
-  Done(r);
+  randomState = tail.randomState;
+  breakShotF = tail.breakShot;
   if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
   if (gameType == GAME_BOWLLIARDS)
     CountBallsMade(matchStateBackup.currentPlayer, GAME_BOWLLIARDS, matchStateBackup.scoreboard[6]);

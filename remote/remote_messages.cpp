@@ -344,6 +344,10 @@ int Remote_Receive_Messages(int* redraw) {
       continue;
     }
     const int type = packet[2];
+    if (const char* why = RemoteUnexpected(type)) {
+      DebugLog(1, "Remote_Receive_Messages: dropped message %d in state %d (%s)", type, int(remoteState), why);
+      continue;
+    }
     if (LocalReplayRunning() && !PassesDuringReplay(type)) {
       heldPacketSize = size;
       break;

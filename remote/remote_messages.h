@@ -73,6 +73,11 @@ int RemotePayloadSize(int type);
 // Full check of one received packet of `size` bytes: header, length, type, payload size and
 // every value the handler would use. 0 when it may be handled; otherwise a short reason.
 const char* RemoteCheckPacket(const uint8_t* packet, int size);
+// Whether the protocol expects a message of `type` now: while connecting only the hand-shake's
+// own message (the client's connect on the host, the host's settings on the client); once
+// connected every message but the connect, and a shot, aim, turn change or rule choice only
+// while the peer is to play or to choose. 0 when it is expected; otherwise a short reason.
+const char* RemoteUnexpected(int type);
 
 // The player translation of received values.
 uint8_t RemoteSwapReason(uint8_t outcome, uint8_t reason);

@@ -22,6 +22,7 @@
 #include "shell/window_thread.h"
 
 uint16_t remoteGamePort = NET_DEFAULT_PORT;
+int remoteHandshakeTimeoutMs = DP_HANDSHAKE_TIMEOUT_MS;
 int dpHostF = 0;
 uint8_t dpSendTimeoutF = 0;
 uint32_t dcoID = 0;
@@ -45,6 +46,7 @@ constexpr uint8_t SYNTHETIC_DISCONNECT[REMOTE_HEADER_SIZE] = {0, 0, SEND_DISCONN
 std::mutex sessionMutex;
 NetSession* session = nullptr;
 bool sessionStarted = false;  // DPInit has begun: a second one is refused until DPClose
+uint16_t hostedPort = 0;      // the port of the session this side hosts
 
 void CreateLocalPlayer(const char* playerName) {
   dcoID = FIRST_PLAYER_ID + (dpHostF ? 0 : 1);
@@ -53,11 +55,29 @@ void CreateLocalPlayer(const char* playerName) {
   dpSendTimeoutF = 0;  // the transport has no per-send time-out
 }
 
+// A caller that holds the hosted session's only seat without completing the hand-shake: the
+// session is closed under it and opened again by the same name and port, so that searches find
+// it once more. False when it could not be opened again (the failure is shown).
+bool OfferSessionAgain(const char* playerName) {
+  char name[DP_SESSION_NAME_MAX + 1];
+  std::memcpy(name, sessionNameText, sizeof name);
+  const uint16_t port = hostedPort;
+  DebugLog(1, "Remote host: the caller did not connect within %d ms; offering the session again",
+           remoteHandshakeTimeoutMs);
+  DPClose();
+  return DPOpenHost(name, playerName, port) == 1;
+}
+
 // The connection loop's wait: pumps the window thread, polls Cancel and the receive pass, until
-// `wanted` is the message that ended a pass. False when Cancel ended the wait.
-bool WaitForMessage(int wanted) {
+// `wanted` is the message that ended a pass. False when Cancel ended the wait, the session
+// closed, or (on the client) the host left. On the host a caller gets a few seconds from
+// connecting to its SEND_CONNECT.
+bool WaitForMessage(int wanted, const char* playerName) {
+  using Clock = std::chrono::steady_clock;
   OpenWaitingDialog();
   connectAbortF = 0;
+  bool callerSeen = false;
+  Clock::time_point callerSince;
   for (;;) {
     PumpMessagesWithDialog();
     if (connectAbortF) return false;
@@ -65,6 +85,18 @@ bool WaitForMessage(int wanted) {
     Remote_Receive_Messages(&redraw);
     if (lastRemoteMessage == wanted) return true;
     if (!DPSessionOpen()) return false;
+    const bool peer = DPPeerConnected() != 0;
+    if (!dpHostF && !peer) return false;
+    if (dpHostF && !peer) callerSeen = false;
+    if (dpHostF && peer) {
+      if (!callerSeen) {
+        callerSeen = true;
+        callerSince = Clock::now();
+      } else if (Clock::now() - callerSince >= std::chrono::milliseconds(remoteHandshakeTimeoutMs)) {
+        if (!OfferSessionAgain(playerName)) return false;
+        callerSeen = false;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(WAIT_LOOP_SLEEP_MS));
   }
 }
@@ -96,6 +128,11 @@ int DPSessionOpen() {
   return session != nullptr;
 }
 
+int DPPeerConnected() {
+  std::lock_guard<std::mutex> lock(sessionMutex);
+  return session && NetPeerConnected(session) ? 1 : 0;
+}
+
 int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
   if (DPSessionOpen()) return 0;
   dpHostF = 1;
@@ -113,6 +150,7 @@ int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
     return 0;
   }
   sessionStarted = true;
+  hostedPort = port;
   CreateLocalPlayer(playerName);
   return 1;
 }
@@ -249,7 +287,7 @@ int Remote_Connect() {
     matchState.currentPlayer = 0;
     StatusShowScores();
     remoteState = REMOTE_HOST_WAITING;
-    if (!WaitForMessage(SEND_CONNECT)) {
+    if (!WaitForMessage(SEND_CONNECT, primaryPlayerName)) {
       CloseWaitingDialog();
       Remote_Disconnect(0);
       playMode = keptMode;
@@ -264,7 +302,7 @@ int Remote_Connect() {
     Remote_Send_Type(SEND_CONNECT);
     remoteState = REMOTE_CLIENT_WAITING;
     DebugLog(1, "Remote Client SEND_CONNECT");
-    if (!WaitForMessage(SEND_SETTINGS)) {
+    if (!WaitForMessage(SEND_SETTINGS, primaryPlayerName)) {
       CloseWaitingDialog();
       Remote_Disconnect(0);
       playMode = keptMode;

@@ -18,6 +18,9 @@ constexpr int DP_SESSION_NAME_MAX = 31;
 constexpr int DP_SEND_TIMEOUT_MS = 5000;
 constexpr int DP_JOIN_TIMEOUT_MS = 5000;
 constexpr int DP_ENUM_TIME_MS = 500;  // how long a session search listens for answers
+// How long a caller of a hosted session may take from connecting to its SEND_CONNECT before it
+// is dropped and the session is offered again.
+constexpr int DP_HANDSHAKE_TIMEOUT_MS = 5000;
 
 enum RemoteState : uint8_t {
   REMOTE_NONE = 0,
@@ -29,6 +32,8 @@ enum RemoteState : uint8_t {
 
 // The UDP port a hosted session listens on and a session search asks (discovery: port + 1).
 extern uint16_t remoteGamePort;
+// The hand-shake time-out in force (DP_HANDSHAKE_TIMEOUT_MS; tests shorten it).
+extern int remoteHandshakeTimeoutMs;
 extern int dpHostF;
 extern uint8_t dpSendTimeoutF;
 extern uint32_t dcoID;  // the local player, 0 when none
@@ -82,6 +87,8 @@ uint32_t DPSendRaw(uint32_t flags, const void* data, int size);
 int DPReceive(void* buffer, int size, int* length);
 int DPIsHost();
 int DPSessionOpen();
+// 1 while the other side is connected to the open session.
+int DPPeerConnected();
 
 int Remote_Connect();
 void Remote_Disconnect(int showDialog);

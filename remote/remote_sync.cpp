@@ -129,35 +129,20 @@ void Remote_Send_Sync() {
 }
 
 void Remote_Apply_Sync() {
-  const int n = SyncBallCount();
   if (keptSyncLength != RemotePayloadSize(SEND_SYNC_MESSAGE)) {
     // Stored under another game type than the one now played: nothing fits, so nothing is taken.
     DebugLog(1, "Remote_Apply_Sync: kept sync of %d bytes does not fit", keptSyncLength);
     return;
   }
-  WireReader r{keptSyncPayload, 0};
-  for (int i = 0; i < n; ++i) {
-    balls[i].pos[0] = r.F64();
-    balls[i].pos[1] = 0.0;
-    balls[i].pos[2] = r.F64();
-    balls[i].phase = r.U8();
-    balls[i].changed = BALL_CHANGED;
-  }
+  WireShotTail tail;
+  WireReadSync(keptSyncPayload, gameType, balls, matchState, tail);
   MatchState& m = matchState;
-  m.currentPlayer = r.U8() ^ 1;
   StartShotClock();
-  m.breakingPlayer = r.U8() ^ 1;
-  WireReadScoreboardSwapped(r, m, 7);
-  WireReadOutcomeSwapped(r, m);
-  if (IsCaromGame(gameType)) m.freeBall ^= 1;
-  m.extensionsLeft[1] = r.U8();
-  m.extensionsLeft[0] = r.U8();
-  randomState = uint32_t(r.I32());
-  shotTally.firstBallHit = r.U8();
-  shotTally.secondBallHit = r.U8();
-  shotTally.railsBeforeSecondBall = r.I32();
-  breakShotF = r.U8();
-  if (gameType == GAME_BOWLLIARDS) WireReadSheetsSwapped(r, m);
+  randomState = tail.randomState;
+  shotTally.firstBallHit = tail.firstBallHit;
+  shotTally.secondBallHit = tail.secondBallHit;
+  shotTally.railsBeforeSecondBall = tail.railsBeforeSecondBall;
+  breakShotF = tail.breakShot;
   if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
   if (breakShotF) {
     PlayRackSound();

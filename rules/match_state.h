@@ -3,6 +3,8 @@
 // reads, and the codes that describe the last shot's result.
 #include <cstdint>
 
+#include "core/physics_presets.h"
+
 struct TableBall;  // core: one record of the ball table
 
 // ---- game settings --------------------------------------------------------------------------
@@ -254,3 +256,29 @@ extern uint8_t breakShotF;
 void BackupMatchState();
 // Undo: copies both back; the carom games recolour the current player's cue ball.
 void RestoreMatchState();
+
+// ---- ranges ---------------------------------------------------------------------------------
+// What a saved game can hold, and so what every match state and its settings keep to: the game
+// file's reader refuses a state outside them, and a remote message that would leave the state
+// outside them is refused before anything of it is applied.
+
+constexpr int MATCH_GAMES_MAX = 99;   // games won and games per match
+constexpr int MATCH_BALL_CODES = 22;  // a ball code names slot 0..21 of a saved game, or none
+constexpr uint8_t MATCH_NO_BALL = 255;
+
+// Null when `m` keeps to the ranges under `type` (a GameType), else a short reason.
+const char* MatchStateRangeError(const MatchState& m, int type);
+
+// The settings a saved game stores beside the match state.
+struct MatchSettings {
+  int gameType;
+  int eightBallRules;
+  int tableKind;
+  TableProps props;
+  int shotClockLimit;    // seconds, 0 none
+  int extensionSeconds;  // seconds one shot-clock extension adds
+};
+// The settings in force now.
+MatchSettings CurrentMatchSettings();
+// Null when `s` keeps to the ranges, else a short reason.
+const char* MatchSettingsRangeError(const MatchSettings& s);

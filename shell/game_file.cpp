@@ -52,17 +52,13 @@ constexpr int OLD_BOWLLIARDS_FRAMES = 20;
 constexpr int OLD_TABLE_SETTINGS_BYTES = 48;
 constexpr int POOL_BALLS = 16;
 constexpr int SNOOKER_BALLS = 22;
-constexpr int MAX_GAMES = 99;
 constexpr int RESUME_AIM = 3;
 constexpr int LEGACY_PLAY_MODE_OFFSET = 698;
-constexpr int MAX_GAME_TYPE = 20;
 constexpr int MAX_PLAY_MODE = 5;
-constexpr int MAX_EIGHT_BALL_RULES = 3;
 constexpr int MAX_OPPONENT_INDEX = 255;
 constexpr uint8_t NO_BALL = 255;
-constexpr uint8_t MAX_MOUSE_MODIFIER = 2;
-constexpr uint8_t MAX_POCKET = 5;
 constexpr int16_t MAX_PLAY_STATE_WORD = 14;
+static_assert(MATCH_BALL_CODES == GAME_FILE_BALLS, "a ball code names one of the stored balls");
 constexpr double FIXED_UNIT = 1073741824.0;  // 2^30
 constexpr double FIXED_LENGTH = 65536.0;
 constexpr double FIXED_RIGHT_ANGLE = 1.5707963268;
@@ -295,9 +291,6 @@ void WriteTournamentSection(FileCursor& c) {
 
 // ---- reading ------------------------------------------------------------------------------
 
-bool IsPlayer(uint8_t p) { return p <= 1; }
-bool IsGames(int16_t g) { return g >= 0 && g <= MAX_GAMES; }
-bool IsBallCode(uint8_t b) { return b < GAME_FILE_BALLS || b == NO_BALL; }
 bool IsPhase(uint8_t p) {
   return p == 0 || p == PHASE_REST || p == PHASE_SPINNING || p == PHASE_ROLLING ||
          p == PHASE_SLIDING || p == PHASE_OFF_TABLE || p == PHASE_AIRBORNE;
@@ -354,14 +347,6 @@ bool StateInReach(const MatchState& m, double firstDistance, double secondDistan
 
 bool CheckState(MatchState& m, double firstDistance, double secondDistance) {
   if (!StateInReach(m, firstDistance, secondDistance)) return false;
-  if (!IsPlayer(m.currentPlayer) || !IsPlayer(m.breakingPlayer)) return false;
-  if (!IsGames(m.scoreboard[2]) || !IsGames(m.scoreboard[3]) || !IsGames(m.scoreboard[7]))
-    return false;
-  if (!IsBallCode(m.ballOn) || !IsBallCode(m.freeBall)) return false;
-  // Codes that the rules, the panel and the cameras use as indexes.
-  if (m.shotOutcome > OUTCOME_ILLEGAL_SHOT || m.outcomeReason > REASON_LAST) return false;
-  if (m.lowGroupOwner > 2 || m.mouseModifier > MAX_MOUSE_MODIFIER) return false;
-  if (m.onePocketPockets[0] > MAX_POCKET || m.onePocketPockets[1] > MAX_POCKET) return false;
   if (m.resumeState != 1 && m.resumeState != RESUME_AIM) m.resumeState = RESUME_AIM;
   if (secondDistance == 0.0) secondDistance = firstDistance;
   m.aimView.distance[0] = m.aimView.distance[1] = firstDistance;
@@ -474,25 +459,16 @@ void ReadNames(FileCursor& c, GameFile& f, bool keep) {
   f.namesPresent = keep ? 1 : 0;
 }
 
-bool PropsInRange(const TableProps& p) {
-  return p.preset >= PRESET_DEFAULT && p.preset <= PRESET_CUSTOM && p.tableSpeedSlider >= 0 &&
-         p.tableSpeedSlider <= TABLE_SPEED_SLIDER_MAX && p.railSpeedSlider >= 0 &&
-         p.railSpeedSlider <= RAIL_SPEED_SLIDER_MAX && p.pocketSizeSlider >= 0 &&
-         p.pocketSizeSlider <= POCKET_SIZE_SLIDER_MAX && p.pocketCutSlider >= 0 &&
-         p.pocketCutSlider <= POCKET_CUT_SLIDER_MAX;
-}
-
-// Checks shared by both forms of the match section.
+// Checks shared by both forms of the match section; the ranges of the match state and its
+// settings are those that every match keeps to, remote play included.
 bool CheckMatchFields(const GameFile& f) {
   if (!std::isfinite(f.hitForce) || std::fabs(f.hitForce) > STATE_VALUE_LIMIT) return false;
-  if (f.gameType < 0 || f.gameType > MAX_GAME_TYPE) return false;
+  const MatchSettings settings{f.gameType,  f.eightBallRules, f.tableKind,
+                               f.props,     f.shotClockLimit, f.extensionSeconds};
+  if (MatchStateRangeError(f.state, f.gameType) || MatchSettingsRangeError(settings)) return false;
   if (f.currentOpponent < -1 || f.currentOpponent > OpponentIndexMax()) return false;
   if (f.selectedBall < 0 || f.selectedBall >= BALL_SLOTS) return false;
   if (f.playStateWord < 0 || f.playStateWord > MAX_PLAY_STATE_WORD || f.modeStateWord < 0)
-    return false;
-  // In bowlliards the owed-ball pair is each player's frame index.
-  if (f.gameType == GAME_BOWLLIARDS &&
-      (f.state.ballsOwed[0] >= BOWLLIARDS_FRAMES || f.state.ballsOwed[1] >= BOWLLIARDS_FRAMES))
     return false;
   return true;
 }
@@ -531,11 +507,7 @@ bool ReadMatchSection(FileCursor& c, int version, GameFile& f, bool snapshot) {
     f.shotClockExtensions = ReadByte(c);
     f.extensionSeconds = ReadInt16(c);
   }
-  if (!CheckMatchFields(f)) return false;
-  if (f.eightBallRules < 0 || f.eightBallRules > MAX_EIGHT_BALL_RULES) return false;
-  if (f.tableKind < TABLE_CHAMP_POOL || f.tableKind > TABLE_BILLIARDS) return false;
-  if (f.shotClockLimit < 0 || f.extensionSeconds < 0) return false;
-  return PropsInRange(f.props);
+  return CheckMatchFields(f);
 }
 
 bool ReadTournamentSection(FileCursor& c, int version, GameFile& f) {

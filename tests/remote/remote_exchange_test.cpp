@@ -147,6 +147,7 @@ TEST_F(RemoteExchange, LocalShotIsSentKeptForResendingAndAcknowledged) {
 }
 
 TEST_F(RemoteExchange, PeerShotIsAcknowledgedTakenAndRepeatsAreSkippedOrDropped) {
+  matchState.currentPlayer = 1;  // the peer is to play
   PeerSend(Packet(SEND_SHOT, ShotPayload(2.0, 30.0)), false);
   EXPECT_EQ(ReceiveUntil(SEND_SHOT), 1);
   EXPECT_EQ(remoteShotSync, SHOT_RECEIVED);

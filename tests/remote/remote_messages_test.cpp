@@ -48,6 +48,7 @@ TEST_F(RemoteMessages, TurnChangeIsTranslatedToThisSide) {
       {1, 1, 0x21, 0, 0, OUTCOME_TURN_PASSED, 0x21},       // not on a break
   };
   for (const Case& c : cases) {
+    matchState.currentPlayer = 1;  // the peer holds the turn it changes
     matchState.shotFlags = c.flags;
     matchState.outcomeReason = 9;
     PeerSend(Packet(SEND_PLAYERTURN, {c.current, c.breaking}));
@@ -62,6 +63,7 @@ TEST_F(RemoteMessages, TurnChangeIsTranslatedToThisSide) {
 }
 
 TEST_F(RemoteMessages, ResignationAndQuitCreditThisSide) {
+  matchState.currentPlayer = 1;  // the peer resigns and quits on its own turn
   matchState.scoreboard[0] = 4;
   matchState.scoreboard[2] = 1;
   matchState.scoreboard[4] = 2;
@@ -74,6 +76,7 @@ TEST_F(RemoteMessages, ResignationAndQuitCreditThisSide) {
   EXPECT_EQ(matchState.outcomeReason, 6);
 
   matchState.scoreboard[2] = 3;
+  matchState.currentPlayer = 1;
   PeerSend(Packet(SEND_QUIT_MATCH));
   EXPECT_EQ(ReceiveUntil(SEND_QUIT_MATCH), 1);
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_MATCH_QUIT);
@@ -81,6 +84,7 @@ TEST_F(RemoteMessages, ResignationAndQuitCreditThisSide) {
 }
 
 TEST_F(RemoteMessages, BallPositionAndRerackTakeTheBallsAndTranslateTheGroup) {
+  matchState.currentPlayer = 1;  // the peer chooses
   std::vector<uint8_t> one(BALL_POSITION_PAYLOAD, 0);
   PutLe32(one.data(), 5);
   PutF64(one, 4, 12.5);
@@ -187,6 +191,7 @@ TEST_F(RemoteMessages, MiscallTakesThePeersTableAndMatchWithThePlayersTranslated
   m[605] = 9;                       // first byte of its frame sheet
   PutLe32(m.data() + 815, 0xFACEFEEDu);
   m[819] = 0;
+  matchState.currentPlayer = 1;  // the peer declares the miscall on its turn
   PeerSend(Packet(SEND_MISCALL, m));
   EXPECT_EQ(ReceiveUntil(SEND_MISCALL), 1);
   EXPECT_EQ(balls[10].pos[0], 50.0);

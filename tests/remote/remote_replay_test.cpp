@@ -61,6 +61,7 @@ TEST_F(RemoteReplay, ShootersRulesDrawInTheReplayWhatTheyDrewAtTheShot) {
   EXPECT_EQ(Draws(), judged);
 
   // Once the peer has played a shot, its sync holds the state and a replay leaves it alone.
+  matchState.currentPlayer = 1;
   PeerSend(Packet(SEND_SHOT, std::vector<uint8_t>(SHOT_PAYLOAD, 0)), false);
   ReceiveUntil(SEND_SHOT);
   randomState = 0x13579BDu;
@@ -78,6 +79,7 @@ TEST_F(RemoteReplay, PeerPacketsWaitUntilTheLocalReplayIsOverAndKeepTheirOrder) 
   ChatInit();
   chatInnerWidth = 10000;
   CopyPlayerName(secondaryPlayerName, "Bob");
+  matchState.currentPlayer = 1;  // the peer is to play next
   balls[0].pos[0] = 1.0;
   matchState.scoreboard[6] = 50;
   int32_t rate = 0;
@@ -145,6 +147,7 @@ TEST_F(RemoteReplay, AReplayFromBeforeTheSessionHoldsNothing) {
   int32_t rate = 0;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
   Remote_Alloc_Buffers();  // the next session
+  remoteState = REMOTE_HOST_WAITING;
   replayState = 2;
   PeerSend(Packet(SEND_CONNECT));
   EXPECT_EQ(ReceiveUntil(SEND_CONNECT), 1);
