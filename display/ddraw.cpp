@@ -57,13 +57,6 @@ constexpr int kLogLevel = 2;
 constexpr int kPaletteFlags = 1;
 constexpr int kScratchBytes = 256;
 
-// The emulated desktop's reserved colours (entries 0-9 and 246-255).
-const uint8_t kSystemColours[20][3] = {
-    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
-
 DDSurface* SurfaceOf(int surf) {
   if (surf == SURF_FRONT) return FrontBuffer;
   if (surf == SURF_BACK) return BackBuffer;
@@ -425,12 +418,7 @@ void DDTerm() {
 }
 
 void DDSaveSystemPalette(GdiDC*) {
-  for (int i = 0; i < 256; ++i) savedSystemPalette[i] = DDPaletteEntry{0, 0, 0, 0};
-  for (int i = 0; i < 10; ++i) {
-    savedSystemPalette[i] = DDPaletteEntry{kSystemColours[i][0], kSystemColours[i][1], kSystemColours[i][2], 0};
-    savedSystemPalette[246 + i] =
-        DDPaletteEntry{kSystemColours[10 + i][0], kSystemColours[10 + i][1], kSystemColours[10 + i][2], 0};
-  }
+  DDSystemPaletteEntries(savedSystemPalette);
   systemPaletteSavedF = 1;
   DebugLog(kLogLevel, "syspal saved");
 }

@@ -55,6 +55,16 @@ constexpr int kPitchAlign = 32;
 constexpr int kPitchPad = 32;
 constexpr uint8_t kLostFill = 0xCD;
 const int kModeWidths[] = {640, 800, 1024, 1152, 1280, 1400, 1600, 1920, 2048, 2560};
+// 16 is 565, 15 is 555, 8 is palettised.
+const int kModeDepths[] = {16, 15, 8};
+
+// The desktop's reserved colours of an 8-bit display: 10 at the bottom of the palette, 10 at the
+// top; what the program sets there is never shown.
+const uint8_t kSystemColours[20][3] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
 int desktopWidth = 1024, desktopHeight = 768, desktopBits = 16;
 DDObject* currentObject = nullptr;
@@ -208,14 +218,17 @@ int DDObjSetCooperativeLevel(DDObject* o, void* window, uint32_t flags) {
 
 int DDObjEnumDisplayModes(DDObject* o, uint32_t, int (*callback)(const DDModeDesc&, void*), void* ctx) {
   if (!callback) return DDERR_INVALIDPARAMS;
-  bool any = false;
-  for (int w : kModeWidths) {
-    int h = w * 3 / 4;
-    if (w > desktopWidth || h > desktopHeight) continue;
-    any = true;
-    if (callback(DDModeDesc{w, h, 16, 0}, ctx) == DDENUMRET_CANCEL) return DD_OK;
+  // Every size is offered at each depth the device can show, the high-colour modes first.
+  for (int bits : kModeDepths) {
+    bool any = false;
+    for (int w : kModeWidths) {
+      int h = w * 3 / 4;
+      if (w > desktopWidth || h > desktopHeight) continue;
+      any = true;
+      if (callback(DDModeDesc{w, h, bits, 0}, ctx) == DDENUMRET_CANCEL) return DD_OK;
+    }
+    if (!any && callback(DDModeDesc{640, 480, bits, 0}, ctx) == DDENUMRET_CANCEL) return DD_OK;
   }
-  if (!any) callback(DDModeDesc{640, 480, 16, 0}, ctx);
   return DD_OK;
 }
 
@@ -513,7 +526,10 @@ int DDSurfSetPalette(DDSurface* s, DDPalette* p) {
   if (!s) return DDERR_INVALIDPARAMS;
   if (s->lost) return DDERR_SURFACELOST;
   if (p && s->format.bitCount != 8) return DDERR_UNSUPPORTED;
-  s->palette = p;
+  {
+    std::lock_guard<std::mutex> guard(ddPresentMutex);
+    s->palette = p;
+  }
   Touch(s);
   return DD_OK;
 }
@@ -600,7 +616,11 @@ int DDObjCreatePalette(DDObject* o, uint32_t caps, const DDPaletteEntry entries[
 
 int DDPaletteSetEntries(DDPalette* p, int first, int count, const DDPaletteEntry* entries) {
   if (!p || !entries || first < 0 || count < 0 || first + count > 256) return DDERR_INVALIDPARAMS;
-  std::memcpy(p->entries + first, entries, size_t(count) * sizeof(DDPaletteEntry));
+  {
+    // The presenter reads the entries of the shown palette under this lock.
+    std::lock_guard<std::mutex> guard(ddPresentMutex);
+    std::memcpy(p->entries + first, entries, size_t(count) * sizeof(DDPaletteEntry));
+  }
   if (p->owner->primary && DDSurfGetPalette(p->owner->primary) == p) PresenterNotifyChanged();
   return DD_OK;
 }
@@ -614,10 +634,21 @@ int DDPaletteGetEntries(DDPalette* p, int first, int count, DDPaletteEntry* entr
 void DDPaletteRelease(DDPalette* p) {
   if (!p) return;
   DDObject* o = p->owner;
+  std::lock_guard<std::mutex> guard(ddPresentMutex);
   for (DDSurface* s : o->surfaces)
     if (s->palette == p) s->palette = nullptr;
   o->palettes.erase(std::remove(o->palettes.begin(), o->palettes.end(), p), o->palettes.end());
   delete p;
+}
+
+void DDSystemPaletteEntries(DDPaletteEntry entries[256]) {
+  for (int i = 0; i < 256; ++i) entries[i] = DDPaletteEntry{0, 0, 0, 0};
+  for (int i = 0; i < DD_SYSTEM_COLOURS_LOW; ++i) {
+    const uint8_t* low = kSystemColours[i];
+    const uint8_t* high = kSystemColours[DD_SYSTEM_COLOURS_LOW + i];
+    entries[i] = DDPaletteEntry{low[0], low[1], low[2], 0};
+    entries[DD_SYSTEM_COLOURS_HIGH + i] = DDPaletteEntry{high[0], high[1], high[2], 0};
+  }
 }
 
 int DDObjCreateClipper(DDObject* o, DDClipper** out) {

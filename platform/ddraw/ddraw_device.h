@@ -162,6 +162,12 @@ int DDSurfHasDC(DDSurface* s);
 int DDPaletteSetEntries(DDPalette* p, int first, int count, const DDPaletteEntry* entries);
 int DDPaletteGetEntries(DDPalette* p, int first, int count, DDPaletteEntry* entries);
 void DDPaletteRelease(DDPalette* p);
+// The fixed system palette that stands in for the desktop's on an 8-bit display: entries 0..9
+// and 246..255 hold the reserved colours (the rest are black). The presenter always shows these
+// entries from it, whatever the program's palette holds there.
+constexpr int DD_SYSTEM_COLOURS_LOW = 10;    // entries 0..9
+constexpr int DD_SYSTEM_COLOURS_HIGH = 246;  // entries 246..255
+void DDSystemPaletteEntries(DDPaletteEntry entries[256]);
 
 int DDClipperSetWindow(DDClipper* c, void* window);
 void DDClipperRelease(DDClipper* c);

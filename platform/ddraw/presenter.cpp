@@ -60,12 +60,15 @@ QImage PrimaryImage(DDSurface* front, int* width, int* height) {
   DDSurfGetPixelFormat(front, &format);
   if (format.bitCount == 8) {
     QImage image(memory, *width, *height, pitch, QImage::Format_Indexed8);
-    QList<QRgb> colours(256, qRgb(0, 0, 0));
-    if (DDPalette* palette = DDSurfGetPalette(front)) {
-      DDPaletteEntry entries[256];
-      DDPaletteGetEntries(palette, 0, 256, entries);
-      for (int i = 0; i < 256; ++i) colours[i] = qRgb(entries[i].red, entries[i].green, entries[i].blue);
-    }
+    // The reserved entries always show the system's colours, the others the program's palette
+    // as it is now, so that a palette change shows on the next paint.
+    DDPaletteEntry entries[256];
+    DDSystemPaletteEntries(entries);
+    if (DDPalette* palette = DDSurfGetPalette(front))
+      DDPaletteGetEntries(palette, DD_SYSTEM_COLOURS_LOW, DD_SYSTEM_COLOURS_HIGH - DD_SYSTEM_COLOURS_LOW,
+                          entries + DD_SYSTEM_COLOURS_LOW);
+    QList<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i) colours[i] = qRgb(entries[i].red, entries[i].green, entries[i].blue);
     image.setColorTable(colours);
     return image;
   }

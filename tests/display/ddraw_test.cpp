@@ -106,8 +106,11 @@ TEST_F(DisplayTest, ModeListStopsAtItsCapacity) {
   EXPECT_EQ(DDEnumDisplayModes(modes, 2), 2);
   EXPECT_EQ(displayModeCount, 2);
   EXPECT_EQ(modes[1].width, 800);
-  DisplayMode all[16];
-  EXPECT_EQ(DDEnumDisplayModes(all, 16), 10);
+  // Ten sizes at each of three depths.
+  DisplayMode all[40];
+  EXPECT_EQ(DDEnumDisplayModes(all, 40), 30);
+  EXPECT_EQ(all[29].bitsPerPixel, 8);
+  EXPECT_EQ(all[29].width, 2560);
 }
 
 TEST_F(DisplayTest, LostSurfacesAreRestoredForLocksAndBlits) {

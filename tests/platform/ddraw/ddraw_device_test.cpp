@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/ddraw/ddraw_device.h"
 
@@ -178,21 +179,55 @@ TEST_F(DeviceTest, VideoMemoryBudgetRefusesChainsThatDoNotFit) {
   EXPECT_EQ(DDObjSurfaceCount(dd), 0);
 }
 
-TEST_F(DeviceTest, ModeListIsFourByThreeSixteenBitUpToTheDesktop) {
+// Every 4:3 size up to the desktop at each depth the device shows, high colour first; each
+// listed mode can be set and gives surfaces of its depth.
+TEST_F(DeviceTest, ModeListOffersEverySizeAtSixteenFifteenAndEightBits) {
   std::vector<DDModeDesc> modes;
-  DDObjEnumDisplayModes(
-      dd, 0,
-      [](const DDModeDesc& m, void* ctx) {
-        static_cast<std::vector<DDModeDesc>*>(ctx)->push_back(m);
-        return DDENUMRET_OK;
-      },
-      &modes);
-  ASSERT_EQ(modes.size(), 3u);  // 640x480, 800x600, 1024x768
-  for (const DDModeDesc& m : modes) {
-    EXPECT_EQ(m.width * 3, m.height * 4);
-    EXPECT_EQ(m.bitsPerPixel, 16);
+  auto collect = [](const DDModeDesc& m, void* ctx) {
+    static_cast<std::vector<DDModeDesc>*>(ctx)->push_back(m);
+    return DDENUMRET_OK;
+  };
+  DDObjEnumDisplayModes(dd, 0, collect, &modes);
+  ASSERT_EQ(modes.size(), 9u);  // 640x480, 800x600, 1024x768 at 16, 15 and 8 bits
+  const int depths[3] = {16, 15, 8}, widths[3] = {640, 800, 1024};
+  for (size_t i = 0; i < modes.size(); ++i) {
+    const DDModeDesc& m = modes[i];
+    EXPECT_EQ(m.bitsPerPixel, depths[i / 3]) << i;
+    EXPECT_EQ(m.width, widths[i % 3]) << i;
+    EXPECT_EQ(m.width * 3, m.height * 4) << i;
   }
-  EXPECT_EQ(modes.back().width, 1024);
+  ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  for (const DDModeDesc& m : modes) {
+    ASSERT_EQ(DDObjSetDisplayMode(dd, m.width, m.height, m.bitsPerPixel, 0), DD_OK);
+    DDSurface* front = Chain(1);
+    DDPixelFormat f;
+    DDSurfGetPixelFormat(front, &f);
+    EXPECT_EQ(f.bitCount, m.bitsPerPixel == 8 ? 8 : 16);
+    EXPECT_EQ(f.greenMask, m.bitsPerPixel == 8 ? 0u : m.bitsPerPixel == 15 ? 0x03E0u : 0x07E0u);
+    DDSurfRelease(front);
+  }
+  // A desktop smaller than every size still offers 640x480 at each depth; a cancel stops at once.
+  DDDesktopSetSize(600, 400);
+  modes.clear();
+  DDObjEnumDisplayModes(dd, 0, collect, &modes);
+  ASSERT_EQ(modes.size(), 3u);
+  for (const DDModeDesc& m : modes) EXPECT_EQ(m.width, 640);
+  int seen = 0;
+  DDObjEnumDisplayModes(
+      dd, 0, [](const DDModeDesc&, void* ctx) { return ++*static_cast<int*>(ctx) == 2 ? DDENUMRET_CANCEL : DDENUMRET_OK; },
+      &seen);
+  EXPECT_EQ(seen, 2);
+}
+
+TEST(SystemPalette, HoldsTheTwentyReservedColoursAtBothEnds) {
+  DDPaletteEntry entries[256];
+  for (DDPaletteEntry& e : entries) e = DDPaletteEntry{1, 2, 3, 4};
+  DDSystemPaletteEntries(entries);
+  EXPECT_EQ(entries[0].red + entries[0].green + entries[0].blue, 0);  // black first
+  EXPECT_EQ(entries[255].red & entries[255].green & entries[255].blue, 255);  // white last
+  EXPECT_EQ(entries[249].red, 255);  // the bright primaries in the top ten
+  for (int i = DD_SYSTEM_COLOURS_LOW; i < DD_SYSTEM_COLOURS_HIGH; ++i)
+    EXPECT_EQ(entries[i].red | entries[i].green | entries[i].blue | entries[i].flags, 0) << i;
 }
 
 TEST_F(DeviceTest, FlipReportsStillDrawingAndLoss) {

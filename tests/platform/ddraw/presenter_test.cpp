@@ -95,6 +95,64 @@ TEST(PresenterScaleTest, FullScreenModeIsScaledToTheView) {
   DDObjectRelease(dd);
 }
 
+// An 8-bit mode is shown through the palette as it is at the paint: the program's entries
+// 10..245 as set, the reserved ones always in the system's colours, whatever the palette holds.
+TEST(PresenterPaletteTest, EightBitModeShowsTheProgramsEntriesAndTheSystemColours) {
+  DDFaultsReset();
+  DDDesktopSetSize(640, 480);
+  DDObject* dd = nullptr;
+  ASSERT_EQ(DDCreateObject(&dd), DD_OK);
+  ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(DDObjSetDisplayMode(dd, 640, 480, 8, 0), DD_OK);
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  d.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  d.backBufferCount = 1;
+  DDSurface* front = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &front), DD_OK);
+  DDSurface* back = nullptr;
+  ASSERT_EQ(DDSurfGetAttachedSurface(front, DDSCAPS_BACKBUFFER, &back), DD_OK);
+  PresenterNotifyMode(1, 640, 480);
+  DDPaletteEntry entries[256];
+  for (DDPaletteEntry& e : entries) e = DDPaletteEntry{10, 200, 30, 1};  // even over the reserved ones
+  DDPalette* palette = nullptr;
+  ASSERT_EQ(DDObjCreatePalette(dd, DDPCAPS_8BIT, entries, &palette), DD_OK);
+  ASSERT_EQ(DDSurfSetPalette(front, palette), DD_OK);
+  DDPaletteEntry system[256];
+  DDSystemPaletteEntries(system);
+  // Four columns of 160 pixels: indices 9, 10, 245, 246, drawn in the back buffer and flipped.
+  const uint32_t indices[4] = {9, 10, 245, 246};
+  for (int k = 0; k < 4; ++k) {
+    DDRect r{160 * k, 0, 160 * (k + 1), 480};
+    DDBltFx fx;
+    fx.fillColor = indices[k];
+    ASSERT_EQ(DDSurfBlt(back, &r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  }
+  ASSERT_EQ(DDSurfFlip(front, 0), DD_OK);
+  auto paint = [] {
+    QImage shown(640, 480, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    QPainter painter(&shown);
+    PresenterPaint(painter, QRect(0, 0, 640, 480));
+    return shown;
+  };
+  auto systemColour = [&](int i) { return qRgb(system[i].red, system[i].green, system[i].blue); };
+  QImage shown = paint();
+  EXPECT_EQ(shown.pixel(80, 100), systemColour(9));
+  EXPECT_EQ(shown.pixel(240, 100), qRgb(10, 200, 30));
+  EXPECT_EQ(shown.pixel(400, 100), qRgb(10, 200, 30));
+  EXPECT_EQ(shown.pixel(560, 100), systemColour(246));
+  // A palette change shows on the next paint, without drawing the frame again.
+  const DDPaletteEntry blue{0, 0, 250, 1}, red{250, 0, 0, 1};
+  ASSERT_EQ(DDPaletteSetEntries(palette, 10, 1, &blue), DD_OK);
+  ASSERT_EQ(DDPaletteSetEntries(palette, 9, 1, &red), DD_OK);
+  shown = paint();
+  EXPECT_EQ(shown.pixel(240, 100), qRgb(0, 0, 250));
+  EXPECT_EQ(shown.pixel(80, 100), systemColour(9));
+  PresenterNotifyMode(0, 640, 480);
+  DDObjectRelease(dd);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PresenterTest,
                          ::testing::Values(FormatCase{0, 0xF800}, FormatCase{16, 0xF800}, FormatCase{15, 0x7C00},
                                            FormatCase{8, 77}));
