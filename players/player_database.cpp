@@ -1,12 +1,14 @@
 // The in-memory player database and the seats that bind the match's players to it.
 #include "players/player_database.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "players/players_file.h"
 #include "shell/autosave.h"
+#include "shell/file_report.h"
 
 PlayerSeat seats[2] = {{1, -1, nullptr}, {1, -1, nullptr}};
 // primaryPlayerName and secondaryPlayerName are defined once, beside the status panel that
@@ -187,17 +189,34 @@ int TakePlayersFileDamageNotice() {
 }
 
 int SavePlayerDatabase() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  PlayerDatabase& db = playerDatabase;
-  if (db.path.empty()) return 0;
-  // A file we could not read is kept under another name, never overwritten or deleted.
-  if (db.unreadableF) {
-    if (!SetFileAside(db.path.c_str())) return 0;
-    db.unreadableF = false;
+  std::string path;
+  int error = 0;
+  {
+    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabase& db = playerDatabase;
+    if (db.path.empty()) return 0;
+    path = db.path;
+    // A file we could not read is kept under another name, never overwritten or deleted.
+    if (db.unreadableF) {
+      errno = 0;
+      if (SetFileAside(db.path.c_str())) db.unreadableF = false;
+      else error = errno ? errno : EEXIST;
+    }
+    if (!error) {
+      if (db.count > 0) {
+        if (WritePlayersFile(db.path.c_str(), db, &error)) return 1;
+      } else if (std::remove(db.path.c_str()) == 0 || errno == ENOENT) {
+        SyncFolder(FolderOfPath(db.path));
+        return 1;
+      } else {
+        error = errno;
+      }
+    }
   }
-  if (db.count > 0) return WritePlayersFile(db.path.c_str(), db);
-  std::remove(db.path.c_str());
-  return 1;
+  // Told outside the lock: the box may wait for the user while the game thread counts. The
+  // records stay as they are, so the next save writes them.
+  ReportFileProblem(FileWriteFailureText(FILE_WHAT_PLAYERS, path, error));
+  return 0;
 }
 
 PlayerDatabase& GetPlayerDatabase() { return playerDatabase; }

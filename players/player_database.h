@@ -102,6 +102,9 @@ int DeletePlayer(int id);
 void RefreshSeatRecords();
 // 1 when the file was read, 0 when the database starts empty.
 int LoadPlayerDatabase();
+// Writes "players.sts" (deletes it when there are no players); 1 on success. On failure the
+// user is told which file and why, the old file stays whole and the records stay in memory,
+// so a later save still writes them; 0 is returned.
 int SavePlayerDatabase();
 // 1 once after a load that found "players.sts" damaged (its data is kept aside, the database
 // started empty), so the logon can tell the user; 0 otherwise.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/bytes/byte_order.h"
-#include "shell/autosave.h"
+#include "platform/files/atomic_file.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ PlayersReadResult ReadPlayersFile(const char* path, PlayerDatabase& db) {
   return r;
 }
 
-int WritePlayersFile(const char* path, const PlayerDatabase& db) {
+int WritePlayersFile(const char* path, const PlayerDatabase& db, int* error) {
   std::vector<uint8_t> image = EncodePlayersFile(db);
-  return WriteFileAtomic(path, image.data(), image.size());
+  return WriteFileAtomic(path, image.data(), image.size(), error);
 }

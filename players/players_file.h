@@ -27,5 +27,5 @@ std::vector<uint8_t> EncodePlayersFile(const PlayerDatabase& db);
 
 // Reads the file at path into db (db.path is set in any case).
 PlayersReadResult ReadPlayersFile(const char* path, PlayerDatabase& db);
-// Writes the file atomically; 1 on success, 0 when nothing was replaced.
-int WritePlayersFile(const char* path, const PlayerDatabase& db);
+// Writes the file atomically; 1 on success, 0 when nothing was replaced (the errno in *error).
+int WritePlayersFile(const char* path, const PlayerDatabase& db, int* error = nullptr);

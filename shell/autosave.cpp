@@ -1,11 +1,11 @@
-// The autosave file and the safe file helpers: the per-user data folder, atomic replacement
-// and setting a damaged file aside.
+// The autosave file and the safe file helpers: the per-user data folder and setting a damaged
+// file aside.
 #include "shell/autosave.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,7 @@ int Exists(const std::string& path) {
 
 }  // namespace
 
-std::string UserDataFilePath(const char* fileName) {
+std::string UserDataFolder() {
   std::string base;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') {
@@ -44,42 +44,10 @@ std::string UserDataFilePath(const char* fileName) {
   }
   std::string dir = base + "/Baizeworks Parlor";
   MakeFolders(dir);
-  return dir + "/" + fileName;
+  return dir;
 }
 
-int WriteFileAtomic(const char* path, const void* data, size_t size) {
-  if (!path || !path[0]) return 0;
-  std::string tmp = std::string(path) + ".tmp-XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return 0;
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok) {
-    // mkstemp creates the file private; a saved file gets the usual permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    chmod(tmp.c_str(), 0666 & ~mask);
-  }
-  if (ok && std::rename(tmp.c_str(), path) != 0) ok = false;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return 0;
-  }
-  return 1;
-}
+std::string UserDataFilePath(const char* fileName) { return UserDataFolder() + "/" + fileName; }
 
 int SetFileAside(const char* path) {
   if (!Exists(path)) return 1;
@@ -87,9 +55,22 @@ int SetFileAside(const char* path) {
   for (int n = 1; Exists(aside) && n < 1000; ++n)
     aside = std::string(path) + ".damaged-" + std::to_string(n);
   if (Exists(aside)) return 0;
-  return std::rename(path, aside.c_str()) == 0 ? 1 : 0;
+  if (std::rename(path, aside.c_str()) != 0) return 0;
+  SyncFolder(FolderOfPath(path));
+  return 1;
 }
 
 std::string AutosavePath() { return UserDataFilePath(AUTOSAVE_FILE_NAME); }
 
 void WriteAutosave() { SaveGame(AutosavePath().c_str()); }
+
+namespace {
+std::atomic<int> autosaveRestoreF{0};  // set by the window thread, taken by the game thread
+}
+
+void MarkAutosaveRestore() { autosaveRestoreF = 1; }
+
+int TakeAutosaveRestore(const char* path) {
+  int marked = autosaveRestoreF.exchange(0);
+  return marked && path && AutosavePath() == path ? 1 : 0;
+}

@@ -4,6 +4,7 @@
 // passed. Values are little-endian, doubles IEEE 754 binary64, fixed-point in the legacy form.
 #include "shell/game_file.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -770,17 +771,26 @@ void ApplyGameFile(const GameFile& f, int fromFile) {
   if (fromFile) statisticsOffF = 1;
 }
 
-int WriteGameFile(const char* path) {
+int WriteGameFile(const char* path, int* error) {
   SaveAimView();
   uint8_t image[GAME_FILE_READ_MAX];
   size_t size = EncodeGameFile(image, sizeof image);
-  return size > 0 && WriteFileAtomic(path, image, size);
+  if (size == 0) {
+    if (error) *error = EOVERFLOW;
+    return 0;
+  }
+  return WriteFileAtomic(path, image, size, error);
 }
 
 int SaveGame(const char* path) {
   if (shotInProgressF) return 0;
-  if (WriteGameFile(path)) return 1;
-  gameFileDialog(DIALOG_FILE_ERROR, SAVE_FAILED_TEXT);
+  int error = 0;
+  if (WriteGameFile(path, &error)) return 1;
+  // The box names the file and the reason; the old file at path is left whole.
+  std::string text = std::string(SAVE_FAILED_TEXT) + "\n" + (path ? path : "") + ": " +
+                     FileErrorText(error);
+  std::fprintf(stderr, "bzparlor: %s\n", text.c_str());
+  gameFileDialog(DIALOG_FILE_ERROR, text.c_str());
   return 0;
 }
 
@@ -827,6 +837,7 @@ void ResetPlayersAfterLoad() {
 }
 
 int LoadGame(const char* path) {
+  int restore = TakeAutosaveRestore(path);
   if (shotInProgressF) return 0;
   if (playMode == PLAY_REMOTE && matchState.currentPlayer != 0) return 0;
   if (!ReadGameFile(path)) {
@@ -834,6 +845,9 @@ int LoadGame(const char* path) {
     StatusInvalidate();
     return 0;
   }
+  // The restore after a crash goes on with the match the autosave was taken of: its rack
+  // counts, as it would have without the crash.
+  if (restore) statisticsOffF = 0;
   LoadBallSet();
   ResetPlayersAfterLoad();
   if (playMode == PLAY_COMPUTER) pathPreviewF = 0;

@@ -75,8 +75,8 @@ extern int (*gameFileDialog)(int dialogId, const char* text);
 // Writes the current game to path unless a shot is in motion; 1 when written. A failed write
 // shows the file-error dialog and leaves any old file intact.
 int SaveGame(const char* path);
-// Builds the image and writes it; 1 on success.
-int WriteGameFile(const char* path);
+// Builds the image and writes it; 1 on success, else 0 with the errno in *error (may be null).
+int WriteGameFile(const char* path, int* error = nullptr);
 // Game thread: loads a saved file into the undo copies and the match settings; 1 when loaded.
 int LoadGame(const char* path);
 // Reads and decodes a file; nothing changes unless the whole file is valid. 1 on success.

@@ -59,13 +59,13 @@ int CreateUser(int seat, const std::string& typed) {
     AddPlayer(name.c_str(), PLAYER_KIND_HUMAN);
     SeatUserByName(seat, name);
   }
-  SavePlayerDatabase();
-  return NEW_USER_CREATED;
+  // A failed save has been reported; the user stays created and seated for a later save.
+  return SavePlayerDatabase() ? NEW_USER_CREATED : NEW_USER_UNSAVED;
 }
 
 int DeleteUserById(int playerId) {
   if (!DeletePlayer(playerId)) return 0;
-  SavePlayerDatabase();
+  SavePlayerDatabase();  // reports its own failure; the deletion holds in memory
   return 1;
 }
 

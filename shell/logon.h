@@ -20,10 +20,17 @@ std::string LogonPreselection(int seat, const std::vector<std::string>& names);
 // Seats the human player of that name; 1 when seated.
 int SeatUserByName(int seat, const std::string& name);
 
-enum NewUserResult : int { NEW_USER_EMPTY = 0, NEW_USER_CREATED = 1, NEW_USER_EXISTS = -1 };
+// NEW_USER_UNSAVED: created and seated, but "players.sts" could not be written (the user has
+// been told; the player is kept in memory and written by the next save).
+enum NewUserResult : int {
+  NEW_USER_EMPTY = 0,
+  NEW_USER_CREATED = 1,
+  NEW_USER_UNSAVED = 2,
+  NEW_USER_EXISTS = -1
+};
 // Creates a human player (the name cut to 20 characters), seats him and saves the database.
 int CreateUser(int seat, const std::string& name);
-// Deletes a player and saves the database; 1 when deleted.
+// Deletes a player and saves the database (a failed save is reported); 1 when deleted.
 int DeleteUserById(int playerId);
 
 // Window thread: the logon dialog for a seat; 1 when a user was seated. Quitting the primary

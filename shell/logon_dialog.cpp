@@ -98,7 +98,7 @@ int RunNewUserDialog(QWidget* owner, int seat) {
   layout->addLayout(row);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, edit, seat] {
     int r = CreateUser(seat, DlgBytes(edit->text()));
-    if (r == NEW_USER_CREATED) {
+    if (r == NEW_USER_CREATED || r == NEW_USER_UNSAVED) {
       Finish(dialog, 1);
     } else if (r == NEW_USER_EXISTS) {
       RunUserExistsDialog(&dialog);

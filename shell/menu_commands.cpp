@@ -23,6 +23,7 @@
 #include "rules/shot_eval.h"
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
+#include "shell/file_report.h"
 #include "shell/game_file.h"
 #include "shell/key_remap.h"
 #include "shell/logon.h"
@@ -144,7 +145,11 @@ void HelpCommand() {
       return;
     }
   }
-  OpenHelpPage(path);
+  if (!OpenHelpPage(path)) {
+    ReportHelpPageNotShown(path);
+    Resume();
+    return;
+  }
   // The game stays in menu mode while the help is shown.
   resumeRequestF = 0;
 }

@@ -1,5 +1,6 @@
 #include "shell/registry_prefs.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "players/player_database.h"
 #include "remote/remote_services.h"
 #include "game/game_services.h"
+#include "shell/file_report.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 
@@ -59,8 +61,17 @@ constexpr FontValueNames kChatFontNames = {"Chat Font Size", "Chat Font Weight",
                                            "Chat Font Name"};
 
 
-// A 4-byte number of exactly this type, within [lo, hi].
-bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, long& out) {
+// A value that is not in the store at all: its field keeps what it holds (the default). Only a
+// value that is there but wrong is damaged data.
+bool IsMissing(RegKey* key, const char* name) {
+  return RegQueryValue(key, name, nullptr, nullptr, nullptr) == REG_NOT_FOUND;
+}
+
+// A 4-byte number of exactly this type, within [lo, hi]; true and nothing read when missing.
+bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, long& out,
+                bool& missing) {
+  missing = IsMissing(key, name);
+  if (missing) return true;
   uint8_t b[4];
   uint32_t t = 0, size = sizeof b;
   if (RegQueryValue(key, name, &t, b, &size) != REG_OK || t != type || size != sizeof b) return false;
@@ -73,13 +84,15 @@ bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, 
 template <typename T>
 bool ReadInto(RegKey* key, const char* name, uint32_t type, long lo, long hi, T& field) {
   long v;
-  if (!ReadNumber(key, name, type, lo, hi, v)) return false;
-  field = static_cast<T>(v);
+  bool missing = false;
+  if (!ReadNumber(key, name, type, lo, hi, v, missing)) return false;
+  if (!missing) field = static_cast<T>(v);
   return true;
 }
 
-// A text that fits `room` bytes with its NUL.
+// A text that fits `room` bytes with its NUL; true and nothing read when missing.
 bool ReadText(RegKey* key, const char* name, char* out, size_t room) {
+  if (IsMissing(key, name)) return true;
   char buf[256];
   uint32_t t = 0, size = sizeof buf;
   if (RegQueryValue(key, name, &t, reinterpret_cast<uint8_t*>(buf), &size) != REG_OK) return false;
@@ -135,6 +148,7 @@ void ReadUserViews(RegKey* key, StoredPreferences& prefs) {
 // "Keymap": a count other than 59 gives the default keys; a stored key that is no key code is
 // damaged data.
 bool ReadKeymap(RegKey* key, StoredPreferences& prefs) {
+  if (IsMissing(key, "Keymap")) return true;
   uint8_t b[KEYMAP_SIZE];
   uint32_t t = 0, size = sizeof b;
   if (RegQueryValue(key, "Keymap", &t, b, &size) != REG_OK || t != REG_BINARY) return false;
@@ -226,8 +240,9 @@ int ReadStoredPreferences(RegKey* key, StoredPreferences& p) {
       !ReadInto(key, "Maximized", REG_BINARY, 0, 1, p.windowMaximized))
     return 0;
   char rectText[WINDOW_RECT_TEXT_MAX];
-  if (!ReadText(key, "Window Rect", rectText, sizeof rectText) ||
-      !ParseWindowRect(rectText, p.windowRect))
+  if (!IsMissing(key, "Window Rect") &&
+      (!ReadText(key, "Window Rect", rectText, sizeof rectText) ||
+       !ParseWindowRect(rectText, p.windowRect)))
     return 0;
   if (!ReadFont(key, kStatusFontNames, p.statusFont) || !ReadFont(key, kChatFontNames, p.chatFont))
     return 0;
@@ -298,6 +313,11 @@ namespace {
 
 int ScreenWidthNow() { return GetScreenRect().right - GetScreenRect().left; }
 
+void ReportSettingsWriteFailure() {
+  int error = RegLastWriteError();
+  ReportFileProblem(FileWriteFailureText(FILE_WHAT_SETTINGS, RegStorePath(), error ? error : EIO));
+}
+
 void CopyFont(FontPrefs& dst, const FontPrefs& src) {
   dst = src;
   dst.faceName[FONT_FACE_LEN - 1] = '\0';
@@ -363,15 +383,20 @@ int LoadPreferences() {
   }
   StoredPreferences p;
   GatherPreferences(p);
+  // Every value that the store lacks (a first run, a run stopped early, an older version's
+  // store) takes its default without a word.
+  DefaultStoredPreferences(p, ScreenWidthNow());
   uint32_t size = 0;
   if (RegQueryValue(key, "Installed", nullptr, nullptr, &size) != REG_OK) {
-    DefaultStoredPreferences(p, ScreenWidthNow());
     PublishPreferences(p);
     uint8_t one[4];
     PutLe32(one, 1);
     bool ok = RegSetValue(key, "Installed", REG_DWORD, one, sizeof one) == REG_OK;
     ok = RegCloseKey(key) == REG_OK && ok;
-    if (!ok) RegDeleteKey(RegRoot::CurrentUser, PREF_KEY_NAME);
+    if (!ok) {
+      ReportSettingsWriteFailure();
+      RegDeleteKey(RegRoot::CurrentUser, PREF_KEY_NAME);
+    }
     return 1;
   }
   if (!ReadStoredPreferences(key, p)) {
@@ -399,6 +424,8 @@ int SavePreferences() {
   int ok = WriteStoredPreferences(key, p);
   // What was written before a failure is kept, as the values after it keep their old content.
   if (RegCloseKey(key) != REG_OK) ok = 0;
+  // The settings stay in memory, so the next save writes them.
+  if (!ok) ReportSettingsWriteFailure();
   return ok;
 }
 

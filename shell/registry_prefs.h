@@ -61,8 +61,9 @@ int SavePreferences();
 // Status and chat font size for a screen of this width: 10 from 1024 up, 9 at exactly 800, else 8.
 int DefaultFontSize(int screenWidth);
 void DefaultStoredPreferences(StoredPreferences& prefs, int screenWidth);
-// Reads the values in store order into prefs, stopping at the first missing, mistyped, oversized
-// or out-of-range one: 1 when all were good, 0 at the first bad one (what was read stays).
+// Reads the values in store order into prefs, stopping at the first mistyped, oversized or
+// out-of-range one: 1 when all were good, 0 at the first bad one (what was read stays). A value
+// the store lacks leaves its field as it was: callers fill in the defaults first.
 int ReadStoredPreferences(struct RegKey* key, StoredPreferences& prefs);
 // Writes the values in store order; 1 when all were written, 0 at the first failure.
 int WriteStoredPreferences(struct RegKey* key, const StoredPreferences& prefs);

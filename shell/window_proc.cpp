@@ -12,6 +12,7 @@
 #include "remote/remote.h"
 #include "rules/call_shot.h"
 #include "rules/match_state.h"
+#include "shell/autosave.h"
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/menu_commands.h"
@@ -191,8 +192,10 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       ReleaseWaitingCaller();
       return 0;
     case WM_USER_OFFER_AUTOSAVE:
-      if (FileExists(autosavePath) && AskAckDialog(DIALOG_OFFER_AUTOSAVE) == 1)
+      if (FileExists(autosavePath) && AskAckDialog(DIALOG_OFFER_AUTOSAVE) == 1) {
+        MarkAutosaveRestore();
         PostGameMessage(GM_LOAD_GAME, 0, 1, autosavePath);
+      }
       return 0;
     case WM_USER_FONT_DIALOG:
       RunStatusFontDialog(id, static_cast<int>(msg.lParam));

@@ -4,6 +4,7 @@
 
 #include <sys/sysinfo.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -18,11 +19,16 @@
 #include "shell/menus.h"
 #include "media/media.h"
 #include "opponent/opponent.h"
+#include "platform/dialog/dialog.h"
 #include "platform/dynlib/dynlib.h"
+#include "platform/files/atomic_file.h"
+#include "platform/registry/registry.h"
+#include "players/players_file.h"
 #include "scene/renderer.h"
 #include "shell/autosave.h"
 #include "shell/debug_log.h"
 #include "shell/dialog_helpers.h"
+#include "shell/file_report.h"
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
 #include "shell/single_instance.h"
@@ -51,6 +57,7 @@ constexpr int DIALOG_VIDEO_ERROR = 214;
 constexpr int DIALOG_DIRECTX_ERROR = 368;
 constexpr int DIALOG_INPUT_ERROR = 392;
 constexpr int STRING_DESKTOP_NOT_HIGH_COLOR = 100;
+constexpr char kStartupErrorCaption[] = "Baizeworks Parlor Initialization Error";
 
 uint64_t SystemAvailableMemory() {
   struct sysinfo info;
@@ -90,9 +97,46 @@ void EndGameThread() {
 }
 
 
+// Why a folder cannot be used, in words.
+std::string FolderProblemReason(int error) {
+  if (error == ENOTDIR) return "a file stands where a folder should be";
+  if (error == ENOENT) return "it does not exist and cannot be created";
+  return FileErrorText(error);
+}
+
 }  // namespace
 
 uint64_t (*availableMemoryBytes)() = SystemAvailableMemory;
+
+int CheckUserFolders() {
+  struct Folder {
+    const char* what;
+    const char* keeps;
+    std::string path;
+  } folders[] = {{"data folder", "the player statistics and the autosave", UserDataFolder()},
+                 {"settings folder", "the settings", FolderOfPath(RegStorePath())}};
+  for (Folder& f : folders) {
+    std::error_code ec;
+    std::filesystem::create_directories(f.path, ec);  // a first run creates it
+    int error = 0;
+    if (CheckWritableFolder(f.path, &error)) continue;
+    std::string text = std::string("Baizeworks Parlor cannot use its ") + f.what + "\n" + f.path +
+                       "\nbecause " + FolderProblemReason(error) +
+                       ".\nIt keeps " + f.keeps +
+                       " there. Make it a folder you can write in, and start again.";
+    ShowProblemBox(kStartupErrorCaption, text, DIALOG_ICON_ERROR);
+    return 0;
+  }
+  return 1;
+}
+
+void RemoveStaleUserTempFiles() {
+  std::string data = UserDataFolder();
+  for (const char* name : {PLAYERS_FILE_NAME, AUTOSAVE_FILE_NAME, HANDOVER_FILE_NAME})
+    RemoveStaleTempFiles(data, name);
+  std::filesystem::path store(RegStorePath());
+  RemoveStaleTempFiles(store.parent_path().string(), store.filename().string());
+}
 
 std::string JoinCommandLine(int argc, char** argv) {
   std::string line;
@@ -202,9 +246,11 @@ int WinMain(const std::string& commandLine) {
   }
   // The renderer plug-ins live in the install folder, wherever the program was started from.
   rendererFolder = installDir;
+  if (!CheckUserFolders()) return 0;
   autosavePath = AutosavePath();
 
   if (AppExists(commandLineFile) == 1) return 0;
+  RemoveStaleUserTempFiles();
 
   startingUpF = 1;
   int ok = InitInstance(commandLine);

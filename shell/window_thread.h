@@ -29,6 +29,13 @@ std::string CommandLineFile(const std::string& commandLine);
 // The start-up error dialog for a device result that is not positive (0: end silently).
 int StartupErrorDialogId(int result);
 
+// The per-user data folder and the settings folder must be folders we can write in: 1 when
+// they are; else a message box (and standard error) says which folder and why, and 0.
+int CheckUserFolders();
+// Removes what interrupted writes of the user's files left behind; run once this copy knows it
+// is the only one.
+void RemoveStaleUserTempFiles();
+
 // Window-thread state.
 extern std::atomic<bool> mainWindow;  // the main window exists
 extern std::thread::id windowThreadId;

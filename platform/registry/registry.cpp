@@ -1,7 +1,5 @@
 #include "platform/registry/registry.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include "platform/files/atomic_file.h"
 
 namespace {
 
@@ -47,6 +47,9 @@ Store& TheStore() {
   static Store store;
   return store;
 }
+
+// errno of the last store write that failed; written and read under the store's lock.
+int lastWriteError = 0;
 
 }  // namespace
 
@@ -271,18 +274,9 @@ bool WriteStoreFile(const Store& s) {
   fs::path path(s.path);
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  std::string tmp = s.path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) {
-    fs::rename(tmp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(tmp, ec);
+  int error = 0;
+  bool ok = WriteFileAtomic(s.path.c_str(), text.data(), text.size(), &error) == 1;
+  lastWriteError = ok ? 0 : error;
   return ok;
 }
 
@@ -318,6 +312,12 @@ void AttachStore(Store& s) {
 }
 
 }  // namespace
+
+int RegLastWriteError() {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return lastWriteError;
+}
 
 std::string RegStorePath() {
   std::string base;

@@ -3,7 +3,7 @@
 //
 // Keys under RegRoot::CurrentUser live in one text file,
 // $XDG_CONFIG_HOME/Norvane/Baizeworks Parlor.ini ($HOME/.config when XDG_CONFIG_HOME is
-// unset), read when a key is opened and rewritten atomically (temporary file + rename) when a
+// unset), read when a key is opened and rewritten atomically (WriteFileAtomic) when a
 // changed key is flushed or closed. Keys under RegRoot::LocalMachine are read-only; the only
 // one that exists is the "App Paths" entry of the executable, whose "Path" value is the
 // install folder.
@@ -53,3 +53,5 @@ long RegDeleteKey(RegRoot root, const char* subKey);
 
 // The file the CurrentUser keys are kept in.
 std::string RegStorePath();
+// The errno of the last write of that file that failed (REG_WRITE_FAULT), 0 when none did.
+int RegLastWriteError();

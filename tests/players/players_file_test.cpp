@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <set>
@@ -255,6 +256,37 @@ TEST_F(PlayerFileOnDisk, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadAll(FolderFile("players.sts")), before);
   for (auto& e : std::filesystem::directory_iterator(folder_))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(fileReports.size(), 1u);
+}
+
+TEST_F(PlayerFileOnDisk, AFailedSaveIsReportedAndALaterSaveWritesWhatWasKept) {
+  LoadPlayerDatabase();
+  AddPlayer("Ann", PLAYER_KIND_HUMAN);
+  ASSERT_EQ(SavePlayerDatabase(), 1);
+  ASSERT_TRUE(fileReports.empty());
+  std::vector<uint8_t> before = ReadAll(FolderFile("players.sts"));
+
+  AddPlayer("Bob", PLAYER_KIND_HUMAN);
+  GetPlayerRecord(GetPlayerIdByName("Ann"))->games[2].gamesWon = 7;
+  atomicFileOps.write = [](int, const void*, size_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_EQ(SavePlayerDatabase(), 0);
+  atomicFileOps.write = nullptr;
+  ASSERT_EQ(fileReports.size(), 1u);
+  EXPECT_EQ(fileReports[0], "The player statistics could not be saved.\n" +
+                                FolderFile("players.sts") + ": No space left on device");
+  EXPECT_EQ(ReadAll(FolderFile("players.sts")), before);
+  EXPECT_NE(GetPlayerIdByName("Bob"), -1);  // what the players did is still in memory
+
+  // Once the disk has room again the next save writes all of it.
+  ASSERT_EQ(SavePlayerDatabase(), 1);
+  FreePlayerDatabase();
+  ASSERT_EQ(LoadPlayerDatabase(), 1);
+  EXPECT_NE(GetPlayerIdByName("Bob"), -1);
+  EXPECT_EQ(GetPlayerRecord(GetPlayerIdByName("Ann"))->games[2].gamesWon, 7);
+  EXPECT_EQ(fileReports.size(), 1u);
 }
 
 TEST_F(PlayerFileOnDisk, OnlyADamagedFileBeyondItsHeaderIsReportedAndOnlyOnce) {

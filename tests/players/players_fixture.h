@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "players/players.h"
+#include "shell/file_report.h"
+
+// The reports of files that could not be written, as the user would have been told them.
+inline std::vector<std::string> fileReports;
+inline void RecordFileReport(const std::string& text) { fileReports.push_back(text); }
 
 class DataFolderTest : public ::testing::Test {
  protected:
@@ -18,8 +24,12 @@ class DataFolderTest : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     folder_ = dir_ + "/Baizeworks Parlor";
+    fileReports.clear();
+    SetFileProblemReporter(RecordFileReport);
   }
   void TearDown() override {
+    atomicFileOps = {nullptr, nullptr, nullptr};
+    SetFileProblemReporter(nullptr);
     FreePlayerDatabase();
     ResetSeats();
     std::filesystem::remove_all(dir_);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/dialog/dialog.h"
 #include "shell/dialog_helpers.h"
@@ -78,4 +82,102 @@ TEST(DialogHelpers, SizedDialogScalesAllButTheFixedParts) {
   EXPECT_EQ(r.right - r.left, 320);
   EXPECT_EQ(r.bottom - r.top, 154);
   EXPECT_EQ(r.left, 160);
+}
+
+namespace {
+
+std::vector<DialogForm> startupBoxes;
+int RecordStartupBox(const DialogForm& form) {
+  startupBoxes.push_back(form);
+  return IDOK;
+}
+
+// Per-user folders of the test's own, in a fresh temporary folder.
+class UserFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/bz-folders-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      const char* old = std::getenv(name);
+      kept_.push_back({name, old ? old : "", old != nullptr});
+    }
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    startupBoxes.clear();
+    SetDialogBackend(RecordStartupBox);
+  }
+  void TearDown() override {
+    SetDialogBackend(nullptr);
+    for (const Kept& k : kept_) {
+      if (k.present) setenv(k.name, k.value.c_str(), 1);
+      else unsetenv(k.name);
+    }
+    std::filesystem::remove_all(root_);
+  }
+  struct Kept {
+    const char* name;
+    std::string value;
+    bool present;
+  };
+  std::vector<Kept> kept_;
+  std::filesystem::path root_;
+};
+
+}  // namespace
+
+TEST_F(UserFoldersTest, AFolderThatCannotBeUsedIsNamedWithTheReasonBeforeTheStartEnds) {
+  // A first run creates both folders.
+  EXPECT_EQ(CheckUserFolders(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / "data" / "Baizeworks Parlor"));
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / "config" / "Norvane"));
+  EXPECT_TRUE(startupBoxes.empty());
+
+  const struct {
+    const char* what;
+    std::filesystem::path blocked;  // made a plain file
+    std::string folder;             // the folder named
+    std::string reason;
+  } cases[] = {
+      {"a file as the data folder", root_ / "data" / "Baizeworks Parlor",
+       (root_ / "data" / "Baizeworks Parlor").string(), "because a file stands where a folder should be"},
+      {"a file above the data folder", root_ / "data", (root_ / "data" / "Baizeworks Parlor").string(),
+       "because a file stands where a folder should be"},
+      {"a file as the settings folder", root_ / "config" / "Norvane",
+       (root_ / "config" / "Norvane").string(), "because a file stands where a folder should be"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_ / "data");
+    std::filesystem::remove_all(root_ / "config");
+    std::filesystem::create_directories(c.blocked.parent_path());
+    std::FILE* f = std::fopen(c.blocked.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    startupBoxes.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckUserFolders(), 0) << c.what;
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(startupBoxes.size(), 1u) << c.what;
+    const std::string& text = startupBoxes[0].text;
+    EXPECT_NE(text.find(c.folder + "\n"), std::string::npos) << c.what << ": " << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(startupBoxes[0].icon, DIALOG_ICON_ERROR);
+    EXPECT_NE(err.find(text), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(UserFoldersTest, StaleTemporaryFilesOfTheUsersFilesAreRemovedAtStartUp) {
+  ASSERT_EQ(CheckUserFolders(), 1);
+  std::filesystem::path data = root_ / "data" / "Baizeworks Parlor";
+  std::filesystem::path config = root_ / "config" / "Norvane";
+  const std::filesystem::path stale[] = {data / "players.sts.tmp-Ab12Cd", data / "bz_save.bzx.tmp-000001",
+                                         config / "Baizeworks Parlor.ini.tmp4242",
+                                         config / "Baizeworks Parlor.ini.tmp-zzzzzz"};
+  const std::filesystem::path kept[] = {data / "players.sts", data / "my game.bzg",
+                                        config / "Baizeworks Parlor.ini"};
+  for (const auto& p : stale) std::fclose(std::fopen(p.c_str(), "wb"));
+  for (const auto& p : kept) std::fclose(std::fopen(p.c_str(), "wb"));
+  RemoveStaleUserTempFiles();
+  for (const auto& p : stale) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/files/atomic_file.h"
 
 namespace {
 
@@ -170,15 +173,22 @@ TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileAndReportsIt) {
   ASSERT_EQ(RegCloseKey(key), REG_OK);
   std::string before = FileText();
 
-  // A folder where the temporary file would go makes the write fail.
-  fs::path tmp = RegStorePath() + ".tmp" + std::to_string(static_cast<long>(getpid()));
-  fs::create_directories(tmp / "blocker");
+  // The disk fills up while the new file is written.
+  atomicFileOps.write = [](int, const void*, size_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  };
   ASSERT_EQ(RegCreateKey(RegRoot::CurrentUser, kKey, &key, nullptr), REG_OK);
   RegSetValue(key, "New", REG_DWORD, one, 4);
   EXPECT_EQ(RegFlushKey(key), REG_WRITE_FAULT);
+  atomicFileOps.write = nullptr;
+  EXPECT_EQ(RegLastWriteError(), ENOSPC);
   EXPECT_EQ(FileText(), before);
-  fs::remove_all(tmp);
+  for (const auto& e : fs::directory_iterator(fs::path(RegStorePath()).parent_path()))
+    EXPECT_EQ(e.path().filename(), "Baizeworks Parlor.ini");  // no temporary file is left
+  // The value is still waiting to be written: the next flush writes it.
   EXPECT_EQ(RegCloseKey(key), REG_OK);
+  EXPECT_EQ(RegLastWriteError(), 0);
   EXPECT_NE(FileText().find("\"New\""), std::string::npos);
 }
 

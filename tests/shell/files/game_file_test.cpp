@@ -476,3 +476,46 @@ TEST_F(GameFileTest, AutosaveLivesInTheUserDataFolder) {
   shotInProgressF = 0;
   EXPECT_EQ(ReadAll(AutosavePath()), ReadAll(path));
 }
+
+// The autosave holds the start of the rack in play. Restored after a crash it goes on with that
+// match, whose end counts as it would have without the crash; the same file opened by hand is a
+// loaded rack like any other saved file and does not count.
+TEST_F(GameFileTest, AMatchRestoredFromTheAutosaveAfterACrashCountsItsGames) {
+  WriteAutosave();
+  std::string autosave = AutosavePath();
+  ASSERT_TRUE(std::filesystem::exists(autosave));
+  std::string copy = Write("copy.bzx", ReadAll(autosave));
+  std::string players = UserDataFilePath(PLAYERS_FILE_NAME);
+  const struct {
+    const char* what;
+    bool offered;  // the user chose Restore in the offer after a crash
+    std::string path;
+    int counts;
+  } cases[] = {
+      {"restored after a crash", true, autosave, 1},
+      {"the autosave opened by hand", false, autosave, 0},
+      {"another file opened after a restore was offered", true, copy, 0},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(players);
+    statisticsOffF = 0;
+    if (c.offered) MarkAutosaveRestore();
+    ASSERT_EQ(LoadGame(c.path.c_str()), 1) << c.what;
+    Restore();
+    ASSERT_NE(seats[0].record, nullptr);
+    ASSERT_NE(seats[1].record, nullptr);
+    const GameStatsBlock before[2] = {seats[0].record->games[GAME_EIGHT_BALL - 1],
+                                      seats[1].record->games[GAME_EIGHT_BALL - 1]};
+    // The match is played to GAME OVER, won by the first player.
+    UpdateRatings(seats[0].record, seats[1].record, GAME_EIGHT_BALL, 1);
+    const GameStatsBlock& a = seats[0].record->games[GAME_EIGHT_BALL - 1];
+    const GameStatsBlock& b = seats[1].record->games[GAME_EIGHT_BALL - 1];
+    EXPECT_EQ(a.gamesPlayed - before[0].gamesPlayed, c.counts) << c.what;
+    EXPECT_EQ(b.gamesPlayed - before[1].gamesPlayed, c.counts) << c.what;
+    EXPECT_EQ(a.gamesWon - before[0].gamesWon, c.counts) << c.what;
+    EXPECT_EQ(a.rating > before[0].rating, c.counts == 1) << c.what;
+    EXPECT_EQ(std::filesystem::exists(players), c.counts == 1) << c.what;
+    EXPECT_EQ(TakeAutosaveRestore(autosave.c_str()), 0) << c.what;  // the mark is used up
+  }
+  statisticsOffF = 0;
+}

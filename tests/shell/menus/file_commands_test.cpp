@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../prefs/dialog_driver.h"
@@ -153,6 +155,45 @@ TEST_F(FileCommandsTest, TheInstallFolderWithoutAnAppPathsEntry) {
   EXPECT_EQ(installDir, kept);
   EXPECT_EQ(boxes, (std::vector<int>{STRING_NOT_INSTALLED}));
   SetDialogBackend(nullptr);
+}
+
+TEST_F(FileCommandsTest, HelpTopicsWithoutABrowserSaysSo) {
+  fs::create_directories(dir_ / "data" / "help");
+  std::string page = (dir_ / "data" / HELP_FILE_NAME).string();
+  { std::FILE* f = std::fopen(page.c_str(), "wb"); std::fputs("<html></html>", f); std::fclose(f); }
+  std::string keptDir = installDir;
+  installDir = dir_.string();
+  // No desktop, no browser and no opener on the path.
+  std::vector<std::pair<std::string, std::string>> keptEnv;
+  for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
+                           "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+    const char* v = std::getenv(name);
+    keptEnv.push_back({name, v ? v : std::string(1, '\0')});
+    unsetenv(name);
+  }
+  setenv("PATH", (dir_ / "no-programs").c_str(), 1);
+  static std::vector<DialogForm> boxes;
+  boxes.clear();
+  SetDialogBackend([](const DialogForm& form) {
+    boxes.push_back(form);
+    return 1;
+  });
+  resumeRequestF = 0;
+  testing::internal::CaptureStderr();
+  MainWndCommand(IDM_HELP_TOPICS, 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  SetDialogBackend(nullptr);
+  for (const auto& [name, value] : keptEnv) {
+    if (value.size() == 1 && value[0] == '\0') unsetenv(name.c_str());
+    else setenv(name.c_str(), value.c_str(), 1);
+  }
+  installDir = keptDir;
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("No web browser could be started"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find(page), std::string::npos) << boxes[0].text;
+  EXPECT_NE(err.find(page), std::string::npos);
+  EXPECT_EQ(resumeRequestF, 1);  // the game goes on, as it does when the help cannot be found
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,13 +21,21 @@
 #include "game/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
+#include "platform/files/atomic_file.h"
 #include "players/player_database.h"
+#include "shell/autosave.h"
+#include "shell/file_report.h"
 #include "shell/logon.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
 
 namespace {
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 constexpr int ID_SET_USER = 1, ID_NEW_USER = 1065, ID_LIST = 1066, ID_DELETE_USER = 1069, ID_QUIT = 1091;
 
@@ -165,10 +175,16 @@ TEST_F(LogonTest, AccentedNamesAreStoredAsTheScreenFontsDrawThem) {
   EXPECT_NE(std::find(listed.begin(), listed.end(), typed.toStdString()), listed.end());
 }
 
-TEST(LogonRulesTest, NewUserNames) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+// A database saved to a file of the test's private data folder.
+void FreshDatabaseOnDisk() {
   FreePlayerDatabase();
   ResetSeats();
+  GetPlayerDatabase().path = UserDataFilePath("logon_test_players.sts");
+}
+
+TEST(LogonRulesTest, NewUserNames) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  FreshDatabaseOnDisk();
   AddPlayer("Bob", PLAYER_KIND_HUMAN);
   EXPECT_EQ(CreateUser(0, ""), NEW_USER_EMPTY);
   EXPECT_EQ(CreateUser(0, "Bob"), NEW_USER_EXISTS);
@@ -176,6 +192,39 @@ TEST(LogonRulesTest, NewUserNames) {
   EXPECT_EQ(CreateUser(1, "A name of well over twenty characters"), NEW_USER_CREATED);
   ASSERT_NE(seats[1].record, nullptr);
   EXPECT_EQ(seats[1].record->name, "A name of well over ");
+  ResetSeats();
+  FreePlayerDatabase();
+}
+
+std::vector<std::string> fileReports;
+void RecordFileReport(const std::string& text) { fileReports.push_back(text); }
+
+TEST(LogonRulesTest, ANewUserWhoseSaveFailsIsToldSoAndStaysSeatedForTheNextSave) {
+  PlayerDatabaseLock lock(playerDatabaseMutex);
+  FreshDatabaseOnDisk();
+  std::string path = GetPlayerDatabase().path;
+  AddPlayer("Bob", PLAYER_KIND_HUMAN);
+  ASSERT_EQ(SavePlayerDatabase(), 1);
+  std::string before = ReadFileText(path);
+  fileReports.clear();
+  SetFileProblemReporter(RecordFileReport);
+  atomicFileOps.rename = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  int created = CreateUser(0, "Dora");
+  atomicFileOps.rename = nullptr;
+  SetFileProblemReporter(nullptr);
+
+  EXPECT_EQ(created, NEW_USER_UNSAVED);
+  ASSERT_EQ(fileReports.size(), 1u);
+  EXPECT_NE(fileReports[0].find(path + ": Permission denied"), std::string::npos) << fileReports[0];
+  EXPECT_EQ(ReadFileText(path), before);
+  ASSERT_NE(seats[0].record, nullptr);
+  EXPECT_EQ(seats[0].record->name, "Dora");
+  ASSERT_EQ(SavePlayerDatabase(), 1);
+  EXPECT_NE(ReadFileText(path).find("Dora"), std::string::npos);
+  std::filesystem::remove(path);
   ResetSeats();
   FreePlayerDatabase();
 }

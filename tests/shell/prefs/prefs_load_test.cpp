@@ -1,22 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "../test_window.h"
 #include "display/ddraw.h"
 #include "display/gfx.h"
+#include "game/game_services.h"
 #include "platform/dialog/dialog.h"
+#include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 #include "players/player_database.h"
 #include "prefs_fixture.h"
+#include "resources/strings.h"
+#include "shell/file_report.h"
 #include "shell/registry_prefs.h"
 #include "shell/window_thread.h"
 
 namespace {
 
 std::vector<DialogForm> shown;
+std::vector<std::string> fileReports;
+void RecordFileReport(const std::string& text) { fileReports.push_back(text); }
 int RecordDialog(const DialogForm& form) {
   shown.push_back(form);
   return 1;
@@ -99,6 +109,64 @@ TEST_F(PrefsLoadTest, MusicVolumeOfTheWrongTypeWarnsAndRestoresEveryDefault) {
   EXPECT_EQ(shown[0].text, "Preference data damaged.\nRestoring default user preferences.");
   EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
   EXPECT_EQ(fullScreenWidth, 640);
+}
+
+TEST_F(PrefsLoadTest, AStoreThatOnlyLacksValuesTakesTheirDefaultsWithoutAWarning) {
+  // A first run stopped before the logon leaves a store holding only "Installed".
+  ASSERT_EQ(LoadPreferences(), 1);
+  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 17;
+  fullScreenWidth = 1024;
+  ASSERT_EQ(LoadPreferences(), 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
+  EXPECT_EQ(fullScreenWidth, 640);
+
+  // A store written by a version that knew fewer values keeps what it has.
+  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 15;
+  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Minnie");
+  ASSERT_EQ(SavePreferences(), 1);
+  RegKey* key = nullptr;
+  ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, PREF_KEY_NAME, &key), REG_OK);
+  for (const char* name : {"Chat Font Name", "Keymap", "Try Secondary Display"})
+    ASSERT_EQ(RegDeleteValue(key, name), REG_OK);
+  RegCloseKey(key);
+  userPrefs = prefDefaults;
+  primaryPlayerName[0] = '\0';
+  keyActions[0].key = 0x2000;
+  ASSERT_EQ(LoadPreferences(), 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(userPrefs.bytes[PREF_STROKE_SENSITIVITY], 15);
+  EXPECT_STREQ(primaryPlayerName, "Minnie");
+  EXPECT_EQ(keyActions[0].key, keyActions[0].defaultKey);
+  EXPECT_STREQ(chatFontPrefs.faceName, LoadStringText(STRING_FONT_NAME));
+}
+
+TEST_F(PrefsLoadTest, AFailedSaveIsReportedWithTheFileAndKeepsTheOldOne) {
+  ASSERT_EQ(LoadPreferences(), 1);
+  ASSERT_EQ(SavePreferences(), 1);
+  std::ifstream in(RegStorePath(), std::ios::binary);
+  std::string before((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  fileReports.clear();
+  SetFileProblemReporter(RecordFileReport);
+  atomicFileOps.write = [](int, const void*, size_t) -> long {
+    errno = EDQUOT;
+    return -1;
+  };
+  userPrefs.bytes[PREF_TABLE_COLOR] = 2;
+  EXPECT_EQ(SavePreferences(), 0);
+  atomicFileOps.write = nullptr;
+  SetFileProblemReporter(nullptr);
+  ASSERT_EQ(fileReports.size(), 1u);
+  EXPECT_EQ(fileReports[0], "The settings could not be saved.\n" + RegStorePath() + ": " +
+                                FileErrorText(EDQUOT));
+  std::ifstream again(RegStorePath(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+  // The change is still in memory and the next save writes it.
+  ASSERT_EQ(SavePreferences(), 1);
+  userPrefs = prefDefaults;
+  ASSERT_EQ(LoadPreferences(), 1);
+  EXPECT_EQ(userPrefs.bytes[PREF_TABLE_COLOR], 2);
 }
 
 TEST_F(PrefsLoadTest, AWindowRectangleOffTheScreenIsPulledBackOntoIt) {

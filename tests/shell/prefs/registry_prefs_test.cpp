@@ -142,7 +142,6 @@ struct DamageCase {
 
 const DamageCase kDamageCases[] = {
     {"Music Volume stored as binary", [](RegKey* k) { SetNumber(k, "Music Volume", REG_BINARY, 0); }},
-    {"a missing value", [](RegKey* k) { RegDeleteValue(k, "Auto Zoom"); }},
     {"a two-byte number",
      [](RegKey* k) {
        const uint8_t two[2] = {1, 0};
@@ -183,6 +182,37 @@ TEST_F(RegistryPrefsTest, DamagedValuesAreReported) {
     StoredPreferences back;
     EXPECT_EQ(Read(back), 0) << c.what;
   }
+}
+
+TEST_F(RegistryPrefsTest, MissingValuesLeaveTheirFieldsAsTheyWereWithoutDamage) {
+  for (const char* name : {"Auto Zoom", "Full Screen", "Window Rect", "Chat Font Name", "Keymap",
+                           "User Views", "Chat Window Height", "Player Name", "Game Running"})
+    ASSERT_EQ(RegDeleteValue(key_, name), REG_OK) << name;
+  StoredPreferences back;
+  std::memset(&back, 0, sizeof back);
+  back.block.bytes[PREF_AUTO_ZOOM] = 1;
+  back.fullScreen = 0;
+  back.windowRect[2] = 640;
+  std::snprintf(back.chatFont.faceName, sizeof back.chatFont.faceName, "Default Face");
+  back.useDefaultKeys = 1;
+  back.views[3] = 42.0;
+  back.chatWindowHeight = 3;
+  ASSERT_EQ(ReadStoredPreferences(key_, back), 1);
+  // What is missing keeps what the caller put there ...
+  EXPECT_EQ(back.block.bytes[PREF_AUTO_ZOOM], 1);
+  EXPECT_EQ(back.fullScreen, 0);
+  EXPECT_EQ(back.windowRect[2], 640);
+  EXPECT_STREQ(back.chatFont.faceName, "Default Face");
+  EXPECT_EQ(back.useDefaultKeys, 1);
+  EXPECT_EQ(back.views[3], 42.0);
+  EXPECT_EQ(back.chatWindowHeight, 3);
+  EXPECT_EQ(back.gameRunning, 0);
+  EXPECT_STREQ(back.playerName, "");
+  // ... and what is there is read.
+  EXPECT_EQ(back.block.bytes[PREF_BACKGROUND], stored_.block.bytes[PREF_BACKGROUND]);
+  EXPECT_EQ(back.fullScreenWidth, 1024);
+  EXPECT_EQ(back.chatFont.points, 9);
+  EXPECT_STREQ(back.statusFont.faceName, "Liberation Sans");
 }
 
 TEST_F(RegistryPrefsTest, EdgesOfTheAcceptedRanges) {
