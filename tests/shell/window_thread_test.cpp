@@ -181,3 +181,19 @@ TEST_F(UserFoldersTest, StaleTemporaryFilesOfTheUsersFilesAreRemovedAtStartUp) {
   for (const auto& p : stale) EXPECT_FALSE(std::filesystem::exists(p)) << p;
   for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
 }
+
+TEST_F(UserFoldersTest, StartUpStopsWithTheReasonWhenTheDataFolderCannotBeUsed) {
+  std::filesystem::create_directories(root_ / "data");
+  std::fclose(std::fopen((root_ / "data" / "Baizeworks Parlor").c_str(), "wb"));
+  std::string keptInstall = installDir;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WinMain(""), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  installDir = keptInstall;
+  ASSERT_FALSE(startupBoxes.empty());
+  EXPECT_NE(startupBoxes.back().text.find((root_ / "data" / "Baizeworks Parlor").string()),
+            std::string::npos)
+      << startupBoxes.back().text;
+  EXPECT_NE(err.find("cannot use its data folder"), std::string::npos) << err;
+  EXPECT_FALSE(mainWindow);  // it stopped before any window was made
+}
