@@ -37,6 +37,11 @@ int keyboardCreatedF = 0;
 int historySumY = 0;
 uint32_t historyFlushTime = 0;
 
+// A device that stays lost (no window of ours active) fails on every read: a run of failed
+// acquisitions is logged at its first failure only. Game thread.
+int mouseLossStreak = 0;
+int keyboardLossStreak = 0;
+
 int ClampDelta(long long v) {
   if (v > HISTORY_SUM_LIMIT) return HISTORY_SUM_LIMIT;
   if (v < -HISTORY_SUM_LIMIT) return -HISTORY_SUM_LIMIT;
@@ -53,7 +58,7 @@ int ReadMouseState(int* dx, int* dy, int* buttons) {
   int r = InputGetMouseState(&s);
   if (r == INPUT_ERR_INPUTLOST) {
     if (!DIMouseAcquire(1)) {
-      DebugLog(1, "DIGetMouseState - Input Lost and could not reacquire");
+      if (mouseLossStreak == 1) DebugLog(1, "DIGetMouseState - Input Lost and could not reacquire");
       return 0;
     }
     r = InputGetMouseState(&s);
@@ -96,8 +101,14 @@ int DIMouseCreate() {
 int DIMouseAcquire(int acquire) {
   if (!mouseCreatedF) return 0;
   int r = InputAcquireDevice(INPUT_MOUSE, acquire);
-  if (r == INPUT_OK || r == INPUT_NOEFFECT) return 1;
-  DebugLog(1, acquire ? "DIMouseAcquire - Acquire Failed, %x" : "DIMouseAcquire - Unacquire Failed, %x", r);
+  if (r == INPUT_OK || r == INPUT_NOEFFECT) {
+    if (acquire) mouseLossStreak = 0;
+    return 1;
+  }
+  if (!acquire)
+    DebugLog(1, "DIMouseAcquire - Unacquire Failed, %x", r);
+  else if (++mouseLossStreak == 1)
+    DebugLog(1, "DIMouseAcquire - Acquire Failed, %x", r);
   return 0;
 }
 
@@ -122,10 +133,11 @@ int DIGetMouseHistory(StrokeSample* pairs, int* count) {
   int r = InputGetBuffer(INPUT_MOUSE, events, &n, &overflow);
   if (r == INPUT_ERR_INPUTLOST) {
     // Re-acquired for the next read; this call delivers nothing.
-    if (!DIMouseAcquire(1))
-      DebugLog(1, "DIGetMouseHistory - Input Lost and could not reacquire");
-    else
+    if (!DIMouseAcquire(1)) {
+      if (mouseLossStreak == 1) DebugLog(1, "DIGetMouseHistory - Input Lost and could not reacquire");
+    } else {
       DebugLog(1, "DIGetMouseHistory - GetDeviceState Error, 2nd attempt");
+    }
     return 0;
   }
   if (r != INPUT_OK) {
@@ -184,10 +196,15 @@ void DIKeyboardSetCooperation(int background) {
 void DIKeyboardAcquire(int acquire) {
   if (!keyboardCreatedF) return;
   int r = InputAcquireDevice(INPUT_KEYBOARD, acquire);
-  if (r == INPUT_OK || r == INPUT_NOEFFECT) return;
+  if (r == INPUT_OK || r == INPUT_NOEFFECT) {
+    if (acquire) keyboardLossStreak = 0;
+    return;
+  }
   if (acquire) {
-    DebugLog(1, "DIKeyboardAcquire - Acquire Failed, %x", r);
-    DIErrorText(r);
+    if (++keyboardLossStreak == 1) {
+      DebugLog(1, "DIKeyboardAcquire - Acquire Failed, %x", r);
+      DIErrorText(r);
+    }
   } else {
     DebugLog(1, "DIKeyboardAcquire - Unacquire Failed, %x", r);
   }
@@ -221,9 +238,10 @@ int DIGetKeyboardBuffer(int max, uint16_t* codes) {
   int r = InputGetBuffer(INPUT_KEYBOARD, events, &n, nullptr);
   if (r == INPUT_ERR_INPUTLOST) {
     if (InputAcquireDevice(INPUT_KEYBOARD, 1) != INPUT_OK) {
-      DebugLog(1, "Keyboard error!  Could not re-acquire!");
+      if (++keyboardLossStreak == 1) DebugLog(1, "Keyboard error!  Could not re-acquire!");
       return 0;
     }
+    keyboardLossStreak = 0;
     n = max;
     r = InputGetBuffer(INPUT_KEYBOARD, events, &n, nullptr);
   }

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QEvent>
 #include <QMainWindow>
@@ -18,8 +19,10 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <csignal>
@@ -136,6 +139,49 @@ void PostAppActivation(int active) {
   PostWindowMessage(WM_ACTIVATEAPP, active, 0);
 }
 
+// Keys reach the window procedure as key messages (the game reads its own input devices). They
+// are taken from the main window's native window, before any widget, so that they arrive
+// wherever the focus is inside it (the game view, the menu bar, nothing).
+class KeyMessageFilter : public QObject {
+ public:
+  explicit KeyMessageFilter(QWidget* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // One of our dialogs closing hands the focus back to the main window, where no window
+    // manager would.
+    if (e->type() == QEvent::Hide && watched != window_ && qobject_cast<QDialog*>(watched) &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      QTimer::singleShot(0, window_, [] { ReactivateMainWindow(); });
+      return false;
+    }
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    // The native window is looked up each time: a change of window flags may replace it.
+    if (!watched->isWindowType() || watched != window_->windowHandle()) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->isAutoRepeat()) return false;
+    const bool alt = k->modifiers() & Qt::AltModifier;
+    const unsigned vk = VirtualKey(k->key());
+    if (e->type() == QEvent::KeyPress) {
+      // Enter pressed with Alt stays a system key up to its release, whichever of the two
+      // keys is let go first.
+      if (vk == VK_RETURN) altEnterDown_ = alt;
+      PostWindowMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 0);
+      const QString text = k->text();
+      if (!alt && !text.isEmpty() && text[0].unicode() < 256) PostWindowMessage(WM_CHAR, text[0].unicode(), 0);
+    } else {
+      const bool system = alt || (vk == VK_RETURN && altEnterDown_);
+      if (vk == VK_RETURN) altEnterDown_ = false;
+      PostWindowMessage(system ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool altEnterDown_ = false;
+};
+
 class MainWindow : public QMainWindow {
  public:
   MainWindow() {
@@ -216,20 +262,6 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* e) override {
     QMainWindow::showEvent(e);
     PostWindowMessage(WM_PAINT);
-  }
-  // Keys reach the window procedure as key messages (the game reads its own input devices).
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->isAutoRepeat()) return;
-    bool alt = e->modifiers() & Qt::AltModifier;
-    PostWindowMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtualKey(e->key()), 0);
-    const QString text = e->text();
-    if (!alt && !text.isEmpty() && text[0].unicode() < 256)
-      PostWindowMessage(WM_CHAR, text[0].unicode(), 0);
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    if (e->isAutoRepeat()) return;
-    bool alt = e->modifiers() & Qt::AltModifier;
-    PostWindowMessage(alt ? WM_SYSKEYUP : WM_KEYUP, VirtualKey(e->key()), 0);
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (dropsAccepted && e->mimeData()->hasUrls()) e->acceptProposedAction();
@@ -355,6 +387,7 @@ bool CreateMainWindow(const char* title, WinRect rect, WindowProc proc) {
   w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   PresenterSetRepaintCallback(RepaintCallback);
   w->show();
+  qApp->installEventFilter(new KeyMessageFilter(w));
   w->RecordPlacement();
   return true;
 }
@@ -510,7 +543,8 @@ void ReactivateMainWindow() {
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
   // Only when none of our windows holds the focus: a dialog that just closed may leave it
   // nowhere (no window manager hands it back), and the game draws only while active.
-  if (QApplication::activeWindow()) return;
+  // A dialog just hidden may still be named the active window until the focus change arrives.
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return;
   mainWin->activateWindow();
 }
 

@@ -1,6 +1,10 @@
 #include "control_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/input/input.h"
 
@@ -111,6 +115,34 @@ TEST_F(InputDevicesTest, LostActivationIsReacquiredOnTheNextRead) {
   EXPECT_EQ(ReadKeyCode(), 0);  // re-acquired now
   InputFeedKey(30, 1, 6);
   EXPECT_EQ(ReadKeyCode(), 30);
+}
+
+// While no window of ours is active every read fails to re-acquire; the log says so once per
+// run of failures, not once per read.
+TEST_F(InputDevicesTest, ARunOfFailedReacquisitionsIsLoggedOnce) {
+  setenv("BZ_DEBUG_LOG", "1", 1);  // read at the first log line of the process
+  auto count = [](const std::string& log, const std::string& line) {
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  for (int run = 0; run < 2; ++run) {
+    testing::internal::CaptureStderr();
+    InputSetActive(0);
+    for (int i = 0; i < 40; ++i) {
+      int dx = 0, dy = 0, buttons = 0;
+      DIGetMouseState(&dx, &dy, &buttons);
+      ReadKeyCode();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LE(count(log, "DIMouseAcquire - Acquire Failed"), 1) << log;
+    EXPECT_LE(count(log, "Input Lost and could not reacquire"), 1) << log;
+    EXPECT_LE(count(log, "Keyboard error!  Could not re-acquire!"), 1) << log;
+    InputSetActive(1);  // acquired again: the next run is logged afresh
+    int dx = 0, dy = 0, buttons = 0;
+    DIGetMouseState(&dx, &dy, &buttons);
+    ReadKeyCode();
+  }
 }
 
 }  // namespace
