@@ -266,3 +266,22 @@ TEST_F(StatisticsTest, ExtremeStoredValuesNeitherOverflowNorCrash) {
   EXPECT_EQ(HandicapGames(INT32_MAX, INT32_MIN, GAME_NINE_BALL, 7), 4);
   EXPECT_EQ(HandicapGames(INT32_MIN, INT32_MAX - 100, GAME_NINE_BALL, 7), -4);
 }
+
+// A game count at the top of int32, from a damaged "players.sts" or a peer, went into
+// (games + 15) >> 1 and overflowed (the sanitizer build stops there).
+TEST_F(StatisticsTest, RatingArithmeticHoldsAtTheTopOfTheGameCounts) {
+  for (int32_t games : {INT32_MAX, INT32_MAX - 15, INT32_MAX - 14}) {
+    GameStatsBlock& a = Block(0, GAME_NINE_BALL);
+    GameStatsBlock& b = Block(1, GAME_NINE_BALL);
+    a = GameStatsBlock{};
+    a.rating = 1000;
+    a.gamesPlayed = games;
+    b = GameStatsBlock{};
+    b.rating = 1000;
+    b.gamesPlayed = games;
+    UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, 1);
+    EXPECT_EQ(a.gamesPlayed, games == INT32_MAX ? INT32_MAX : games + 1);
+    EXPECT_EQ(a.rating, 1016) << games;
+    EXPECT_EQ(b.rating, 984) << games;
+  }
+}
