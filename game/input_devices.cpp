@@ -1,6 +1,8 @@
 // The game's mouse and keyboard devices over the platform's input layer.
 #include "game/input_devices.h"
 
+#include <limits>
+
 #include "game/game_clock.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
@@ -400,16 +402,31 @@ double StrokeSpeed() {
   const StrokeSample& n = strokeHistory[newest];
   double speed = STROKE_SPEED_NONE;
   int cur = newest;
+  bool reachedFlush = false;
   for (;;) {
     int prev = (cur + STROKE_HISTORY_SIZE - 1) % STROKE_HISTORY_SIZE;
     const StrokeSample& p = strokeHistory[prev];
-    if (prev == newest || p.value == STROKE_SAMPLE_EMPTY) break;
+    if (prev == newest) break;
+    if (p.value == STROKE_SAMPLE_EMPTY) {
+      reachedFlush = true;
+      break;
+    }
     if (!(strokeHistory[cur].value > p.value)) break;
     int span = n.time - p.time;
     if (span > STROKE_WINDOW_MS || span <= 0) break;
     speed = (static_cast<double>(n.value) - static_cast<double>(p.value)) * STROKE_SPEED_SCALE /
             static_cast<double>(span);
     cur = prev;
+  }
+  // A push so fast that the cue reaches the ball while the history holds a single entry (one
+  // event, or several of one stamp merged) has no earlier entry to pair with: it pairs with the
+  // sum of 0 that held from the flush until that entry, at most a window before it, instead of
+  // striking at the no-movement speed. An entry stamped no later than the flush gives an
+  // unbounded speed, which the stroke's cap limits.
+  if (cur == newest && reachedFlush && n.value != STROKE_SAMPLE_EMPTY && n.value > 0) {
+    const int span = n.time < STROKE_WINDOW_MS ? n.time : STROKE_WINDOW_MS;
+    speed = span > 0 ? static_cast<double>(n.value) * STROKE_SPEED_SCALE / static_cast<double>(span)
+                     : std::numeric_limits<double>::infinity();
   }
   return speed;
 }

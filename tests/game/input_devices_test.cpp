@@ -96,6 +96,42 @@ TEST_F(InputDevicesTest, AFastMouseStillMeasuresOverTheLastTwoHundredMillisecond
   EXPECT_LE(oldest, 100);  // the ring reaches back beyond 200 ms
 }
 
+// Recorded pushes from rest so hard that the cue reaches the ball in the first pass, when the
+// history holds one entry: the speed is measured from the flush, where the sum was 0.
+TEST_F(InputDevicesTest, AHardPushFromRestMeasuresFromTheFlush) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    uint32_t flushAt;
+    std::vector<std::pair<int, uint32_t>> moves;  // forward counts, stamp on the game clock
+    double speed;
+  };
+  const Case cases[] = {
+      {"one event", 0, {{50, 10}}, 50.0 * 256000.0 / 10.0},
+      {"events of one stamp", 0, {{20, 6}, {20, 6}, {20, 6}}, 60.0 * 256000.0 / 6.0},
+      {"events of one bin", 100, {{40, 101}, {15, 104}}, 55.0 * 256000.0 / 4.0},
+      // Moved no earlier than the flush: unbounded, for the stroke's cap to limit.
+      {"stamped at the flush", 40, {{45, 40}}, inf},
+      {"stamped before the flush", 40, {{45, 38}}, inf},
+      // Still from the flush until the one event: the last 200 ms carry all of it.
+      {"after a long wait", 0, {{60, 900}}, 60.0 * 256000.0 / 200.0},
+      // Drawn back in one event: no forward movement.
+      {"drawn back", 0, {{-50, 10}}, 16.0},
+  };
+  for (const Case& c : cases) {
+    AdvanceTo(c.flushAt);
+    ResetStrokeHistory();
+    for (auto [counts, t] : c.moves) Forward(counts, t);
+    EXPECT_DOUBLE_EQ(StrokeSpeed(), c.speed) << c.name;
+  }
+  // Two entries still pair with each other, not with the flush.
+  AdvanceTo(0);
+  ResetStrokeHistory();
+  Forward(50, 20);
+  Forward(10, 30);
+  EXPECT_DOUBLE_EQ(StrokeSpeed(), 10.0 * 256000.0 / 10.0);
+}
+
 TEST_F(InputDevicesTest, ReacquiringWhileTypingAChatLineLeavesTheKeyboardReleased) {
   chatInputF = 1;
   InputAcquire(0);

@@ -1,5 +1,8 @@
 #include "control_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/input/input.h"
 #include "rules/rules_services.h"
 #include "tests/core/core_fixture.h"
@@ -162,6 +165,62 @@ TEST_F(PlayedShotTest, TheShotClockRunningOutDuringTheStrokeStrokesAtSpeedZero) 
   playState = StepPlayState(PS_CLOCK_EXPIRED, pendingCommand);
   EXPECT_EQ(playState, PS_SHOT_RUNNING);
   EXPECT_EQ(matchState.strokeSpeed, 0.0);
+}
+
+// Recorded pushes from rest, so fast that the cue reaches the ball in the first pass of the
+// stroke, when the history holds a single entry (one event, or several of one stamp): the cue
+// ball is struck at the measured speed within the stroke's cap, on the break and off it.
+TEST_F(PlayedShotTest, AFastPushFromRestStrikesAtAFiniteSpeedWithinTheCap) {
+  struct FastPush {
+    const char* name;
+    bool breakShot;
+    int counts;     // forward counts of each event
+    int events;     // events in the pass
+    bool oneStamp;  // all of them with one time stamp
+    double speed;   // the stroke speed it gives
+  };
+  // 8 counts 2 ms after the stroke began: 8 x 256000 / 2 per ms, times 24 x 320 x 2^-24.
+  const FastPush cases[] = {
+      {"break, 50 counts", true, 50, 1, false, 500.0},
+      {"break, 40 counts three times", true, 40, 3, false, 500.0},
+      {"break, 60 counts three times at one stamp", true, 60, 3, true, 500.0},
+      {"break, 8 counts", true, 8, 1, false, 468.75},
+      {"no break, 45 counts", false, 45, 1, false, 350.0},
+      {"no break, 20 counts twice at one stamp", false, 20, 2, true, 350.0},
+  };
+  bool first = true;
+  for (const FastPush& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {  // a new rack for each case
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    for (int i = 0; i < 300 && playState != PS_AIM; ++i) Pass();
+    ASSERT_EQ(playState, PS_AIM);
+    ASSERT_NE(matchState.shotFlags & SHOT_BREAK, 0);
+    if (!c.breakShot) matchState.shotFlags = 0;
+    TableBall before[BALL_SLOTS];
+    std::copy(balls, balls + BALL_SLOTS, before);
+    InputFeedKey(31, 1, fakeNow);
+    Pass();
+    ASSERT_EQ(playState, PS_STROKE);
+    for (int k = 0; k < c.events; ++k) InputFeedMouseMove(0, -c.counts, fakeNow + (c.oneStamp ? 5 : 2 + 3 * k));
+    Pass();
+    ASSERT_EQ(playState, PS_SHOT_RUNNING);
+    EXPECT_TRUE(std::isfinite(matchState.strokeSpeed));
+    EXPECT_DOUBLE_EQ(matchState.strokeSpeed, c.speed);
+    // The strike drove the cue ball at that speed (a centre hit keeps all of it).
+    EXPECT_DOUBLE_EQ(lastStrike.V, c.speed);
+    EXPECT_GT(stateQueue[0].speed, 0.99 * c.speed);
+    InputFeedKey(31, 0, fakeNow);
+    for (int i = 0; i < 20000 && (playState == PS_SHOT_RUNNING || playbackMode != 0); ++i) Pass();
+    ASSERT_EQ(playbackMode, 0);
+    int moved = 0;
+    for (int b = 1; b < ballCount; ++b)
+      moved += std::hypot(balls[b].pos[0] - before[b].pos[0], balls[b].pos[2] - before[b].pos[2]) > 0.01;
+    if (c.breakShot) EXPECT_GT(moved, 0) << "the rack was not touched";
+  }
 }
 
 }  // namespace
