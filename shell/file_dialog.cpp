@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dialog/qt_dialog.h"
+#include "shell/autosave.h"
 #include "shell/menu_commands.h"
 
 namespace {
@@ -31,8 +32,10 @@ QString FilterText(int filter) {
 int Choose(std::string& path, int filter, bool save) {
   path.clear();
   if (!QApplication::instance()) return 0;
-  QString chosen = save ? QFileDialog::getSaveFileName(MainWindowWidget(), QString(), QString(), FilterText(filter))
-                        : QFileDialog::getOpenFileName(MainWindowWidget(), QString(), QString(), FilterText(filter));
+  // Games and positions belong with the player's own files: the install folder may be read-only.
+  const QString folder = QString::fromStdString(UserDataFolder());
+  QString chosen = save ? QFileDialog::getSaveFileName(MainWindowWidget(), QString(), folder, FilterText(filter))
+                        : QFileDialog::getOpenFileName(MainWindowWidget(), QString(), folder, FilterText(filter));
   if (chosen.isEmpty()) return 0;
   path = chosen.toStdString();
   return 1;

@@ -18,6 +18,7 @@
 #include "game/game_loop.h"
 #include "game/game_messages.h"
 #include "platform/dialog/dialog.h"
+#include "shell/autosave.h"
 #include "shell/game_file.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
@@ -128,6 +129,22 @@ TEST_F(FileCommandsTest, LoadGameHandsThePathOverByValue) {
   EXPECT_EQ(posted[0].wParam, 0u);
   EXPECT_EQ(posted[0].payload, path);
   EXPECT_EQ(resumeRequestF, 1);
+}
+
+// The choosers start in the player's data folder, never in the install folder.
+TEST_F(FileCommandsTest, ChoosersOpenInThePlayersDataFolder) {
+  for (int command : {IDM_LOAD_GAME, IDM_SAVE_GAME}) {
+    std::string shown;
+    WhenDialogOpens([&shown](QDialog* d) {
+      auto* chooser = qobject_cast<QFileDialog*>(d);
+      ASSERT_NE(chooser, nullptr);
+      shown = chooser->directory().absolutePath().toStdString();
+      QMetaObject::invokeMethod(chooser, "reject", Qt::DirectConnection);
+    });
+    MainWndCommand(command, 0);
+    EXPECT_EQ(fs::path(shown), fs::canonical(UserDataFolder())) << "command " << command;
+  }
+  EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(FileCommandsTest, SaveGameWritesWithTheGameThreadParked) {
