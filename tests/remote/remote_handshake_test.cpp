@@ -245,3 +245,65 @@ TEST_F(ConnectHandshake, CancelledDialogsAndASecondInitLeaveNoSession) {
   EXPECT_EQ(std::strlen(sessionNameText), size_t(DP_SESSION_NAME_MAX));
   DPClose();
 }
+
+namespace {
+
+// Joins the first session of this game found on the loopback address as a raw peer.
+NetSession* JoinAsPeer() {
+  std::vector<NetSessionInfo> found;
+  for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", remoteGamePort, 100, &found);
+  if (found.empty()) return nullptr;
+  std::string error;
+  return NetJoinSession(applicationGuid, "127.0.0.1", found[0].port, found[0].instance, 3000, &error);
+}
+
+struct HandshakeTimeout {
+  explicit HandshakeTimeout(int ms) { remoteHandshakeTimeoutMs = ms; }
+  ~HandshakeTimeout() { remoteHandshakeTimeoutMs = DP_HANDSHAKE_TIMEOUT_MS; }
+};
+
+}  // namespace
+
+// Seen on a host: a peer that connected and then sent nothing held the only seat with no
+// time-out; the session vanished from every search and the host waited until Cancel.
+TEST_F(ConnectHandshake, ASilentCallerIsDroppedAndTheSessionIsOfferedAgain) {
+  HandshakeTimeout shortened(300);
+  std::atomic<int> silentDropped{0}, joinedAgain{0};
+  std::thread peers([&] {
+    NetSession* silent = JoinAsPeer();
+    if (!silent) {
+      connectAbortF = 1;
+      return;
+    }
+    // While it holds the seat the session is offered to no one else.
+    std::vector<NetSessionInfo> found;
+    NetEnumSessions(applicationGuid, "127.0.0.1", remoteGamePort, 100, &found);
+    const bool hiddenWhileHeld = found.empty();
+    for (int i = 0; i < 1000 && NetPeerConnected(silent); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool dropped = !NetPeerConnected(silent);
+    NetCloseSession(silent);
+    if (!dropped || !hiddenWhileHeld) {
+      connectAbortF = 1;  // the host would wait for good: end its wait so that the test reports
+      return;
+    }
+    silentDropped = 1;
+    NetSession* client = JoinAsPeer();
+    if (!client) {
+      connectAbortF = 1;
+      return;
+    }
+    joinedAgain = 1;
+    const auto connect = Packet(SEND_CONNECT);
+    NetSend(client, connect.data(), int(connect.size()), NET_SEND_GUARANTEED);
+    peerSettings = WaitPacket(client);
+    NetCloseSession(client);
+  });
+  EXPECT_EQ(Remote_Connect(), 0);
+  peers.join();
+  EXPECT_EQ(silentDropped.load(), 1);
+  EXPECT_EQ(joinedAgain.load(), 1);
+  EXPECT_EQ(peerSettings.type, SEND_SETTINGS);
+  EXPECT_EQ(remoteState, REMOTE_CONNECTED_STATE);
+  EXPECT_EQ(DPIsHost(), 1);
+}
