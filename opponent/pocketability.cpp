@@ -3,6 +3,7 @@
 #include "opponent/pocketability.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/table_kind.h"
 #include "core/vec_math.h"
@@ -24,6 +25,22 @@ constexpr double COMBINATION_MAX_COSINE = 0.999999999;
 constexpr double CAROM_MAX_CUT_COSINE = 0.087155742;    // cut below 85 degrees
 constexpr double CAROM_MAX_TURN_COSINE = 0.258819045;   // path to the point within 75 degrees
 constexpr double CAROM_MIN_GLANCE_COSINE = 0.965925826; // glance of at least 15 degrees
+
+// The vector helpers of the core, inlined here: the window tests call them in their innermost
+// loops. Same operations in the same order, so the same results.
+inline double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
+inline double Root(double value) { return value > 0.0 ? std::sqrt(value) : 0.0; }
+inline double Unit(double* v) {
+  const double length = Root(v[0] * v[0] + v[1] * v[1]);
+  if (length == 0.0) {
+    v[0] = 0.0;
+    v[1] = 0.0;
+  } else {
+    v[0] /= length;
+    v[1] /= length;
+  }
+  return length;
+}
 
 // Shadow test results.
 constexpr int SHADOW_NONE = 0;
@@ -47,7 +64,7 @@ double Length(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1]); }
 void Bisector(const double* a, const double* b, double* out) {
   out[0] = a[0] + b[0];
   out[1] = a[1] + b[1];
-  Normalize2(out);
+  Unit(out);
 }
 
 void Turn(const double* v, double angle, double* out) {
@@ -59,7 +76,7 @@ void Turn(const double* v, double angle, double* out) {
 }
 
 double HalfAngle(const double* a, const double* b) {
-  double c = Dot2(a, b);
+  double c = Dot(a, b);
   if (c > 1.0) c = 1.0;
   if (c < -1.0) c = -1.0;
   return std::acos(c) / 2;
@@ -73,11 +90,16 @@ void Empty(int ball) {
 }
 
 // The ball's shadow r against the window (A, B): narrows the window in place.
+// The two tangents share their root, and the first is only made when the second leaves the
+// window open on its side.
 int Shadow(const double* r, double* A, double* B) {
-  double TL[2], TR[2];
-  FirstTangent(r, TL);
-  SecondTangent(r, TR);
+  const double m = Dot(r, r);
+  const double t = Root((m > 4 ? m : 4) - 4);
+  double TR[2] = {t * r[0] + 2 * r[1], t * r[1] - 2 * r[0]};
+  Unit(TR);
   if (Cross(A, TR) >= 0) return SHADOW_NONE;
+  double TL[2] = {t * r[0] - 2 * r[1], t * r[1] + 2 * r[0]};
+  Unit(TL);
   if (Cross(TL, B) >= 0) return SHADOW_NONE;
   if (Cross(A, TL) >= 0) {
     if (Cross(B, TR) < 0) return SHADOW_CLOSED;
@@ -120,7 +142,7 @@ int MirroredClear(int rail, int ball, int target, double* A, double* B) {
     double m[2], r[2];
     MirrorInContactLine(rail, aiBallPositions[i], m);
     Sub(m, aiBallPositions[ball], r);
-    if (!(Length(r) < reach + 2) || Dot2(mid, r) < 0) continue;
+    if (!(Length(r) < reach + 2) || Dot(mid, r) < 0) continue;
     if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
   }
   return 0;
@@ -144,12 +166,12 @@ void ClampOne(const double* o, double* g) {
   const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
   if (g[0] < 1 - W || g[0] > W - 1) {
     g[0] = g[0] < 1 - W ? 1 - W : W - 1;
-    const double dz = SafeSqrt(4 - (o[0] - g[0]) * (o[0] - g[0]));
+    const double dz = Root(4 - (o[0] - g[0]) * (o[0] - g[0]));
     g[1] = g[1] >= o[1] ? o[1] + dz : o[1] - dz;
   }
   if (g[1] < 1 - L || g[1] > L - 1) {
     g[1] = g[1] < 1 - L ? 1 - L : L - 1;
-    const double dx = SafeSqrt(4 - (o[1] - g[1]) * (o[1] - g[1]));
+    const double dx = Root(4 - (o[1] - g[1]) * (o[1] - g[1]));
     g[0] = g[0] >= o[0] ? o[0] + dx : o[0] - dx;
   }
 }
@@ -162,7 +184,7 @@ int ClearFrom(int ball, const double* from, double* A, double* B, int rail) {
     double p[2], r[2];
     MirrorInContactLine(rail, aiBallPositions[b], p);
     Sub(p, from, r);
-    if (Dot2(A, r) < 0 && Dot2(B, r) < 0) continue;
+    if (Dot(A, r) < 0 && Dot(B, r) < 0) continue;
     if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
   }
   return 0;
@@ -181,15 +203,15 @@ void GlancePoint(const double* from, const double* g, const double* side, double
   double gv[2], e[2];
   Sub(g, from, gv);
   Copy(gv, e);
-  Normalize2(e);
+  Unit(e);
   const double perp[2] = {e[1], -e[0]};
   double T[2];
-  if (Dot2(perp, side) > 0) {
+  if (Dot(perp, side) > 0) {
     FirstTangent(gv, T);
   } else {
     SecondTangent(gv, T);
   }
-  const double t = SafeSqrt(Dot2(gv, gv) - 4);
+  const double t = Root(Dot(gv, gv) - 4);
   out[0] = from[0] + t * T[0];
   out[1] = from[1] + t * T[1];
 }
@@ -200,19 +222,19 @@ const MirroredClearPathFn MirroredClearPath[4] = {MirroredClear1, MirroredClear2
                                                   MirroredClear4};
 
 void FirstTangent(const double* r, double* out) {
-  const double m = Dot2(r, r);
-  const double t = SafeSqrt((m > 4 ? m : 4) - 4);
+  const double m = Dot(r, r);
+  const double t = Root((m > 4 ? m : 4) - 4);
   out[0] = t * r[0] - 2 * r[1];
   out[1] = t * r[1] + 2 * r[0];
-  Normalize2(out);
+  Unit(out);
 }
 
 void SecondTangent(const double* r, double* out) {
-  const double m = Dot2(r, r);
-  const double t = SafeSqrt((m > 4 ? m : 4) - 4);
+  const double m = Dot(r, r);
+  const double t = Root((m > 4 ? m : 4) - 4);
   out[0] = t * r[0] + 2 * r[1];
   out[1] = t * r[1] - 2 * r[0];
-  Normalize2(out);
+  Unit(out);
 }
 
 int ClearPathWindow(int ball, int target, double* A, double* B) {
@@ -226,7 +248,7 @@ int ClearPathWindow(int ball, int target, double* A, double* B) {
     if (i == ball || i == target || !OnTable(i)) continue;
     double r[2];
     Sub(aiBallPositions[i], aiBallPositions[ball], r);
-    if (!(Length(r) < reach + 2) || Dot2(mid, r) < 0) continue;
+    if (!(Length(r) < reach + 2) || Dot(mid, r) < 0) continue;
     const int result = Shadow(r, A, B);
     if (result == SHADOW_NONE) continue;
     if (!collectBlockersF) {
@@ -252,15 +274,15 @@ int GhostWindow(int striker, int object, const double window[2][2], double* edge
   double G2[2] = {O[0] - 2 * window[1][0], O[1] - 2 * window[1][1]};
   ClampGhost(object, G1, G2);
   Sub(G1, S, edge1);
-  Normalize2(edge1);
+  Unit(edge1);
   Sub(G2, S, edge2);
-  Normalize2(edge2);
+  Unit(edge2);
 
   double h1[2], h2[2], os[2];
   Sub(O, G1, h1);
   Sub(O, G2, h2);
   Sub(O, S, os);
-  const double c1 = Dot2(h1, edge1), c2 = Dot2(h2, edge2);
+  const double c1 = Dot(h1, edge1), c2 = Dot(h2, edge2);
   if (c1 >= 0 && c2 >= 0) {
     // both edges reach the ball
   } else if (c1 >= 0) {
@@ -272,7 +294,7 @@ int GhostWindow(int striker, int object, const double window[2][2], double* edge
   }
   objectDir[0] = h1[0] + h2[0];
   objectDir[1] = h1[1] + h2[1];
-  Normalize2(objectDir);
+  Unit(objectDir);
   return 0;
 }
 
@@ -283,9 +305,9 @@ int OffsetGhostWindow(int striker, int object, const double offsets[2][2], doubl
   double G2[2] = {O[0] + offsets[1][0], O[1] + offsets[1][1]};
   ClampGhost(object, G1, G2);
   Sub(G1, S, edge1);
-  Normalize2(edge1);
+  Unit(edge1);
   Sub(G2, S, edge2);
-  Normalize2(edge2);
+  Unit(edge2);
   return 0;
 }
 
@@ -305,16 +327,16 @@ int OffsetTangentWindow(int ball, int target, double offset, double radius, doub
   } else {
     FirstTangent(r, T);
   }
-  const double t = SafeSqrt(Dot2(r, r) - 4);
+  const double t = Root(Dot(r, r) - 4);
   double n[2] = {t * T[0] - r[0], t * T[1] - r[1]};
-  Normalize2(n);
+  Unit(n);
   const double a = std::fabs(offset);
   const double Q[2] = {r[0] + a * n[0], r[1] + a * n[1]};
-  const double D = SafeSqrt(Dot2(Q, Q) - radius * radius);
+  const double D = Root(Dot(Q, Q) - radius * radius);
   double first[2] = {Q[0] * D - radius * Q[1], Q[1] * D + radius * Q[0]};
   double second[2] = {Q[0] * D + radius * Q[1], Q[1] * D - radius * Q[0]};
-  Normalize2(first);
-  Normalize2(second);
+  Unit(first);
+  Unit(second);
   const int blocked = ClearPathWindow(ball, target, first, second);
   Copy(second, window[0]);
   Copy(first, window[1]);
@@ -350,10 +372,10 @@ double TravelToObstacle(int ball, const double* dir) {
     if (i == ball || !OnTable(i)) continue;
     double r[2];
     Sub(aiBallPositions[i], p, r);
-    const double c = Dot2(r, dir);
+    const double c = Dot(r, dir);
     if (c < 0 || !(c - 2 < d)) continue;
     const double off[2] = {c * dir[0] - r[0], c * dir[1] - r[1]};
-    if (Dot2(off, off) < 4) d = c - 2;
+    if (Dot(off, off) < 4) d = c - 2;
   }
   return d;
 }
@@ -362,15 +384,15 @@ void PocketVector(int ball, int pocket, double* v) { Sub(pocketCentres[pocket], 
 
 void BallDirection(int from, int to, double* u) {
   Sub(aiBallPositions[to], aiBallPositions[from], u);
-  Normalize2(u);
+  Unit(u);
 }
 
 void ContactPointAlong(int mover, int target, const double* direction, double* point) {
   const double* M = aiBallPositions[mover];
   double D[2];
   Sub(aiBallPositions[target], M, D);
-  const double p = Dot2(D, direction);
-  const double s = p - SafeSqrt(4 - (Dot2(D, D) - p * p));
+  const double p = Dot(D, direction);
+  const double s = p - Root(4 - (Dot(D, D) - p * p));
   point[0] = M[0] + s * direction[0];
   point[1] = M[1] + s * direction[1];
 }
@@ -381,7 +403,7 @@ void StruckBallDirection(int mover, int target, const double window[2][2], doubl
   double P[2];
   ContactPointAlong(mover, target, dir, P);
   Sub(aiBallPositions[target], P, u);
-  Normalize2(u);
+  Unit(u);
 }
 
 int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB) {
@@ -391,7 +413,29 @@ int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB) {
   return 0;
 }
 
+namespace {
+
+// While a search runs the table does not change, so the masks and windows stay right for as
+// long as the planning positions they were built from stand: a rebuild from the same
+// positions is skipped.
+bool keepMasksF = false;
+bool masksCurrentF = false;
+double masksBuiltFor[23][2];
+
+bool PositionsUnmoved() { return std::memcmp(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor) == 0; }
+
+}  // namespace
+
+void KeepPocketMasksWhileUnmoved(bool on) {
+  keepMasksF = on;
+  masksCurrentF = false;
+}
+
+void ForgetPocketMasks() { masksCurrentF = false; }
+
 void PocketMaskForBall(int ball, double windows[6][2][2]) {
+  // A ball's mask rebuilt from other positions leaves the set mixed.
+  if (masksCurrentF && !PositionsUnmoved()) masksCurrentF = false;
   pocketBlockMask[ball] = 63;
   if (!OnTable(ball)) return;
   for (int k = 0; k < POCKET_COUNT; ++k) {
@@ -406,13 +450,17 @@ void PocketMaskForBall(int ball, double windows[6][2][2]) {
 }
 
 void BuildPocketMasks() {
+  if (masksCurrentF && PositionsUnmoved()) return;
   for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) PocketMaskForBall(b, ballPocketWindows[b]);
+  if (!keepMasksF) return;
+  std::memcpy(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor);
+  masksCurrentF = true;
 }
 
 int DirectPotWindow(int ball, const double window[2][2], const double* cueToBall, double* cutCosine,
                     double* edge1, double* edge2, double* objectDir) {
   const double mid[2] = {(window[0][0] + window[1][0]) / 2, (window[0][1] + window[1][1]) / 2};
-  *cutCosine = Dot2(mid, cueToBall);
+  *cutCosine = Dot(mid, cueToBall);
   if (*cutCosine < 0) return 1;
   if (GhostWindow(CUE_BALL, ball, window, edge1, edge2, objectDir) != 0) return 1;
   return ClearPathWindow(CUE_BALL, ball, edge1, edge2);
@@ -427,7 +475,7 @@ int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second) {
     if (pocketBlockMask[ball] & (1u << k)) continue;
     double cut, e1[2], e2[2], dir[2];
     if (DirectPotWindow(ball, ballPocketWindows[ball][k], cueToBall, &cut, e1, e2, dir) != 0) continue;
-    const double c = Dot2(e1, e2);
+    const double c = Dot(e1, e2);
     PotGeometry* into = nullptr;
     if (c < best->windowCosine) {
       if (best->windowCosine != NO_WINDOW) *second = *best;
@@ -450,12 +498,12 @@ double CombinationGeometry(int a, int b, PotGeometry* plan) {
   double cueToA[2], aToB[2];
   BallDirection(CUE_BALL, a, cueToA);
   BallDirection(a, b, aToB);
-  if (Dot2(cueToA, aToB) < 0) return NO_WINDOW;
+  if (Dot(cueToA, aToB) < 0) return NO_WINDOW;
   for (int k = 0; k < POCKET_COUNT; ++k) {
     if (pocketBlockMask[b] & (1u << k)) continue;
     double bp[2];
     PocketVector(b, k, bp);
-    if (Dot2(aToB, bp) < 0) continue;
+    if (Dot(aToB, bp) < 0) continue;
     double aw[2][2], bDir[2];
     if (GhostWindow(a, b, ballPocketWindows[b][k], aw[0], aw[1], bDir) != 0) continue;
     if (ClearPathWindow(a, b, aw[0], aw[1]) != 0) continue;
@@ -463,13 +511,13 @@ double CombinationGeometry(int a, int b, PotGeometry* plan) {
     double e1[2], e2[2], aDir[2];
     if (GhostWindow(CUE_BALL, a, reversed, e1, e2, aDir) != 0) continue;
     if (ClearPathWindow(CUE_BALL, a, e1, e2) != 0) continue;
-    const double c = Dot2(e1, e2);
+    const double c = Dot(e1, e2);
     if (c < plan->windowCosine && c < COMBINATION_MAX_COSINE) {
       TakeCueWindow(plan, c, k, e1, e2);
-      plan->cutCosine = Dot2(cueToA, aToB);
+      plan->cutCosine = Dot(cueToA, aToB);
       // The potted ball's direction into the pocket: the combination aim throws it along this.
       Copy(bDir, plan->objectDir);
-      plan->secondCosine = Dot2(aToB, aDir);
+      plan->secondCosine = Dot(aToB, aDir);
       plan->firstBall = a;
       plan->secondBall = b;
     }
@@ -482,7 +530,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan) {
   double cueToA[2], aToG[2];
   BallDirection(CUE_BALL, a, cueToA);
   BallDirection(a, g, aToG);
-  const double cut = Dot2(cueToA, aToG);
+  const double cut = Dot(cueToA, aToG);
   if (cut < CAROM_MAX_CUT_COSINE) return NO_WINDOW;
   for (int k = 0; k < POCKET_COUNT; ++k) {
     double P[2];
@@ -490,29 +538,31 @@ double CaromGeometry(int a, int g, PotGeometry* plan) {
     Copy(P, aiBallPositions[SCRATCH_BALL]);
     double aToP[2];
     BallDirection(a, SCRATCH_BALL, aToP);
-    if (Dot2(cueToA, aToP) < CAROM_MAX_TURN_COSINE) break;
+    if (Dot(cueToA, aToP) < CAROM_MAX_TURN_COSINE) break;
 
+    // The glance test is cheap and the pocket window's clearance is not: it goes first (both
+    // only reject).
+    double K[2];
+    Sub(P, aiBallPositions[a], K);
+    Unit(K);
+    double toPocket[2];
+    Sub(pocketCentres[k], P, toPocket);
+    Unit(toPocket);
+    const double glance = Dot(K, toPocket);
     double edgeA[2], edgeB[2];
     int rail = PLAN_RAIL_NONE;
-    if (PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
+    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) ||
+        PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
         PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0) {
       Empty(SCRATCH_BALL);
       continue;
     }
     const double J = HalfAngle(edgeA, edgeB);
-    double K[2];
-    Sub(P, aiBallPositions[a], K);
-    Normalize2(K);
-    double toPocket[2];
-    Sub(pocketCentres[k], P, toPocket);
-    Normalize2(toPocket);
-    const double glance = Dot2(K, toPocket);
     double offsets[2][2];
     Turn(K, -J, offsets[0]);
     Turn(K, J, offsets[1]);
     double aw[2][2];
-    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) ||
-        OffsetGhostWindow(a, SCRATCH_BALL, offsets, aw[0], aw[1]) != 0 ||
+    if (OffsetGhostWindow(a, SCRATCH_BALL, offsets, aw[0], aw[1]) != 0 ||
         ClearPathWindow(a, SCRATCH_BALL, aw[0], aw[1]) != 0) {
       Empty(SCRATCH_BALL);
       continue;
@@ -522,7 +572,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan) {
     double e1[2], e2[2], aDir[2];
     if (GhostWindow(CUE_BALL, a, reversed, e1, e2, aDir) != 0) continue;
     if (ClearPathWindow(CUE_BALL, a, e1, e2) != 0) continue;
-    const double c = Dot2(e1, e2);
+    const double c = Dot(e1, e2);
     if (c < plan->windowCosine) {
       TakeCueWindow(plan, c, k, e1, e2);
       Copy(aDir, plan->objectDir);
@@ -545,13 +595,13 @@ double BilliardGeometry(int g, int b, PotGeometry* plan) {
   double cueToG[2], gToB[2];
   BallDirection(CUE_BALL, g, cueToG);
   BallDirection(g, b, gToB);
-  if (Dot2(cueToG, gToB) < 0) return NO_WINDOW;
+  if (Dot(cueToG, gToB) < 0) return NO_WINDOW;
   for (int k = 0; k < POCKET_COUNT; ++k) {
     if (pocketBlockMask[b] & (1u << k)) continue;
     const double* B = aiBallPositions[b];
     double p[2];
     Sub(pocketCentres[k], B, p);
-    Normalize2(p);
+    Unit(p);
     const double G[2] = {B[0] - 2 * p[0], B[1] - 2 * p[1]};
     double P[2];
     GlancePoint(G, aiBallPositions[g], cueToG, P);
@@ -582,17 +632,17 @@ double BilliardGeometry(int g, int b, PotGeometry* plan) {
       continue;
     }
     Empty(SCRATCH_BALL);
-    const double c = Dot2(e1, e2);
+    const double c = Dot(e1, e2);
     if (c < plan->windowCosine) {
       TakeCueWindow(plan, c, k, e1, e2);
       double required[2];
       Sub(pocketCentres[k], P, required);
-      Normalize2(required);
+      Unit(required);
       Copy(required, plan->objectDir);
       Copy(P, plan->contactPoint);
       Copy(offsets[0], plan->auxWindow[0]);
       Copy(offsets[1], plan->auxWindow[1]);
-      plan->cutCosine = Dot2(gToB, required);
+      plan->cutCosine = Dot(gToB, required);
       plan->firstBall = g;
       plan->secondBall = b;
       plan->rail = -1;

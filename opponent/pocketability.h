@@ -59,6 +59,11 @@ void ContactPointAlong(int mover, int target, const double* direction, double* p
 void StruckBallDirection(int mover, int target, const double window[2][2], double* u);
 
 void BuildPocketMasks();
+// While on (a search runs, the table stays as it is), BuildPocketMasks skips a rebuild from the
+// positions the masks were last built from. Whoever writes the masks or windows other than
+// through PocketMaskForBall (a restore from the C.O. stack) calls ForgetPocketMasks.
+void KeepPocketMasksWhileUnmoved(bool on);
+void ForgetPocketMasks();
 void PocketMaskForBall(int ball, double windows[6][2][2]);
 int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB);
 int DirectPotWindow(int ball, const double window[2][2], const double* cueToBall, double* cutCosine,

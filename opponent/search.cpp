@@ -131,6 +131,7 @@ void PopBlocks() {
   if (!blocksPushed) return;
   PopSearchStack(pocketBlockMask, BLOCK_MASK_BYTES);
   PopSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES);
+  ForgetPocketMasks();
   blocksPushed = false;
 }
 
@@ -432,6 +433,7 @@ int EndSearch(int result, bool abort, bool searched) {
     }
   }
   coSearchState = CO_SEARCH_ENDED;
+  KeepPocketMasksWhileUnmoved(false);
   if (abort) coStackTop = const_cast<uint8_t*>(preSearchBalls);
   RestoreTableAndPhysics();
   PutBackStartState();
@@ -473,6 +475,7 @@ int StartSearch() {
     return decision;
   }
   if (!(matchState.shotFlags & SHOT_BREAK)) LoadPlanningPositions();
+  KeepPocketMasksWhileUnmoved(true);
   coSearchStep = SEARCH_STEP_START;
   coSearchRunningF = 1;
   return 0;

@@ -139,6 +139,38 @@ void RecordStep() {
   }
 }
 
+// Has the shot so far broken a rule that rejects it whatever happens next? Then the rest of the
+// simulation cannot change its score (a rejected candidate scores nothing, and a rejected rail
+// kick scores nothing once the cue ball dropped or a ball left the table).
+bool RejectionDecided(const CandidateShot* c) {
+  if ((simPocketedMask & 1u) || simOffTableF) return gameType >= GAME_STRAIGHT_POOL && gameType <= GAME_SNOOKER;
+  if (c->type == CO_TWO_RAIL_KICK || c->type == CO_THREE_RAIL_KICK) return false;
+  const bool wrongFirst = simFirstBall != 0 && simFirstBall != c->objectBall;
+  const bool safetyPotted = IsSafetyType(c->type) && simPocketedMask != 0;
+  switch (gameType) {
+    case GAME_STRAIGHT_POOL:
+    case GAME_FIFTEEN_BALL:
+    case GAME_BASIC_POCKET:
+    case GAME_BOWLLIARDS:
+    case GAME_ROTATION:
+    case GAME_SNOOKER: return wrongFirst || safetyPotted;
+    case GAME_EIGHT_BALL:
+    case GAME_BANK_POOL:
+    case GAME_HONOLULU: return wrongFirst;
+    case GAME_NINE_BALL:
+    case GAME_TEN_BALL:
+    case GAME_SIX_BALL:
+    case GAME_THREE_BALL:
+      if (matchState.shotFlags & SHOT_PUSH_OUT_DECLARED) return false;
+      return wrongFirst || safetyPotted;
+    case GAME_CRIBBAGE: {
+      const bool anyFirst = c->type == CO_PLAIN_HIT || c->type == CO_CLEAR_HIT || c->type == CO_KICK_HIT;
+      return (wrongFirst && !anyFirst) || safetyPotted;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int SimEventOtherBall(EventCode code) {
@@ -211,7 +243,7 @@ void RecordSimulatedEvent(const EventPair& pair, int b) {
   }
 }
 
-void RunShotSimulation() {
+void RunShotSimulation(SimStop stop) {
   // The engine consults these play-state flags; they are cleared for the simulated shot only
   // and put back afterwards, so the live turn keeps them.
   const uint8_t undo = undoRequestedF, finish = finishShotF, skip = skipRulesF, replay = replayState;
@@ -246,6 +278,7 @@ void RunShotSimulation() {
     ProcessEvents();
     silentSimulationF = 0;
     RecordStep();
+    if (stop == SIM_STOP_WHEN_REJECTED && currentCandidate && RejectionDecided(currentCandidate)) break;
   }
   AppendFinalState();
 
@@ -284,7 +317,7 @@ void SimulateCandidate() {
   // Without room to save the planning copy the candidate cannot be tried.
   if (!PushSearchStack(aiBallPositions, PLANNING_BYTES)) return;
   simTargetPocketedF = 0;
-  RunShotSimulation();
+  RunShotSimulation(SIM_STOP_WHEN_REJECTED);
   assessScore = 0.0;
   assessSecondary = NO_SECONDARY;
   const SimOutcome outcome = CheckSimulatedOutcome();

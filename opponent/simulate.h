@@ -42,6 +42,9 @@ int SimEventPocket(EventCode code);      // pocket + 1 (1..6), 0 none
 // Scores the candidate at the search's cursor (currentCandidate) with plannedStroke; leaves
 // assessScore, assessSecondary and makeChance.
 void SimulateCandidate();
+// How far RunShotSimulation plays: to rest (or the event limit), or only until the outcome
+// check of the current candidate is bound to reject the shot.
+enum SimStop { SIM_RUN_TO_REST, SIM_STOP_WHEN_REJECTED };
 // Plays plannedStroke from the planning positions and fills the simulated outcome.
-void RunShotSimulation();
+void RunShotSimulation(SimStop stop = SIM_RUN_TO_REST);
 void RecordSimulatedEvent(const EventPair& pair, int ball);
