@@ -67,11 +67,8 @@ bool IsMissing(RegKey* key, const char* name) {
   return RegQueryValue(key, name, nullptr, nullptr, nullptr) == REG_NOT_FOUND;
 }
 
-// A 4-byte number of exactly this type, within [lo, hi]; true and nothing read when missing.
-bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, long& out,
-                bool& missing) {
-  missing = IsMissing(key, name);
-  if (missing) return true;
+// A 4-byte number of exactly this type, within [lo, hi].
+bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, long& out) {
   uint8_t b[4];
   uint32_t t = 0, size = sizeof b;
   if (RegQueryValue(key, name, &t, b, &size) != REG_OK || t != type || size != sizeof b) return false;
@@ -81,12 +78,13 @@ bool ReadNumber(RegKey* key, const char* name, uint32_t type, long lo, long hi, 
   return true;
 }
 
+// The number into its field; a missing value leaves the field alone.
 template <typename T>
 bool ReadInto(RegKey* key, const char* name, uint32_t type, long lo, long hi, T& field) {
+  if (IsMissing(key, name)) return true;
   long v;
-  bool missing = false;
-  if (!ReadNumber(key, name, type, lo, hi, v, missing)) return false;
-  if (!missing) field = static_cast<T>(v);
+  if (!ReadNumber(key, name, type, lo, hi, v)) return false;
+  field = static_cast<T>(v);
   return true;
 }
 
