@@ -8,6 +8,7 @@
 #include "core/physics_presets.h"
 #include "players/players.h"
 #include "rules/match_state.h"
+#include "shell/file_report.h"
 #include "shell/snapshot.h"
 
 MatchState matchState;
@@ -67,6 +68,8 @@ int LoadTableScene(int, int) { return 1; }
 void UpdateMenuBarState() {}
 int ShowAckDialog(int) { return 1; }
 int ShowAckDialogText(int, const std::string&) { return 1; }
+std::string FileWriteFailureText(const char*, const std::string& path, int) { return path; }
+void ReportFileProblem(const std::string&) {}
 void Remote_Send_Data(int, const void*, int) {}
 void Remote_Send_Table_Info() {}
 void Remote_Send_Shot_Clock() {}

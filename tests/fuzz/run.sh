@@ -11,7 +11,7 @@ cxx=$(command -v clang++-14 || command -v clang++)
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -ffp-contract=off -Wall -I.)
 
-common=(players/player_database.cpp players/players_file.cpp shell/autosave.cpp)
+common=(players/player_database.cpp players/players_file.cpp shell/autosave.cpp platform/files/atomic_file.cpp)
 "$cxx" "${flags[@]}" tests/fuzz/players_file_fuzz.cpp "${common[@]}" tests/fuzz/fuzz_stubs.cpp \
   -o "$out/players_file_fuzz"
 "$cxx" "${flags[@]}" tests/fuzz/game_file_fuzz.cpp "${common[@]}" shell/game_file.cpp \
