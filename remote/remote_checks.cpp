@@ -21,7 +21,6 @@ namespace {
 constexpr int ANY_SIZE = -1;
 constexpr int REPLAY_RATE_MIN = -3, REPLAY_RATE_MAX = 0;
 constexpr int POCKET_MAX = 5;
-constexpr int PLAYERINFO_ENTRIES = 7;  // record entries 1..7 ahead of the blocks
 // The statistics a record holds, as this game counts them: every counter starts at zero and only
 // grows, except the points, which a foul penalty lowers. A rating starts at 1000 (0 for the
 // blocks that the statistics file does not keep) and moves by at most 32 a game plus the

@@ -389,9 +389,9 @@ int OnPlayerInfo() {
   auto record = std::make_unique<PlayerRecord>();
   InitPlayerRecord(*record, secondaryPlayerName, 0, 0);
   WireReader r = Payload();
-  for (int e = 1; e <= 7; ++e) *PlayerRecordEntry(*record, e) = r.I32();
+  for (int e = 1; e <= PLAYERINFO_ENTRIES; ++e) *PlayerRecordEntry(*record, e) = r.I32();
   for (int g = 0; g < GAME_STATS_COUNT; ++g)
-    for (int slot = 0; slot < 16; ++slot) *GameStatsSlot(record->games[g], slot) = r.I32();
+    for (int slot = 0; slot < GAME_STATS_SLOTS; ++slot) *GameStatsSlot(record->games[g], slot) = r.I32();
   Done(r);
   PlayerDatabaseLock lock(playerDatabaseMutex);
   // A copy from an earlier message or session goes with the seat; a database record stays.

@@ -47,7 +47,6 @@ namespace {
 constexpr uint32_t CLASS_G = DPSEND_GUARANTEED;
 constexpr uint32_t CLASS_A = DPSEND_ASYNC;
 constexpr int PIECE_COUNT = BALL_SLOTS;  // savedBalls records sent before SEND_POSITION
-constexpr int PLAYERINFO_ENTRIES = 7;    // record entries 1..7 ahead of the blocks
 constexpr int STATS_BLOCK_BYTES = 64;
 
 // Starts a packet of `type` in the send buffer; the payload is written behind the header.

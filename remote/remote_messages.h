@@ -26,6 +26,7 @@ constexpr int POSITION_PAYLOAD = 248;
 constexpr int PRE_POSITION_PAYLOAD = 64;
 constexpr int RERACK_PAYLOAD = 581;
 constexpr int PLAYERINFO_PAYLOAD = 1372;
+constexpr int PLAYERINFO_ENTRIES = 7;  // record entries 1..7 ahead of the 21 statistics blocks
 constexpr int GAMESTATS_PAYLOAD = 90;
 constexpr int BALL_POSITION_PAYLOAD = 29;
 constexpr int SHOTCLOCK_PAYLOAD = 5;
