@@ -202,6 +202,80 @@ TEST(PairPrediction, HeadOnAndGrazingRollingBalls) {
 }  // namespace
 
 namespace {
+// Distance of two balls' centres t seconds after the current step, from their step states
+// and pair kinematics (a still ball has none).
+double PairDistanceAt(int i, int j, double t) {
+  const BallState* step = &stateQueue[stateRecordIndex];
+  double p[2];
+  for (int k = 0; k < 2; ++k) {
+    const int axis = k == 0 ? 0 : 2;
+    p[k] = step[i].pos[axis] - step[j].pos[axis];
+  }
+  const auto moves = [](const BallState& s) { return s.phase == PHASE_ROLLING || s.phase == PHASE_SLIDING; };
+  const PairKinematics none{0.0, 0.0, 0.0, 0.0};
+  const PairKinematics& a = moves(step[i]) ? pairKinematics[i] : none;
+  const PairKinematics& b = moves(step[j]) ? pairKinematics[j] : none;
+  const double x = p[0] + (a.vx - b.vx) * t + (a.ax - b.ax) * t * t / 2;
+  const double z = p[1] + (a.vz - b.vz) * t + (a.az - b.az) * t * t / 2;
+  return std::sqrt(x * x + z * z);
+}
+
+// Balls left overlapping by a hair (by the contact search's tolerance, or by a cushion putting
+// a ball back inside the cushion lines) that are not approaching: they meet again when they
+// stop separating while still overlapping, or, once clear, when they close back to touching.
+TEST(PairPrediction, OverlappingPairsThatSeparateMeetAgain) {
+  SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
+  // Ball 1 lies at +z of ball 0, at rest or rolling on in +z at `ahead`. Ball 0 slides away
+  // from it at `away` relative to it, spinning at rate 20 about -x (its skid then pulls it back
+  // toward ball 1) or about +x (the skid pulls it farther away).
+  enum Want { TURNS_INSIDE, CLEAR_THEN_BACK, NEVER };
+  struct Case {
+    const char* name;
+    double gap;     // starting distance - 2 (negative: overlapping)
+    double away;
+    double axisX;
+    double ahead;   // 0: ball 1 rests
+    Want want;
+  } cases[] = {
+      {"slow parting, pulled back at once", -0.002, 0.2, -1.0, 0.0, TURNS_INSIDE},
+      {"fast parting comes clear first", -0.0001, 2.0, -1.0, 0.0, CLEAR_THEN_BACK},
+      {"parting for good", -0.002, 0.2, 1.0, 0.0, NEVER},
+      {"follow-through behind a rolling ball", -0.002, 0.2, -1.0, 1.0, TURNS_INSIDE},
+  };
+  for (const Case& c : cases) {
+    BallState pair[2];
+    const double v0 = c.ahead - c.away;  // ball 0's velocity along +z
+    pair[0] = MovingBall(0.0, 0.0, 0.0, v0 < 0.0 ? -1.0 : 1.0, std::fabs(v0), PHASE_SLIDING);
+    pair[0].axis[0] = c.axisX;
+    pair[0].rate = 20.0;
+    pair[1] = c.ahead > 0.0 ? MovingBall(0.0, 2.0 + c.gap, 0.0, 1.0, c.ahead, PHASE_ROLLING)
+                            : RestingBall(0.0, 2.0 + c.gap);
+    LoadStepZero(pair, 2);
+    PredictBallEvents();
+    PredictPairEvents();
+    const double entry = pairTimeRows[0][1];
+    if (c.want == NEVER) {
+      EXPECT_EQ(entry, NO_CONTACT_TIME) << c.name;
+      continue;
+    }
+    ASSERT_NE(entry, NO_CONTACT_TIME) << c.name;
+    ASSERT_NE(entry, NO_EVENT_TIME) << c.name;
+    const double t = entry - simClock;
+    EXPECT_GT(t, 0.0) << c.name;
+    const double dt = t * 1e-3;
+    const double at = PairDistanceAt(0, 1, t);
+    if (c.want == TURNS_INSIDE) {
+      // Still overlapping, at the widest they get: closer just before and just after.
+      EXPECT_LT(at, 2.0) << c.name;
+      EXPECT_LE(PairDistanceAt(0, 1, t - dt), at + 1e-12) << c.name;
+      EXPECT_LE(PairDistanceAt(0, 1, t + dt), at + 1e-12) << c.name;
+    } else {
+      EXPECT_NEAR(at, 2.0, 1e-9) << c.name;
+      EXPECT_GT(PairDistanceAt(0, 1, t / 2), 2.0) << c.name;
+    }
+  }
+}
+
 TEST(SingleBallPrediction, CushionWindowEdges) {
   SetupTable(TABLE_CHAMP_POOL);
   const double L = tableGeometry.tableHalfLength, C = tableGeometry.cornerPocketOpening;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "core_fixture.h"
 
@@ -111,6 +112,88 @@ TEST(Simulation, RandomStrokesOnEveryTableKind) {
       const int events = RunToRest(4000, CheckStep);
       ASSERT_EQ(failure, "") << "kind " << kind << " shot " << shot;
       ASSERT_LT(events, 4000) << "kind " << kind << " shot " << shot;
+    }
+  }
+}
+
+// Positions and strokes of whole matches in which two balls came to rest inside each other.
+// A cue ball that follows through catches the ball it has just struck while the two still
+// overlap by the contact search's tolerance; a ball put back inside the cushion lines at a
+// rebound lands a hair inside the ball it has just struck. Each pair must part or meet again,
+// never sink into each other.
+struct PlacedBall {
+  int slot;
+  double x, z;
+};
+struct OverlapCase {
+  const char* name;
+  StrokeInput stroke;
+  std::vector<PlacedBall> table;
+};
+
+const OverlapCase overlapCases[] = {
+    {"follow-through catches the struck ball",
+     {0x1.3831517bfacf5p-1, -0x1.95ceba2294a07p-1, 0x1.3d4f0ccccccccp-4, 0x1.9b06cp-3, 0x1.44e7b4ccccccdp-3,
+      0x1.87df088p+6},
+     {{0, 0x1.537d53a1ef522p+4, -0x1.5ce8e4196a35ap+2},
+      {1, 0x0p+0, 0x1.c734294a914aap+4},
+      {3, 0x1.5ffcc65755529p+4, -0x1.56bd2f5456a3fp+5},
+      {4, -0x1.47f1fc8653d42p+4, -0x1.0c181173ae1bp+5},
+      {5, 0x1.48838d3133a1fp+4, -0x1.5e8003e2a1081p+3},
+      {6, 0x1.8f89de32e57b5p+3, 0x1.6a074fce1528fp+4},
+      {7, 0x1.3e9a741ab3d7fp+4, -0x1.14b56d2e1f239p+5},
+      {8, 0x1.3d03fdac61da4p+4, -0x1.26771da364bc2p+5},
+      {9, 0x0p+0, 0x1.a734194a914aap+4},
+      {10, -0x1.74ce123f85fb6p+0, 0x1.7144e5de0015ep+4},
+      {11, 0x0p+0, 0x1.8734094a914aap+4},
+      {13, 0x1.cfd594f0ca13p+3, -0x1.4592725f960b7p+5}}},
+    {"cushion rebound next to the struck ball",
+     {-0x1.4b6b50f6aa173p-2, 0x1.e471399be1fc7p-1, 0x1.83cfcccccccdp-5, 0x1.b4eaa66666668p-3, 0x1.2892a33333333p-4,
+      0x1.7f35ff4p+7},
+     {{0, -0x1.e8593f2f56163p+3, 0x1.3a0cf36f8466bp+5},
+      {1, -0x1.4eb85f947ecbbp+4, 0x1.a402bdd32b199p+4},
+      {2, 0x1.9344bf4cf5b82p+3, -0x1.326919ac65b8fp+5},
+      {3, 0x1.27d15749d79cp+4, 0x1.494e7031bbbb1p+4},
+      {4, -0x1.3b2dffcdf2584p+4, 0x1.f357c5ccbca36p+4},
+      {5, -0x1.521ea2919d378p+4, 0x1.d296f36f4f363p+4},
+      {6, -0x1.19d5c6467b0c7p+4, 0x1.4d4e0a964130dp+5},
+      {7, -0x1.383909376c2b5p+4, 0x1.84b2e051327fap+4},
+      {8, -0x1.4f0c9949e348ap+4, 0x1.6d003f742ecd5p+4},
+      {9, -0x1.a68079ae664acp+3, -0x1.4faf5e6ca9508p+5},
+      {10, -0x1.49727eac70a58p+4, 0x1.0a203add2e9e7p+5},
+      {11, 0x1.67718f3deeed2p+3, 0x1.145086c350a5dp+4},
+      {12, -0x1.aa807cdd548f7p+3, 0x1.7dd1ed1ba79d2p+4},
+      {13, 0x1.6770531c2a11bp+3, -0x1.5199c3823451cp+5},
+      {14, -0x1.971b7c7f18b7cp+3, 0x1.4a826d259e384p+4},
+      {15, -0x1.5cb39dc6af0d5p+3, 0x1.ac62bad2337abp+4}}},
+};
+
+TEST(Simulation, BallsThatMeetAgainWhileOverlappingNeverSinkIntoEachOther) {
+  // Balls at rest may be pressed together by a few thousandths of a radius, no more.
+  const double restSlack = 5e-3;
+  for (const OverlapCase& c : overlapCases) {
+    SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
+    BallState placed[BALL_SLOTS];
+    for (int b = 0; b < BALL_SLOTS; ++b) {
+      placed[b] = RestingBall(OFF_TABLE_MARK, OFF_TABLE_MARK);
+      placed[b].phase = PHASE_OFF_TABLE;
+    }
+    for (const PlacedBall& p : c.table) placed[p.slot] = RestingBall(p.x, p.z);
+    PutBallsOnTable(placed, BALL_SLOTS);
+    ASSERT_EQ(StrikeFromTable(c.stroke), 1) << c.name;
+    failure.clear();
+    const int events = RunToRest(5000, CheckStep);
+    EXPECT_EQ(failure, "") << c.name;
+    EXPECT_LT(events, 5000) << c.name;
+    const BallState* rest = &stateQueue[stateRecordIndex];
+    for (int i = 0; i < BALL_SLOTS; ++i) {
+      if (rest[i].phase == PHASE_OFF_TABLE) continue;
+      EXPECT_EQ(rest[i].phase, PHASE_REST) << c.name << " ball " << i;
+      for (int j = i + 1; j < BALL_SLOTS; ++j) {
+        if (rest[j].phase == PHASE_OFF_TABLE) continue;
+        const double d = std::hypot(rest[i].pos[0] - rest[j].pos[0], rest[i].pos[2] - rest[j].pos[2]);
+        EXPECT_GE(d, 2.0 - restSlack) << c.name << ": balls " << i << " and " << j;
+      }
     }
   }
 }
