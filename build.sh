@@ -2,7 +2,8 @@
 # Baizeworks Parlor: set up a fresh Debian machine, build, and play or test.
 #   ./build.sh play [file]   install what is missing, build, start the game
 #   ./build.sh test          install what is missing, build, run every test
-#                            (plain build, then AddressSanitizer + UBSan build)
+#                            (plain build, AddressSanitizer + UBSan build, ThreadSanitizer
+#                            build; a data race reported in the game's own code fails the run)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,9 +43,10 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    mkdir -p build build-asan
+    mkdir -p build build-asan build-tsan
     build build
     build build-asan -DBZ_SANITIZE=ON -DBZ_BUILD_BENCH=OFF
+    build build-tsan -DBZ_SANITIZE=thread -DBZ_BUILD_BENCH=OFF
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     status=0
@@ -55,6 +57,12 @@ case "$cmd" in
     fi
     echo "== tests (sanitizers) =="
     (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
+    # The uninstrumented libraries' own memory traffic (Qt's image threads, OpenAL's mixer) is
+    # not checked; their locks still order ours. Any report exits the test with status 66.
+    echo "== tests (thread sanitizer) =="
+    (cd build-tsan && \
+      TSAN_OPTIONS="suppressions=$PWD/../tests/tsan.supp ignore_noninstrumented_modules=1 exitcode=66 second_deadlock_stack=1" \
+      ctest -j "$jobs" --output-on-failure --timeout 900) || status=1
     echo "== tests =="
     (cd build && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
     exit $status

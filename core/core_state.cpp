@@ -14,7 +14,7 @@ int queuedSteps = 0;
 double simClock = 0.0;
 MotionSegment motionSegments[BALL_SLOTS];
 
-uint8_t shotInProgressF = 0;
+std::atomic<uint8_t> shotInProgressF{0};
 uint8_t silentSimulationF = 0;
 uint8_t skipRotationF = 0;
 uint8_t finishShotF = 0;

@@ -305,5 +305,5 @@ void InterpolateToBallTable(const BallState* step, double dt) {
         break;
     }
   }
-  shotInProgressF = moving ? 1 : 0;
+  shotInProgressF.store(moving ? 1 : 0, std::memory_order_relaxed);
 }

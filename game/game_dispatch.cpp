@@ -15,6 +15,7 @@
 #include "game/game_services.h"
 #include "media/media.h"
 #include "opponent/opponent.h"
+#include "platform/bytes/byte_order.h"
 #include "players/player_database.h"
 #include "remote/remote.h"
 #include "rules/artistic_setup.h"
@@ -48,6 +49,18 @@ void AbortComputerSearch() {
 }
 
 void ReturnToAiming() { playState = PS_AIM_START; }
+
+// The table properties chosen on the window thread travel as five little-endian int32 values
+// (preset and the four sliders); the game thread makes them the settings in force. Without
+// them the message applies the properties already in force.
+void TakeTableProps(const std::string& payload) {
+  constexpr size_t PROPS_BYTES = 5 * 4;
+  if (payload.size() != PROPS_BYTES) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(payload.data());
+  int32_t* fields[5] = {&tableProps.preset, &tableProps.tableSpeedSlider, &tableProps.railSpeedSlider,
+                        &tableProps.pocketSizeSlider, &tableProps.pocketCutSlider};
+  for (int i = 0; i < 5; ++i) *fields[i] = static_cast<int32_t>(GetLe32(b + 4 * i));
+}
 
 // GM_QUIT_MATCH's work after a non-zero QuitMatch, DeclareStalemate or ResignGame.
 void RestartAfterMatchEnd() {
@@ -283,6 +296,7 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     case GM_SET_OVERHEAD_VIEW: SetMomentaryUserView(); break;
     case GM_SET_ADVERSARY_VIEW: SetAdversaryView(); break;
     case GM_SET_TABLE_PROPS:
+      TakeTableProps(msg.payload);
       ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
                            tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
       break;

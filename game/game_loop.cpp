@@ -35,7 +35,7 @@ uint8_t noShotToReplayF = 0;
 uint8_t computerThinkingF = 0;
 uint8_t computerViewSetF = 0;
 uint8_t resetViewDistanceF = 0;
-uint8_t remoteShotReceivedF = 0;
+std::atomic<uint8_t> remoteShotReceivedF{0};
 uint8_t replayOfRemoteShotF = 0;
 uint8_t replayEndedF = 0;
 uint8_t cameraMovingF = 0;

@@ -27,7 +27,7 @@ extern uint8_t noShotToReplayF;
 extern uint8_t computerThinkingF;
 extern uint8_t computerViewSetF;
 extern uint8_t resetViewDistanceF;
-extern uint8_t remoteShotReceivedF;
+extern std::atomic<uint8_t> remoteShotReceivedF;  // the window thread reads it to refuse an exit
 extern uint8_t replayOfRemoteShotF;
 extern uint8_t replayEndedF;
 extern uint8_t cameraMovingF;

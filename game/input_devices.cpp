@@ -10,8 +10,8 @@
 #include "remote/remote.h"
 #include "shell/debug_log.h"
 
-int inputAcquiredF = 0;
-uint8_t mouseAcquiredF = 0;
+std::atomic<int> inputAcquiredF{0};
+std::atomic<uint8_t> mouseAcquiredF{0};
 uint8_t mouseAccelF = 0;
 int pendingMouseX = 0, pendingMouseY = 0;
 int backendButtons = 0;
@@ -305,10 +305,22 @@ void MouseTerm() {
   DIMouseRelease();
 }
 
+namespace {
+
+// Motion gathered before an acquire is dropped; the game thread, which alone keeps the
+// gathered motion, does so at its next read.
+std::atomic<bool> mouseResetPendingF{false};
+
+void TakePendingMouseReset() {
+  if (mouseResetPendingF.exchange(false, std::memory_order_acquire)) pendingMouseX = pendingMouseY = 0;
+}
+
+}  // namespace
+
 void MouseAcquire(int acquire) {
   if (acquire) {
     DIMouseAcquire(1);
-    pendingMouseX = pendingMouseY = 0;
+    mouseResetPendingF.store(true, std::memory_order_release);
     mouseAcquiredF = 1;
   } else {
     mouseAcquiredF = 0;
@@ -331,6 +343,7 @@ int ReadMouseDeltas(int* dx, int* dy) {
   int mx = 0, my = 0, buttons = 0;
   *dx = *dy = 0;
   if (mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
+    TakePendingMouseReset();
     backendButtons = buttons;
     pendingMouseX = ClampDelta(static_cast<long long>(pendingMouseX) + mx);
     pendingMouseY = ClampDelta(static_cast<long long>(pendingMouseY) + my);
@@ -378,6 +391,7 @@ int ReadMouseWithHistory(int* dx, int* dy) {
 int MouseMovedSince() {
   int mx = 0, my = 0, buttons = 0;
   if (mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
+    TakePendingMouseReset();
     backendButtons = buttons;
     pendingMouseX = ClampDelta(static_cast<long long>(pendingMouseX) + mx);
     pendingMouseY = ClampDelta(static_cast<long long>(pendingMouseY) + my);

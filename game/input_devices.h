@@ -2,10 +2,13 @@
 // The game's mouse and keyboard devices: creation and acquire, each pass's mouse movement with
 // the program's own acceleration curve, the stroke history from which the cue's speed is
 // measured, and the buffered key events and immediate key state the key actions read.
+#include <atomic>
 #include <cstdint>
 
-extern int inputAcquiredF;
-extern uint8_t mouseAcquiredF;
+// Acquire and release come from both threads (the window thread releases the devices for its
+// dialogs); the pass's mouse state below is the game thread's alone.
+extern std::atomic<int> inputAcquiredF;
+extern std::atomic<uint8_t> mouseAcquiredF;
 extern uint8_t mouseAccelF;
 extern int pendingMouseX, pendingMouseY;
 extern int backendButtons;

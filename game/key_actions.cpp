@@ -2,6 +2,7 @@
 // action, the release checks of the momentary states, menu commands and key names.
 #include "game/key_actions.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -429,19 +430,32 @@ int HeldKeyChecks(int state) {
 
 }  // namespace
 
+namespace {
+
+// A reset asked for by either thread; the ring itself is touched only by its reader, which
+// empties it before it next appends or reads.
+std::atomic<bool> keyResetPendingF{false};
+
+void TakePendingKeyReset() {
+  if (!keyResetPendingF.exchange(false, std::memory_order_acquire)) return;
+  keyRead = keyWrite = 0;
+  for (int& m : modifierState) m = 0;
+}
+
+}  // namespace
+
 void KeyRingAppend(uint16_t event) {
+  TakePendingKeyReset();
   int next = (keyWrite + 1) % KEY_RING_SIZE;
   if (next == keyRead) return;  // full: a modifier release already in the ring stays readable
   keyRing[keyWrite] = event;
   keyWrite = next;
 }
 
-void KeyBufferReset() {
-  keyRead = keyWrite = 0;
-  for (int& m : modifierState) m = 0;
-}
+void KeyBufferReset() { keyResetPendingF.store(true, std::memory_order_release); }
 
 int ReadKeyCode() {
+  TakePendingKeyReset();
   uint16_t codes[KEY_READ_BATCH];
   int n = DIGetKeyboardBuffer(KEY_READ_BATCH, codes);
   for (int i = 0; i < n; ++i) KeyRingAppend(codes[i]);

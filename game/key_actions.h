@@ -76,6 +76,8 @@ extern int deferredMenuCommand, deferredKeepInputCommand;
 extern uint8_t zoomKeyF;
 extern uint8_t pathPreviewByUserF;
 
+// Empties the key ring and the modifier state; callable from either thread (the ring's reader
+// carries it out before it next appends or reads).
 void KeyBufferReset();
 void KeyboardInit();
 void KeyboardTerm();

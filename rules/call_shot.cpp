@@ -11,7 +11,7 @@
 #include "rules/rules_services.h"
 #include "rules/shot_eval.h"
 
-int callShotDialogF = 0;
+std::atomic<int> callShotDialogF{0};
 uint8_t callShotTimerF = 0;
 CallShotDialogState callShotDialog;
 std::atomic<void (*)(int command)> callShotDialogCommand{nullptr};

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdint>
 
-extern int callShotDialogF;    // set by the window procedure before it opens a user call shot
+// Set by the window procedure before it opens a user call shot, cleared by the game thread when
+// it opens the computer's or the peer's.
+extern std::atomic<int> callShotDialogF;
 extern uint8_t callShotTimerF; // the computer's call-shot box is open
 
 // Window thread: run the dialog modally; each returns the id of the button that closed it

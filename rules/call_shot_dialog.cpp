@@ -89,8 +89,11 @@ class CallShotDialog : public QDialog {
   }
 
   void Accept() {
-    PostEvent(CALL_SHOT_EVENT_OK);
+    // The call becomes the game's with the game thread parked, before it hears of the OK.
+    SuspendGameThread(1);
     SetCalledShot(calledBall, calledPocket);
+    SuspendGameThread(0);
+    PostEvent(CALL_SHOT_EVENT_OK);
     RedrawMainWindow();
     done(IDOK);
   }
@@ -131,14 +134,18 @@ class CallShotDialog : public QDialog {
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
     if (callShotDialogF && callShotDialog.repainting) return;
+    // The pick and the choice it makes are read and written with the game thread parked: the
+    // game thread writes the same selection for the computer's and the peer's calls.
     int picked = -1;
+    SuspendGameThread(1);
     if (callShotDialogF) {
       const QPoint p = event->position().toPoint();
-      WithPictureView([&picked, p](const GfxRect&) {
+      InPictureView([&picked, p](const GfxRect&) {
         picked = PickBallOrPocket(p.x() - MARGIN_SIDE, p.y() - MARGIN_TOP);
       });
     }
     const CallShotClickResult r = CallShotClick(picked);
+    SuspendGameThread(0);
     if (r.redraw) update();
     SetOkEnabled(r.okEnabled != 0);
     if (r.postEvent) PostEvent(CALL_SHOT_EVENT_CLICK);
@@ -149,12 +156,19 @@ class CallShotDialog : public QDialog {
   // view and the game thread back.
   template <typename Step>
   void WithPictureView(Step step) {
+    SuspendGameThread(1);
+    InPictureView(step);
+    SuspendGameThread(0);
+  }
+
+  // The same for a caller that has parked the game thread already.
+  template <typename Step>
+  void InPictureView(Step step) {
     const QRect client = rect().adjusted(MARGIN_SIDE, MARGIN_TOP, -MARGIN_SIDE, -MARGIN_BOTTOM);
     if (client.width() <= 0 || client.height() <= 0) return;
     const QPoint origin = PictureOrigin(client);
     const GfxRect picture = {static_cast<int16_t>(origin.x()), static_cast<int16_t>(origin.y()),
                              static_cast<int16_t>(client.height()), static_cast<int16_t>(client.width())};
-    SuspendGameThread(1);
     SwapCallShotView(1);
     viewWidth = client.width();
     viewHeight = client.height();
@@ -166,7 +180,6 @@ class CallShotDialog : public QDialog {
     SwapCallShotView(0);
     RestoreSavedView(0);
     GfxRecalcLayout();
-    SuspendGameThread(0);
   }
 
   // Where the picture lies on the display: the dialog's place, measured from the game view,
@@ -205,19 +218,25 @@ int CallShotDlgProc(int dialogId, int creationParam) {
   }
   if (!kind) return 0;
   CallShotDialog dialog(*kind, MainWindowWidget());
+  // The dialog's state opens from the game's call with the game thread parked.
+  SuspendGameThread(1);
   const int event = OpenCallShotDialog(creationParam);
+  const bool okEnabled = CallShotOkStartsEnabled() != 0;
   openDialog = &dialog;
   callShotDialogCommand = DeliverCommand;
+  SuspendGameThread(0);
   PostEvent(event);
-  dialog.SetOkEnabled(CallShotOkStartsEnabled() != 0);
+  dialog.SetOkEnabled(okEnabled);
   dialog.resize(TEMPLATE_WIDTH, TEMPLATE_HEIGHT);
   SizeDialogToWindow(&dialog, WIDTH_FRACTION, FIXED_WIDTH, FIXED_HEIGHT);
   CenterDialog(&dialog, 0, 0);
   RegisterShotClockDialog(&dialog, ShotClockCancel);
   const int result = dialog.exec();
   RegisterShotClockDialog(nullptr, nullptr);
+  SuspendGameThread(1);
   callShotDialogCommand = nullptr;
   openDialog = nullptr;
   CloseCallShotState();
+  SuspendGameThread(0);
   return result;
 }

@@ -13,6 +13,7 @@
 #include "game/game_messages.h"
 #include "game/game_services.h"
 #include "opponent/opponent_services.h"
+#include "platform/bytes/byte_order.h"
 #include "players/player_database.h"
 #include "remote/remote_services.h"
 #include "players/statistics.h"
@@ -99,15 +100,13 @@ void Post(int message, uint32_t wParam = 0) { PostGameMessage(message, wParam, 0
 // Runs a confirmation dialog; 1 when it was answered with OK.
 bool Confirm(int dialogId) { return AskProcDialog(dialogId, AckDlgProc) > 0; }
 
-// The hand-over of the table properties chosen on the window thread: the copy becomes the
-// settings in force and the game thread applies it.
+// The hand-over of the table properties chosen on the window thread: the copy travels in the
+// message, and the game thread makes it the settings in force and applies it.
 void PostTableProps(const TableProps& props) {
-  tableProps = props;
   uint8_t bytes[5 * 4];
   const int32_t values[5] = {props.preset, props.tableSpeedSlider, props.railSpeedSlider,
                              props.pocketSizeSlider, props.pocketCutSlider};
-  for (int i = 0; i < 5; ++i)
-    for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(static_cast<uint32_t>(values[i]) >> (8 * b));
+  for (int i = 0; i < 5; ++i) PutLe32(bytes + 4 * i, static_cast<uint32_t>(values[i]));
   PostGameMessage(GM_SET_TABLE_PROPS, 0, 0, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
@@ -363,8 +362,11 @@ void RunGameSetup() {
         break;
       case PLAY_TWO:
         if (AskSecondUser()) {
+          // The turn and its count are the game thread's: changed only while it is parked.
+          SuspendGameThread(1);
           matchState.currentPlayer = 0;
           CountTurn(0, p.pendingGameType);
+          SuspendGameThread(0);
           complete = true;
         }
         break;

@@ -76,13 +76,16 @@ void OnMoveOrSize(const WindowMessage& msg) {
 }  // namespace
 
 int ConfirmExitGame() {
-  FlushSoundQueue();
-  finishShotF = 1;
+  // The running shot is finished at once and its queued sounds dropped, by the game thread.
+  PostGameMessage(GM_END_ACTION, 0, 0);
   if (remoteShotReceivedF || shotInProgressF) return 0;
   if (AskAckDialog(DIALOG_EXIT) != 1) return 0;
   if (playMode == PLAY_REMOTE) {
+    // The disconnect uses the session and the send buffer the game thread works with.
+    SuspendGameThread(1);
     Remote_Send_Type_Twice(SEND_DISCONNECT);
     Remote_Disconnect(0);
+    SuspendGameThread(0);
   }
   return 1;
 }
@@ -137,7 +140,7 @@ intptr_t MainWndProc(const WindowMessage& msg) {
     case WM_KEYDOWN:
       // Escape in menu mode goes back to the game, unless it is the same press that entered it.
       if (msg.wParam == VK_ESCAPE && !chatInputF && gdiModeF && !movieShowingF &&
-          static_cast<int32_t>(ClockNow() - menuModeTime) > MENU_ESCAPE_GUARD_MS)
+          static_cast<int32_t>(ClockReadTime() - menuModeTime) > MENU_ESCAPE_GUARD_MS)
         resumeRequestF = 1;
       return 0;
     case WM_CHAR:
@@ -151,7 +154,8 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       return 0;
 
     case WM_USER_MENU_MODE:
-      menuModeTime = ClockNow();
+      // The window thread's own reading of the timer: the game clock is the game thread's.
+      menuModeTime = ClockReadTime();
       menuModeF = 1;
       InputAcquire(0);
       SetGDIMode(1);

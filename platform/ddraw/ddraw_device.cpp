@@ -186,6 +186,8 @@ int DDCreateObject(DDObject** out) {
   *out = nullptr;
   if (ddFaults.failCreateObject) return DDERR_GENERIC;
   *out = new DDObject;
+  // Published whole, under the lock the presenter reads it with on the window thread.
+  std::lock_guard<std::mutex> guard(ddPresentMutex);
   currentObject = *out;
   return DD_OK;
 }
@@ -196,7 +198,10 @@ void DDObjectRelease(DDObject* o) {
   for (DDPalette* p : o->palettes) delete p;
   for (DDClipper* c : o->clippers) delete c;
   bool wasFull = (o->coop & DDSCL_FULLSCREEN) && o->modeSet;
-  if (currentObject == o) currentObject = nullptr;
+  if (currentObject == o) {
+    std::lock_guard<std::mutex> guard(ddPresentMutex);
+    currentObject = nullptr;
+  }
   delete o;
   if (wasFull) PresenterNotifyMode(0, desktopWidth, desktopHeight);
 }

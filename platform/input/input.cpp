@@ -72,7 +72,15 @@ bool Delivering(const Device& d) { return d.created && d.acquired && !d.lost; }
 
 }  // namespace
 
-void (*inputCursorHook)(int captured) = nullptr;
+std::atomic<void (*)(int captured)> inputCursorHook{nullptr};
+
+namespace {
+
+void NotifyCursor(int captured) {
+  if (auto hook = inputCursorHook.load()) hook(captured);
+}
+
+}  // namespace
 
 int InputCreateDevice(int device) {
   if (!ValidDevice(device)) return INPUT_ERR_INVALIDPARAM;
@@ -94,7 +102,7 @@ void InputReleaseDevice(int device) {
     devices[device] = Device{};
     ClearImmediate(device);
   }
-  if (wasCaptured && inputCursorHook) inputCursorHook(0);
+  if (wasCaptured) NotifyCursor(0);
 }
 
 int InputDeviceCreated(int device) {
@@ -137,7 +145,7 @@ int InputAcquireDevice(int device, int acquire) {
       ClearImmediate(device);
     }
   }
-  if (cursorChange >= 0 && inputCursorHook) inputCursorHook(cursorChange);
+  if (cursorChange >= 0) NotifyCursor(cursorChange);
   return result;
 }
 
@@ -257,7 +265,7 @@ void InputSetActive(int active) {
       }
     }
   }
-  if (uncapture && inputCursorHook) inputCursorHook(0);
+  if (uncapture) NotifyCursor(0);
 }
 
 int InputIsActive() {

@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
+
 // Inside the input layer: the device records call this when the mouse is captured (1) or let
-// go (0); the event filter installs it to hide the cursor and hold the pointer.
-extern void (*inputCursorHook)(int captured);
+// go (0); the event filter installs it on the window thread to hide the cursor and hold the
+// pointer, while the devices are acquired from either thread.
+extern std::atomic<void (*)(int captured)> inputCursorHook;
 
 // The window thread's pointer capture: 1 while the cursor is hidden and held in the window.
 int InputCursorCaptured();

@@ -143,8 +143,9 @@ class InputFilter : public QObject {
 
 InputFilter* filter = nullptr;
 
+// Called from either thread: the filter is touched only on the window thread, and the hook
+// is installed only once it exists.
 void CursorHook(int captured) {
-  if (!filter) return;
   QMetaObject::invokeMethod(
       qApp, [captured] { if (filter) filter->SetCaptured(captured != 0); }, Qt::QueuedConnection);
 }

@@ -44,23 +44,26 @@ uint32_t PlatformMillis() {
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool StartJoinableThread(JoinableThread& t, int (*proc)()) {
-  t.finished = false;
+  // The thread holds only its own reference to the completion record, never `t`.
+  auto completion = std::make_shared<ThreadCompletion>();
   try {
-    t.thread = std::thread([&t, proc] {
+    t.thread = std::thread([completion, proc] {
       proc();
-      std::lock_guard<std::mutex> lock(t.mutex);
-      t.finished = true;
-      t.cond.notify_all();
+      std::lock_guard<std::mutex> lock(completion->mutex);
+      completion->finished = true;
+      completion->cond.notify_all();
     });
   } catch (...) {
     return false;
   }
+  t.completion = std::move(completion);
   return true;
 }
 
 bool JoinThreadFor(JoinableThread& t, int ms, void (*whileWaiting)()) {
   if (!t.thread.joinable()) return true;
   constexpr int SLICE_MS = 5;
+  const std::shared_ptr<ThreadCompletion> completion = t.completion;
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   bool done = false;
   while (!done) {
@@ -68,15 +71,17 @@ bool JoinThreadFor(JoinableThread& t, int ms, void (*whileWaiting)()) {
     if (now >= end) break;
     auto slice = std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(SLICE_MS));
     {
-      std::unique_lock<std::mutex> lock(t.mutex);
-      done = t.cond.wait_for(lock, slice, [&t] { return t.finished; });
+      std::unique_lock<std::mutex> lock(completion->mutex);
+      done = completion->cond.wait_for(lock, slice, [&completion] { return completion->finished; });
     }
     if (!done && whileWaiting) whileWaiting();
   }
   if (done) {
     t.thread.join();
+    t.completion.reset();
     return true;
   }
   t.thread.detach();
+  t.completion.reset();
   return false;
 }

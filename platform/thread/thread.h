@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -84,11 +85,16 @@ uint32_t PlatformMillis();
 void SleepMs(int ms);
 
 // A thread that can be joined with a time limit. `Start` runs `proc` on a new thread.
-struct JoinableThread {
-  std::thread thread;
+// The thread and its joiner share the completion record, so a thread left to run out after a
+// timed-out join keeps it alive however soon the JoinableThread itself is destroyed or reused.
+struct ThreadCompletion {
   std::mutex mutex;
   std::condition_variable cond;
   bool finished = false;
+};
+struct JoinableThread {
+  std::thread thread;
+  std::shared_ptr<ThreadCompletion> completion;
 };
 bool StartJoinableThread(JoinableThread& t, int (*proc)());
 // Waits at most `ms` for the thread to return and joins it; false on time-out (the thread is

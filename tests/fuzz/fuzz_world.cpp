@@ -1,5 +1,6 @@
 // The game around the file readers, reduced to plain values, so that the readers can be fuzzed
 // on their own. Only the fuzz targets link this.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,7 +23,7 @@ int eightBallRules = 0;
 int16_t currentOpponent = 0;
 int tableKind = 1;
 TableProps tableProps;
-uint8_t shotInProgressF = 0;
+std::atomic<uint8_t> shotInProgressF{0};
 uint8_t rewindUnavailableF = 0;
 char primaryPlayerName[PLAYER_NAME_SIZE];
 char secondaryPlayerName[PLAYER_NAME_SIZE];

@@ -1,7 +1,12 @@
 // The shot hand-shake on the wire with a fake clock, and the connection hand-shake between
 // this copy of the game and a peer playing the other side, host and client.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
 #include <atomic>
 
+#include "../shell/test_window.h"
 #include "game/turns.h"
 #include "remote_fixture.h"
 
@@ -211,12 +216,16 @@ TEST_F(ConnectHandshake, ClientSendsConnectOnceAndTheHostPlaysFirst) {
 }
 
 TEST_F(ConnectHandshake, CancelWhileWaitingEndsWithoutAConnection) {
-  std::thread canceller([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    connectAbortF = 1;
+  // The user presses Cancel in the Waiting For Connection box: on the window thread, inside
+  // the loop that waits, as a real press would come.
+  ASSERT_TRUE(EnsureTestWindow());
+  QTimer::singleShot(300, qApp, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "WaitingForConnection" || !w->isVisible()) continue;
+      if (auto* cancel = w->findChild<QAbstractButton*>("cancel")) cancel->click();
+    }
   });
   EXPECT_EQ(Remote_Connect(), 1);
-  canceller.join();
   EXPECT_EQ(remoteState, REMOTE_NONE);
   EXPECT_FALSE(DPSessionOpen());
   EXPECT_EQ(remoteActiveF, 0);

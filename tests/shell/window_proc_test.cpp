@@ -58,12 +58,12 @@ TEST_F(WindowProcTest, CloseAsksAndOnlyOkTerminates) {
   answer = 0;
   MainWndProc({WM_CLOSE, 0, 0, {}});
   EXPECT_EQ(asked, std::vector<int>{159});
-  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_END_ACTION});  // a running shot ends at once
   EXPECT_EQ(resumeRequestF, 1);  // back to the game
 
   answer = 1;
   MainWndProc({WM_CLOSE, 0, 0, {}});
-  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_TERMINATE});
+  EXPECT_EQ(Drain(), (std::vector<uint32_t>{GM_END_ACTION, GM_TERMINATE}));
 }
 
 TEST_F(WindowProcTest, CloseDuringAShotIsRefusedWithoutAsking) {
@@ -71,9 +71,10 @@ TEST_F(WindowProcTest, CloseDuringAShotIsRefusedWithoutAsking) {
   MainWndProc({WM_CLOSE, 0, 0, {}});
   shotInProgressF = 0;
   EXPECT_TRUE(asked.empty());
-  EXPECT_TRUE(Drain().empty());
-  EXPECT_EQ(finishShotF, 1);  // the shot is finished at once, so a second close succeeds
-  finishShotF = 0;
+  // The game thread is asked to finish the shot at once, so a second close succeeds; the window
+  // thread itself writes no game state.
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_END_ACTION});
+  EXPECT_EQ(finishShotF, 0);
 }
 
 TEST_F(WindowProcTest, StartedGameThreadIsAskedForItsDevicesOnce) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "platform/thread/thread.h"
@@ -58,6 +59,27 @@ TEST(JoinableThread, JoinsAFinishedThreadAndGivesUpOnAStuckOne) {
   }));
   EXPECT_FALSE(JoinThreadFor(stuck, 20));
   release.Set();  // let the detached thread run out
+}
+
+TEST(JoinableThread, AThreadLeftToRunOutOwnsItsCompletionRecord) {
+  // The joiner gives up and is destroyed while the thread still runs: the thread's last writes
+  // must land in a record it owns, freed only when the thread is done with it.
+  static AutoResetEvent release;
+  std::weak_ptr<ThreadCompletion> record;
+  {
+    auto joiner = std::make_unique<JoinableThread>();
+    ASSERT_TRUE(StartJoinableThread(*joiner, [] {
+      release.Wait();
+      return 1;
+    }));
+    record = joiner->completion;
+    EXPECT_FALSE(JoinThreadFor(*joiner, 20));
+    EXPECT_FALSE(joiner->completion);
+    EXPECT_FALSE(record.expired());  // the running thread still holds it
+  }
+  release.Set();
+  for (int i = 0; i < 5000 && !record.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(record.expired());
 }
 
 TEST(JoinableThread, ServesTheWaitersWorkWhileJoining) {

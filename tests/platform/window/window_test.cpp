@@ -93,17 +93,18 @@ TEST_F(WindowTest, ResumeStepRunsOnlyAtTheLoopsOwnLevel) {
 }
 
 TEST_F(WindowTest, PostedTextsAndSentCallsFromAnotherThread) {
-  intptr_t result = 0;
+  // The answer crosses threads: the loop watches it as an atomic.
+  std::atomic<intptr_t> result{0};
   std::thread other([&] {
     PostWindowMessage(WM_USER + 19, 159, 1, "a text");
     result = SendWindowMessage(MSG_SENT, 20, 2);  // waits for the window thread
   });
-  while (result == 0) {
+  while (result.load() == 0) {
     PumpWindowEvents();
     SleepMs(1);
   }
   other.join();
-  EXPECT_EQ(result, 42);
+  EXPECT_EQ(result.load(), 42);
   EXPECT_NE(std::find(seen.begin(), seen.end(), WM_USER + 19), seen.end());
 }
 

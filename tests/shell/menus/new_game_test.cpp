@@ -12,6 +12,7 @@
 #include "../test_window.h"
 #include "game/game_loop.h"
 #include "game/game_messages.h"
+#include "platform/bytes/byte_order.h"
 #include "platform/dialog/qt_dialog.h"
 #include "players/player_database.h"
 #include "players/tournament.h"
@@ -142,7 +143,8 @@ TEST_F(NewGameTest, EightBallBetweenTwoPlayersOnTheBarTable) {
   ASSERT_NE(seats[1].record, nullptr);
   EXPECT_EQ(seats[1].record->name, "Bob");
   EXPECT_STREQ(secondaryPlayerName, "Bob");
-  EXPECT_EQ(game.parks.load(), 1);  // a possible search is stopped with the game thread parked
+  // A possible search is stopped, and the first turn counted, with the game thread parked.
+  EXPECT_EQ(game.parks.load(), 2);
   // The chosen properties are handed over, then the new game.
   ASSERT_GE(posted.size(), 2u);
   size_t props = posted.size(), newGame = posted.size();
@@ -153,9 +155,11 @@ TEST_F(NewGameTest, EightBallBetweenTwoPlayersOnTheBarTable) {
   ASSERT_LT(props, posted.size());
   ASSERT_LT(newGame, posted.size());
   EXPECT_LT(props, newGame);
-  EXPECT_EQ(payloads[props].size(), 20u);
-  EXPECT_EQ(tableProps.preset, PRESET_PRO);
-  EXPECT_EQ(tableProps.tableSpeedSlider, 200);  // Pro's sliders on this table
+  // The properties travel in the message; the window thread leaves the game's copy alone.
+  ASSERT_EQ(payloads[props].size(), 20u);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(payloads[props].data());
+  EXPECT_EQ(static_cast<int32_t>(GetLe32(bytes)), PRESET_PRO);
+  EXPECT_EQ(static_cast<int32_t>(GetLe32(bytes + 4)), 200);  // Pro's sliders on this table
   EXPECT_EQ(resumeRequestF, 1);
 }
 
