@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/bmp_codec.h"
+#include "platform/registry/registry.h"
 #include "display/ddraw.h"
 
 namespace {
@@ -45,15 +46,8 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
 
 // The data tree: beside the executable, else under the current directory.
 std::string DataFolder() {
-  char exe[1024];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = 0;
-    std::filesystem::path p = std::filesystem::path(exe).parent_path() / "data";
-    std::error_code ec;
-    if (std::filesystem::is_directory(p, ec)) return p.string();
-  }
-  return "data";
+  const std::string install = RegInstallFolder();
+  return install.empty() ? std::string("data") : install + "/data";
 }
 
 // Data look-ups ignore letter case: an exact name first, else the first entry of the folder

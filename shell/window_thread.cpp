@@ -50,6 +50,7 @@ namespace {
 
 constexpr const char* kWindowTitle = "Baizeworks Parlor (TM)";
 constexpr const char* kRosterLibrary = "libprofile.so";
+constexpr const char* kInstalledPluginFolder = "../lib/baizeworks-parlor";
 constexpr int DIALOG_MISSING_OPPONENTS = 312;
 constexpr int DIALOG_NO_MEMORY = 326;
 constexpr int DIALOG_SOUND_ERROR = 369;
@@ -175,8 +176,26 @@ int FileExists(const std::string& path) {
 
 int CheckWindowsVersion() { return 1; }  // every system this build runs on is supported
 
+namespace {
+
+// The plug-ins sit in the install folder of a build, or for an installed game in its library
+// folder beside the executable's (bin/../lib/baizeworks-parlor).
+std::string PluginFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::path(installDir) / kRosterLibrary, ec)) return installDir;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path lib = (exe.parent_path() / kInstalledPluginFolder).lexically_normal();
+    if (fs::exists(lib / kRosterLibrary, ec)) return lib.string();
+  }
+  return installDir;
+}
+
+}  // namespace
+
 int LoadOpponentProfiles() {
-  void* library = LoadDynLib(installDir, kRosterLibrary);
+  void* library = LoadDynLib(PluginFolder(), kRosterLibrary);
   using GetArray = int (*)(const void** records);
   auto get = library ? reinterpret_cast<GetArray>(DynLibSymbol(library, "GetOpponentArrayAddress"))
                      : nullptr;
@@ -245,7 +264,7 @@ int WinMain(const std::string& commandLine) {
     installDir = std::filesystem::current_path(ec).string();
   }
   // The renderer plug-ins live in the install folder, wherever the program was started from.
-  rendererFolder = installDir;
+  rendererFolder = PluginFolder();
   if (!CheckUserFolders()) return 0;
   autosavePath = AutosavePath();
 

@@ -280,18 +280,6 @@ bool WriteStoreFile(const Store& s) {
   return ok;
 }
 
-// Where the game's data tree is: the executable's folder, or the share folder beside it.
-std::string InstallFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  fs::path dir = exe.parent_path();
-  if (fs::is_directory(dir / "data", ec)) return dir.string();
-  fs::path share = (dir / kShareFolder).lexically_normal();
-  if (fs::is_directory(share / "data", ec)) return share.string();
-  return "";
-}
-
 bool IsAppPathsKey(const std::string& lowerName) {
   std::string prefix = kAppPathsPrefix;
   if (lowerName.rfind(prefix, 0) != 0) return false;
@@ -360,7 +348,7 @@ long RegOpenKey(RegRoot root, const char* subKey, RegKey** key) {
   *key = nullptr;
   std::string lower = Lower(NormalKeyName(subKey));
   if (root == RegRoot::LocalMachine) {
-    if (!IsAppPathsKey(lower) || InstallFolder().empty()) return REG_NOT_FOUND;
+    if (!IsAppPathsKey(lower) || RegInstallFolder().empty()) return REG_NOT_FOUND;
     *key = new RegKey{root, lower};
     return REG_OK;
   }
@@ -400,7 +388,7 @@ long RegQueryValue(RegKey* key, const char* name, uint32_t* type, uint8_t* data,
   if (!key || !name) return REG_BAD_ARG;
   if (key->root == RegRoot::LocalMachine) {
     if (Lower(name) != "path") return REG_NOT_FOUND;
-    std::string folder = InstallFolder();
+    std::string folder = RegInstallFolder();
     if (folder.empty()) return REG_NOT_FOUND;
     Value v;
     v.type = REG_SZ;
@@ -476,4 +464,20 @@ long RegDeleteKey(RegRoot root, const char* subKey) {
   --s.openKeys;
   if (!s.keys.erase(lower)) return REG_NOT_FOUND;
   return WriteStoreFile(s) ? REG_OK : REG_WRITE_FAULT;
+}
+
+std::string RegInstallFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return RegInstallFolderOf(exe.parent_path().string());
+}
+
+std::string RegInstallFolderOf(const std::string& exeFolder) {
+  std::error_code ec;
+  const fs::path dir = exeFolder;
+  if (fs::is_directory(dir / "data", ec)) return dir.string();
+  fs::path share = (dir / kShareFolder).lexically_normal();
+  if (fs::is_directory(share / "data", ec)) return share.string();
+  return "";
 }

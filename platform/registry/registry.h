@@ -53,5 +53,10 @@ long RegDeleteKey(RegRoot root, const char* subKey);
 
 // The file the CurrentUser keys are kept in.
 std::string RegStorePath();
+// Where the game's data tree is ("data/" beneath it): the executable's folder, or an installed
+// game's share folder beside it (bin/../share/baizeworks-parlor); empty when neither holds one.
+std::string RegInstallFolder();
+// The same for an executable in `exeFolder`.
+std::string RegInstallFolderOf(const std::string& exeFolder);
 // The errno of the last write of that file that failed (REG_WRITE_FAULT), 0 when none did.
 int RegLastWriteError();

@@ -125,11 +125,15 @@ Canvas SpinFrame(int frame) {
   return c;
 }
 
-Canvas WindowIcon() {
-  Canvas c(32, 32);
-  RoundRect(c, 0, 0, 32, 32, 6, FromHex(0x2E9A4C), FromHex(0x0E5224));
-  Sphere(c, 13, 17, 10.5f, FromHex(0x161616), 0, 8);
-  Sphere(c, 24, 10, 6.2f, FromHex(0xF2F0E6), 0, 0);
+// The window icon at 32 pixels; the desktop's icon is the same picture drawn larger.
+constexpr int kDesktopIconSize = 128;
+
+Canvas WindowIcon(int size = 32) {
+  const float k = size / 32.0f;
+  Canvas c(size, size);
+  RoundRect(c, 0, 0, float(size), float(size), 6 * k, FromHex(0x2E9A4C), FromHex(0x0E5224));
+  Sphere(c, 13 * k, 17 * k, 10.5f * k, FromHex(0x161616), 0, 8);
+  Sphere(c, 24 * k, 10 * k, 6.2f * k, FromHex(0xF2F0E6), 0, 0);
   return c;
 }
 
@@ -255,10 +259,14 @@ Canvas TitleSplash() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: bitmap_gen DATA_DIR\n");
+    std::fprintf(stderr, "usage: bitmap_gen DATA_DIR [DESKTOP_ICON.png]\n");
     return 2;
   }
   outDir = argv[1];
+  if (argc > 2 && !WritePngRgba(argv[2], WindowIcon(kDesktopIconSize))) {
+    std::fprintf(stderr, "bitmap_gen: cannot write %s\n", argv[2]);
+    ++failures;
+  }
   std::filesystem::create_directories(outDir + "/bitmaps");
   std::filesystem::create_directories(outDir + "/BZPARLORD");
 

@@ -493,3 +493,69 @@ bool WriteBmp8(const std::string& path, const Indexed& image) {
   const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
   return std::fclose(f) == 0 && ok;
 }
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+void PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  PutBe32(out, uint32_t(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBe32(out, Crc32(out.data() + start, out.size() - start));
+}
+
+}  // namespace
+
+bool WritePngRgba(const std::string& path, const Canvas& image) {
+  // Rows of RGBA, each after filter byte 0.
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < image.height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb c = image.At(x, y);
+      const float a = std::clamp(image.AlphaAt(x, y), 0.0f, 1.0f);
+      for (float v : {c.r, c.g, c.b}) raw.push_back(uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)));
+      raw.push_back(uint8_t(std::lround(a * 255)));
+    }
+  }
+  // zlib stream of stored deflate blocks.
+  std::vector<uint8_t> z = {0x78, 0x01};
+  constexpr size_t kBlock = 65535;
+  for (size_t at = 0; at < raw.size() || at == 0; at += kBlock) {
+    const size_t n = std::min(kBlock, raw.size() - at);
+    z.push_back(at + n >= raw.size() ? 1 : 0);
+    z.push_back(uint8_t(n)), z.push_back(uint8_t(n >> 8));
+    z.push_back(uint8_t(~n)), z.push_back(uint8_t(~n >> 8));
+    z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+    if (raw.empty()) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
+  PutBe32(z, (b << 16) | a);
+
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBe32(header, uint32_t(image.width));
+  PutBe32(header, uint32_t(image.height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  PngChunk(out, "IHDR", header);
+  PngChunk(out, "IDAT", z);
+  PngChunk(out, "IEND", {});
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -62,3 +62,5 @@ Indexed Quantize(const std::vector<const Canvas*>& images, int maxColours, const
                  std::vector<Indexed>* each);
 Indexed QuantizeOne(const Canvas& image, int maxColours, const Rgb& keyColour, bool dither);
 bool WriteBmp8(const std::string& path, const Indexed& image);
+// A true-colour PNG with alpha (stored, uncompressed deflate), for the desktop's icon themes.
+bool WritePngRgba(const std::string& path, const Canvas& image);
