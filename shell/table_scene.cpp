@@ -54,8 +54,9 @@ const char* TableScenePath(int kind, int hardware, char* buffer, int size) {
   buffer[0] = '\0';
   if (kind < TABLE_KIND_FIRST || kind > TABLE_KIND_LAST) return buffer;
   std::string folder = installDir + "/data/scene";
-  std::snprintf(buffer, static_cast<size_t>(size), "%s/%s%s", folder.c_str(), tableSceneNames[kind],
-                hardware ? "_d3d.scn" : "_16.scn");
+  // An 8-bit display draws its rooms in palette colours: those scenes carry the room's palette.
+  const char* suffix = hardware ? "_d3d.scn" : GetBitsPerPixel() == 8 ? "_8.scn" : "_16.scn";
+  std::snprintf(buffer, static_cast<size_t>(size), "%s/%s%s", folder.c_str(), tableSceneNames[kind], suffix);
   return buffer;
 }
 

@@ -16,12 +16,28 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kIconSize = 19;
 constexpr int kSplashWidth = 640, kSplashHeight = 480;
 constexpr int kSplashColours = 236;     // what fits an 8-bit display beside the static colours
-constexpr int kBanner8Colours = 40;     // shared by the eight 8-bit banners, merged at entry 10
-constexpr int kTile8Colours = 40;       // placed just below entry 90
+// The 8-bit display palette: the banners' colours merged at entry 10 (10..25), the room's own
+// colours (26..65), the panel tile placed just below entry 90 (66..89), then the ball ramps.
+constexpr int kBanner8Entries = 16;
+// Banner palette positions left unused: they land on entries 17, 18 and 22, the cloth shades
+// that the game rewrites after the banners were fitted.
+constexpr int kBanner8Unused[3] = {7, 8, 12};
+constexpr int kTile8Colours = 24;
 const Rgb kKey = {1.0f, 0.0f, 1.0f};    // the transparent colour, palette entry 0
 
 std::string outDir;
 int failures = 0;
+
+// Inserts an unused palette entry (the key colour, which no opaque pixel has) at each of the
+// positions, in ascending order, moving the pixels of the later entries up.
+void LeaveUnused(Indexed& image, const int (&positions)[3]) {
+  for (int at : positions) {
+    if (at > int(image.palette.size())) image.palette.resize(size_t(at), image.palette[0]);
+    image.palette.insert(image.palette.begin() + at, image.palette[0]);
+    for (uint8_t& p : image.pixels)
+      if (p >= at) ++p;
+  }
+}
 
 void Save(const std::string& relative, const Indexed& image) {
   const std::string path = outDir + "/" + relative;
@@ -280,7 +296,8 @@ int main(int argc, char** argv) {
   std::vector<const Canvas*> all;
   for (const Canvas& b : banners) all.push_back(&b);
   std::vector<Indexed> shared;
-  Quantize(all, kBanner8Colours, kKey, false, &shared);
+  Quantize(all, kBanner8Entries - 3, kKey, false, &shared);
+  for (Indexed& banner : shared) LeaveUnused(banner, kBanner8Unused);
   for (int i = 0; i < 8; ++i) {
     Save(Resource(kBanner8Ids[i]), shared[size_t(i)]);
     Save(Resource(kBannerRgbIds[i]), QuantizeOne(banners[size_t(i)], 256, kKey, false));

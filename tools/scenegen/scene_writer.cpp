@@ -1,9 +1,11 @@
 // Leaves, planes and the little-endian writer of the scene file.
 #include "tools/scenegen/scene_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -238,4 +240,93 @@ bool GenScene::Write(const std::string& path) const {
   if (!f) return false;
   bool ok = std::fwrite(out.b.data(), 1, out.b.size(), f) == out.b.size();
   return std::fclose(f) == 0 && ok;
+}
+
+// The 8-bit display palette as the game lays it out: 10..25 the status banners' colours, 26..65
+// the room's own colours, 66..89 the panel background, 96..239 the ball shade ramps. Inside the
+// room's part some entries are the game's: 27 a cloth shade, 29 the pocket marker, 31 and 41
+// the cue's butt and shaft; 22 and 18 (cloth shades, in the banners' part, which leaves them
+// unused) colour the cloth and the undersides of the cushions.
+namespace {
+
+constexpr int kRoomFirst = 26, kRoomLast = 65;
+constexpr int kClothTop = 22, kClothUnder = 18, kClothSide = 27;
+constexpr int kMarkerEntry = 29, kCueButtEntry = 31, kCueShaftEntry = 41;
+constexpr uint32_t kCueButt = Rgb(70, 34, 16), kCueShaft = Rgb(226, 204, 160);
+constexpr double kLevel = 0.05;  // on the snooker table |normal y| below this is a side face
+constexpr double kSame = 1e-9;
+constexpr int kSnookerTable = 2;
+
+int Channel(uint32_t rgb, int k) { return int((rgb >> (8 * k)) & 255); }
+
+long Distance(uint32_t a, uint32_t b) {
+  long d = 0;
+  for (int k = 0; k < 3; ++k) d += long(Channel(a, k) - Channel(b, k)) * (Channel(a, k) - Channel(b, k));
+  return d;
+}
+
+}  // namespace
+
+bool GenScene::WritePaletted(const std::string& path, uint32_t clothRgb, uint32_t markerRgb) const {
+  GenScene s = *this;
+  s.version = 4;
+  s.paletteFirst = kRoomFirst;
+  std::vector<uint32_t> entries(kRoomLast - kRoomFirst + 1, clothRgb);
+  std::vector<bool> fixed(entries.size(), false);
+  auto pin = [&](int entry, uint32_t rgb) {
+    entries[size_t(entry - kRoomFirst)] = rgb;
+    fixed[size_t(entry - kRoomFirst)] = true;
+  };
+  pin(kClothSide, clothRgb);
+  pin(kMarkerEntry, markerRgb);
+  pin(kCueButtEntry, kCueButt);
+  pin(kCueShaftEntry, kCueShaft);
+  // The room's other colours, most used first, into the free entries; any beyond them take the
+  // nearest colour placed.
+  std::map<uint32_t, int> uses;
+  for (const GenLeaf& l : leaves)
+    for (const GenPolygon& p : l.polygons)
+      if (p.rgb != clothRgb && p.rgb != markerRgb) ++uses[p.rgb];
+  std::vector<std::pair<int, uint32_t>> order;
+  for (const auto& [rgb, n] : uses) order.push_back({-n, rgb});
+  std::sort(order.begin(), order.end());
+  std::map<uint32_t, int> entryOf;
+  size_t next = 0;
+  for (const auto& [n, rgb] : order) {
+    while (next < entries.size() && fixed[next]) ++next;
+    if (next == entries.size()) break;
+    entries[next] = rgb;
+    entryOf[rgb] = int(next) + kRoomFirst;
+    ++next;
+  }
+  for (const auto& [n, rgb] : order) {
+    if (entryOf.count(rgb)) continue;
+    int best = kRoomFirst;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (Distance(entries[i], rgb) < Distance(entries[size_t(best - kRoomFirst)], rgb)) best = int(i) + kRoomFirst;
+    entryOf[rgb] = best;
+  }
+  s.palette.clear();
+  for (uint32_t rgb : entries)
+    for (int k = 0; k < 3; ++k) s.palette.push_back(uint8_t(Channel(rgb, k)));
+  for (GenLeaf& l : s.leaves)
+    for (GenPolygon& p : l.polygons) {
+      if (p.rgb == markerRgb) {
+        p.rgb = kMarkerEntry;
+      } else if (p.rgb == clothRgb) {
+        // The shade by the face's normal as the deeper modes give the cushions (y points down:
+        // a face whose normal points up is a top).
+        const V3& n = l.normals[size_t(p.plane)];
+        const bool axisAligned = std::fabs(n.x) < kSame || std::fabs(n.z) < kSame;
+        if (tableKind == kSnookerTable)
+          p.rgb = std::fabs(n.y) < kLevel ? kClothSide : n.y < 0 ? kClothTop : kClothUnder;
+        else if (!axisAligned || std::fabs(n.y) < kSame)
+          p.rgb = kClothSide;
+        else
+          p.rgb = n.y < 0 ? kClothTop : kClothUnder;
+      } else {
+        p.rgb = uint32_t(entryOf[p.rgb]);
+      }
+    }
+  return s.Write(path);
 }

@@ -53,4 +53,8 @@ struct GenScene {
                   const std::vector<float>* uv = nullptr, int slot = 0, int variant = 0);
   int AddNode(int kind, int splitType, double value, int first, int second);
   bool Write(const std::string& path) const;
+  // The same room as a version-4 scene for 8-bit displays: its colours become entries of the
+  // room's own part of the display palette (see scene_writer.cpp); the cloth colour clothRgb
+  // takes the cloth's entries, markerRgb the pocket marker's.
+  bool WritePaletted(const std::string& path, uint32_t clothRgb, uint32_t markerRgb) const;
 };

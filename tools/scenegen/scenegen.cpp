@@ -568,6 +568,11 @@ bool BuildScene(const RoomStyle& st, const std::string& folder) {
     std::fprintf(stderr, "scenegen: cannot write %s\n", path.c_str());
     return false;
   }
+  const std::string path8 = folder + "/" + st.name + "_8.scn";
+  if (!s.WritePaletted(path8, kCushion, kPocketMarker)) {
+    std::fprintf(stderr, "scenegen: cannot write %s\n", path8.c_str());
+    return false;
+  }
   return WriteSceneTextures(folder + "/" + st.name + "_16.tex", st.name) &&
          WriteBallTextures(folder + "/" + st.name + "_16.dig");
 }

@@ -1,0 +1,173 @@
+// The same racked table drawn at 8 bits per pixel through the palette and at 16 bits: the two
+// pictures agree within what the palette and the 565 format can hold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/motion.h"
+#include "core/table_kind.h"
+#include "display/ddraw.h"
+#include "display/gfx.h"
+#include "game/camera.h"
+#include "platform/ddraw/presenter.h"
+#include "scene/ball_draw.h"
+#include "scene/clip.h"
+#include "scene/cue_stick.h"
+#include "scene/display_list.h"
+#include "scene/frame.h"
+#include "scene/renderer.h"
+#include "scene/scene_model.h"
+#include "scene/scene_services.h"
+#include "scene/table_geometry.h"
+#include "shell/window_proc.h"
+#include "tests/scene/look_at.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+void Rack() {
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    balls[i] = TableBall{};
+    balls[i].phase = i < 10 ? 1 : PHASE_OFF_TABLE;
+    balls[i].orient[0] = 1;
+    balls[i].changed = 1;
+    balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
+    balls[i].pattern = 0;
+  }
+  balls[0].pos[2] = -tableGeometry.tableHalfLength / 2;
+  for (int n = 1; n < 10; ++n) {
+    balls[n].pos[0] = ((n - 1) % 3 - 1) * 2.2;
+    balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + ((n - 1) / 3) * 2.0;
+  }
+}
+
+class DepthRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DDFaultsReset();
+    DDDesktopSetSize(1024, 768);
+    DDDesktopSetBitsPerPixel(16);
+    PresenterSetClientSize(640, 480);
+    rendererFolder = BZ_BIN_DIR;
+    fAppActive = 1;
+    list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
+    displayListBuffer = list.data();
+    cueVisibleF = 0;
+    drawBackground = 1;
+    Init3DModels();
+  }
+  void TearDown() override {
+    displayListBuffer = nullptr;
+    GfxTerm();
+    DrvClose();
+    fullScreen = 0;
+    shadedTable = 1;
+    noTextures = 0;
+  }
+
+  // A full-screen mode of that depth with the backroom loaded and racked, seen from behind the
+  // head string; the frame as shown, in 8-bit colour channels.
+  std::vector<Rgb> Draw(int bits) {
+    fullScreen = 1;
+    EXPECT_EQ(GfxInit(), 0);
+    EXPECT_NE(SelectRenderer(0, 0, bits), nullptr);
+    EXPECT_EQ(DDSetMode(640, 480, bits, 0), 0);
+    EXPECT_EQ(bitsPerPixel, bits);
+    DDCreatePalette(paletteRGB);
+    viewWidth = viewHeight = 0;
+    GfxRecalcLayout();
+    viewCentreX = viewWidth / 2;
+    viewCentreY = viewHeight / 2;
+    focalLength = viewWidth * 0.8;
+    GfxRecalcLayout();
+    SetCueMaterials(bits);
+    SetBallDrawMode(0);
+    // The room in palette colours at 8 bits, in RGB colours otherwise.
+    const std::string path = std::string(BZ_DATA_DIR) + "/scene/backroom" + (bits == 8 ? "_8" : "_16") + ".scn";
+    EXPECT_EQ(LoadSceneFile(path.c_str(), 1), 0);
+    Rack();
+    LookAt(0, -40, -tableGeometry.tableHalfLength - 60, 0, 0, 0);
+    EXPECT_EQ(DDFillRect(GfxRect{0, 0, 480, 640}, SURF_BACK, 0, 0), 1);
+    sceneDirtyF = 1;
+    DrawFrame();
+    std::vector<Rgb> out = Shown(bits);
+    GfxTerm();
+    DrvClose();
+    return out;
+  }
+
+  std::vector<Rgb> Shown(int bits) const {
+    DDPaletteEntry entries[256] = {};
+    if (bits == 8) DDPaletteGetEntries(DDSurfGetPalette(FrontBuffer), 0, 256, entries);
+    int pitch = 0;
+    const uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    std::vector<Rgb> out;
+    for (int y = 0; y < viewRect.height; ++y)
+      for (int x = 0; x < viewRect.width; ++x) {
+        const uint8_t* p = m + size_t(viewRect.y + y) * pitch;
+        if (bits == 8) {
+          const DDPaletteEntry& e = entries[p[viewRect.x + x]];
+          out.push_back({e.red, e.green, e.blue});
+        } else {
+          uint16_t v;
+          std::memcpy(&v, p + (viewRect.x + x) * 2, 2);
+          out.push_back({(v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3});
+        }
+      }
+    return out;
+  }
+
+  // BZ_SCENE_DUMP=folder writes the picture as a PPM file for a look by eye.
+  void Dump(const std::vector<Rgb>& picture, const char* name) const {
+    const char* folder = std::getenv("BZ_SCENE_DUMP");
+    if (!folder) return;
+    std::FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", int(viewRect.width), int(viewRect.height));
+    for (const Rgb& c : picture) {
+      const uint8_t rgb[3] = {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)};
+      std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+  }
+
+  std::vector<uint8_t> list;
+};
+
+}  // namespace
+
+// With flat balls, flat cloth and no textures both depths draw the same polygons in the same
+// palette colours: a pixel differs by the 565 rounding of its colour, except on the cushions'
+// noses, which only the deeper modes light, and at shadow edges, which the 8-bit mode draws in
+// one flat shade.
+TEST_F(DepthRenderTest, EightBitFrameMatchesTheSixteenBitFrameOfTheSameScene) {
+  shadedTable = 0;
+  noTextures = 1;
+  const std::vector<Rgb> deep = Draw(16);
+  Dump(deep, "depth16");
+  const std::vector<Rgb> paletted = Draw(8);
+  Dump(paletted, "depth8");
+  ASSERT_EQ(deep.size(), paletted.size());
+  ASSERT_FALSE(deep.empty());
+  size_t close = 0, lit = 0;
+  double sum = 0;
+  for (size_t i = 0; i < deep.size(); ++i) {
+    const Rgb& a = deep[i];
+    const Rgb& b = paletted[i];
+    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    close += d <= 8;  // 565 drops the low three bits of red and blue, two of green
+    sum += d;
+    lit += b.r + b.g + b.b > 0;
+  }
+  EXPECT_GT(lit, deep.size() / 2);  // the table fills the view
+  EXPECT_GT(double(close) / double(deep.size()), 0.95) << close << " of " << deep.size();
+  EXPECT_LT(sum / double(deep.size()), 3.0);
+}
