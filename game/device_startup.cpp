@@ -54,7 +54,7 @@ constexpr int kDialogFontTooLarge = 157;
 constexpr int kButtonNewFont = 1037;
 constexpr int kStringNoMemory = 58159;
 constexpr int kSplashMilliseconds = 3000;
-constexpr int kNoKey = 255;
+constexpr int kNoKey = 0;  // what ReadKeyCode returns while no key was pressed
 constexpr int kSafeWidth = 640, kSafeHeight = 480, kSafeBits = 16;
 const char* const kSplashFiles[] = {"QMLogo8.bmp", "nrv640.bmp", "bzti640.bmp"};
 
@@ -69,6 +69,26 @@ void CheckWindowRect() {
 }
 
 int BallDrawModeForDisplay() { return GetBitsPerPixel() != 8 && lightedBalls ? 1 : 0; }
+
+// The pixel format a mode switch started from: the scene's materials and textures, the cue's
+// colours and the cloth were converted for it.
+struct DrawnForm {
+  int bits;
+  uint32_t greenMask;
+};
+DrawnForm CurrentDrawnForm() { return {bitsPerPixel, displayPixelFormat.greenMask}; }
+
+// After a switch into another pixel format (8 bits and back, 555 and 565), what was converted
+// for the old one is built again, as a change of renderer does.
+void RebuildForNewForm(const DrawnForm& before) {
+  const DrawnForm now = CurrentDrawnForm();
+  if (now.bits == before.bits && (now.bits == 8 || now.greenMask == before.greenMask)) return;
+  InitCueModel();
+  LoadTableScene(tableKind, 1);
+  SetCueMaterials(bitsPerPixel);
+  SetBallDrawMode(BallDrawModeForDisplay());
+  ApplyClothColor();
+}
 
 // Not enough video memory for 3D hardware in a window: fall back to the software renderer.
 // Returns 0 ready for the caller to repeat its mode step, else a failure code.
@@ -294,6 +314,7 @@ int FullScreenMode(int position, int quiet) {
     ForceFont(mode.width);
   else if (!FitStatusFont(mode.width))
     return 0;
+  const DrawnForm before = CurrentDrawnForm();
   if (!GfxFullScreenMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate)) {
     DisplayMode first = displayModeMenuModes[DISPLAY_MODE_MENU_FIRST];
     if (first.width <= 0) first = DisplayMode{kSafeWidth, kSafeHeight, kSafeBits, 0};
@@ -302,6 +323,7 @@ int FullScreenMode(int position, int quiet) {
     PostAck(kDialogVideoMemoryMode);
     position = DISPLAY_MODE_MENU_FIRST;
   }
+  RebuildForNewForm(before);
   displayModeMenuPos = position;
   PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());
   return 1;
@@ -324,6 +346,7 @@ int DesktopWindowMode() {
     }
     if (!fitted) return 0;
   }
+  const DrawnForm before = CurrentDrawnForm();
   if (!GfxWindowMode()) {
     if (softwareOnly) return 0;
     hardware3DF = 0;
@@ -337,6 +360,8 @@ int DesktopWindowMode() {
     SetBallDrawMode(BallDrawModeForDisplay());
     ApplyClothColor();
     PostAck(kDialogVideoMemoryWindow);
+  } else {
+    RebuildForNewForm(before);
   }
   displayModeMenuPos = 0;
   PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());

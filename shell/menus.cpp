@@ -600,8 +600,10 @@ void UpdateMenuBarState() {
 
 // --- display modes -----------------------------------------------------------------------------
 
+// The 4:3 modes from 640 pixels wide, at every depth the game draws in (8, 15 and 16 bits).
 int ModeMenuAccepts(const DisplayMode& m) {
-  return m.bitsPerPixel == 16 && m.width >= 640 && m.height * 4 == m.width * 3;
+  const bool depth = m.bitsPerPixel == 8 || m.bitsPerPixel == 15 || m.bitsPerPixel == 16;
+  return depth && m.width >= 640 && m.height * 4 == m.width * 3;
 }
 
 void BuildDisplayModeMenu(int first) {

@@ -175,22 +175,32 @@ class DisplayModeMenuTest : public MenuTreeTest {
   }
 };
 
-TEST_F(DisplayModeMenuTest, ListsThe4By3HighColourModesAndChecksTheOneInUse) {
-  const DisplayMode modes[] = {{640, 480, 16, 0}, {640, 480, 8, 0},   {1280, 1024, 16, 0},
-                               {800, 600, 16, 0}, {800, 600, 16, 75}, {512, 384, 16, 0},
-                               {1024, 768, 16, 0}, {800, 600, 16, 60}};
+TEST_F(DisplayModeMenuTest, ListsThe4By3ModesOfEveryDrawnDepthAndChecksTheOneInUse) {
+  const DisplayMode modes[] = {{640, 480, 16, 0},  {640, 480, 8, 0},   {1280, 1024, 16, 0}, {800, 600, 16, 0},
+                               {800, 600, 16, 75}, {512, 384, 16, 0},  {1024, 768, 16, 0},  {800, 600, 16, 60},
+                               {800, 600, 15, 0},  {800, 600, 32, 0},  {640, 480, 24, 0}};
   fullScreen = 1;
   fullScreenRefresh = 75;
-  BuildDisplayModeMenuFrom(1, modes, 8);
-  EXPECT_EQ(Labels(), (std::vector<std::string>{"Desktop Window", "-", "640x480 16 bpp", "800x600 16 bpp",
-                                                "800x600 16 bpp 75 Hz", "1024x768 16 bpp",
-                                                "800x600 16 bpp 60 Hz"}));
+  BuildDisplayModeMenuFrom(1, modes, 11);
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"Desktop Window", "-", "640x480 16 bpp", "640x480 8 bpp",
+                                                "800x600 16 bpp", "800x600 16 bpp 75 Hz", "1024x768 16 bpp",
+                                                "800x600 16 bpp 60 Hz", "800x600 15 bpp"}));
   // Two modes match the setting (one gives no refresh rate): the last of them is checked.
-  EXPECT_EQ(displayModeMenuPos, 4);
-  EXPECT_TRUE(IsMenuItemChecked(Modes(), 4, MF_BYPOSITION));
-  EXPECT_EQ(GetMenuItemId(Modes(), 5), 10005);
-  EXPECT_EQ(displayModeMenuModes[5].width, 1024);
+  EXPECT_EQ(displayModeMenuPos, 5);
+  EXPECT_TRUE(IsMenuItemChecked(Modes(), 5, MF_BYPOSITION));
+  EXPECT_EQ(GetMenuItemId(Modes(), 6), 10006);
+  EXPECT_EQ(displayModeMenuModes[6].width, 1024);
+  EXPECT_EQ(displayModeMenuModes[3].bitsPerPixel, 8);
   EXPECT_EQ(fullScreen, 1);
+  // An 8-bit setting finds its own item, not the 16-bit mode of the same size.
+  fullScreenWidth = 640;
+  fullScreenHeight = 480;
+  fullScreenBitDepth = 8;
+  fullScreenRefresh = 0;
+  BuildDisplayModeMenuFrom(0, modes, 11);
+  EXPECT_EQ(displayModeMenuPos, 3);
+  EXPECT_TRUE(IsMenuItemChecked(Modes(), 3, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenuItemChecked(Modes(), 2, MF_BYPOSITION));
 }
 
 TEST_F(DisplayModeMenuTest, WithoutAListedModeFullScreenFallsBackToTheDesktopWindow) {
