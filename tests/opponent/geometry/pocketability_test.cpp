@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "geometry_fixture.h"
 
 namespace {
@@ -403,3 +405,82 @@ TEST_F(PlanningTest, KickPotWindowRefusesAnUnknownRail) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MaskSet {
+  uint8_t mask[23];
+  double windows[23][6][2][2];
+};
+
+MaskSet CurrentMasks() {
+  MaskSet m;
+  std::memcpy(m.mask, pocketBlockMask, sizeof m.mask);
+  std::memcpy(m.windows, ballPocketWindows, sizeof m.windows);
+  return m;
+}
+
+// The masks a build from scratch gives for the present positions.
+MaskSet FreshMasks() {
+  KeepPocketMasksWhileUnmoved(false);
+  BuildPocketMasks();
+  return CurrentMasks();
+}
+
+// The masks, and the windows of the pockets they leave open (a closed pocket's slot keeps
+// whatever it held).
+void ExpectSameMasks(const MaskSet& got, const MaskSet& want, const char* what) {
+  EXPECT_EQ(std::memcmp(got.mask, want.mask, sizeof got.mask), 0) << what;
+  for (int b = 0; b < 23; ++b)
+    for (int k = 0; k < 6; ++k)
+      if (!(want.mask[b] & (1u << k)))
+        EXPECT_EQ(std::memcmp(got.windows[b][k], want.windows[b][k], sizeof got.windows[b][k]), 0)
+            << what << ": ball " << b << " pocket " << k;
+}
+
+}  // namespace
+
+// With rebuilds from unchanged positions skipped, every build still leaves the masks that a
+// build from scratch gives, whatever moved or was rewritten in between.
+TEST_F(PlanningTest, KeptPocketMasksAlwaysMatchAFreshBuild) {
+  PlaceBall(0, 0.0, -30.0);
+  PlaceBall(1, 3.0, 10.0);
+  PlaceBall(2, -8.0, 20.0);
+  PlaceBall(3, 4.0, 14.0);
+  const double before[2] = {aiBallPositions[3][0], aiBallPositions[3][1]};
+  const MaskSet atStart = FreshMasks();
+
+  KeepPocketMasksWhileUnmoved(true);
+  BuildPocketMasks();
+  ExpectSameMasks(CurrentMasks(), atStart, "first build");
+
+  // A ball moves: the next build follows it.
+  PlaceBall(3, -2.0, 22.0);
+  const MaskSet moved = FreshMasks();
+  ASSERT_TRUE(moved.mask[1] != atStart.mask[1] ||
+              std::memcmp(moved.windows[1], atStart.windows[1], sizeof moved.windows[1]) != 0)
+      << "ball 3 must shade ball 1 in one of its places";
+  KeepPocketMasksWhileUnmoved(true);
+  PlaceBall(3, before[0], before[1]);
+  BuildPocketMasks();
+  PlaceBall(3, -2.0, 22.0);
+  BuildPocketMasks();
+  ExpectSameMasks(CurrentMasks(), moved, "after a ball moved");
+
+  // One ball's mask rebuilt on other positions, then the positions put back: the set is mixed
+  // and must be built again.
+  PlaceBall(3, before[0], before[1]);
+  BuildPocketMasks();
+  PlaceBall(3, -2.0, 22.0);
+  PocketMaskForBall(1, ballPocketWindows[1]);
+  PlaceBall(3, before[0], before[1]);
+  BuildPocketMasks();
+  ExpectSameMasks(CurrentMasks(), atStart, "after a single rebuild elsewhere");
+
+  // Masks restored from elsewhere are forgotten by whoever restored them.
+  std::memset(ballPocketWindows, 0, sizeof ballPocketWindows);
+  ForgetPocketMasks();
+  BuildPocketMasks();
+  ExpectSameMasks(CurrentMasks(), atStart, "after a restore");
+  KeepPocketMasksWhileUnmoved(false);
+}
