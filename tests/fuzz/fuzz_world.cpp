@@ -12,15 +12,12 @@
 #include "shell/file_report.h"
 #include "shell/snapshot.h"
 
-MatchState matchState;
-MatchState matchStateBackup;
+// The match state and its settings come from the rules' own match_state.cpp, whose range checks
+// the reader uses.
+
 TableBall savedBalls[BALL_SLOTS];
 TableBall balls[BALL_SLOTS];
 int ballCount = 16;
-int16_t gameType = 0;
-int16_t playMode = 1;
-int eightBallRules = 0;
-int16_t currentOpponent = 0;
 int tableKind = 1;
 TableProps tableProps;
 std::atomic<uint8_t> shotInProgressF{0};

@@ -15,11 +15,11 @@ common=(players/player_database.cpp players/players_file.cpp shell/autosave.cpp 
 "$cxx" "${flags[@]}" tests/fuzz/players_file_fuzz.cpp "${common[@]}" tests/fuzz/fuzz_stubs.cpp \
   -o "$out/players_file_fuzz"
 "$cxx" "${flags[@]}" tests/fuzz/game_file_fuzz.cpp "${common[@]}" shell/game_file.cpp \
-  players/tournament_state.cpp tests/fuzz/fuzz_world.cpp \
+  players/tournament_state.cpp rules/match_state.cpp tests/fuzz/fuzz_world.cpp \
   -o "$out/game_file_fuzz"
 
 "$cxx" "${flags[@]}" tests/fuzz/movie_fuzz.cpp media/movie_player.cpp media/movie_sound.cpp \
-  media/movie_codecs.cpp platform/ddraw/ddraw_device.cpp platform/ddraw/presenter.cpp platform/sound/*.cpp \
+  media/movie_codecs.cpp platform/ddraw/*.cpp platform/sound/*.cpp \
   $(pkg-config --cflags --libs Qt6Gui openal) -fPIC -o "$out/movie_fuzz"
 
 # Seeds: a current game file, one with a tournament, an old version, the legacy form and a
