@@ -391,7 +391,17 @@ void GamePaint(void*) {
   GfxCopyBackToFront();
 }
 
+void SetInactivePriority(int inactive) {
+  static bool refusalLogged = false;
+  const ThreadPriorityResult result = SetThreadIdlePriority(inactive);
+  if (!result.changed && !refusalLogged) {
+    refusalLogged = true;
+    DebugLog(1, "Game thread priority unchanged: %s", result.reason ? result.reason : "");
+  }
+}
+
 void RestoreOnActivate() {
+  SetInactivePriority(0);
   InputAcquire(gdiModeF ? 0 : 1);
   if (movieShowingF) MovieNotifyActivation(fAppActive);
   if (!gameInitialisedF) return;
@@ -416,17 +426,7 @@ void RestoreOnActivate() {
 }
 
 void ApplyDisplayPreferences(const uint8_t* prefs) {
-void SetInactivePriority(int inactive) {
-  static bool refusalLogged = false;
-  const ThreadPriorityResult result = SetThreadIdlePriority(inactive);
-  if (!result.changed && !refusalLogged) {
-    refusalLogged = true;
-    DebugLog(1, "Game thread priority unchanged: %s", result.reason ? result.reason : "");
-  }
-}
-
   static int appliedSoftwareOnly = -1;
-  SetInactivePriority(0);
   if (appliedSoftwareOnly < 0) appliedSoftwareOnly = softwareOnly;
   uint8_t wantedSoftwareOnly = prefs && prefs[PREF_USE_3D_HARDWARE] == 0 ? 1 : 0;
   softwareOnly = wantedSoftwareOnly;

@@ -373,6 +373,7 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       if (fAppActive) {
         RestoreOnActivate();
       } else {
+        SetInactivePriority(1);
         InputAcquire(0);
         if (movieShowingF) MovieNotifyActivation(fAppActive);
       }
@@ -387,7 +388,6 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     // GM_GAME_THREAD_STARTED, GM_CALL_SHOT, GM_REMOVE_STATUS_ALERT, GM_DRAWTEST and unknown
     // codes change nothing here.
     default: break;
-        SetInactivePriority(1);
   }
   if (msg.wait) messageDoneEvent.Set();
 }
