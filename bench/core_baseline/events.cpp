@@ -1,0 +1,420 @@
+// The event scheduler and the step loop: a frozen copy of core/events.cpp as it stood before the
+// event loop was made cheaper. bench/core_bench.cpp runs it beside the live core, in a
+// namespace of its own over the same shared records, and checks that both give the same
+// events and the same final positions.
+#include "core/events.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/airborne.h"
+#include "core/ball_collision.h"
+#include "core/cloth_predict.h"
+#include "core/playback.h"
+#include "core/table_kind.h"
+#include "core/table_mesh.h"
+#include "core/table_response.h"
+#include "core/snooker_mesh.h"
+#include "core/vec_math.h"
+#include "bench/core_baseline/baseline.h"
+
+namespace core_baseline {
+
+namespace {
+
+// Unit direction from a mesh element (as the predictions see it) to a ball centre; false when
+// the centre lies on the element.
+bool MeshAwayDirection(const TablePiece& tp, int kind, int element, const double* P, double* away) {
+  if (kind == MESH_KIND_FACE) {
+    for (int i = 0; i < 3; ++i) away[i] = tp.faces[element].normal[i];
+    return true;
+  }
+  double foot[3];
+  if (kind == MESH_KIND_VERTEX) {
+    for (int i = 0; i < 3; ++i) foot[i] = tp.vertices[element][i];
+  } else {
+    const double* A = tp.edges[element].ends[0];
+    const double* B = tp.edges[element].ends[1];
+    double u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const double len2 = Dot3(u, u);
+    double t = len2 > 0.0 ? ((P[0] - A[0]) * u[0] + (P[1] - A[1]) * u[1] + (P[2] - A[2]) * u[2]) / len2 : 0.0;
+    t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    for (int i = 0; i < 3; ++i) foot[i] = A[i] + t * u[i];
+  }
+  for (int i = 0; i < 3; ++i) away[i] = P[i] - foot[i];
+  return Normalize3(away) > 0.0;
+}
+
+constexpr double SAME_INSTANT = 1e-6;
+constexpr double NEAR_PAIR_WINDOW = 0.0625;
+constexpr double SLOW_SPEED = 0.125;
+constexpr int PAIR_JOIN_LIMIT = 45;
+constexpr int ZERO_STEP_NEAR_LIMIT = 46;
+
+bool Rolls(MotionPhase p) { return p == PHASE_ROLLING || p == PHASE_SLIDING; }
+
+void Append(int ball, EventCode code) {
+  if (eventCount + 2 > EVENT_PAIR_CNT * 2) return;
+  eventPairs[eventCount / 2].ball = ball;
+  eventPairs[eventCount / 2].code = code;
+  eventCount += 2;
+}
+
+void Offer(int ball, EventCode code, double t) {
+  if (t > nextEventTime) return;
+  if (t < nextEventTime) {
+    eventCount = 0;
+    nextEventTime = t;
+  }
+  Append(ball, code);
+}
+
+bool IsHandledPair(int i, int j) {
+  for (int k = 0; k + 1 < handledPairCount; k += 2) {
+    if (handledPairs[k] == i && handledPairs[k + 1] == j) return true;
+  }
+  return false;
+}
+
+void OwnMotionEvents(BallState* next) {
+  for (int p = 0; p < eventCount / 2; ++p) {
+    const int b = eventPairs[p].ball;
+    if (eventPairs[p].code != b || b < 0 || b >= BALL_SLOTS) continue;
+    BallState* s = &next[b];
+    MotionSegment* seg = &motionSegments[b];
+    seg->startTime = simClock;
+    switch (s->phase) {
+      case PHASE_SPINNING:
+        core_baseline::StopBall(s);
+        break;
+      case PHASE_ROLLING:
+        if (s->rate > SLOW_SPEED) {
+          core_baseline::SpinInPlace(s);
+        } else {
+          core_baseline::StopBall(s);
+        }
+        break;
+      case PHASE_SLIDING:
+        if (s->speed > SLOW_SPEED) {
+          s->phase = PHASE_ROLLING;
+        } else if (s->rate > SLOW_SPEED) {
+          core_baseline::SpinInPlace(s);
+        } else {
+          core_baseline::StopBall(s);
+        }
+        break;
+      default:
+        break;
+    }
+    core_baseline::LoadMotionSegment(s, seg);
+  }
+}
+
+int OtherBallOf(EventCode code) {
+  if (code < EVENT_LANDING || code >= (1 << EVENT_KIND_SHIFT)) return -1;
+  const int other = ((code & EVENT_BALL_MASK) >> EVENT_BALL_SHIFT) - 1;
+  return other >= 0 && other < BALL_SLOTS ? other : -1;
+}
+}  // namespace
+
+void ReloadSegment(const BallState* state, MotionSegment* segment) {
+  core_baseline::LoadMotionSegment(state, segment);
+  segment->startTime = simClock;
+  if (segment->phase == PHASE_SLIDING) core_baseline::UpdateSlipVector(segment);
+}
+
+void CopyTableToQueue(double) {
+  handledPairCount = 0;
+  rewindUnavailableF = 1;
+  simClock = 0.0;
+  stateTimes[0] = 0.0;
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    BallState& s = stateQueue[b];
+    const TableBall& t = balls[b];
+    s.phase = t.phase == PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+    std::memcpy(s.pos, t.pos, sizeof s.pos);
+    std::memcpy(s.orient, t.orient, sizeof s.orient);
+    s.speed = 0.0;
+    s.rate = 0.0;
+    s.dir[0] = 0.0;
+    s.dir[1] = 0.0;
+    s.dir[2] = 1.0;
+    s.axis[0] = 1.0;
+    s.axis[1] = 0.0;
+    s.axis[2] = 0.0;
+  }
+}
+
+void ResetEventPredictions() {
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    ballPredictions[b].time = NO_EVENT_TIME;
+    ballPredictions[b].valid = 0;
+    ballPredictions[b].code = b;
+    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[b][j] = NO_EVENT_TIME;
+    MotionSegment* seg = &motionSegments[b];
+    core_baseline::LoadMotionSegment(&stateQueue[b], seg);
+    seg->startTime = 0.0;
+    seg->skid[0] = seg->skid[1] = seg->skid[2] = 0.0;
+    seg->skidSpeed = 0.0;
+    if (seg->phase == PHASE_SLIDING) core_baseline::UpdateSlipVector(seg);
+  }
+  stateSlot = 0;
+  nextStateSlot = 1;
+  stateRecordIndex = 0;
+  nextRecordIndex = BALL_SLOTS;
+  queuedSteps = 1;
+}
+
+void SelectEarliestEvents() {
+  nextEventTime = NO_EVENT_TIME;
+  eventCount = 0;
+  exactEventCount = -1;
+  const BallState* cur = &stateQueue[stateRecordIndex];
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    if (cur[b].phase == PHASE_REST || cur[b].phase == PHASE_OFF_TABLE) continue;
+    const BallPrediction& p = ballPredictions[b];
+    if (p.code == b && p.time != NO_EVENT_TIME) Offer(b, b, p.time - simClock);
+  }
+  int before = eventCount;
+  double earlier = nextEventTime;
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    if (cur[b].phase == PHASE_REST || cur[b].phase == PHASE_OFF_TABLE) continue;
+    const BallPrediction& p = ballPredictions[b];
+    if (p.code != b && p.time != NO_EVENT_TIME) Offer(b, p.code, p.time - simClock);
+  }
+  // A table contact at exactly the time of an own motion change waits for the next step.
+  if (nextEventTime == earlier) eventCount = before;
+
+  pairLeadBall = 255;
+  before = eventCount;
+  earlier = nextEventTime;
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    const MotionPhase pi = cur[i].phase;
+    if (!(Rolls(pi) || pi == PHASE_AIRBORNE)) continue;
+    for (int j = 0; j < BALL_SLOTS; ++j) {
+      if (j == i) continue;
+      const MotionPhase pj = cur[j].phase;
+      if (pj == PHASE_OFF_TABLE) continue;
+      const bool still = pj == PHASE_REST || pj == PHASE_SPINNING;
+      if (!still && j < i) continue;
+      double& entry = pairTimeRows[i][j];
+      if (entry == NO_EVENT_TIME || entry == NO_CONTACT_TIME) continue;
+      if (std::fabs(entry - simClock) < SAME_INSTANT && IsHandledPair(i, j)) {
+        entry = NO_EVENT_TIME;
+        continue;
+      }
+      const double t = entry - simClock;
+      if (t > nextEventTime) continue;
+      if (t < nextEventTime) {
+        eventCount = 0;
+        nextEventTime = t;
+        Append(i, j);
+        pairLeadBall = static_cast<uint8_t>(i);
+        pairMovingF = Rolls(pj) ? 1 : 0;
+        continue;
+      }
+      if (i != pairLeadBall || pairMovingF || eventCount > PAIR_JOIN_LIMIT) continue;
+      if (!Rolls(pj)) {
+        Append(i, j);
+      } else {
+        eventCount = 0;
+        Append(i, j);
+        pairMovingF = 1;
+      }
+    }
+  }
+  if (nextEventTime == earlier) {
+    eventCount = before;
+  } else {
+    exactEventCount = eventCount;
+    if (!pairMovingF) {
+      const int lead = pairLeadBall;
+      for (int j = 0; j < BALL_SLOTS; ++j) {
+        if (j == lead) continue;
+        const MotionPhase pj = cur[j].phase;
+        if (Rolls(pj) || pj == PHASE_OFF_TABLE) continue;
+        const double entry = pairTimeRows[lead][j];
+        if (entry == NO_EVENT_TIME || entry == NO_CONTACT_TIME) continue;
+        const double late = (entry - simClock) - nextEventTime;
+        if (!(late > 0.0 && late <= NEAR_PAIR_WINDOW)) continue;
+        if (nextEventTime == 0.0 && eventCount >= ZERO_STEP_NEAR_LIMIT) continue;
+        Append(lead, j);
+      }
+    }
+  }
+  if (nextEventTime > SAME_INSTANT) handledPairCount = 0;
+}
+
+void FindNextEvent() {
+  core_baseline::PredictBallEvents();
+  core_baseline::PredictPairEvents();
+  core_baseline::SelectEarliestEvents();
+  int ball = 0;
+  EventCode code = 0;
+  const double t = PredictAirborneEvents(&stateQueue[stateRecordIndex], nextEventTime, &ball, &code);
+  if (t <= nextEventTime) {
+    eventCount = 0;
+    Append(ball, code);
+    nextEventTime = t;
+  }
+}
+
+void InvalidateBallPredictions(int ball) {
+  if (ball < 0 || ball >= BALL_SLOTS) return;
+  for (int j = 0; j < BALL_SLOTS; ++j) {
+    pairTimeRows[ball][j] = NO_EVENT_TIME;
+    pairTimeRows[j][ball] = NO_EVENT_TIME;
+  }
+  ballPredictions[ball].valid = 0;
+}
+
+void InvalidateEventBalls() {
+  for (int p = 0; p < eventCount / 2; ++p) {
+    EventPair& e = eventPairs[p];
+    const int other = OtherBallOf(e.code);
+    if (e.code > EVENT_LANDING && other >= 0) e.code = other;
+    core_baseline::InvalidateBallPredictions(e.ball);
+    if (e.code >= 0 && e.code < EVENT_CUSHION_NEG_X) core_baseline::InvalidateBallPredictions(e.code);
+  }
+}
+
+// A ball that takes part in a new event moves differently afterwards: contacts resolved
+// earlier at this instant that involve it no longer stand for its present motion, and a
+// pair pushed together again must be resolved again rather than pass through each other.
+void ForgetHandledPairsOfEventBalls() {
+  bool involved[BALL_SLOTS] = {};
+  for (int p = 0; p < eventCount / 2; ++p) {
+    const int b = eventPairs[p].ball;
+    if (b >= 0 && b < BALL_SLOTS) involved[b] = true;
+    const EventCode c = eventPairs[p].code;
+    if (c >= 0 && c < BALL_SLOTS) involved[c] = true;
+    const int other = OtherBallOf(c);
+    if (other >= 0) involved[other] = true;
+  }
+  int kept = 0;
+  for (int k = 0; k + 1 < handledPairCount; k += 2) {
+    const int a = handledPairs[k], b = handledPairs[k + 1];
+    if ((a < BALL_SLOTS && involved[a]) || (b < BALL_SLOTS && involved[b])) continue;
+    handledPairs[kept] = handledPairs[k];
+    handledPairs[kept + 1] = handledPairs[k + 1];
+    kept += 2;
+  }
+  handledPairCount = kept;
+}
+
+void ProcessEvents() {
+  core_baseline::AdvanceAllBalls();
+  core_baseline::ForgetHandledPairsOfEventBalls();
+  BallState* next = &stateQueue[nextRecordIndex];
+  const EventCode c = eventPairs[0].code;
+  if (c >= 0 && c < EVENT_CUSHION_NEG_X) {
+    if (c == eventPairs[0].ball) {
+      OwnMotionEvents(next);
+    } else {
+      core_baseline::BallContactEvents();
+    }
+  } else if (c >= EVENT_LANDING || c < 0) {
+    core_baseline::DispatchTableEvent(next, motionSegments, eventPairs[0]);
+  } else {
+    PocketEvents();
+    CushionEvents();
+    JawSegmentEvents();
+    JawPointEvents();
+  }
+  core_baseline::InvalidateEventBalls();
+  if (nextEventTime != 0.0) {
+    stateRecordIndex = nextRecordIndex;
+    nextRecordIndex = NextRecordIndexOf(nextRecordIndex);
+    stateSlot = nextStateSlot;
+    nextStateSlot = (nextStateSlot + 1) & (STATE_QUEUE_CNT - 1);
+    ++queuedSteps;
+  } else {
+    // A step of zero length changes the current step in place.
+    std::memcpy(&stateQueue[stateRecordIndex], next, BALL_SLOTS * sizeof(BallState));
+  }
+}
+
+int AppendFinalState() {
+  std::memcpy(&stateQueue[nextRecordIndex], &stateQueue[stateRecordIndex], BALL_SLOTS * sizeof(BallState));
+  stateTimes[nextStateSlot] = NO_EVENT_TIME;
+  stateRecordIndex = nextRecordIndex;
+  nextRecordIndex = NextRecordIndexOf(nextRecordIndex);
+  stateSlot = nextStateSlot;
+  nextStateSlot = (nextStateSlot + 1) & (STATE_QUEUE_CNT - 1);
+  ++queuedSteps;
+  return queuedSteps;
+}
+
+void DropOffTable(BallState* state, MotionSegment* segment) {
+  state->phase = segment->phase = PHASE_OFF_TABLE;
+  state->speed = segment->speed = 0.0;
+  state->pos[0] = segment->pos[0] = OFF_TABLE_MARK;
+  state->pos[2] = segment->pos[2] = OFF_TABLE_MARK;
+}
+
+double DropIntoPocket(BallState* state, MotionSegment* segment) {
+  const double impact = std::fabs(state->speed * state->dir[1]);
+  state->phase = segment->phase = PHASE_OFF_TABLE;
+  segment->speed = state->speed;
+  state->pos[0] = segment->pos[0] = OFF_TABLE_MARK;
+  state->pos[2] = segment->pos[2] = OFF_TABLE_MARK;
+  return impact;
+}
+
+void DispatchTableEvent(BallState* nextStep, MotionSegment* segments, const EventPair& pair) {
+  const int b = pair.ball;
+  if (b < 0 || b >= BALL_SLOTS) return;
+  BallState* s = &nextStep[b];
+  MotionSegment* seg = &segments[b];
+  seg->startTime = simClock;
+  const EventCode code = pair.code;
+  if (code == EVENT_OFF_TABLE) {
+    core_baseline::DropOffTable(s, seg);
+    return;
+  }
+  if (code == EVENT_LANDING) {
+    const double impact = BounceOnSlate(s);
+    core_baseline::ReloadSegment(s, seg);
+    QueueLandingSound(impact);
+    return;
+  }
+  const int kind = EventMeshKind(code);
+  if (kind != 0) {
+    const int piece = EventMeshPiece(code) - 1, element = EventMeshElement(code) - 1;
+    if (piece < 0 || piece >= tablePieceCount || element < 0 || !tablePieces) return;
+    const TablePiece& tp = tablePieces[piece];
+    double impact = 0.0;
+    if (kind == MESH_KIND_VERTEX) {
+      if (element >= tp.vertexCount) return;
+      impact = MeshVertexResponse(s, tp.vertices[element], code);
+    } else if (kind == MESH_KIND_EDGE) {
+      if (element >= tp.edgeCount) return;
+      double roundNormal[3];
+      if (tp.templateIndex < 2 && element == 2) {
+        impact = CushionNoseResponse(s, &tp.edges[element].ends[0][0]);
+      } else if (tableKind == TABLE_SNOOKER && RoundJawEdgeNormal(s, roundNormal, code)) {
+        impact = MeshFaceResponse(s, roundNormal, code);
+      } else {
+        impact = MeshEdgeResponse(s, &tp.edges[element].ends[0][0], code);
+      }
+    } else {
+      if (element >= tp.faceCount) return;
+      impact = MeshFaceResponse(s, tp.faces[element].normal, code);
+    }
+    double away[3];
+    if (MeshAwayDirection(tp, kind, element, s->pos, away)) KeepLeavingMesh(s, away);
+    core_baseline::ReloadSegment(s, seg);
+    QueueRailSound(impact);
+    return;
+  }
+  const int other = OtherBallOf(code);
+  if (other >= 0) {
+    const double impact = core_baseline::AirborneBallCollision(s, &nextStep[other]);
+    core_baseline::ReloadSegment(s, seg);
+    core_baseline::ReloadSegment(&nextStep[other], &segments[other]);
+    QueueClickSound(impact);
+    return;
+  }
+  if (code & EVENT_POCKET_MASK) QueuePocketSound(core_baseline::DropIntoPocket(s, seg));
+}
+}  // namespace core_baseline
