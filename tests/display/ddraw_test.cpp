@@ -80,6 +80,34 @@ TEST_F(DisplayTest, PaletteWritesOnlyTheProgramsEntries) {
   EXPECT_EQ(colorTable[37], 37u);  // 8-bit: the table is the identity
 }
 
+// A range that reaches below entry 10 or above 245 writes only its part inside 10..245; a
+// range wholly outside writes nothing. Each write also shows at once in the presenter's view of
+// the palette, without a new frame.
+TEST_F(DisplayTest, PaletteRangesAreClippedToTheProgramsEntries) {
+  ASSERT_EQ(Start(1, 640, 480, 8), 0);
+  struct Range {
+    int first, count;
+    int lowWritten, highWritten;  // -1: nothing written
+  } ranges[] = {{0, 256, 10, 245}, {5, 10, 10, 14}, {240, 16, 240, 245}, {100, 1, 100, 100},
+                {0, 10, -1, -1},   {246, 10, -1, -1}, {0, 0, -1, -1},   {9, 2, 10, 10}};
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(std::to_string(r.first) + " + " + std::to_string(r.count));
+    uint8_t before[256][3];
+    for (auto& e : before) e[0] = e[1] = e[2] = 11;
+    ASSERT_EQ(DDCreatePalette(before), 1);
+    uint8_t rgb[256][3];
+    for (int i = 0; i < 256; ++i) rgb[i][0] = rgb[i][1] = rgb[i][2] = uint8_t(i);
+    ASSERT_EQ(DDSetPaletteEntries(r.first, r.count, rgb), 1);
+    DDPaletteEntry entries[256];
+    DDPaletteGetEntries(ddPalette, 0, 256, entries);
+    for (int i = 0; i < 256; ++i) {
+      const bool written = r.lowWritten >= 0 && i >= r.lowWritten && i <= r.highWritten;
+      const int expected = written ? i : (i >= 10 && i <= 245) ? 11 : savedSystemPalette[i].red;
+      EXPECT_EQ(entries[i].red, expected) << i;
+    }
+  }
+}
+
 TEST_F(DisplayTest, ColourTableFollowsThePixelFormat) {
   struct Case {
     int bits;

@@ -304,6 +304,21 @@ TEST(BmpPalette, ShiftMakesRoomForTheLowStaticColours) {
   FreeImage(img);
 }
 
+// An image with room to spare keeps all its colours, ten entries higher, and its pixels follow.
+TEST(BmpPalette, ShiftOfASmallImageMovesEveryColourUpByTen) {
+  BmpImage img = GreyImage(20);
+  uint8_t* bytes = ImagePaletteBytes(img);
+  for (int i = 0; i < 20; ++i) bytes[i * 3] = uint8_t(100 + i);  // red tells the colours apart
+  ShiftImagePalette(img);
+  EXPECT_EQ(img.colorCount, 30);
+  bytes = ImagePaletteBytes(img);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(bytes[(10 + i) * 3], 100 + i) << i;
+    EXPECT_EQ(img.pixels[i], 10 + i) << i;
+  }
+  FreeImage(img);
+}
+
 TEST(BmpDump, HeaderAndRowsOfA565Frame) {
   // Two rows of three 16-bit pixels with a pitch of 8 bytes.
   const uint16_t red565 = 0xF800, green565 = 0x07E0, blue565 = 0x001F, mid = (10 << 11) | (33 << 5) | 7;

@@ -12,6 +12,7 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "display/ddraw.h"
+#include "display/status_bitmaps.h"
 #include "display/gfx.h"
 #include "game/camera.h"
 #include "platform/ddraw/presenter.h"
@@ -170,4 +171,46 @@ TEST_F(DepthRenderTest, EightBitFrameMatchesTheSixteenBitFrameOfTheSameScene) {
   EXPECT_GT(lit, deep.size() / 2);  // the table fills the view
   EXPECT_GT(double(close) / double(deep.size()), 0.95) << close << " of " << deep.size();
   EXPECT_LT(sum / double(deep.size()), 3.0);
+}
+
+// The parts of the 8-bit palette stay apart once a room is loaded: the banners were fitted into
+// 10..25 away from the cloth shades, the panel tile sits in 66..89, and every polygon of the room
+// uses the cloth shades or the room's own entries 26..65. A room scene of the other colour form
+// is refused.
+TEST_F(DepthRenderTest, EightBitPaletteKeepsBannersTileAndRoomApart) {
+  fullScreen = 1;
+  ASSERT_EQ(GfxInit(), 0);
+  ASSERT_NE(SelectRenderer(0, 0, 8), nullptr);
+  ASSERT_EQ(DDSetMode(640, 480, 8, 0), 0);
+  const std::string folder = std::string(BZ_DATA_DIR) + "/scene/";
+  for (const char* room : {"backroom", "snooker", "hawg_pen", "corner_room"}) {
+    SCOPED_TRACE(room);
+    EXPECT_EQ(LoadSceneFile((folder + room + "_16.scn").c_str(), 1), 2);
+    ASSERT_EQ(LoadSceneFile((folder + room + "_8.scn").c_str(), 1), 0);
+    ASSERT_GT(bspLeafCount, 0);
+    for (int l = 1; l <= bspLeafCount; ++l)
+      for (int i = 0; i < bspLeaves[l].polygonCount; ++i) {
+        const uint32_t c = bspLeaves[l].materials[i].colour;
+        EXPECT_TRUE(c == 18 || c == 22 || c == 27 || (c >= 26 && c <= 65)) << "leaf " << l << ": " << c;
+      }
+    for (const StatusBitmap& b : bannerBitmaps) {
+      ASSERT_NE(b.image.pixels, nullptr);
+      const uint8_t key = ImagePaletteBytes(b.image)[0];
+      for (int p = 0; p < b.image.width * b.image.height; ++p) {
+        const int v = b.image.pixels[p];
+        if (v == key) continue;
+        EXPECT_TRUE(v >= 11 && v <= 25 && v != 17 && v != 18 && v != 22) << v;
+      }
+    }
+    const BmpImage& tile = panelBackground.image;
+    ASSERT_NE(tile.pixels, nullptr);
+    for (int p = 0; p < tile.width * tile.height; ++p) EXPECT_TRUE(tile.pixels[p] >= 66 && tile.pixels[p] <= 89);
+  }
+  // The other way round at 16 bits (refused before its header is read: it has no textures).
+  GfxTerm();
+  DrvClose();
+  ASSERT_EQ(GfxInit(), 0);
+  ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
+  ASSERT_EQ(DDSetMode(640, 480, 16, 0), 0);
+  EXPECT_NE(LoadSceneFile((folder + "backroom_8.scn").c_str(), 1), 0);
 }
