@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/game_clock.h"
 #include "media/wave_file.h"
 #include "shell/debug_log.h"
 
@@ -21,6 +22,8 @@ const SoundSlotSpec soundSlotSpecs[SOUND_SLOT_COUNT] = {
 SndDevice* directSound = nullptr;
 SndBuffer* primarySoundBuffer = nullptr;
 SoundSlot* soundSlots[SOUND_SLOT_COUNT] = {};
+uint32_t soundMergeWindowMs = SOUND_MERGE_MIN_MS;
+SoundStartObserver soundStartObserver = nullptr;
 int32_t soundCreateResult = SND_OK;
 
 namespace {
@@ -29,6 +32,12 @@ constexpr uint32_t PRIMARY_RATE = 22050;
 constexpr int MASTER_FULL = 100;
 constexpr int MASTER_STEP = 25;
 constexpr int MASTER_FLOOR = -2500;
+
+int ClampVolume(int volume) {
+  if (volume > SND_VOLUME_MAX) return SND_VOLUME_MAX;
+  if (volume < SND_VOLUME_MIN) return SND_VOLUME_MIN;
+  return volume;
+}
 
 }  // namespace
 
@@ -93,6 +102,7 @@ int DSEnable(void* window) {
     DSRelease();
     return 0;
   }
+  SndSetVolume(primarySoundBuffer, SOUND_MIX_HEADROOM);
   SndPlay(primarySoundBuffer, SND_PLAY_LOOPING);
   return 1;
 }
@@ -206,8 +216,7 @@ int DSPlaySoundObject(SoundSlot* sound, uint32_t flags) {
 
 int DSSetSoundVolume(SoundSlot* sound, int volume) {
   if (!sound) return 0;
-  if (volume > SND_VOLUME_MAX) volume = SND_VOLUME_MAX;
-  if (volume < SND_VOLUME_MIN) volume = SND_VOLUME_MIN;
+  volume = ClampVolume(volume);
   int ok = 1;
   for (int i = 0; i < sound->bufferCount; i++)
     if (SndSetVolume(sound->buffers[i], volume) != SND_OK) ok = 0;
@@ -225,6 +234,9 @@ int DSStopSound(SoundSlot* sound) {
 
 int DSInitSounds() {
   if (!DSEnable(nullptr)) return 0;
+  // Sounds started within one mixing period begin on the same output sample.
+  const uint32_t period = SndGetMixPeriodMs(directSound);
+  soundMergeWindowMs = period > SOUND_MERGE_MIN_MS ? period : SOUND_MERGE_MIN_MS;
   for (int slot = 0; slot < SOUND_SLOT_COUNT; slot++) {
     if (soundSlots[slot]) continue;
     soundSlots[slot] =
@@ -248,25 +260,50 @@ void DSSetMasterVolume(int level) {
   for (SoundSlot* sound : soundSlots) DSSetSoundVolume(sound, volume);
 }
 
+namespace {
+
+// A start less than the merge window after the slot's latest one joins it: copies of one
+// recording started together would add up in phase. The joined start sounds at the
+// loudest volume asked of it. Every recording outlasts the window, so the latest start's
+// buffer is still sounding.
+bool JoinLatestStart(int slot, SoundSlot* sound, int volume, uint32_t now) {
+  if (!sound->startBuffer || now - sound->startMs >= soundMergeWindowMs) return false;
+  if (volume > sound->startVolume) {
+    if (SndSetVolume(sound->startBuffer, volume) != SND_OK) DebugLog(2, "DSP Set Sound Failed");
+    sound->startVolume = volume;
+  }
+  if (soundStartObserver)
+    soundStartObserver(slot, sound->startBuffer, sound->startVolume, sound->startMs);
+  return true;
+}
+
+}  // namespace
+
 int DSPlaySound(int slot, int volume) {
   if (!directSound) return 0;
   if (slot < 0 || slot >= SOUND_SLOT_COUNT || !soundSlots[slot]) {
     DebugLog(2, "DSP sound NULL");
     return 0;
   }
+  SoundSlot* sound = soundSlots[slot];
+  volume = ClampVolume(volume);
+  const uint32_t now = ClockReadTime();
+  if (JoinLatestStart(slot, sound, volume, now)) return 1;
   // Only the buffer about to play takes the new volume, so that the earlier plays of the
   // same effect still sounding keep their own loudness.
-  SndBuffer* buffer = DSNextFreeBuffer(soundSlots[slot]);
+  SndBuffer* buffer = DSNextFreeBuffer(sound);
   if (!buffer) {
     DebugLog(2, "DSP Play Failed");
     return 0;
   }
-  if (volume > SND_VOLUME_MAX) volume = SND_VOLUME_MAX;
-  if (volume < SND_VOLUME_MIN) volume = SND_VOLUME_MIN;
   if (SndSetVolume(buffer, volume) != SND_OK) DebugLog(2, "DSP Set Sound Failed");
   if (SndPlay(buffer, 0) != SND_OK) {
     DebugLog(2, "DSP Play Failed");
     return 0;
   }
+  sound->startBuffer = buffer;
+  sound->startMs = now;
+  sound->startVolume = volume;
+  if (soundStartObserver) soundStartObserver(slot, buffer, volume, now);
   return 1;
 }

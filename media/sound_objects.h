@@ -13,6 +13,10 @@ struct SoundSlot {
   int bufferCount;         // at least 1
   int current;             // the buffer played last
   SndBuffer** buffers;
+  // The latest start, which later starts inside the merge window join.
+  SndBuffer* startBuffer;  // null before the first start
+  uint32_t startMs;        // game clock time of that start
+  int startVolume;         // the loudest volume asked of it
 };
 
 struct SoundSlotSpec {
@@ -24,6 +28,23 @@ extern const SoundSlotSpec soundSlotSpecs[SOUND_SLOT_COUNT];
 extern SndDevice* directSound;
 extern SndBuffer* primarySoundBuffer;
 extern SoundSlot* soundSlots[SOUND_SLOT_COUNT];
+
+// Starts of one slot less than this many milliseconds after the slot's latest start join
+// it: at least one mixing period of the output, where they would add up in phase.
+constexpr uint32_t SOUND_MERGE_MIN_MS = 10;
+extern uint32_t soundMergeWindowMs;
+
+// The output's own volume (hundredths of a dB), set on the primary buffer: the loudest
+// moment of a hard break (a click of every kind starting together at the loudest volumes
+// the impacts ask, over the tails of earlier ones) then stays within full scale, and every
+// sound keeps its level against the others.
+constexpr int SOUND_MIX_HEADROOM = -300;
+
+// Called for every play that sounds, with the buffer that sounds it, its volume and the game
+// clock time that buffer started; a start merged into an earlier one reports that one again
+// (same buffer and time, the loudest volume). Null when nobody listens; tests record with it.
+using SoundStartObserver = void (*)(int slot, const SndBuffer* buffer, int volume, uint32_t startMs);
+extern SoundStartObserver soundStartObserver;
 
 int DSEnable(void* window);
 void DSRelease();

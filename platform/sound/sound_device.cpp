@@ -503,6 +503,15 @@ void SndMarkBufferLost(SndBuffer* b) {
   b->shared->lost = true;
 }
 
+uint32_t SndGetMixPeriodMs(SndDevice* device) {
+  if (!device) return 0;
+  Guard guard(device->lock);
+  ALCint refresh = 0;
+  alcGetIntegerv(device->alDevice, ALC_REFRESH, 1, &refresh);
+  if (refresh <= 0) return 0;
+  return static_cast<uint32_t>((1000 + refresh - 1) / refresh);
+}
+
 int64_t SndGetDeviceClock(SndDevice* device) {
   if (!device || !alcIsExtensionPresent(device->alDevice, "ALC_SOFT_device_clock")) return -1;
   auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(

@@ -111,6 +111,10 @@ int32_t SndRestore(SndBuffer* buffer);
 // The linear gain of a volume in hundredths of a decibel: 10^(volume/2000), 0 at -10000.
 float SndVolumeToGain(int32_t volume);
 
+// Milliseconds of one mixing period of the output (rounded up): sounds started within one
+// period begin on the same output sample. 0 when the device cannot tell.
+uint32_t SndGetMixPeriodMs(SndDevice* device);
+
 // Microseconds of sound the device has put out since it opened (its own clock, which runs
 // with the output rather than the wall clock); -1 when the device cannot tell.
 int64_t SndGetDeviceClock(SndDevice* device);

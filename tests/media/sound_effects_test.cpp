@@ -32,7 +32,9 @@ TEST_F(SoundEffects, MasterVolumeSetsEveryBuffer) {
 }
 
 TEST_F(SoundEffects, AnotherPlayLeavesTheSoundingOneItsVolume) {
+  FakeGameClock clock;
   ASSERT_EQ(DSPlaySound(1, -600), 1);
+  clock.Advance(soundMergeWindowMs);
   ASSERT_EQ(DSPlaySound(1, -3000), 1);
   int32_t first = 0, second = 0;
   SndGetVolume(soundSlots[1]->buffers[0], &first);
@@ -111,7 +113,11 @@ uint32_t PlayPosition(SndBuffer* b) {
 TEST_F(LongRecordings, ThirteenthClickRestartsTheOldest) {
   SoundSlot* s = soundSlots[1];
   ASSERT_NE(s, nullptr);
-  for (int i = 0; i < 12; i++) ASSERT_EQ(DSPlaySound(1, 0), 1);
+  FakeGameClock clock;  // each click far enough after the last to start on its own
+  for (int i = 0; i < 12; i++) {
+    ASSERT_EQ(DSPlaySound(1, 0), 1);
+    clock.Advance(soundMergeWindowMs);
+  }
   EXPECT_EQ(s->current, 11);
   // Let the oldest get well under way, then the thirteenth takes it over from the start.
   for (int i = 0; i < 2000 && PlayPosition(s->buffers[0]) < 22050; i++)

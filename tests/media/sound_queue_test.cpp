@@ -8,17 +8,8 @@ namespace {
 
 const int8_t noExtra = 0;
 
-class SoundQueue : public SoundFixture {
+class SoundQueue : public SoundQueueFixture {
  protected:
-  void SetUp() override {
-    SoundFixture::SetUp();
-    effectsOn = 1;
-    InitSoundQueue();
-  }
-  void TearDown() override {
-    effectsOn = 0;
-    SoundFixture::TearDown();
-  }
   static void Queue(int slot, int delay, int volume = -500) {
     QueueSoundEvent(0, &noExtra, volume, delay, 0, slot);
   }

@@ -7,6 +7,29 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/game_clock.h"
+
+FakeGameClock::FakeGameClock() : saved(clockTimeSource) {
+  now = 1000;
+  clockTimeSource = [] { return now; };
+}
+
+FakeGameClock::~FakeGameClock() { clockTimeSource = saved; }
+
+StartRecorder::StartRecorder() {
+  starts.clear();
+  soundStartObserver = [](int slot, const SndBuffer* buffer, int volume, uint32_t ms) {
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+      if (it->buffer == buffer && it->ms == ms) {
+        it->volume = volume;
+        return;
+      }
+    starts.push_back({slot, buffer, volume, ms});
+  };
+}
+
+StartRecorder::~StartRecorder() { soundStartObserver = nullptr; }
+
 bool SlotPlaying(int slot) {
   const SoundSlot* s = soundSlots[slot];
   if (!s) return false;

@@ -8,6 +8,7 @@
 
 #include "media/media.h"
 #include "media/sound_objects.h"
+#include "media/sound_queue.h"
 #include "media/wave_file.h"
 
 class SoundFixture : public testing::Test {
@@ -19,6 +20,44 @@ class SoundFixture : public testing::Test {
   void TearDown() override {
     DSTerm();
     SetWaveResourceFolder("");
+  }
+};
+
+// The game clock on a fake time source for as long as it lives, starting at 1000 ms.
+struct FakeGameClock {
+  FakeGameClock();
+  ~FakeGameClock();
+  static void Advance(uint32_t ms) { now += ms; }
+  static inline uint32_t now = 0;
+  uint32_t (*saved)() = nullptr;
+};
+
+// One start of a sound buffer: what sounds, how loud and from when (game clock ms).
+struct SoundStart {
+  int slot;
+  const SndBuffer* buffer;
+  int volume;
+  uint32_t ms;
+};
+// Records every start of a sound buffer for as long as it lives; a play merged into an
+// earlier start updates that start's record.
+struct StartRecorder {
+  StartRecorder();
+  ~StartRecorder();
+  static inline std::vector<SoundStart> starts;
+};
+
+// The same with the sound-effects switch on and the delayed queue built.
+class SoundQueueFixture : public SoundFixture {
+ protected:
+  void SetUp() override {
+    SoundFixture::SetUp();
+    effectsOn = 1;
+    InitSoundQueue();
+  }
+  void TearDown() override {
+    effectsOn = 0;
+    SoundFixture::TearDown();
   }
 };
 

@@ -18,6 +18,7 @@
 #include "media/sound_objects.h"
 #include "media/wave_file.h"
 #include "rules/rules.h"
+#include "tests/media/break_shot.h"
 #include "wave_output_fixture.h"
 
 namespace {
@@ -88,35 +89,6 @@ double RecordingPeak(int slot) {
   return m;
 }
 
-void SetUpBreak() {
-  tableKind = TABLE_CHAMP_POOL;
-  geometryTableKind = -1;
-  SelectTableKind(TABLE_CHAMP_POOL);
-  SetTableSizeFactors();
-  ApplyPhysicsPreset(PRESET_DEFAULT, 0.0, 0.0);
-  BuildCushionLines(TABLE_CHAMP_POOL);
-  AllocTableGeometry();
-  BuildCollisionMesh(TABLE_CHAMP_POOL, 1);
-  PrepareAirborneGeometry();
-  skipRotationF = 0;
-  silentSimulationF = 0;
-  finishShotF = 0;
-  gameType = GAME_EIGHT_BALL;
-  ballCount = 16;
-  BuildRackLayouts();
-  RackBalls(GAME_EIGHT_BALL, 0);
-  // Straight at the head ball, centre ball, the cue nearly level.
-  double dx = balls[1].pos[0] - balls[0].pos[0], dz = balls[1].pos[2] - balls[0].pos[2];
-  const double len = std::sqrt(dx * dx + dz * dz);
-  matchState.aimDirection[0] = -dx / len;
-  matchState.aimDirection[1] = 0.0;
-  matchState.aimDirection[2] = -dz / len;
-  matchState.tipOffsetX = 0.0;
-  matchState.tipOffsetY = 0.0;
-  matchState.cueElevation = 0.05;
-  matchState.strokeSpeed = BREAK_SPEED;
-}
-
 struct Queued {
   int slot;
   int volume;
@@ -131,7 +103,7 @@ TEST(BreakRender, SoundsStartWithTheirEvents) {
   InitSoundQueue();
   uint32_t (*savedSource)() = clockTimeSource;
   clockTimeSource = DeviceMillis;
-  SetUpBreak();
+  SetUpBreakShot(BREAK_SPEED);
 
   // A marker played straight away lines the file up with the device clock: the writer may
   // have started a period or so after the clock.
@@ -167,6 +139,9 @@ TEST(BreakRender, SoundsStartWithTheirEvents) {
   EXPECT_EQ(playbackMode, 0) << "the break did not come to rest";
   clockTimeSource = savedSource;
   effectsOn = 0;
+  int32_t outputVolume = 0;
+  SndGetVolume(primarySoundBuffer, &outputVolume);
+  const double outputGain = SndVolumeToGain(outputVolume);
   std::vector<double> peaks(SOUND_SLOT_COUNT);
   for (int slot = 0; slot < SOUND_SLOT_COUNT; slot++) peaks[slot] = RecordingPeak(slot);
   DSTerm();  // closes the device, which completes the file
@@ -191,7 +166,7 @@ TEST(BreakRender, SoundsStartWithTheirEvents) {
   uint32_t lastTimed = UINT32_MAX;
   for (const Queued& q : queued) {
     if (q.dueTicks == lastTimed) continue;  // sounding together: one onset
-    const double expectedPeak = peaks[q.slot] * SndVolumeToGain(q.volume);
+    const double expectedPeak = peaks[q.slot] * SndVolumeToGain(q.volume) * outputGain;
     if (expectedPeak < 3000) continue;
     const double level = expectedPeak / 3;
     uint32_t playTicks = q.dueTicks;
