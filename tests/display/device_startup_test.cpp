@@ -3,6 +3,10 @@
 #include "scene/frame.h"
 #include "game/device_startup.h"
 #include "game/game_loop.h"
+#include "scene/scene_model.h"
+#include "scene/scene_services.h"
+#include "shell/table_scene.h"
+#include "shell/window_thread.h"
 
 namespace {
 
@@ -76,6 +80,38 @@ TEST_F(StartupTest, FailedFullScreenSwitchTakesTheFirstListedMode) {
   ASSERT_EQ(FullScreenMode(5, 1), 1);
   EXPECT_EQ(displayModeMenuPos, DISPLAY_MODE_MENU_FIRST);
   EXPECT_EQ(modeWidth, 640);
+}
+
+// A switch into another pixel format loads the room again in that format's colours (version 4
+// palette scenes at 8 bits, version 5 RGB scenes deeper); a switch that keeps the format keeps
+// the loaded room.
+TEST_F(StartupTest, SwitchIntoAnotherPixelFormatReloadsTheRoomForIt) {
+  fullScreen = 0;
+  ASSERT_EQ(GfxInit(), 0);
+  ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
+  ASSERT_EQ(DDSetMode(640, 480, 16, 0), 0);
+  installDir = BZ_BIN_DIR;
+  ASSERT_EQ(LoadTableScene(1, 1), 1);
+  EXPECT_EQ(sceneVersion, 5);
+  displayModeMenuModes[3] = DisplayMode{800, 600, 8, 0};
+  displayModeMenuModes[4] = DisplayMode{640, 480, 8, 0};
+  displayModeMenuModes[5] = DisplayMode{640, 480, 15, 0};
+  ASSERT_EQ(FullScreenMode(3, 1), 1);
+  EXPECT_EQ(bitsPerPixel, 8);
+  EXPECT_EQ(sceneVersion, 4);
+  EXPECT_NE(bspLeafCount, 0);
+  sceneVersion = -4;  // marks the loaded room: a reload would put 4 back
+  ASSERT_EQ(FullScreenMode(4, 1), 1);
+  EXPECT_EQ(modeWidth, 640);
+  EXPECT_EQ(sceneVersion, -4);
+  ASSERT_EQ(FullScreenMode(5, 1), 1);
+  EXPECT_EQ(bitsPerPixel, 15);
+  EXPECT_EQ(sceneVersion, 5);
+  ASSERT_EQ(DesktopWindowMode(), 1);
+  EXPECT_EQ(bitsPerPixel, 16);
+  EXPECT_EQ(sceneVersion, 5);
+  GfxTerm();
+  DrvClose();
 }
 
 TEST_F(StartupTest, DesktopDepthChangeForcesFullScreenOnReactivation) {
