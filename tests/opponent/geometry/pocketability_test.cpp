@@ -431,11 +431,13 @@ MaskSet FreshMasks() {
 // whatever it held).
 void ExpectSameMasks(const MaskSet& got, const MaskSet& want, const char* what) {
   EXPECT_EQ(std::memcmp(got.mask, want.mask, sizeof got.mask), 0) << what;
-  for (int b = 0; b < 23; ++b)
-    for (int k = 0; k < 6; ++k)
-      if (!(want.mask[b] & (1u << k)))
-        EXPECT_EQ(std::memcmp(got.windows[b][k], want.windows[b][k], sizeof got.windows[b][k]), 0)
-            << what << ": ball " << b << " pocket " << k;
+  for (int b = 0; b < 23; ++b) {
+    for (int k = 0; k < 6; ++k) {
+      if (want.mask[b] & (1u << k)) continue;
+      EXPECT_EQ(std::memcmp(got.windows[b][k], want.windows[b][k], sizeof got.windows[b][k]), 0)
+          << what << ": ball " << b << " pocket " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ TEST_P(EarlyStop, AStoppedSimulationIsJudgedAsOnePlayedToRest) {
       EXPECT_EQ(part.outcome, full.outcome) << "candidate type " << int(c.type) << " ball " << int(c.objectBall);
       EXPECT_EQ(part.kickScore, full.kickScore) << "candidate type " << int(c.type);
       const bool sameTable = std::memcmp(part.table, full.table, sizeof part.table) == 0;
-      if (full.outcome != SIM_REJECTED) EXPECT_TRUE(sameTable) << "an accepted shot must be played to rest";
+      if (full.outcome != SIM_REJECTED) {
+        EXPECT_TRUE(sameTable) << "an accepted shot must be played to rest";
+      }
       stopped += !sameTable;
     }
     if (next == level) break;
