@@ -21,3 +21,4 @@ void ReportHelpPageNotShown(const std::string& path);
 // What each writer calls its file in the report.
 constexpr char FILE_WHAT_PLAYERS[] = "The player statistics";
 constexpr char FILE_WHAT_SETTINGS[] = "The settings";
+constexpr char FILE_WHAT_HANDOVER[] = "The file name for the running game";

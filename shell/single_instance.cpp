@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 #include "shell/autosave.h"
 #include "shell/debug_log.h"
+#include "shell/file_report.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 
@@ -117,8 +118,10 @@ int AppExists(const std::string& commandLineFile) {
     return 1;
   }
   std::string path = HandoverFilePath();
-  if (!WriteFileAtomic(path.c_str(), line.data(), line.size())) {
-    DebugLog(0, "AppExists, cannot write %s", path.c_str());
+  int error = 0;
+  if (!WriteFileAtomic(path.c_str(), line.data(), line.size(), &error)) {
+    // The running copy cannot be told which file to open: the user is, instead of nothing.
+    ReportFileProblem(FileWriteFailureText(FILE_WHAT_HANDOVER, path, error));
     return 1;
   }
   // Waits until the running copy has read the file, so it is not rewritten under the reader.

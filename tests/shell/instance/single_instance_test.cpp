@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/files/atomic_file.h"
 #include "platform/instance/instance.h"
+#include "shell/file_report.h"
 #include "shell/single_instance.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
@@ -200,5 +203,33 @@ TEST_F(SingleInstanceTest, DamagedHandoverFileIsIgnored) {
   }
   std::remove(HandoverFilePath().c_str());
   EXPECT_EQ(MainWndProc({WM_USER_LOAD_HANDOVER, 0, 0, {}}), 0);  // no file at all
+  EXPECT_TRUE(Drain().empty());
+}
+
+namespace {
+
+std::vector<std::string> fileProblems;
+void RecordFileProblem(const std::string& text) { fileProblems.push_back(text); }
+long FailingWrite(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+}  // namespace
+
+// A later start that cannot write the hand-over file says so, naming the file and the reason,
+// instead of ending silently; the running copy is asked to load nothing.
+TEST_F(SingleInstanceTest, AHandOverThatCannotBeWrittenIsReported) {
+  ASSERT_EQ(AppExists(""), 0);
+  fileProblems.clear();
+  SetFileProblemReporter(RecordFileProblem);
+  const AtomicFileOps kept = atomicFileOps;
+  atomicFileOps.write = FailingWrite;
+  EXPECT_EQ(StartSecondInstance("/tmp/g.bzg"), 1);
+  atomicFileOps = kept;
+  SetFileProblemReporter(nullptr);
+  ASSERT_EQ(fileProblems.size(), 1u);
+  EXPECT_NE(fileProblems[0].find(HandoverFilePath()), std::string::npos) << fileProblems[0];
+  EXPECT_NE(fileProblems[0].find("No space left on device"), std::string::npos) << fileProblems[0];
   EXPECT_TRUE(Drain().empty());
 }
