@@ -412,3 +412,51 @@ TEST(ComputerDecision, SnookerMakesTheObjectColourTheBallOnWhenAColourIsToBeNomi
 }
 
 }  // namespace
+
+namespace {
+
+struct Repeat {
+  int type;
+  uint8_t flags;
+};
+
+class SearchRepeat : public ::testing::TestWithParam<Repeat> {};
+
+// The same search run twice from the same table, the second straight after the first (so
+// whatever the first left kept between searches is in place), chooses the same stroke and the
+// same candidate to the last bit, and leaves the table as it found it.
+TEST_P(SearchRepeat, TheSameSearchTwiceChoosesTheSameStroke) {
+  const Repeat rp = GetParam();
+  SetupComputerGame(rp.type);
+  matchState.shotFlags = SHOT_BREAK;
+  ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
+  PlayStroke(plannedStroke);
+  if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+  matchState.shotFlags = rp.flags;
+  TableBall table[BALL_SLOTS];
+  std::memcpy(table, balls, sizeof table);
+  const MatchState state = matchState;
+  const uint32_t random = randomState;
+
+  PlannedStroke strokes[2];
+  CandidateShot chosen[2];
+  for (int run = 0; run < 2; ++run) {
+    std::memcpy(balls, table, sizeof table);
+    matchState = state;
+    randomState = random;
+    coSearchState = CO_SEARCH_IDLE;
+    ASSERT_EQ(RunSearch(), PLAN_STROKE_READY) << "run " << run;
+    strokes[run] = plannedStroke;
+    chosen[run] = chosenCandidate;
+    EXPECT_EQ(std::memcmp(balls, table, sizeof table), 0) << "run " << run << " left the table changed";
+  }
+  EXPECT_EQ(std::memcmp(&strokes[0], &strokes[1], sizeof strokes[0]), 0);
+  EXPECT_EQ(std::memcmp(&chosen[0], &chosen[1], sizeof chosen[0]), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, SearchRepeat,
+                         ::testing::Values(Repeat{GAME_STRAIGHT_POOL, 0}, Repeat{GAME_EIGHT_BALL, SHOT_BALL_IN_HAND},
+                                           Repeat{GAME_NINE_BALL, 0}, Repeat{GAME_CRIBBAGE, 0},
+                                           Repeat{GAME_SNOOKER, 0}, Repeat{GAME_BANK_POOL, 0}));
+
+}  // namespace
