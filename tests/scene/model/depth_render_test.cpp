@@ -27,28 +27,13 @@
 #include "scene/table_geometry.h"
 #include "shell/window_proc.h"
 #include "tests/scene/look_at.h"
+#include "tests/scene/racked_table.h"
 
 namespace {
 
 struct Rgb {
   int r, g, b;
 };
-
-void Rack() {
-  for (int i = 0; i < BALL_SLOTS; ++i) {
-    balls[i] = TableBall{};
-    balls[i].phase = i < 10 ? 1 : PHASE_OFF_TABLE;
-    balls[i].orient[0] = 1;
-    balls[i].changed = 1;
-    balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
-    balls[i].pattern = 0;
-  }
-  balls[0].pos[2] = -tableGeometry.tableHalfLength / 2;
-  for (int n = 1; n < 10; ++n) {
-    balls[n].pos[0] = ((n - 1) % 3 - 1) * 2.2;
-    balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + ((n - 1) / 3) * 2.0;
-  }
-}
 
 class DepthRenderTest : public ::testing::Test {
  protected:
@@ -94,7 +79,7 @@ class DepthRenderTest : public ::testing::Test {
     // The room in palette colours at 8 bits, in RGB colours otherwise.
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/backroom" + (bits == 8 ? "_8" : "_16") + ".scn";
     EXPECT_EQ(LoadSceneFile(path.c_str(), 1), 0);
-    Rack();
+    RackForDrawing();
     LookAt(0, -40, -tableGeometry.tableHalfLength - 60, 0, 0, 0);
     EXPECT_EQ(DDFillRect(GfxRect{0, 0, 480, 640}, SURF_BACK, 0, 0), 1);
     sceneDirtyF = 1;

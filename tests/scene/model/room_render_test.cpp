@@ -17,6 +17,7 @@
 #include "display/gfx.h"
 #include "game/camera.h"
 #include "tests/scene/look_at.h"
+#include "tests/scene/racked_table.h"
 #include "platform/ddraw/presenter.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
@@ -34,27 +35,6 @@
 namespace {
 
 const char* const kRooms[5] = {"", "backroom", "snooker", "hawg_pen", "corner_room"};
-
-void Rack() {
-  for (int i = 0; i < BALL_SLOTS; ++i) {
-    balls[i] = TableBall{};
-    balls[i].phase = i < 16 ? 1 : PHASE_OFF_TABLE;
-    balls[i].orient[0] = 1;
-    balls[i].changed = 1;
-    balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
-    balls[i].pattern = i > 8 ? 1 : 0;
-  }
-  balls[0].pos[2] = -tableGeometry.tableHalfLength / 2;
-  int n = 1;
-  for (int row = 0; row < 5; ++row)
-    for (int k = 0; k <= row && n < 16; ++k, ++n) {
-      balls[n].pos[0] = (k - row / 2.0) * 2.0;
-      balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + row * 1.7320508;
-      const double a = 0.4 * n;
-      balls[n].orient[0] = std::cos(a);
-      balls[n].orient[2] = std::sin(a);
-    }
-}
 
 // Each leaf's bounding box (min x, y, z, max x, y, z), for a quick miss test of a ray.
 std::vector<std::array<double, 6>> leafBoxes;
@@ -108,7 +88,7 @@ class RoomRenderTest : public ::testing::Test {
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/" + kRooms[kind] + "_16.scn";
     ASSERT_EQ(LoadSceneFile(path.c_str(), 1), 0);
     BuildLeafBoxes();
-    Rack();
+    RackForDrawing();
   }
   // BZ_SCENE_DUMP=folder writes each frame as a PPM picture for a look by eye.
   void Dump(const std::string& name) {
