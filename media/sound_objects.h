@@ -29,8 +29,9 @@ extern SndDevice* directSound;
 extern SndBuffer* primarySoundBuffer;
 extern SoundSlot* soundSlots[SOUND_SLOT_COUNT];
 
-// Starts of one slot less than this many milliseconds after the slot's latest start join
-// it: at least one mixing period of the output, where they would add up in phase.
+// Plays of one slot less than soundMergeWindowMs after its latest start join that start.
+// The window is one mixing period of the output (sounds started within a period begin on the
+// same sample and add up in phase), and never shorter than SOUND_MERGE_MIN_MS.
 constexpr uint32_t SOUND_MERGE_MIN_MS = 10;
 extern uint32_t soundMergeWindowMs;
 
