@@ -297,6 +297,9 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     case GM_SET_ADVERSARY_VIEW: SetAdversaryView(); break;
     case GM_SET_TABLE_PROPS:
       TakeTableProps(msg.payload);
+      // Before the game's buffers exist, or once GameTerm freed them, the properties wait for
+      // the next rack, which applies them.
+      if (!gameInitialisedF) break;
       ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
                            tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
       break;

@@ -1,0 +1,248 @@
+// The whole program on its two threads, started through its own entry (WinMain) in this process
+// and played by a driver on the window thread: dialogs are answered, menu commands chosen and
+// keys pressed while the game thread runs the table. The paths where the two threads meet are
+// walked: a new game with another player while the table is live, a computer opponent's turn
+// with menu mode entered and left while it thinks, a close and an Exit while its shot runs, and
+// the final exit. Built with ThreadSanitizer, a data race anywhere in the game's code makes the
+// process end with the sanitizer's status, which fails the test.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/sim_flags.h"
+#include "game/game_loop.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/qt_dialog.h"
+#include "platform/window/window.h"
+#include "shell/menus.h"
+#include "shell/thread_messages.h"
+#include "shell/window_thread.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int DIALOG_EXIT = 159;
+constexpr int ID_SET_USER = 1, ID_NEW_USER = 1065, ID_LIST = 1066, ID_NEW_USER_NAME = 1068;
+constexpr int ID_ANOTHER_PLAYER = 1012, ID_COMPUTER = 1014;
+
+// What the user answers to "Exit Baizeworks?": Cancel until the last step.
+std::atomic<int> exitAnswer{0};
+int exitAsked = 0;
+
+int AnswerForm(const DialogForm& form) {
+  if (form.dialogId == DIALOG_EXIT) {
+    ++exitAsked;
+    return exitAnswer;
+  }
+  return IDOK;  // confirmations and notices
+}
+
+QAbstractButton* Button(QWidget* d, int id) { return qobject_cast<QAbstractButton*>(FindDlgItem(d, id)); }
+
+// Clicks later, from the event loop: a click that opens a nested dialog does not hold the driver.
+void Click(QWidget* d, int id) {
+  if (QAbstractButton* b = Button(d, id)) QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+}
+
+// Presses and releases a key on the main window, as the window system would deliver it.
+void PressKey(int key) {
+  QWidget* main = MainWindowWidget();
+  if (!main || !main->windowHandle()) return;
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(main->windowHandle(), &down);
+  QCoreApplication::sendEvent(main->windowHandle(), &up);
+}
+
+void Command(int id) { PostWindowMessage(WM_COMMAND, static_cast<uintptr_t>(id), 0); }
+
+struct Step {
+  const char* what;
+  std::function<void()> act;         // once, when the step begins
+  std::function<bool()> done;        // polled; the step ends when it holds
+  int minMs = 0;                     // the step lasts at least this long
+  int maxMs = 60000;                 // and fails after this long
+};
+
+class Driver {
+ public:
+  explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+  // Called every few milliseconds on the window thread, also inside modal dialogs' loops.
+  void Tick() {
+    if (busy_) return;
+    busy_ = true;
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (d->isVisible()) Answer(d);
+    } else if (next_ < steps_.size()) {
+      Advance();
+    }
+    busy_ = false;
+  }
+
+  size_t reached() const { return next_; }
+  int logons() const { return logons_; }
+  const std::string& failure() const { return failure_; }
+  std::string newGameMode = "";  // which play mode Game Setup is given next
+  std::string logonName = "Ann";  // who logs on when the logon asks
+
+ private:
+  void Answer(QDialog* d) {
+    // One answer per dialog; its queued clicks need a moment to land.
+    const auto now = Clock::now();
+    if (d == answered_ && now - answeredAt_ < std::chrono::milliseconds(500)) return;
+    answered_ = d;
+    answeredAt_ = now;
+    const QString name = d->objectName();
+    std::fprintf(stderr, "driver: answers %s\n", name.toUtf8().constData());
+    if (name == "Logon") {
+      ++logons_;
+      auto* list = qobject_cast<QListWidget*>(FindDlgItem(d, ID_LIST));
+      const std::string wanted = logonName;
+      if (list) {
+        for (int i = 0; i < list->count(); ++i) {
+          if (list->item(i)->text().startsWith(QString::fromUtf8(wanted.c_str()))) {
+            list->setCurrentRow(i);
+            list->item(i)->setSelected(true);
+            Click(d, ID_SET_USER);
+            return;
+          }
+        }
+      }
+      pendingName_ = wanted;
+      Click(d, ID_NEW_USER);  // opens the name entry, answered on a later tick
+    } else if (name == "NewUser") {
+      if (auto* edit = qobject_cast<QLineEdit*>(FindDlgItem(d, ID_NEW_USER_NAME)))
+        edit->setText(QString::fromUtf8(pendingName_.c_str()));
+      Click(d, IDOK);
+    } else if (name == "GameSetup") {
+      Click(d, newGameMode == "computer" ? ID_COMPUTER : ID_ANOTHER_PLAYER);
+      Click(d, IDOK);
+    } else if (name == "PlayerProfile") {
+      Click(d, IDOK);
+    } else {
+      QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    }
+  }
+
+  void Advance() {
+    Step& s = steps_[next_];
+    const auto now = Clock::now();
+    if (!started_) {
+      started_ = true;
+      since_ = now;
+      std::fprintf(stderr, "driver: %s\n", s.what);
+      if (s.act) s.act();
+      return;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - since_).count();
+    if (ms >= s.minMs && (!s.done || s.done())) {
+      ++next_;
+      started_ = false;
+      return;
+    }
+    if (ms > s.maxMs) {
+      failure_ = std::string("step timed out: ") + s.what;
+      next_ = steps_.size();
+      exitAnswer = IDOK;
+      PostWindowMessage(WM_CLOSE);
+    }
+  }
+
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool started_ = false;
+  bool busy_ = false;
+  Clock::time_point since_;
+  int logons_ = 0;
+  QDialog* answered_ = nullptr;
+  Clock::time_point answeredAt_;
+  std::string pendingName_;
+  std::string failure_;
+};
+
+bool TableLive() { return gameInitialisedF && !menuModeF && !QApplication::activeModalWidget(); }
+
+}  // namespace
+
+TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunClean) {
+  static char arg0[] = "bzparlor";
+  static char* argv[] = {arg0, nullptr};
+  ASSERT_TRUE(WindowAppInit(1, argv));
+  SetDialogBackend(AnswerForm);
+
+  Driver* driver = nullptr;
+  int refusedCloses = 0;
+  std::vector<Step> steps = {
+      {"the table comes up after the logon", nullptr, [&] { return driver->logons() > 0 && TableLive(); },
+       1500},
+      {"a new game with another player while the table is live",
+       [&] {
+         driver->newGameMode = "two";
+         driver->logonName = "Bob";
+         Command(IDM_NEW_GAME);
+       },
+       TableLive, 1500},
+      {"a new game against the computer",
+       [&] {
+         driver->newGameMode = "computer";
+         Command(IDM_NEW_GAME);
+       },
+       TableLive, 1500},
+      {"the turn passes to the computer", [] { Command(IDM_CHANGE_TURN); }, TableLive, 300},
+      {"menu mode entered while the computer thinks", [] { PressKey(Qt::Key_Escape); },
+       [] { return menuModeF.load() == 1; }, 0, 10000},
+      {"a moment in the menu", nullptr, nullptr, 400},
+      {"menu mode left again", [] { PressKey(Qt::Key_Escape); }, [] { return menuModeF.load() == 0; }, 0,
+       10000},
+      {"the computer's shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 120000},
+      {"closing the window while the shot runs is refused and ends the shot",
+       [&] {
+         if (shotInProgressF) ++refusedCloses;
+         PostWindowMessage(WM_CLOSE);
+       },
+       [] { return shotInProgressF.load() == 0; }, 0, 20000},
+      {"the turn passes to the computer again", [] { Command(IDM_CHANGE_TURN); }, TableLive, 300},
+      {"its next shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 120000},
+      {"Exit while the shot runs", [] { Command(IDM_EXIT); }, [] { return shotInProgressF.load() == 0; }, 0,
+       20000},
+      {"the last close ends the program",
+       [] {
+         exitAnswer = IDOK;
+         PostWindowMessage(WM_CLOSE);
+       },
+       nullptr, 0},
+  };
+  Driver d(std::move(steps));
+  driver = &d;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { d.Tick(); });
+  timer.start(5);
+
+  const int ran = WinMain("");
+  timer.stop();
+  SetDialogBackend(nullptr);
+
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(d.failure(), "");
+  EXPECT_EQ(d.reached(), 13u);
+  EXPECT_GE(refusedCloses, 1);
+  EXPECT_GE(exitAsked, 1);
+  EXPECT_FALSE(gameThreadRunning);
+}
