@@ -1,12 +1,14 @@
 // The event scheduler: selection of the earliest events, the step loop and its closing.
 #include "core/events.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "core/airborne.h"
 #include "core/ball_collision.h"
 #include "core/cloth_predict.h"
+#include "core/pair_table.h"
 #include "core/playback.h"
 #include "core/table_kind.h"
 #include "core/table_mesh.h"
@@ -111,6 +113,19 @@ int OtherBallOf(EventCode code) {
 }
 }  // namespace
 
+StepPhases PhasesOfStep(const BallState* step) {
+  StepPhases m{0, 0, 0, 0, 0};
+  for (int j = BALL_SLOTS - 1; j >= 0; --j) {
+    const MotionPhase p = step[j].phase;
+    m.offTable = (m.offTable << 1) | static_cast<BallMask>(p == PHASE_OFF_TABLE);
+    m.rest = (m.rest << 1) | static_cast<BallMask>(p == PHASE_REST);
+    m.still = (m.still << 1) | static_cast<BallMask>(p == PHASE_REST || p == PHASE_SPINNING);
+    m.moving = (m.moving << 1) | static_cast<BallMask>(p == PHASE_ROLLING || p == PHASE_SLIDING);
+    m.airborne = (m.airborne << 1) | static_cast<BallMask>(p == PHASE_AIRBORNE);
+  }
+  return m;
+}
+
 void ReloadSegment(const BallState* state, MotionSegment* segment) {
   LoadMotionSegment(state, segment);
   segment->startTime = simClock;
@@ -144,7 +159,6 @@ void ResetEventPredictions() {
     ballPredictions[b].time = NO_EVENT_TIME;
     ballPredictions[b].valid = 0;
     ballPredictions[b].code = b;
-    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[b][j] = NO_EVENT_TIME;
     MotionSegment* seg = &motionSegments[b];
     LoadMotionSegment(&stateQueue[b], seg);
     seg->startTime = 0.0;
@@ -152,6 +166,7 @@ void ResetEventPredictions() {
     seg->skidSpeed = 0.0;
     if (seg->phase == PHASE_SLIDING) UpdateSlipVector(seg);
   }
+  ResetPairTable();
   stateSlot = 0;
   nextStateSlot = 1;
   stateRecordIndex = 0;
@@ -164,15 +179,18 @@ void SelectEarliestEvents() {
   eventCount = 0;
   exactEventCount = -1;
   const BallState* cur = &stateQueue[stateRecordIndex];
-  for (int b = 0; b < BALL_SLOTS; ++b) {
-    if (cur[b].phase == PHASE_REST || cur[b].phase == PHASE_OFF_TABLE) continue;
+  const StepPhases phases = PhasesOfStep(cur);
+  // Balls neither at rest nor off the table, in slot order.
+  const BallMask active = ((BallMask{1} << BALL_SLOTS) - 1) & ~(phases.rest | phases.offTable);
+  for (BallMask m = active; m != 0; m &= m - 1) {
+    const int b = std::countr_zero(m);
     const BallPrediction& p = ballPredictions[b];
     if (p.code == b && p.time != NO_EVENT_TIME) Offer(b, b, p.time - simClock);
   }
   int before = eventCount;
   double earlier = nextEventTime;
-  for (int b = 0; b < BALL_SLOTS; ++b) {
-    if (cur[b].phase == PHASE_REST || cur[b].phase == PHASE_OFF_TABLE) continue;
+  for (BallMask m = active; m != 0; m &= m - 1) {
+    const int b = std::countr_zero(m);
     const BallPrediction& p = ballPredictions[b];
     if (p.code != b && p.time != NO_EVENT_TIME) Offer(b, p.code, p.time - simClock);
   }
@@ -182,19 +200,18 @@ void SelectEarliestEvents() {
   pairLeadBall = 255;
   before = eventCount;
   earlier = nextEventTime;
-  for (int i = 0; i < BALL_SLOTS; ++i) {
-    const MotionPhase pi = cur[i].phase;
-    if (!(Rolls(pi) || pi == PHASE_AIRBORNE)) continue;
-    for (int j = 0; j < BALL_SLOTS; ++j) {
-      if (j == i) continue;
+  // Only the entries that hold a contact time are offered; the rest would be passed over.
+  CheckPairTable();
+  for (BallMask leads = phases.moving | phases.airborne; leads != 0; leads &= leads - 1) {
+    const int i = std::countr_zero(leads);
+    BallMask offered = pairTimedColumns[i] & ~phases.offTable & (phases.still | BallsAbove(i)) & ~(BallMask{1} << i);
+    for (; offered != 0; offered &= offered - 1) {
+      const int j = std::countr_zero(offered);
       const MotionPhase pj = cur[j].phase;
-      if (pj == PHASE_OFF_TABLE) continue;
-      const bool still = pj == PHASE_REST || pj == PHASE_SPINNING;
-      if (!still && j < i) continue;
-      double& entry = pairTimeRows[i][j];
-      if (entry == NO_EVENT_TIME || entry == NO_CONTACT_TIME) continue;
+      const double entry = pairTimeRows[i][j];
       if (std::fabs(entry - simClock) < SAME_INSTANT && IsHandledPair(i, j)) {
-        entry = NO_EVENT_TIME;
+        SetPairEntry(i, j, NO_EVENT_TIME);
+        RestampPairTable();
         continue;
       }
       const double t = entry - simClock;
@@ -255,10 +272,7 @@ void FindNextEvent() {
 
 void InvalidateBallPredictions(int ball) {
   if (ball < 0 || ball >= BALL_SLOTS) return;
-  for (int j = 0; j < BALL_SLOTS; ++j) {
-    pairTimeRows[ball][j] = NO_EVENT_TIME;
-    pairTimeRows[j][ball] = NO_EVENT_TIME;
-  }
+  ClearPairEntries(ball);
   ballPredictions[ball].valid = 0;
 }
 

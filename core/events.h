@@ -74,6 +74,17 @@ extern int exactEventCount;
 constexpr int LIVE_SHOT_EVENT_CAP = 100000;
 extern int liveShotEventCap;  // LIVE_SHOT_EVENT_CAP unless a test lowers it
 
+// Slots as bits (bit b = slot b), for the scans of the step loop.
+using BallMask = uint32_t;
+// The balls of a step by phase: off the table, at rest, still (at rest or spinning in place),
+// moving on the cloth (rolling or sliding) and in the air.
+struct StepPhases {
+  BallMask offTable, rest, still, moving, airborne;
+};
+StepPhases PhasesOfStep(const BallState* step);
+// Slots above `ball`.
+inline BallMask BallsAbove(int ball) { return ~((BallMask{2} << ball) - 1) & ((BallMask{1} << BALL_SLOTS) - 1); }
+
 struct PlannedStroke;
 
 void CopyTableToQueue(double strokeSpeed);

@@ -1,7 +1,9 @@
 // Contact times of ball pairs on the cloth, cached in the pair time table.
+#include <bit>
 #include <cmath>
 
 #include "core/cloth_predict.h"
+#include "core/pair_table.h"
 #include "core/physics_presets.h"
 #include "core/vec_math.h"
 
@@ -10,7 +12,6 @@ PairKinematics pairKinematics[BALL_SLOTS];
 namespace {
 constexpr double CONTACT_DISTANCE_SQ = 4.0;  // centres two radii apart
 
-bool Moving(MotionPhase p) { return p == PHASE_ROLLING || p == PHASE_SLIDING; }
 
 double StoreContact(double t) { return t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simClock + t; }
 
@@ -119,39 +120,40 @@ double MovingPair(const BallState* step, int i, int j) {
   return StoreContact(PairContactTime());
 }
 
-void FillRow(const BallState* state, int i, bool rolling) {
+// Computes the entries of row i that wait: against every still ball, and against every moving
+// ball of a higher index.
+void FillRow(const BallState* state, int i, bool rolling, const StepPhases& masks) {
   const BallState* step = &stateQueue[stateRecordIndex];
-  double* row = pairTimeRows[i];
-  for (int j = 0; j < BALL_SLOTS; ++j) {
-    if (j == i) continue;
-    const MotionPhase pj = step[j].phase;
-    if (pj == PHASE_OFF_TABLE || pj == PHASE_AIRBORNE) continue;
-    if (row[j] != NO_EVENT_TIME) continue;
-    if (pj == PHASE_REST || pj == PHASE_SPINNING) {
+  BallMask waiting = pairPendingColumns[i] & (masks.still | (masks.moving & BallsAbove(i))) & ~(BallMask{1} << i);
+  if (waiting == 0) return;
+  for (; waiting != 0; waiting &= waiting - 1) {
+    const int j = std::countr_zero(waiting);
+    if ((masks.still >> j) & 1) {
       if (rolling) {
         const double dx = step[j].pos[0] - state->pos[0], dz = step[j].pos[2] - state->pos[2];
         const double d = dx * state->dir[0] + dz * state->dir[2];
         const double e = d * d + CONTACT_DISTANCE_SQ - (dx * dx + dz * dz);
         if (d < 0.0 || e <= 0.0) {
-          row[j] = NO_CONTACT_TIME;
+          SetPairEntry(i, j, NO_CONTACT_TIME);
           continue;
         }
         const double s = d - std::sqrt(e);
         if (s <= 0.0) {
-          row[j] = simClock;
+          SetPairEntry(i, j, simClock);
           continue;
         }
-        row[j] = StoreContact(RollDistanceToTime(s, state->speed));
+        SetPairEntry(i, j, StoreContact(RollDistanceToTime(s, state->speed)));
       } else {
         contactLimit = ballPredictions[i].time - simClock;
         const PairKinematics& k = pairKinematics[i];
         LoadPairQuartic(state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az);
-        row[j] = StoreContact(PairContactTime());
+        SetPairEntry(i, j, StoreContact(PairContactTime()));
       }
-    } else if (Moving(pj) && i < j) {
-      row[j] = MovingPair(step, i, j);
+    } else {
+      SetPairEntry(i, j, MovingPair(step, i, j));
     }
   }
+  RestampPairTable();
 }
 }  // namespace
 
@@ -176,18 +178,24 @@ void ComputePairKinematics() {
   }
 }
 
-void PredictRollingPairs(const BallState* state, int ball) { FillRow(state, ball, true); }
-void PredictSlidingPairs(const BallState* state, int ball) { FillRow(state, ball, false); }
+void PredictRollingPairs(const BallState* state, int ball) {
+  CheckPairTable();
+  FillRow(state, ball, true, PhasesOfStep(&stateQueue[stateRecordIndex]));
+}
+void PredictSlidingPairs(const BallState* state, int ball) {
+  CheckPairTable();
+  FillRow(state, ball, false, PhasesOfStep(&stateQueue[stateRecordIndex]));
+}
 
 void PredictPairEvents() {
   ComputePairKinematics();
   const BallState* step = &stateQueue[stateRecordIndex];
-  for (int i = 0; i < BALL_SLOTS; ++i) {
+  const StepPhases masks = PhasesOfStep(step);
+  CheckPairTable();
+  for (BallMask rows = masks.moving; rows != 0; rows &= rows - 1) {
+    const int i = std::countr_zero(rows);
     predictBall = i;
-    if (step[i].phase == PHASE_ROLLING) {
-      PredictRollingPairs(&step[i], i);
-    } else if (step[i].phase == PHASE_SLIDING) {
-      PredictSlidingPairs(&step[i], i);
-    }
+    FillRow(&step[i], i, step[i].phase == PHASE_ROLLING, masks);
   }
+  predictBall = BALL_SLOTS - 1;  // as a pass over every ball leaves it
 }

@@ -197,4 +197,78 @@ TEST(Simulation, BallsThatMeetAgainWhileOverlappingNeverSinkIntoEachOther) {
     }
   }
 }
+
+// The opponent's search and the path preview save the physics records whole and copy them back
+// later; a shot continued from such a copy goes on exactly as it would have without the break.
+struct SavedShot {
+  BallState ring[STATE_RECORD_CNT];
+  double times[STATE_QUEUE_CNT];
+  MotionSegment segments[BALL_SLOTS];
+  BallPrediction predictions[BALL_SLOTS];
+  double pairRows[BALL_SLOTS][BALL_SLOTS];
+  uint8_t handled[HANDLED_PAIR_BYTES];
+  int handledCount, slot, nextSlot, record, nextRecord, queued;
+  double clock;
+};
+
+void SaveShot(SavedShot* s) {
+  std::memcpy(s->ring, stateQueue, sizeof s->ring);
+  std::memcpy(s->times, stateTimes, sizeof s->times);
+  std::memcpy(s->segments, motionSegments, sizeof s->segments);
+  std::memcpy(s->predictions, ballPredictions, sizeof s->predictions);
+  std::memcpy(s->pairRows, pairTimeRows, sizeof s->pairRows);
+  std::memcpy(s->handled, handledPairs, sizeof s->handled);
+  s->handledCount = handledPairCount;
+  s->slot = stateSlot;
+  s->nextSlot = nextStateSlot;
+  s->record = stateRecordIndex;
+  s->nextRecord = nextRecordIndex;
+  s->queued = queuedSteps;
+  s->clock = simClock;
+}
+
+void RestoreShot(const SavedShot& s) {
+  std::memcpy(stateQueue, s.ring, sizeof s.ring);
+  std::memcpy(stateTimes, s.times, sizeof s.times);
+  std::memcpy(motionSegments, s.segments, sizeof s.segments);
+  std::memcpy(ballPredictions, s.predictions, sizeof s.predictions);
+  std::memcpy(pairTimeRows, s.pairRows, sizeof s.pairRows);
+  std::memcpy(handledPairs, s.handled, sizeof s.handled);
+  handledPairCount = s.handledCount;
+  stateSlot = s.slot;
+  nextStateSlot = s.nextSlot;
+  stateRecordIndex = s.record;
+  nextRecordIndex = s.nextRecord;
+  queuedSteps = s.queued;
+  simClock = s.clock;
+}
+
+TEST(Simulation, AShotContinuedFromASavedCopyEndsAsTheUnbrokenShot) {
+  SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
+  static SavedShot saved;
+  for (int breakAt : {5, 20, 60}) {
+    RackBalls(16);
+    ASSERT_EQ(StrikeFromTable(StrokeInput{0.0, 1.0, 0.0, 0.0, 0.0, 450.0}), 1);
+    for (int e = 0; e < breakAt; ++e) {
+      FindNextEvent();
+      ASSERT_NE(eventCount, 0);
+      ProcessEvents();
+    }
+    SaveShot(&saved);
+    const int rest = RunToRest(5000);
+    BallState unbroken[BALL_SLOTS];
+    std::memcpy(unbroken, &stateQueue[stateRecordIndex], sizeof unbroken);
+    // Something else runs on the same records meanwhile: a whole other shot.
+    RackBalls(16, 0.01);
+    StrikeFromTable(StrokeInput{0.3, 0.95, 0.2, 0.1, 0.0, 200.0});
+    RunToRest(5000);
+    RestoreShot(saved);
+    EXPECT_EQ(RunToRest(5000), rest) << breakAt;
+    for (int b = 0; b < BALL_SLOTS; ++b) {
+      const BallState& s = stateQueue[stateRecordIndex + b];
+      EXPECT_EQ(s.phase, unbroken[b].phase) << breakAt << " ball " << b;
+      EXPECT_EQ(std::memcmp(s.pos, unbroken[b].pos, sizeof s.pos), 0) << breakAt << " ball " << b;
+    }
+  }
+}
 }  // namespace

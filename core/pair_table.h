@@ -1,0 +1,29 @@
+#pragma once
+// An index over the pair time table: which entries of each row hold a contact time and which
+// wait to be computed, as bits, so that the step loop visits only those instead of every entry.
+// The core writes the table's entries through these calls only. A copy restored over the table
+// (the opponent's search and the path preview save and restore it whole) is recognised by the
+// stamp that the index keeps in the table's unused diagonal, and the index is then rebuilt.
+#include "core/events.h"
+
+// Columns of each row whose entry holds a contact time (neither 2000.0 nor 1000.0), and whose
+// entry is 2000.0.
+extern BallMask pairTimedColumns[BALL_SLOTS];
+extern BallMask pairPendingColumns[BALL_SLOTS];
+
+// Rebuilds the index when the table is not the one it was built for; called before any use.
+void CheckPairTable();
+// Every entry 2000.0.
+void ResetPairTable();
+// Row and column of a ball 2000.0.
+void ClearPairEntries(int ball);
+// Moves the stamp on: due after entries were set, before the core returns to its caller.
+void RestampPairTable();
+
+inline void SetPairEntry(int i, int j, double value) {
+  pairTimeRows[i][j] = value;
+  const BallMask bit = BallMask{1} << j;
+  const bool timed = value != NO_EVENT_TIME && value != NO_CONTACT_TIME;
+  pairTimedColumns[i] = (pairTimedColumns[i] & ~bit) | (timed ? bit : 0);
+  pairPendingColumns[i] = (pairPendingColumns[i] & ~bit) | (value == NO_EVENT_TIME ? bit : 0);
+}
