@@ -2,6 +2,9 @@
 // of raw input into one command per pass.
 #include "game/game_loop.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/playback.h"
 #include "display/status.h"
 #include "scene/frame.h"
@@ -9,6 +12,7 @@
 #include "game/game_local.h"
 #include "game/game_services.h"
 #include "media/media.h"
+#include "platform/ddraw/frame_pacing.h"
 #include "remote/remote.h"
 #include "rules/call_shot.h"
 #include "rules/match_control.h"
@@ -110,7 +114,7 @@ int PollInput() {
 
 int GameLoopPass() {
   PumpGameMessages();
-  if (gameQuitF || !gameInitialisedF) return 0;
+  if (gameQuitF || !gameInitialisedF) return GAME_PASS_IDLE;
 
   PollInput();
   if (pendingCommand != 0) AbortDemo();
@@ -122,8 +126,9 @@ int GameLoopPass() {
     pendingCommand = 0;
   }
   if (moviePlayingF) {
+    // The movie player keeps its own frame timer; its frames go to the screen like any other.
     moviePlayingF = MovieFrame(pendingCommand);
-    return 1;
+    return GAME_PASS_FRAME;
   }
   if (UpdateShotClock() & 0xFF) playState = PS_CLOCK_EXPIRED;
   playState = StepPlayState(playState, pendingCommand);
@@ -151,7 +156,8 @@ int GameLoopPass() {
     shotEndedPending = false;
   }
 
-  if (computerThinkingF && !gdiModeF && RunComputerTurn(0)) {
+  const bool searching = computerThinkingF && !gdiModeF;
+  if (searching && RunComputerTurn(0)) {
     playState = StartComputerShot(playState);
     resetViewDistanceF = 1;
   }
@@ -163,21 +169,33 @@ int GameLoopPass() {
   ChatRedraw();
   StatusUpdate();
 
-  int busy = pendingCommand != 0 || mouseDeltaX != 0 || mouseDeltaY != 0 || playbackMode != 0 ||
-             computerThinkingF || cameraMovingF;
   if (redrawF || playbackMode != 0) {
+    // A pass woken early (by a message) draws no frame before the display can show it.
+    const int64_t due = DDFrameDue();
+    if (due > DDPaceNow()) DDPaceSleepUntil(due);
     redrawF = 0;
     DrawFrame();
-    busy = 1;
+    return GAME_PASS_FRAME;
   }
-  return busy;
+  return searching ? GAME_PASS_WORK : GAME_PASS_IDLE;
+}
+
+int64_t GameLoopWakeTime(int pass, int64_t now, int64_t frameDue, int64_t refreshPeriod) {
+  if (pass == GAME_PASS_WORK) return now;
+  if (pass == GAME_PASS_FRAME) return frameDue;
+  return DDNextRefresh(now, refreshPeriod);
 }
 
 void GameLoop() {
   while (!gameQuitF) {
-    // A pass with nothing to do waits for the next message or the next frame's input poll
-    // instead of spinning a core.
-    if (!GameLoopPass() && !gameQuitF) gameQueue.WaitNotEmpty(GAME_LOOP_IDLE_WAIT_MS);
+    const int pass = GameLoopPass();
+    if (gameQuitF) break;
+    const int64_t now = DDPaceNow();
+    const int64_t until = GameLoopWakeTime(pass, now, DDFrameDue(), DDScreenRefreshPeriod());
+    if (until <= now) continue;
+    // Waits on the queue: a message starts the next pass at once.
+    const int64_t waitMs = (until - now + 999) / 1000;
+    if (!gameQueue.WaitNotEmpty(static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)))) DDPaceSleepUntil(until);
   }
 }
 

@@ -34,9 +34,16 @@ extern uint8_t cameraMovingF;
 
 int GameThreadProc();
 void GameLoop();
-// One pass of the loop; returns 1 when the pass had something to do (the loop then goes on at
-// once), 0 when it may yield until a message arrives or the next frame is due.
+// What a pass leaves for the loop to wait for: nothing moved or changed (the next pass polls
+// input at the next screen refresh, or when a message arrives), a frame was drawn or a movie
+// stepped (the next pass when the next frame is due), or the computer's search goes on (the
+// next pass at once).
+enum GamePass : int { GAME_PASS_IDLE = 0, GAME_PASS_FRAME = 1, GAME_PASS_WORK = 2 };
+// One pass of the loop; returns a GamePass.
 int GameLoopPass();
+// When the pass after one of kind `pass` is due (the loop waits on its queue until then): at
+// once for work, at `frameDue` after a frame, at the next refresh of `refreshPeriod` when idle.
+int64_t GameLoopWakeTime(int pass, int64_t now, int64_t frameDue, int64_t refreshPeriod);
 void PumpGameMessages();
 void HandleGameMessage(const GameThreadMessage& msg);
 int PollInput();
@@ -45,6 +52,3 @@ int PollInput();
 // kept when `withHistory`, returns its button bits; the key reader returns a KeyCode or 0.
 extern int (*pollReadMouse)(int* dx, int* dy, int withHistory);
 extern int (*pollReadKey)();
-
-// Longest sleep of an idle pass (ms), so input is still polled every frame.
-constexpr int GAME_LOOP_IDLE_WAIT_MS = 10;

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ddraw/frame_pacing.h"
+
 extern "C" const char* __lsan_default_suppressions() {
   // Leaks inside system libraries that the tests cannot free.
   return "leak:libfontconfig\n"
@@ -33,6 +35,8 @@ void RemovePrivateHome() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
+  // Waits for a display refresh take no real time: tests that draw many frames stay fast.
+  DDUseVirtualPaceClock();
 
   std::string pattern = std::string(BZ_TEST_HOME_ROOT) + "/home-XXXXXX";
   std::error_code ec;

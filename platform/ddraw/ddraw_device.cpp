@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ddraw/frame_pacing.h"
 #include "platform/ddraw/presenter.h"
 
 std::mutex ddPresentMutex;
@@ -129,7 +130,10 @@ void Scramble(DDSurface* s) { std::fill(s->memory.begin(), s->memory.end(), kLos
 bool Busy(DDSurface* s) { return s->locked; }
 
 void Touch(DDSurface* s) {
-  if (s && s->primary) PresenterNotifyChanged();
+  if (!s || !s->primary) return;
+  // What changes on the primary shows at the next screen refresh.
+  DDNotePrimaryChanged(DDPaceNow());
+  PresenterNotifyChanged();
 }
 
 bool IsPrimaryMemory(DDSurface* s) { return s->primary; }
@@ -418,6 +422,9 @@ int DDSurfFlip(DDSurface* front, uint32_t) {
     --ddFaults.flipStillDrawing;
     return DDERR_WASSTILLDRAWING;
   }
+  // The new front buffer shows at the next refresh of the mode, as at a vertical blank.
+  const int64_t shownAt = DDNextRefresh(DDPaceNow(), DDRefreshPeriod(front->owner->refresh));
+  DDPaceSleepUntil(shownAt);
   {
     std::lock_guard<std::mutex> guard(ddPresentMutex);
     std::vector<uint8_t> shown = std::move(front->memory);
@@ -428,6 +435,7 @@ int DDSurfFlip(DDSurface* front, uint32_t) {
     }
     s->memory = std::move(shown);
   }
+  DDNoteFlipShown(shownAt);
   PresenterNotifyChanged();
   return DD_OK;
 }

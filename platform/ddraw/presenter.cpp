@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "platform/ddraw/ddraw_device.h"
+#include "platform/ddraw/frame_pacing.h"
 
 namespace {
 
@@ -21,10 +23,16 @@ std::atomic<void (*)()> repaintCallback{nullptr};
 std::atomic<void (*)(int, int, int)> modeCallback{nullptr};
 std::atomic<int> shownFullScreen{0};
 std::atomic<int> clientWidth{kDefaultClientWidth}, clientHeight{kDefaultClientHeight};
+// A repaint was asked for and the game view has not painted since: further changes ride on it.
+std::atomic<bool> repaintPending{false};
+std::atomic<int64_t> lastPaint{INT64_MIN};
 
 }  // namespace
 
-void PresenterSetRepaintCallback(void (*callback)()) { repaintCallback = callback; }
+void PresenterSetRepaintCallback(void (*callback)()) {
+  repaintCallback = callback;
+  repaintPending = false;
+}
 void PresenterSetModeCallback(void (*callback)(int, int, int)) { modeCallback = callback; }
 
 void PresenterSetClientSize(int width, int height) {
@@ -40,7 +48,20 @@ void PresenterGetClientSize(int* width, int* height) {
 }
 
 void PresenterNotifyChanged() {
-  if (auto cb = repaintCallback.load()) cb();
+  auto cb = repaintCallback.load();
+  if (cb && !repaintPending.exchange(true)) cb();
+}
+
+int64_t PresenterRepaintTime(int64_t now) {
+  const int64_t last = lastPaint;
+  if (last == INT64_MIN) return now;
+  return std::max(now, DDNextRefresh(last, DDScreenRefreshPeriod()));
+}
+
+void PresenterNotePaint(int64_t now) {
+  // Cleared before the surface is read: a change made from here on asks for another paint.
+  repaintPending = false;
+  lastPaint = now;
 }
 
 void PresenterNotifyMode(int fullScreen, int width, int height) {
@@ -112,16 +133,17 @@ struct ByteColours {
   }
 };
 
-// The whole primary scaled to size (each target pixel takes the source pixel under its centre)
+// A part of the primary scaled to size (each target pixel takes the source pixel under its centre)
 // and converted to 32 bits in one pass, into an image reused from paint to paint. The painter
 // then only copies it: its own scaling of a 16-bit image converts every pixel it reads.
-QImage& ScaledOf(const QImage& primary, const QSize& size) {
+QImage& ScaledOf(const QImage& primary, const QRect& part, const QSize& size) {
   static QImage scaled;
   static std::vector<int> columns;
   if (scaled.size() != size) scaled = QImage(size, QImage::Format_RGB32);
-  const int sw = primary.width(), sh = primary.height(), dw = size.width(), dh = size.height();
+  const int sw = part.width(), sh = part.height(), dw = size.width(), dh = size.height();
   columns.resize(size_t(dw));
-  for (int x = 0; x < dw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
+  for (int x = 0; x < dw; ++x)
+    columns[size_t(x)] = part.left() + int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
   static const ByteColours colours565(false), colours555(true);
   const ByteColours& bytes = primary.format() == QImage::Format_RGB555 ? colours555 : colours565;
   QRgb indexed[256];
@@ -131,7 +153,7 @@ QImage& ScaledOf(const QImage& primary, const QSize& size) {
     for (int i = 0; i < 256; ++i) indexed[i] = i < table.size() ? (table[i] | 0xFF000000u) : 0xFF000000u;
   }
   for (int y = 0; y < dh; ++y) {
-    const int sy = int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
+    const int sy = part.top() + int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
     const uchar* src = primary.constScanLine(sy);
     QRgb* out = reinterpret_cast<QRgb*>(scaled.scanLine(y));
     if (wide) {
@@ -150,6 +172,7 @@ QImage& ScaledOf(const QImage& primary, const QSize& size) {
 }  // namespace
 
 void PresenterPaint(QPainter& painter, const QRect& target) {
+  PresenterNotePaint(DDPaceNow());
   std::unique_lock<std::mutex> guard(ddPresentMutex);
   DDSurface* front = DDCurrentPrimary();
   if (!front) {
@@ -166,14 +189,18 @@ void PresenterPaint(QPainter& painter, const QRect& target) {
     clientHeight = target.height();
     source = QRect(0, 0, std::min(width, target.width()), std::min(height, target.height()));
     if (source.isEmpty()) return;
-    const QImage& image = CopyOf(primary, source);
+    // Converted here in one pass: the painter would convert a 16-bit image on a pool of threads.
+    const QImage& image = ScaledOf(primary, source, source.size());
     guard.unlock();
-    painter.fillRect(target, Qt::black);
-    painter.drawImage(QRect(target.topLeft(), source.size()), image);
+    // Black only where the client area reaches past the primary.
+    const QRect shown(target.topLeft(), source.size());
+    painter.fillRect(QRect(shown.right() + 1, target.top(), target.right() - shown.right(), target.height()), Qt::black);
+    painter.fillRect(QRect(target.left(), shown.bottom() + 1, shown.width(), target.bottom() - shown.bottom()), Qt::black);
+    painter.drawImage(shown.topLeft(), image);
     return;
   }
   if (source.isEmpty() || target.isEmpty()) return;
-  const QImage& image = ScaledOf(primary, target.size());
+  const QImage& image = ScaledOf(primary, source, target.size());
   guard.unlock();
   painter.drawImage(target.topLeft(), image);
 }

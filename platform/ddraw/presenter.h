@@ -1,5 +1,7 @@
 #pragma once
 // Shows the primary surface of the emulated display in the game view (window thread).
+#include <cstdint>
+
 class QPainter;
 class QRect;
 
@@ -9,8 +11,15 @@ void PresenterPaint(QPainter& painter, const QRect& target);
 // Draws the part of the primary surface at (sourceX, sourceY) of target's size into target: a
 // window other than the game view (a dialog bound to the clipper) shows what was blitted there.
 void PresenterPaintRegion(QPainter& painter, const QRect& target, int sourceX, int sourceY);
-// Called from any thread whenever the front surface changed (flip, blit to the front).
+// Called from any thread when the front surface changed (flip, blit to the front) and no
+// repaint is asked for yet: one request stands for every change until the game view paints.
 void PresenterSetRepaintCallback(void (*callback)());
+// Window thread: when a requested repaint of the game view may run. The view paints at most
+// once per screen refresh: at `now` when a refresh has begun since the last paint, else at the
+// next refresh, which shows the latest frame (frames drawn meanwhile are dropped, not queued).
+int64_t PresenterRepaintTime(int64_t now);
+// A paint of the game view at `now` (PresenterPaint notes its own).
+void PresenterNotePaint(int64_t now);
 // Called (from the thread that sets the display mode) when the display enters or leaves
 // full screen: fullScreen 1 with the mode size, 0 for the desktop window.
 void PresenterSetModeCallback(void (*callback)(int fullScreen, int width, int height));

@@ -33,6 +33,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ddraw/frame_pacing.h"
 #include "platform/ddraw/presenter.h"
 #include "platform/dialog/qt_dialog.h"
 
@@ -197,8 +198,40 @@ class MainWindow : public QMainWindow {
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
       PostAppActivation(state == Qt::ApplicationActive ? 1 : 0);
     });
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&repaintTimer, &QTimer::timeout, view, [this] { view->update(); });
   }
   GameView* view;
+  QTimer repaintTimer;
+
+  // The game view paints what the game presented at most once per refresh of its screen.
+  void ScheduleRepaint() {
+    const int64_t now = DDPaceNow();
+    const int64_t at = PresenterRepaintTime(now);
+    if (at <= now) {
+      repaintTimer.stop();
+      view->update();
+    } else if (!repaintTimer.isActive()) {
+      repaintTimer.start(static_cast<int>((at - now + 999) / 1000));
+    }
+  }
+
+  // The refresh rate of the screen that holds the window, now and whenever it changes.
+  void WatchScreen() {
+    QWindow* handle = windowHandle();
+    if (!handle) return;
+    auto follow = [this](QScreen* screen) {
+      if (!screen) return;
+      DDSetScreenRefreshRate(screen->refreshRate());
+      QObject::disconnect(refreshConnection);
+      refreshConnection = QObject::connect(screen, &QScreen::refreshRateChanged, this,
+                                           [](qreal hz) { DDSetScreenRefreshRate(hz); });
+    };
+    follow(handle->screen());
+    QObject::connect(handle, &QWindow::screenChanged, this, follow);
+  }
+  QMetaObject::Connection refreshConnection;
 
   void RecordPlacement() {
     QRect f = frameGeometry();
@@ -233,7 +266,7 @@ class MainWindow : public QMainWindow {
       return true;
     }
     if (e->type() == kRepaintEvent) {
-      view->update();
+      ScheduleRepaint();
       return true;
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
@@ -388,6 +421,7 @@ bool CreateMainWindow(const char* title, WinRect rect, WindowProc proc) {
   PresenterSetRepaintCallback(RepaintCallback);
   w->show();
   qApp->installEventFilter(new KeyMessageFilter(w));
+  w->WatchScreen();
   w->RecordPlacement();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ddraw/ddraw_device.h"
+#include "platform/ddraw/frame_pacing.h"
 
 namespace {
 
@@ -238,6 +239,81 @@ TEST_F(DeviceTest, FlipReportsStillDrawingAndLoss) {
   EXPECT_EQ(DDSurfFlip(front, 0), DD_OK);
   ddFaults.loseOnNextFlip = 1;
   EXPECT_EQ(DDSurfFlip(front, 0), DDERR_SURFACELOST);
+}
+
+// Each flip returns at a refresh of the mode's rate, never two in one refresh, however soon
+// after the last one it comes; and the next frame may be drawn at once.
+TEST_F(DeviceTest, AFlipWaitsForTheNextRefreshOfItsMode) {
+  for (int refresh : {0, 60, 75, 100}) {
+    ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(DDObjSetDisplayMode(dd, 640, 480, 16, refresh), DD_OK);
+    DDSurface* front = Chain(1);
+    ASSERT_NE(front, nullptr);
+    const int64_t period = DDRefreshPeriod(refresh);
+    DDUseVirtualPaceClock(3 * period + period / 3);  // a third of the way into a refresh
+    std::vector<int64_t> shown;
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(DDSurfFlip(front, 0), DD_OK);
+      shown.push_back(DDPaceNow());
+      EXPECT_LE(DDFrameDue(), DDPaceNow()) << "the next frame is due at once";
+      if (i == 2) DDPaceSleepUntil(DDPaceNow() + period - 1);  // a slow frame: drawn just before a refresh
+    }
+    EXPECT_EQ(shown, (std::vector<int64_t>{4 * period, 5 * period, 6 * period, 7 * period})) << refresh;
+    DDSurfRelease(front);
+  }
+  DDUseVirtualPaceClock();
+}
+
+TEST_F(DeviceTest, AFlipRefusedTakesNoRefresh) {
+  FullScreen(640, 480, 16);
+  DDSurface* front = Chain(1);
+  DDUseVirtualPaceClock(100);
+  ddFaults.flipStillDrawing = 1;
+  EXPECT_EQ(DDSurfFlip(front, 0), DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(DDPaceNow(), 100);
+  ddFaults.loseOnNextFlip = 1;
+  EXPECT_EQ(DDSurfFlip(front, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(DDPaceNow(), 100);
+  DDSurfRestore(front);
+  EXPECT_EQ(DDSurfFlip(front, 0), DD_OK);
+  EXPECT_EQ(DDPaceNow(), DDRefreshPeriod(60)) << "a mode without a rate flips at 60 Hz";
+  DDUseVirtualPaceClock();
+}
+
+// In a window a frame is a blit to the primary: it shows at the next refresh of the screen,
+// and the next frame is due then.
+TEST_F(DeviceTest, AChangeOfThePrimaryMakesTheNextFrameDueAtTheNextScreenRefresh) {
+  ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_NORMAL), DD_OK);
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS;
+  d.caps = DDSCAPS_PRIMARYSURFACE;
+  DDSurface* front = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &front), DD_OK);
+  DDResetFrameDue();
+  EXPECT_LE(DDFrameDue(), DDPaceNow()) << "a new display takes a frame at once";
+  DDSetScreenRefreshRate(50);
+  DDUseVirtualPaceClock(45000);
+  DDBltFx fx;
+  fx.fillColor = 0x1234;
+  ASSERT_EQ(DDSurfBlt(front, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  EXPECT_EQ(DDFrameDue(), 60000);
+  DDPaceSleepUntil(59999);
+  ASSERT_EQ(DDSurfBlt(front, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  EXPECT_EQ(DDFrameDue(), 60000) << "a second change in the same refresh shows with the first";
+  DDPaceSleepUntil(60000);
+  ASSERT_EQ(DDSurfBlt(front, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  EXPECT_EQ(DDFrameDue(), 80000);
+  // Off-screen surfaces are not shown: drawing them makes no frame due.
+  d.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.caps = DDSCAPS_OFFSCREENPLAIN;
+  d.width = d.height = 8;
+  DDSurface* plain = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &plain), DD_OK);
+  DDPaceSleepUntil(95000);
+  ASSERT_EQ(DDSurfBlt(plain, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  EXPECT_EQ(DDFrameDue(), 80000);
+  DDSetScreenRefreshRate(60);
+  DDUseVirtualPaceClock();
 }
 
 }  // namespace
