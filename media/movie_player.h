@@ -8,6 +8,8 @@
 struct DDObject;
 struct DDSurface;
 struct SndDevice;
+struct SndBuffer;
+struct SndBufferDesc;
 
 // The file header.
 constexpr int MVE_SIGNATURE_BYTES = 20;
@@ -100,6 +102,25 @@ void MveClose();
 // tests put a fake clock here.
 extern uint32_t (*mveClock)();
 extern void (*mveIdle)();
+
+// The sound-buffer operations the movie's sound stream uses: the sound layer's own; tests put a
+// fake output here that plays on the fake clock.
+struct MveSoundOps {
+  int32_t (*createBuffer)(SndDevice* device, const SndBufferDesc* desc, SndBuffer** buffer);
+  void (*releaseBuffer)(SndBuffer* buffer);
+  int32_t (*lock)(SndBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1,
+                  void** part2, uint32_t* bytes2);
+  int32_t (*unlock)(SndBuffer* buffer, void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
+  int32_t (*play)(SndBuffer* buffer, uint32_t flags);
+  int32_t (*stop)(SndBuffer* buffer);
+  int32_t (*getStatus)(SndBuffer* buffer, uint32_t* status);
+  int32_t (*setPosition)(SndBuffer* buffer, uint32_t position);
+  int32_t (*getPosition)(SndBuffer* buffer, uint32_t* play, uint32_t* write);
+  int32_t (*setVolume)(SndBuffer* buffer, int32_t volume);
+  int32_t (*setPan)(SndBuffer* buffer, int32_t pan);
+};
+extern MveSoundOps mveSoundOps;
+extern const MveSoundOps mveSoundLayerOps;
 
 // What the library shows of itself (tests and the front end's log lines).
 struct MveStats {

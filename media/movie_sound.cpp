@@ -31,19 +31,25 @@ uint8_t decoded[65536];
 
 }  // namespace
 
+const MveSoundOps mveSoundLayerOps{SndCreateBuffer, SndReleaseBuffer,      SndLock,
+                                   SndUnlock,       SndPlay,               SndStop,
+                                   SndGetStatus,    SndSetCurrentPosition, SndGetCurrentPosition,
+                                   SndSetVolume,    SndSetPan};
+MveSoundOps mveSoundOps = mveSoundLayerOps;
+
 void MveSetVolume(int volume) {
   mve.volume = volume;
-  if (mve.soundBuffer) SndSetVolume(mve.soundBuffer, volume);
+  if (mve.soundBuffer) mveSoundOps.setVolume(mve.soundBuffer, volume);
 }
 
 void MveStopSound() {
-  if (mve.soundBuffer) SndStop(mve.soundBuffer);
+  if (mve.soundBuffer) mveSoundOps.stop(mve.soundBuffer);
 }
 
 void MveReleaseSound() {
   if (!mve.soundBuffer) return;
-  SndStop(mve.soundBuffer);
-  SndReleaseBuffer(mve.soundBuffer);
+  mveSoundOps.stop(mve.soundBuffer);
+  mveSoundOps.releaseBuffer(mve.soundBuffer);
   mve.soundBuffer = nullptr;
   mve.soundBytes = 0;
 }
@@ -71,12 +77,12 @@ int MveInitAudio(const uint8_t* body, uint16_t length, uint8_t version) {
   format.avgBytesPerSec = rate * format.blockAlign;
   SndBufferDesc desc{SND_BUFFER_CTRL_FREQUENCY | SND_BUFFER_CTRL_PAN | SND_BUFFER_CTRL_VOLUME | SND_BUFFER_STREAM,
                      size, &format};
-  if (SndCreateBuffer(mve.sound, &desc, &mve.soundBuffer) != SND_OK) {
+  if (mveSoundOps.createBuffer(mve.sound, &desc, &mve.soundBuffer) != SND_OK) {
     mve.soundBuffer = nullptr;
     return MVE_ERR_SOUND;
   }
-  SndSetVolume(mve.soundBuffer, mve.volume);
-  SndSetPan(mve.soundBuffer, 0);
+  mveSoundOps.setVolume(mve.soundBuffer, mve.volume);
+  mveSoundOps.setPan(mve.soundBuffer, 0);
   mve.writePosition = 0;
   mve.soundBytes = size;
   mve.ringRead = mve.ringWrite = 0;
@@ -117,10 +123,10 @@ int MveQueueAudio(uint8_t type, const uint8_t* body, uint16_t length) {
   }
   void *p1 = nullptr, *p2 = nullptr;
   uint32_t b1 = 0, b2 = 0;
-  if (SndLock(mve.soundBuffer, mve.writePosition, bytes, &p1, &b1, &p2, &b2) != SND_OK) return MVE_OK;
+  if (mveSoundOps.lock(mve.soundBuffer, mve.writePosition, bytes, &p1, &b1, &p2, &b2) != SND_OK) return MVE_OK;
   if (p1) std::memcpy(p1, decoded, b1);
   if (p2) std::memcpy(p2, decoded + b1, std::min(b2, bytes - b1));
-  SndUnlock(mve.soundBuffer, p1, b1, p2, b2);
+  mveSoundOps.unlock(mve.soundBuffer, p1, b1, p2, b2);
   mve.ring[mve.ringWrite] = mve.writePosition;
   mve.ringWrite = (mve.ringWrite + 1) % MVE_SOUND_RING;
   mve.writePosition = (mve.writePosition + bytes) % mve.soundBytes;
@@ -148,8 +154,8 @@ void MveSyncAudio() {
   uint32_t s = mve.ring[mve.ringRead];
   uint32_t last = mve.lastAudioLength;
   uint32_t status = 0, play = 0, write = 0;
-  SndGetStatus(mve.soundBuffer, &status);
-  SndGetCurrentPosition(mve.soundBuffer, &play, &write);
+  mveSoundOps.getStatus(mve.soundBuffer, &status);
+  mveSoundOps.getPosition(mve.soundBuffer, &play, &write);
   if (status & SND_STATUS_PLAYING) {
     bool waited = false;
     uint32_t lastPlay = play;
@@ -157,8 +163,8 @@ void MveSyncAudio() {
     while ((status & SND_STATUS_PLAYING) && Between(Wrap(int64_t(s) - last, size), play, mve.writePosition)) {
       waited = true;
       mveIdle();
-      SndGetStatus(mve.soundBuffer, &status);
-      SndGetCurrentPosition(mve.soundBuffer, &play, &write);
+      mveSoundOps.getStatus(mve.soundBuffer, &status);
+      mveSoundOps.getPosition(mve.soundBuffer, &play, &write);
       if (play != lastPlay) {
         lastPlay = play;
         since = MveNowMicros();
@@ -170,15 +176,19 @@ void MveSyncAudio() {
   }
   if (!(status & SND_STATUS_PLAYING)) {
     if (mve.ringRead != mve.ringWrite && Between(s, play, mve.writePosition)) {
-      SndSetCurrentPosition(mve.soundBuffer, s);
-      SndPlay(mve.soundBuffer, SND_PLAY_LOOPING);
+      mveSoundOps.setPosition(mve.soundBuffer, s);
+      mveSoundOps.play(mve.soundBuffer, SND_PLAY_LOOPING);
       if (mve.timerRunning) MveRestartTimer(mve.periodMicros);
     }
   } else {
     uint32_t freeSpace = Wrap(int64_t(play) - mve.writePosition, size);
     uint32_t margin = std::min<uint32_t>(size / 2, freeSpace > 0 ? freeSpace - 1 : 0);
-    if (!Between(Wrap(int64_t(s) + last, size), Wrap(int64_t(play) - margin, size), mve.writePosition))
-      SndStop(mve.soundBuffer);
+    // The frame's sound ends at s + L, which is the write position itself when the frame's
+    // sound was the last one queued: its last byte is what must lie in the written part. (A
+    // stop here restarts the sound a quarter period late at the next frame's start, skipping
+    // what was left of this one.)
+    const uint32_t lastByte = Wrap(int64_t(s) + (last > 0 ? last - 1 : 0), size);
+    if (!Between(lastByte, Wrap(int64_t(play) - margin, size), mve.writePosition)) mveSoundOps.stop(mve.soundBuffer);
   }
   if (mve.ringRead != mve.ringWrite) mve.ringRead = (mve.ringRead + 1) % MVE_SOUND_RING;
 }

@@ -2,7 +2,9 @@
 // clock, and truncated or corrupt chunks and opcodes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "media/movie_player.h"
@@ -324,6 +326,209 @@ TEST_F(MoviePlayer, VideoFramesBeforeVersionThreeAreRefused) {
   ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
   EXPECT_EQ(MvePlayStep(), MVE_ERR_VERSION);
 }
+
+// ---- sound against pictures: a fake sound output plays its buffer at the fake clock's pace and
+// notes when the first byte of each block of sound is heard; the blocks follow each other
+// without gap or skip, each within a frame of its picture, on the first play and on a replay.
+
+constexpr int kRate = 22050;
+constexpr uint32_t kBlockBytes = kRate / 10 * 2;  // one frame of 16-bit mono sound at 10 frames a second
+constexpr double kBytesPerMs = kRate * 2 / 1000.0;
+constexpr double kPeriodMs = 100.0;
+
+// A streaming buffer played at the fake clock's pace.
+struct FakeOutput {
+  std::vector<uint8_t> ring;
+  std::vector<int> blockAt;  // the block whose first byte is at this position, -1 none
+  int blocksWritten = 0;
+  uint32_t lockOffset = 0;
+  bool playing = false;
+  uint32_t segmentStart = 0;   // where the current run of playing began
+  double segmentMs = 0;        // and when
+  uint64_t segmentPlayed = 0;  // bytes of the run heard so far
+  uint32_t stoppedAt = 0;
+  std::map<int, double> heardAt;  // block -> ms its first byte was heard
+
+  uint32_t Size() const { return static_cast<uint32_t>(ring.size()); }
+  // Plays on to the clock's present time.
+  void Render() {
+    if (!playing) return;
+    const uint64_t due = static_cast<uint64_t>(std::floor((fakeNow - segmentMs) * kBytesPerMs)) & ~uint64_t(1);
+    for (; segmentPlayed < due; segmentPlayed += 2) {
+      const uint32_t at = static_cast<uint32_t>((segmentStart + segmentPlayed) % Size());
+      const int block = blockAt[at];
+      if (block >= 0 && !heardAt.count(block)) heardAt[block] = segmentMs + segmentPlayed / kBytesPerMs;
+    }
+  }
+  uint32_t Cursor() {
+    Render();
+    return playing ? static_cast<uint32_t>((segmentStart + segmentPlayed) % Size()) : stoppedAt;
+  }
+  void Start(uint32_t at) {
+    playing = true;
+    segmentStart = at;
+    segmentMs = fakeNow;
+    segmentPlayed = 0;
+  }
+};
+
+FakeOutput output;
+int fakeDevice = 0;
+
+SndBuffer* Handle() { return reinterpret_cast<SndBuffer*>(&output); }
+
+const MveSoundOps kFakeOps{
+    [](SndDevice*, const SndBufferDesc* desc, SndBuffer** buffer) {
+      output = FakeOutput{};
+      output.ring.assign(desc->bytes, 0);
+      output.blockAt.assign(desc->bytes, -1);
+      *buffer = Handle();
+      return SND_OK;
+    },
+    [](SndBuffer*) { output.playing = false; },
+    [](SndBuffer*, uint32_t offset, uint32_t bytes, void** p1, uint32_t* b1, void** p2, uint32_t* b2) {
+      const uint32_t first = std::min(bytes, output.Size() - offset);
+      *p1 = output.ring.data() + offset;
+      *b1 = first;
+      *p2 = first < bytes ? output.ring.data() : nullptr;
+      *b2 = bytes - first;
+      output.lockOffset = offset;
+      return SND_OK;
+    },
+    [](SndBuffer*, void*, uint32_t b1, void*, uint32_t b2) {
+      output.Render();  // what played before the write is heard as it was
+      for (uint32_t i = 0; i < b1 + b2; ++i) output.blockAt[(output.lockOffset + i) % output.Size()] = -1;
+      output.blockAt[output.lockOffset] = output.blocksWritten++;
+      return SND_OK;
+    },
+    [](SndBuffer*, uint32_t) {
+      if (!output.playing) output.Start(output.stoppedAt);
+      return SND_OK;
+    },
+    [](SndBuffer*) {
+      output.stoppedAt = output.Cursor();
+      output.playing = false;
+      return SND_OK;
+    },
+    [](SndBuffer*, uint32_t* status) {
+      output.Render();
+      *status = output.playing ? SND_STATUS_PLAYING : 0;
+      return SND_OK;
+    },
+    [](SndBuffer*, uint32_t position) {
+      output.Render();
+      if (output.playing)
+        output.Start(position);
+      else
+        output.stoppedAt = position;
+      return SND_OK;
+    },
+    [](SndBuffer*, uint32_t* play, uint32_t* write) {
+      *play = output.Cursor();
+      *write = *play;
+      return SND_OK;
+    },
+    [](SndBuffer*, int32_t) { return SND_OK; },
+    [](SndBuffer*, int32_t) { return SND_OK; },
+};
+
+// A movie laid out as the disc's: each frame's chunk carries its own block of sound, then the
+// start-audio opcode, then the picture. `lead` blocks of sound come in the first chunk ahead.
+std::vector<uint8_t> MovieWithSound(int frames, int lead) {
+  MveWriter w;
+  std::vector<uint8_t> b;
+  Put32(b, 100000);
+  Put16(b, 1);
+  w.Op(MVE_OP_CREATE_TIMER, 0, b);
+  b.clear();
+  Put16(b, 0);
+  Put16(b, MVE_AUDIO_16BIT);
+  Put16(b, kRate);
+  Put32(b, kBlockBytes * 4);
+  w.Op(MVE_OP_INIT_AUDIO, 1, b);
+  b.clear();
+  Put16(b, 2);
+  Put16(b, 2);
+  Put16(b, 1);
+  w.Op(MVE_OP_INIT_VIDEO, 1, b);
+  auto sound = [&](int f) {
+    std::vector<uint8_t> a;
+    Put16(a, static_cast<uint32_t>(f));
+    Put16(a, 1);
+    Put16(a, kBlockBytes);
+    a.resize(a.size() + kBlockBytes, static_cast<uint8_t>(f));
+    w.Op(MVE_OP_AUDIO_FRAME, 0, a);
+  };
+  for (int f = 0; f < lead; ++f) sound(f);
+  w.EndChunk();
+  for (int f = 0; f < frames; ++f) {
+    if (f + lead < frames) sound(f + lead);
+    w.Op(MVE_OP_START_AUDIO, 0, {});
+    w.Op(MVE_OP_SET_DECODING_MAP, 0, std::vector<uint8_t>(2, 0xEE));
+    b.assign(14, 0);
+    b[8] = 2;
+    b[10] = 2;
+    b[12] = 1;
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(f));
+    w.Op(MVE_OP_VIDEO_FRAME, 3, b);
+    w.Op(MVE_OP_SHOW_FRAME, 1, std::vector<uint8_t>(6, 0));
+    w.EndChunk(f == frames - 1);
+  }
+  return w.file;
+}
+
+// The player with the fake output for its sound.
+class MovieSync : public MoviePlayer, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    MoviePlayer::SetUp();
+    mveSoundOps = kFakeOps;
+    MveSetSoundDevice(reinterpret_cast<SndDevice*>(&fakeDevice));
+  }
+  void TearDown() override {
+    MoviePlayer::TearDown();
+    MveSetSoundDevice(nullptr);
+    mveSoundOps = mveSoundLayerOps;
+  }
+  // Plays the movie to its end, as the game loop steps it (a pass now and then between the
+  // frames), and checks what was heard against what was shown.
+  void PlayAndCheck(const char* which) {
+    SCOPED_TRACE(which);
+    shownAt.clear();
+    file.pos = 0;
+    ASSERT_EQ(MveOpen(&file, -1, -1, 0), MVE_OK);
+    int r = MVE_OK;
+    for (int i = 0; i < 100 && (r = MvePlayStep()) == MVE_OK; ++i) fakeNow += 7;
+    ASSERT_EQ(r, MVE_END);
+    fakeNow += 1000;  // the last block plays out
+    output.Render();
+    ASSERT_EQ(shownAt.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(output.heardAt.size(), static_cast<size_t>(kFrames)) << "every block of sound is heard";
+    EXPECT_EQ(MveGetStats().droppedFrames, 0);
+    for (int f = 0; f < kFrames; ++f) {
+      const double heard = output.heardAt[f];
+      EXPECT_LT(std::fabs(heard - double(shownAt[f])), kPeriodMs) << "frame " << f << " shown at " << shownAt[f]
+                                                           << ", its sound heard at " << heard;
+      if (f == 0) continue;
+      EXPECT_NEAR(heard - output.heardAt[f - 1], kPeriodMs, 1.0) << "the sound runs on without a gap or a skip";
+      if (f > 1) EXPECT_NEAR(double(shownAt[f] - shownAt[f - 1]), kPeriodMs, 1.0) << "frame " << f;
+    }
+    // Two moments a given time apart in the file are that far apart when played.
+    EXPECT_NEAR(output.heardAt[12] - output.heardAt[4], 8 * kPeriodMs, 1.0);
+    MveStop();
+  }
+  static constexpr int kFrames = 20;
+};
+
+TEST_P(MovieSync, SoundKeepsThePicturesTimelineOnEveryPlay) {
+  file.bytes = MovieWithSound(kFrames, GetParam());
+  PlayAndCheck("first play");
+  PlayAndCheck("replay");
+}
+
+// No lead (each frame brings its own sound, as the disc's movies do) and a lead of two frames.
+INSTANTIATE_TEST_SUITE_P(SoundLead, MovieSync, ::testing::Values(0, 2));
+
 
 TEST(MovieTable, MenuIdsGiveTheirFiles) {
   struct Row { int id; const char* movie; int hasPosition; int volume; };
