@@ -17,26 +17,28 @@
 // Run the quality set by hand: bench_opponent_search_bench --benchmark_filter=Quality
 // (a few minutes for all sixteen games).
 //
-// Figures of the search before it was sped up: processor ms of one whole search (RelWithDebInfo,
-// a shared and busy machine, so only the ratios between runs side by side are firm), and the
-// quality set's shares (exact, the same on every machine) with its choice hash.
-//   game            after break  mid-frame | score  foul  leave  choices
-//   straight pool       387         570    |  0.94  0     0      393c227e
-//   8-ball              184         191    |  0.89  0     0      8241c9b1
-//   9-ball               20.3        26.5  |  0.76  0.01  0      92af8e53
-//   rotation             21.8        20.6  |  0.30  0     0      7e74b42c
-//   10-ball               7.7        18.5  |  0.90  0.03  0.01   afd6e981
-//   6-ball                0.03        2.6  |  0.78  0.10  0      698b120b
-//   3-ball                0.01        0.01 |  0.93  0     0      3e2ef700
-//   bank pool             8.5         6.5  |  0.70  0     0.17   b9d57e7a
-//   fifteen ball        221         108    |  1     0     0      1eb63cef
-//   basic pocket       1022         110    |  1     0     0      2c46b9ca
-//   honolulu            347          54    |  1     0     0      d79ae53c
-//   bowlliards          274          78    |  0.79  0     0      1c4b0aeb
-//   cribbage            201         586    |  0.95  0.02  0.01   47ef763a
-//   snooker             207         269    |  0.79  0     0      0631d31a
-//   four-ball demo        0.09        0.06 |  0.12  0     0      2b427f95
-//   shark skins           0.01        0.01 |  0.17  0.21  0      13333249
+// Figures of the search before and after it was sped up: processor ms of one whole search, the
+// best of two runs of each build side by side (RelWithDebInfo on a shared, busy machine: only
+// the ratios are firm), and the quality set's shares with its choice hash, exact and the same
+// on every machine. The speed-up left every choice as it was, so the quality figures and the
+// hashes are those of both builds.
+//   game            after break       mid-frame        | score foul  leave choices
+//   straight pool      466 -> 216       743 -> 385    | 0.94  0     0     393c227e
+//   8-ball             219 -> 110       185 -> 92.7   | 0.89  0     0     8241c9b1
+//   9-ball            26.6 -> 23.1     20.7 -> 23.9   | 0.76  0.01  0     92af8e53
+//   rotation          17.5 -> 17.2     17.2 -> 16.3   | 0.3   0     0     7e74b42c
+//   10-ball            6.2 -> 6.1      11.5 -> 13.5   | 0.9   0.03  0.01  afd6e981
+//   6-ball            0.03 -> 0.02      2.6 -> 2.3    | 0.78  0.1   0     698b120b
+//   3-ball            0.01 -> 0.01     0.01 -> 0.01   | 0.93  0     0     3e2ef700
+//   bank pool          5.5 -> 5.5       4.5 -> 4.2    | 0.7   0     0.17  b9d57e7a
+//   fifteen ball       195 -> 77.1     80.5 -> 46.3   | 1     0     0     1eb63cef
+//   basic pocket       752 -> 437      73.2 -> 37.1   | 1     0     0     2c46b9ca
+//   honolulu           231 -> 162      46.5 -> 24.9   | 1     0     0     d79ae53c
+//   bowlliards         193 -> 134      53.6 -> 33.0   | 0.79  0     0     1c4b0aeb
+//   cribbage           141 -> 94.4      458 -> 231    | 0.95  0.02  0.01  47ef763a
+//   snooker            145 -> 85.4      194 -> 159    | 0.79  0     0     0631d31a
+//   four-ball demo    0.07 -> 0.06     0.05 -> 0.04   | 0.12  0     0     2b427f95
+//   shark skins       0.01 -> 0.01     0.01 -> 0.01   | 0.17  0.21  0     13333249
 // (The computer has no shot list for the four-ball demo and shark skins: it plays its plain
 // fallback hit there.)
 #include <benchmark/benchmark.h>
