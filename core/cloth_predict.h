@@ -27,6 +27,8 @@ double ContactSearchFromStart();
 double ContactSearchFromInflection();
 
 void PredictPairEvents();
+// The same with the phases of the current step at hand.
+void PredictPairEventsOf(const StepPhases& phases);
 void ComputePairKinematics();
 void PredictRollingPairs(const BallState* state, int ball);
 void PredictSlidingPairs(const BallState* state, int ball);

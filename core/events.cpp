@@ -114,16 +114,18 @@ int OtherBallOf(EventCode code) {
 }  // namespace
 
 StepPhases PhasesOfStep(const BallState* step) {
-  StepPhases m{0, 0, 0, 0, 0};
-  for (int j = BALL_SLOTS - 1; j >= 0; --j) {
+  // Slots by the bit index of their phase; a byte that is not a single phase bit goes to the
+  // last, which no class reads.
+  BallMask byBit[9] = {};
+  for (int j = 0; j < BALL_SLOTS; ++j) {
     const MotionPhase p = step[j].phase;
-    m.offTable = (m.offTable << 1) | static_cast<BallMask>(p == PHASE_OFF_TABLE);
-    m.rest = (m.rest << 1) | static_cast<BallMask>(p == PHASE_REST);
-    m.still = (m.still << 1) | static_cast<BallMask>(p == PHASE_REST || p == PHASE_SPINNING);
-    m.moving = (m.moving << 1) | static_cast<BallMask>(p == PHASE_ROLLING || p == PHASE_SLIDING);
-    m.airborne = (m.airborne << 1) | static_cast<BallMask>(p == PHASE_AIRBORNE);
+    const bool onePhase = p != 0 && (p & (p - 1)) == 0;
+    byBit[onePhase ? std::countr_zero(p) : 8] |= BallMask{1} << j;
   }
-  return m;
+  const int rest = std::countr_zero(PHASE_REST), spinning = std::countr_zero(PHASE_SPINNING);
+  const int rolling = std::countr_zero(PHASE_ROLLING), sliding = std::countr_zero(PHASE_SLIDING);
+  return StepPhases{byBit[std::countr_zero(PHASE_OFF_TABLE)], byBit[rest], byBit[rest] | byBit[spinning],
+                    byBit[rolling] | byBit[sliding], byBit[std::countr_zero(PHASE_AIRBORNE)]};
 }
 
 void ReloadSegment(const BallState* state, MotionSegment* segment) {
@@ -174,12 +176,13 @@ void ResetEventPredictions() {
   queuedSteps = 1;
 }
 
-void SelectEarliestEvents() {
+void SelectEarliestEvents() { SelectEarliestEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
+
+void SelectEarliestEventsOf(const StepPhases& phases) {
   nextEventTime = NO_EVENT_TIME;
   eventCount = 0;
   exactEventCount = -1;
   const BallState* cur = &stateQueue[stateRecordIndex];
-  const StepPhases phases = PhasesOfStep(cur);
   // Balls neither at rest nor off the table, in slot order.
   const BallMask active = ((BallMask{1} << BALL_SLOTS) - 1) & ~(phases.rest | phases.offTable);
   for (BallMask m = active; m != 0; m &= m - 1) {
@@ -257,9 +260,11 @@ void SelectEarliestEvents() {
 }
 
 void FindNextEvent() {
+  // The predictions leave the phases of the current step alone: one look at them serves all.
+  const StepPhases phases = PhasesOfStep(&stateQueue[stateRecordIndex]);
   PredictBallEvents();
-  PredictPairEvents();
-  SelectEarliestEvents();
+  PredictPairEventsOf(phases);
+  SelectEarliestEventsOf(phases);
   int ball = 0;
   EventCode code = 0;
   const double t = PredictAirborneEvents(&stateQueue[stateRecordIndex], nextEventTime, &ball, &code);
@@ -277,13 +282,17 @@ void InvalidateBallPredictions(int ball) {
 }
 
 void InvalidateEventBalls() {
+  // A ball named by several pairs (the lead ball of a group) is cleared once.
+  BallMask named = 0;
   for (int p = 0; p < eventCount / 2; ++p) {
     EventPair& e = eventPairs[p];
     const int other = OtherBallOf(e.code);
     if (e.code > EVENT_LANDING && other >= 0) e.code = other;
-    InvalidateBallPredictions(e.ball);
-    if (e.code >= 0 && e.code < EVENT_CUSHION_NEG_X) InvalidateBallPredictions(e.code);
+    if (e.ball >= 0 && e.ball < BALL_SLOTS) named |= BallMask{1} << e.ball;
+    if (e.code >= 0 && e.code < EVENT_CUSHION_NEG_X) named |= BallMask{1} << e.code;
   }
+  ClearPairEntriesOf(named);
+  for (BallMask m = named; m != 0; m &= m - 1) ballPredictions[std::countr_zero(m)].valid = 0;
 }
 
 // A ball that takes part in a new event moves differently afterwards: contacts resolved

@@ -96,6 +96,8 @@ void StartPreviewShot();
 void StartShotFromRecord(const PlannedStroke& stroke);
 void FindNextEvent();
 void SelectEarliestEvents();
+// The same with the phases of the current step at hand.
+void SelectEarliestEventsOf(const StepPhases& phases);
 void ProcessEvents();
 void InvalidateEventBalls();
 void InvalidateBallPredictions(int ball);

@@ -211,6 +211,18 @@ void AdvanceAllBalls() {
   for (int b = 0; b < BALL_SLOTS; ++b) {
     next[b] = current[b];
     const MotionSegment* s = &motionSegments[b];
+    // Most balls rest or are off the table: their evaluation, written out here, is two copies.
+    if (s->phase == PHASE_REST || s->phase == PHASE_OFF_TABLE) {
+      BallState* out = &next[b];
+      out->phase = s->phase;
+      std::memcpy(out->pos, s->pos, sizeof out->pos);
+      CopyQuat(s->orient, out->orient);
+      if (s->phase == PHASE_REST) {
+        out->speed = 0.0;
+        out->rate = 0.0;
+      }
+      continue;
+    }
     EvaluateSegment(s, simClock - s->startTime, &next[b]);
   }
 }

@@ -187,10 +187,11 @@ void PredictSlidingPairs(const BallState* state, int ball) {
   FillRow(state, ball, false, PhasesOfStep(&stateQueue[stateRecordIndex]));
 }
 
-void PredictPairEvents() {
+void PredictPairEvents() { PredictPairEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
+
+void PredictPairEventsOf(const StepPhases& masks) {
   ComputePairKinematics();
   const BallState* step = &stateQueue[stateRecordIndex];
-  const StepPhases masks = PhasesOfStep(step);
   CheckPairTable();
   for (BallMask rows = masks.moving; rows != 0; rows &= rows - 1) {
     const int i = std::countr_zero(rows);

@@ -3,8 +3,8 @@
 
 #include <bit>
 
-BallMask pairTimedColumns[BALL_SLOTS];
-BallMask pairPendingColumns[BALL_SLOTS];
+BallMask pairTimedColumns[PAIR_MASK_ROWS];
+BallMask pairPendingColumns[PAIR_MASK_ROWS];
 
 namespace {
 constexpr BallMask ALL_BALLS = (BallMask{1} << BALL_SLOTS) - 1;
@@ -48,16 +48,24 @@ void ResetPairTable() {
   RestampPairTable();
 }
 
-void ClearPairEntries(int ball) {
+void ClearPairEntries(int ball) { ClearPairEntriesOf(BallMask{1} << ball); }
+
+void ClearPairEntriesOf(BallMask balls) {
+  if (balls == 0) return;
   CheckPairTable();
-  const BallMask bit = BallMask{1} << ball;
-  for (int j = 0; j < BALL_SLOTS; ++j) {
-    pairTimeRows[ball][j] = NO_EVENT_TIME;
-    pairTimeRows[j][ball] = NO_EVENT_TIME;
-    pairTimedColumns[j] &= ~bit;
-    if (j != ball) pairPendingColumns[j] |= bit;
+  for (BallMask m = balls; m != 0; m &= m - 1) {
+    const int b = std::countr_zero(m);
+    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[b][j] = NO_EVENT_TIME;
   }
-  pairTimedColumns[ball] = 0;
-  pairPendingColumns[ball] = ALL_BALLS & ~bit;
+  for (int j = 0; j < BALL_SLOTS; ++j) {
+    for (BallMask m = balls; m != 0; m &= m - 1) pairTimeRows[j][std::countr_zero(m)] = NO_EVENT_TIME;
+  }
+  for (int j = 0; j < PAIR_MASK_ROWS; ++j) pairTimedColumns[j] &= ~balls;
+  for (int j = 0; j < PAIR_MASK_ROWS; ++j) pairPendingColumns[j] |= balls;
+  for (BallMask m = balls; m != 0; m &= m - 1) {
+    const int b = std::countr_zero(m);
+    pairTimedColumns[b] = 0;
+    pairPendingColumns[b] = ALL_BALLS & ~(BallMask{1} << b);
+  }
   RestampPairTable();
 }

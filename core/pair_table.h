@@ -8,15 +8,18 @@
 
 // Columns of each row whose entry holds a contact time (neither 2000.0 nor 1000.0), and whose
 // entry is 2000.0.
-extern BallMask pairTimedColumns[BALL_SLOTS];
-extern BallMask pairPendingColumns[BALL_SLOTS];
+// (One spare entry each, so that a pass over all rows runs in whole groups of four.)
+constexpr int PAIR_MASK_ROWS = BALL_SLOTS + 1;
+extern BallMask pairTimedColumns[PAIR_MASK_ROWS];
+extern BallMask pairPendingColumns[PAIR_MASK_ROWS];
 
 // Rebuilds the index when the table is not the one it was built for; called before any use.
 void CheckPairTable();
 // Every entry 2000.0.
 void ResetPairTable();
-// Row and column of a ball 2000.0.
+// Row and column of a ball 2000.0, and of every ball of a set.
 void ClearPairEntries(int ball);
+void ClearPairEntriesOf(BallMask balls);
 // Moves the stamp on: due after entries were set, before the core returns to its caller.
 void RestampPairTable();
 
