@@ -170,12 +170,16 @@ int GameLoopPass() {
   StatusUpdate();
 
   if (redrawF || playbackMode != 0) {
-    // A pass woken early (by a message) draws no frame before the display can show it.
+    // No frame is drawn before the display can show it: a pass woken early (by a message)
+    // waits for it, the computer's search goes on and draws when it is due.
     const int64_t due = DDFrameDue();
-    if (due > DDPaceNow()) DDPaceSleepUntil(due);
+    if (due > DDPaceNow()) {
+      if (searching) return GAME_PASS_WORK;
+      DDPaceSleepUntil(due);
+    }
     redrawF = 0;
     DrawFrame();
-    return GAME_PASS_FRAME;
+    return searching ? GAME_PASS_WORK : GAME_PASS_FRAME;
   }
   return searching ? GAME_PASS_WORK : GAME_PASS_IDLE;
 }

@@ -37,7 +37,7 @@ void GameLoop();
 // What a pass leaves for the loop to wait for: nothing moved or changed (the next pass polls
 // input at the next screen refresh, or when a message arrives), a frame was drawn or a movie
 // stepped (the next pass when the next frame is due), or the computer's search goes on (the
-// next pass at once).
+// next pass at once; it draws a frame only when one is due).
 enum GamePass : int { GAME_PASS_IDLE = 0, GAME_PASS_FRAME = 1, GAME_PASS_WORK = 2 };
 // One pass of the loop; returns a GamePass.
 int GameLoopPass();

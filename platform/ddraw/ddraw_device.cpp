@@ -422,9 +422,14 @@ int DDSurfFlip(DDSurface* front, uint32_t) {
     --ddFaults.flipStillDrawing;
     return DDERR_WASSTILLDRAWING;
   }
-  // The new front buffer shows at the next refresh of the mode, as at a vertical blank.
-  const int64_t shownAt = DDNextRefresh(DDPaceNow(), DDRefreshPeriod(front->owner->refresh));
-  DDPaceSleepUntil(shownAt);
+  // The new front buffer shows at the next refresh of the mode, as at a vertical blank; a flip
+  // while the last one still waits for its refresh waits for that refresh first.
+  int64_t now = DDPaceNow();
+  if (now < DDLastFlipShown()) {
+    DDPaceSleepUntil(DDLastFlipShown());
+    now = DDLastFlipShown();
+  }
+  const int64_t shownAt = DDNextRefresh(now, DDRefreshPeriod(front->owner->refresh));
   {
     std::lock_guard<std::mutex> guard(ddPresentMutex);
     std::vector<uint8_t> shown = std::move(front->memory);

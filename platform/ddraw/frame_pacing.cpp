@@ -29,6 +29,7 @@ void VirtualSleepUntil(int64_t micros) {
 std::atomic<int64_t> screenPeriod{DDRefreshPeriod(DD_DEFAULT_REFRESH_HZ)};
 // When the game's next frame is due; written by the device on the game thread.
 std::atomic<int64_t> frameDue{INT64_MIN};
+std::atomic<int64_t> lastFlipShown{INT64_MIN};
 
 }  // namespace
 
@@ -60,10 +61,18 @@ int64_t DDNextRefresh(int64_t micros, int64_t period) {
 void DDSetScreenRefreshRate(double hz) { screenPeriod = DDRefreshPeriod(hz); }
 int64_t DDScreenRefreshPeriod() { return screenPeriod.load(); }
 
-void DDNoteFlipShown(int64_t refreshMicros) { frameDue = refreshMicros; }
+void DDNoteFlipShown(int64_t refreshMicros) {
+  lastFlipShown = refreshMicros;
+  frameDue = refreshMicros;
+}
+
+int64_t DDLastFlipShown() { return lastFlipShown.load(); }
 
 void DDNotePrimaryChanged(int64_t nowMicros) { frameDue = DDNextRefresh(nowMicros, DDScreenRefreshPeriod()); }
 
 int64_t DDFrameDue() { return frameDue.load(); }
 
-void DDResetFrameDue() { frameDue = INT64_MIN; }
+void DDResetFrameDue() {
+  frameDue = INT64_MIN;
+  lastFlipShown = INT64_MIN;
+}

@@ -29,10 +29,11 @@ int64_t DDNextRefresh(int64_t micros, int64_t period);
 void DDSetScreenRefreshRate(double hz);
 int64_t DDScreenRefreshPeriod();
 
-// Device side. A flip has shown its frame at the refresh `refreshMicros`: the next frame may be
-// drawn at once (its own flip waits for the next refresh). Any other change of the primary
-// surface shows at the next screen refresh: the next frame is due then.
+// Device side. A flip shows its frame at the refresh `refreshMicros`, and the next frame is due
+// then (a flip before it waits for it). Any other change of the primary surface shows at the
+// next screen refresh: the next frame is due then.
 void DDNoteFlipShown(int64_t refreshMicros);
+int64_t DDLastFlipShown();
 void DDNotePrimaryChanged(int64_t nowMicros);
 // Game thread: the earliest time at which a new frame is shown rather than dropped or waited
 // for; at or before now when a frame may be drawn at once.

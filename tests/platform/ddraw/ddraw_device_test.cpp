@@ -241,8 +241,9 @@ TEST_F(DeviceTest, FlipReportsStillDrawingAndLoss) {
   EXPECT_EQ(DDSurfFlip(front, 0), DDERR_SURFACELOST);
 }
 
-// Each flip returns at a refresh of the mode's rate, never two in one refresh, however soon
-// after the last one it comes; and the next frame may be drawn at once.
+// Each flip shows its frame at a refresh of the mode's rate, never two in one refresh however
+// soon after the last one it comes: a flip returns at once unless the last one still waits for
+// its refresh, and the next frame is due at that refresh.
 TEST_F(DeviceTest, AFlipWaitsForTheNextRefreshOfItsMode) {
   for (int refresh : {0, 60, 75, 100}) {
     ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
@@ -251,14 +252,16 @@ TEST_F(DeviceTest, AFlipWaitsForTheNextRefreshOfItsMode) {
     ASSERT_NE(front, nullptr);
     const int64_t period = DDRefreshPeriod(refresh);
     DDUseVirtualPaceClock(3 * period + period / 3);  // a third of the way into a refresh
-    std::vector<int64_t> shown;
+    DDResetFrameDue();
+    std::vector<int64_t> shown, returned;
     for (int i = 0; i < 4; ++i) {
       ASSERT_EQ(DDSurfFlip(front, 0), DD_OK);
-      shown.push_back(DDPaceNow());
-      EXPECT_LE(DDFrameDue(), DDPaceNow()) << "the next frame is due at once";
+      shown.push_back(DDFrameDue());
+      returned.push_back(DDPaceNow());
       if (i == 2) DDPaceSleepUntil(DDPaceNow() + period - 1);  // a slow frame: drawn just before a refresh
     }
     EXPECT_EQ(shown, (std::vector<int64_t>{4 * period, 5 * period, 6 * period, 7 * period})) << refresh;
+    EXPECT_EQ(returned, (std::vector<int64_t>{3 * period + period / 3, 4 * period, 5 * period, 6 * period})) << refresh;
     DDSurfRelease(front);
   }
   DDUseVirtualPaceClock();
@@ -275,8 +278,10 @@ TEST_F(DeviceTest, AFlipRefusedTakesNoRefresh) {
   EXPECT_EQ(DDSurfFlip(front, 0), DDERR_SURFACELOST);
   EXPECT_EQ(DDPaceNow(), 100);
   DDSurfRestore(front);
+  DDResetFrameDue();
   EXPECT_EQ(DDSurfFlip(front, 0), DD_OK);
-  EXPECT_EQ(DDPaceNow(), DDRefreshPeriod(60)) << "a mode without a rate flips at 60 Hz";
+  EXPECT_EQ(DDPaceNow(), 100);
+  EXPECT_EQ(DDFrameDue(), DDRefreshPeriod(60)) << "a mode without a rate flips at 60 Hz";
   DDUseVirtualPaceClock();
 }
 
