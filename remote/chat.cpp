@@ -30,7 +30,7 @@ ChatLine chatRing[CHAT_RING_SLOTS];
 int chatRingOldest = 0, chatRingNewest = 0, chatRingBottom = 0, chatScrollOffset = 0;
 char chatInputText[CHAT_LINE_BYTES] = "";
 int chatInputLength = 0;
-uint8_t chatInputF = 0;
+std::atomic<uint8_t> chatInputF{0};
 uint32_t chatTypingStartTime = 0;
 int chatVisibleF = 0;
 int chatWindowHeight = CHAT_DEFAULT_HEIGHT;

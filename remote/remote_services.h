@@ -1,6 +1,7 @@
 #pragma once
 // Remote play as the rest of the game sees it: the connection state, the senders, the shot
 // exchange and the chat panel.
+#include <atomic>
 #include <cstdint>
 
 #include "display/ddraw.h"
@@ -112,7 +113,8 @@ void ChatMeasureLineHeight();
 void ChatCopyAfterFlip();
 void ChatAddMessage(const char* sender, const char* text);
 extern int chatVisibleF;
-extern uint8_t chatInputF;
+// Chat typing: written by the game thread, read by the window procedure to route characters.
+extern std::atomic<uint8_t> chatInputF;
 extern int chatWindowHeight;
 extern int chatWindowMaxHeight;
 extern int chatLineHeight;

@@ -341,6 +341,9 @@ void RunGameSetup() {
     switch (p.pendingPlayMode) {
       case PLAY_REMOTE_MODE:
         if (remoteState != REMOTE_CONNECTED) {
+          // The connection sets up the session, the match and the panel, and receives the
+          // peer's first messages, on this thread: the game thread stays parked meanwhile.
+          SuspendGameThread(1);
           int keptId = seats[1].playerId;
           {
             PlayerDatabaseLock lock(playerDatabaseMutex);
@@ -352,6 +355,7 @@ void RunGameSetup() {
           } else {
             complete = true;
           }
+          SuspendGameThread(0);
         } else {
           tournamentF = 0;
           complete = true;

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
+
 #include "platform/input/input.h"
 #include "platform/input/input_local.h"
 #include "platform/thread/thread.h"
@@ -144,10 +146,14 @@ class InputFilter : public QObject {
 InputFilter* filter = nullptr;
 
 // Called from either thread: the filter is touched only on the window thread, and the hook
-// is installed only once it exists.
+// is installed only once it exists. The wanted state travels in an atomic, so the queued call
+// carries no data of the caller's; it applies the latest request.
+std::atomic<int> cursorWanted{0};
+
 void CursorHook(int captured) {
+  cursorWanted = captured != 0 ? 1 : 0;
   QMetaObject::invokeMethod(
-      qApp, [captured] { if (filter) filter->SetCaptured(captured != 0); }, Qt::QueuedConnection);
+      qApp, [] { if (filter) filter->SetCaptured(cursorWanted.load() != 0); }, Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -255,6 +255,12 @@ class MainWindow : public QMainWindow {
     }
   }
   bool event(QEvent* e) override {
+    if (e->type() == kPostedEvent || e->type() == kSentEvent) {
+      // Other threads post under mainWinMutex: taking it here orders what the poster wrote
+      // before the post (the event, its call and the state it hands over) before what this
+      // thread reads, an order Qt's hand-over gives but a race checker cannot see.
+      std::lock_guard<std::mutex> sync(mainWinMutex);
+    }
     if (e->type() == kPostedEvent) {
       CallProc(static_cast<PostedEvent*>(e)->msg);
       AfterTopLevelDispatch();

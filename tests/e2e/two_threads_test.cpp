@@ -17,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -28,7 +34,9 @@
 #include "game/game_loop.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
+#include "platform/net/net_session.h"
 #include "platform/window/window.h"
+#include "remote/remote_session.h"
 #include "shell/menus.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
@@ -39,13 +47,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int DIALOG_EXIT = 159;
 constexpr int ID_SET_USER = 1, ID_NEW_USER = 1065, ID_LIST = 1066, ID_NEW_USER_NAME = 1068;
-constexpr int ID_ANOTHER_PLAYER = 1012, ID_COMPUTER = 1014;
+constexpr int ID_ANOTHER_PLAYER = 1012, ID_COMPUTER = 1014, ID_REMOTE = 1013;
 
 // What the user answers to "Exit Baizeworks?": Cancel until the last step.
 std::atomic<int> exitAnswer{0};
 int exitAsked = 0;
 
+std::atomic<int> formsAnswered{0};
+
 int AnswerForm(const DialogForm& form) {
+  ++formsAnswered;
   if (form.dialogId == DIALOG_EXIT) {
     ++exitAsked;
     return exitAnswer;
@@ -68,6 +79,21 @@ void PressKey(int key) {
   QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
   QCoreApplication::sendEvent(main->windowHandle(), &down);
   QCoreApplication::sendEvent(main->windowHandle(), &up);
+}
+
+// Types a line into the chat: the chat key, the characters, Enter.
+void TypeChat(const char* line) {
+  QWidget* main = MainWindowWidget();
+  if (!main || !main->windowHandle()) return;
+  auto key = [main](int k, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(main->windowHandle(), &down);
+    QCoreApplication::sendEvent(main->windowHandle(), &up);
+  };
+  key(Qt::Key_Slash, QString());
+  for (const char* c = line; *c; ++c) key(Qt::Key_A + (*c - 'a'), QString(QChar(*c)));
+  key(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 void Command(int id) { PostWindowMessage(WM_COMMAND, static_cast<uintptr_t>(id), 0); }
@@ -132,7 +158,7 @@ class Driver {
         edit->setText(QString::fromUtf8(pendingName_.c_str()));
       Click(d, IDOK);
     } else if (name == "GameSetup") {
-      Click(d, newGameMode == "computer" ? ID_COMPUTER : ID_ANOTHER_PLAYER);
+      Click(d, newGameMode == "computer" ? ID_COMPUTER : newGameMode == "remote" ? ID_REMOTE : ID_ANOTHER_PLAYER);
       Click(d, IDOK);
     } else if (name == "PlayerProfile") {
       Click(d, IDOK);
@@ -245,4 +271,106 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
   EXPECT_GE(refusedCloses, 1);
   EXPECT_GE(exitAsked, 1);
   EXPECT_FALSE(gameThreadRunning);
+}
+
+namespace {
+
+// One side of a remote match, run to its end by the driver; returns what the test checks.
+struct SideResult {
+  int ran = 0;
+  size_t reached = 0, steps = 0;
+  std::string failure;
+};
+
+SideResult RunRemoteSide(bool host, const char* name) {
+  static char arg0[] = "bzparlor";
+  static char* argv[] = {arg0, nullptr};
+  SideResult r;
+  if (!WindowAppInit(1, argv)) return r;
+  SetDialogBackend(AnswerForm);
+  remoteDialogs = RemoteDialogs{[](const ConnectionRecord*, int count) { return count > 0 ? 0 : -1; },
+                                host ? +[] { return 1; } : +[] { return 2; }, [](char*) { return 1; },
+                                [](const char* player) {
+                                  std::vector<SessionEntry> sessions;
+                                  for (int i = 0; i < 50 && sessions.empty(); ++i) EnumSessions("127.0.0.1", &sessions);
+                                  return !sessions.empty() && DPOpenJoin(sessions[0], player) ? 1 : 0;
+                                }};
+  Driver* driver = nullptr;
+  int formsAtConnect = 0;
+  std::vector<Step> steps = {
+      {"the table comes up after the logon", nullptr, [&] { return driver->logons() > 0 && TableLive(); }, 1500},
+      {"the host is waiting before the client looks", nullptr, nullptr, host ? 0 : 4000},
+      {"a remote match is set up over the loopback network",
+       [&] {
+         driver->newGameMode = "remote";
+         Command(IDM_NEW_GAME);
+       },
+       TableLive, 1500, 60000},
+      {"a chat line goes to the peer",
+       [&] {
+         formsAtConnect = formsAnswered;
+         TypeChat(host ? "hello" : "hi");
+       },
+       nullptr, 1500},
+  };
+  if (host) {
+    // The client leaves first: its notice here is the sign; then the host ends too.
+    steps.push_back({"the peer leaves", nullptr, [&] { return formsAnswered > formsAtConnect; }, 0, 60000});
+  } else {
+    steps.push_back({"a moment of the match", nullptr, nullptr, 1500});
+  }
+  steps.push_back({"closing ends the program (and, while connected, the session)",
+                   [] {
+                     exitAnswer = IDOK;
+                     PostWindowMessage(WM_CLOSE);
+                   },
+                   nullptr, 0});
+  Driver d(std::move(steps));
+  d.logonName = name;
+  driver = &d;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { d.Tick(); });
+  timer.start(5);
+  r.ran = WinMain("");
+  timer.stop();
+  SetDialogBackend(nullptr);
+  r.reached = d.reached();
+  r.steps = 6;
+  r.failure = d.failure();
+  return r;
+}
+
+}  // namespace
+
+TEST(TwoThreads, ARemoteMatchBetweenTwoCopiesOnLoopbackWithChatAndCloseRunsClean) {
+  // Both copies use a port of this test's own and folders of their own.
+  remoteGamePort = static_cast<uint16_t>(21000 + (getpid() % 500) * 8);
+  const std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "/tmp";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string mine = home + "/host";
+    std::filesystem::create_directories(mine + "/config");
+    std::filesystem::create_directories(mine + "/data");
+    setenv("XDG_CONFIG_HOME", (mine + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (mine + "/data").c_str(), 1);
+    const SideResult r = RunRemoteSide(true, "Hal");
+    if (!r.failure.empty()) std::fprintf(stderr, "host: %s\n", r.failure.c_str());
+    _exit(r.ran == 1 && r.failure.empty() && r.reached == r.steps ? 0 : 1);
+  }
+  const SideResult r = RunRemoteSide(false, "Cleo");
+  int status = 0;
+  for (int i = 0; i < 1200; ++i) {  // the host leaves soon after the client
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    usleep(100000);
+    if (i == 1199) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+  }
+  EXPECT_EQ(r.ran, 1);
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.reached, r.steps);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the host copy failed or the sanitizer reported in it";
 }
