@@ -143,3 +143,27 @@ TEST(Activation, ReactivationDrawsTheTableAfresh) {
 }
 
 }  // namespace
+
+TEST_F(DispatchTest, TablePropertiesTravelInTheMessageAndWaitWhileNoGameIsUp) {
+  // Five little-endian int32 values: the preset and the four sliders.
+  const int32_t values[5] = {PRESET_CHAMP, 1000, -2, 20479, 0x01020304};
+  std::string payload(20, '\0');
+  for (int i = 0; i < 5; ++i)
+    for (int b = 0; b < 4; ++b) payload[4 * i + b] = static_cast<char>(static_cast<uint32_t>(values[i]) >> (8 * b));
+  const int keptInitialised = gameInitialisedF;
+  gameInitialisedF = 0;  // before GameInit, or after GameTerm freed the tables
+  tableProps = {PRESET_PRO, 1, 2, 3, 4};
+  HandleGameMessage(Msg(GM_SET_TABLE_PROPS, 0, 0, payload));
+  EXPECT_EQ(tableProps.preset, PRESET_CHAMP);
+  EXPECT_EQ(tableProps.tableSpeedSlider, 1000);
+  EXPECT_EQ(tableProps.railSpeedSlider, -2);
+  EXPECT_EQ(tableProps.pocketSizeSlider, 20479);
+  EXPECT_EQ(tableProps.pocketCutSlider, 0x01020304);
+  // Without a payload (a sender that set the properties with the game thread parked) the
+  // properties in force stay; a payload of another length is not taken.
+  HandleGameMessage(Msg(GM_SET_TABLE_PROPS));
+  HandleGameMessage(Msg(GM_SET_TABLE_PROPS, 0, 0, std::string(19, '\x7f')));
+  EXPECT_EQ(tableProps.preset, PRESET_CHAMP);
+  EXPECT_EQ(tableProps.pocketCutSlider, 0x01020304);
+  gameInitialisedF = keptInitialised;
+}
