@@ -1,7 +1,8 @@
 // The real game off-screen (window thread, game thread, the demonstration): how many frames it
 // shows and how much processor time its game and window threads take, while the player's shot
 // is awaited, in the menu, and during the demonstration (balls rolling, and everything else).
-// The game view is 1024x768 (BZ_PACE_WIDTH / BZ_PACE_HEIGHT change it); BZ_PACE_SECONDS sets
+// The game view is 1024x768 (BZ_PACE_WIDTH / BZ_PACE_HEIGHT change it), a desktop window, or
+// with BZ_PACE_FULLSCREEN=1 the full-screen mode of that size at 16 bits; BZ_PACE_SECONDS sets
 // the length of each idle phase (default 5) and BZ_PACE_DEMO_SECONDS the demonstration's
 // (default 30).
 #include <benchmark/benchmark.h>
@@ -27,6 +28,8 @@
 #include <thread>
 
 #include "core/sim_flags.h"
+#include "game/device_startup.h"
+#include "game/game_messages.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "shell/logon.h"
@@ -151,7 +154,7 @@ struct Results {
   Phase aiming, menu, rolling, demoOther;
   double screenHz = 0;
   int viewWidth = 0, viewHeight = 0;
-  bool loggedOn = false;
+  bool loggedOn = false, fullScreen = false;
 };
 
 void Drive(Results* r, int width, int height) {
@@ -183,6 +186,18 @@ void Drive(Results* r, int width, int height) {
   });
   Sleep(2.0);
   GetGameViewSize(&r->viewWidth, &r->viewHeight);
+  if (EnvInt("BZ_PACE_FULLSCREEN", 0)) {
+    int position = -1;
+    OnWindowThread([&] {
+      for (int i = DISPLAY_MODE_MENU_FIRST; i < DISPLAY_MODE_MENU_SIZE && position < 0; ++i) {
+        const DisplayMode& m = displayModeMenuModes[i];
+        if (m.width == width && m.height == height && m.bitsPerPixel == 16) position = i;
+      }
+    });
+    if (position >= 0) PostGameMessage(GM_FULLSCREEN, static_cast<uint32_t>(position), 0);
+    r->fullScreen = position >= 0;
+    Sleep(3.0);
+  }
 
   r->aiming = Measure(idleSeconds);
   PostWindowMessage(WM_USER_MENU_MODE);
@@ -246,7 +261,8 @@ void BM_GameLoopPacing(benchmark::State& state) {
     driver.join();
     std::filesystem::remove_all(folder, ec);
   }
-  std::printf("\ngame view %dx%d, screen refresh %.0f Hz\n", r.viewWidth, r.viewHeight, r.screenHz);
+  std::printf("\ngame view %dx%d%s, screen refresh %.0f Hz\n", r.viewWidth, r.viewHeight,
+              r.fullScreen ? ", full screen" : "", r.screenHz);
   if (!r.loggedOn) std::printf("the logon dialog never came up\n");
   r.aiming.Print("awaiting the player's shot");
   r.menu.Print("menu");
