@@ -142,7 +142,7 @@ int MirroredClear(int rail, int ball, int target, double* A, double* B) {
     double m[2], r[2];
     MirrorInContactLine(rail, aiBallPositions[i], m);
     Sub(m, aiBallPositions[ball], r);
-    if (!(Length(r) < reach + 2) || Dot(mid, r) < 0) continue;
+    if (Dot(mid, r) < 0 || !(Length(r) < reach + 2)) continue;  // the cheap test first
     if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
   }
   return 0;
@@ -248,7 +248,7 @@ int ClearPathWindow(int ball, int target, double* A, double* B) {
     if (i == ball || i == target || !OnTable(i)) continue;
     double r[2];
     Sub(aiBallPositions[i], aiBallPositions[ball], r);
-    if (!(Length(r) < reach + 2) || Dot(mid, r) < 0) continue;
+    if (Dot(mid, r) < 0 || !(Length(r) < reach + 2)) continue;  // the cheap test first
     const int result = Shadow(r, A, B);
     if (result == SHADOW_NONE) continue;
     if (!collectBlockersF) {
