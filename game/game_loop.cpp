@@ -186,7 +186,9 @@ int GameLoopPass() {
 
 int64_t GameLoopWakeTime(int pass, int64_t now, int64_t frameDue, int64_t refreshPeriod) {
   if (pass == GAME_PASS_WORK) return now;
-  if (pass == GAME_PASS_FRAME) return frameDue;
+  // A frame the display did not take (nothing was shown, or a held movie) waits for the next
+  // refresh like an idle pass: the loop never spins.
+  if (pass == GAME_PASS_FRAME && frameDue >= now) return frameDue;
   return DDNextRefresh(now, refreshPeriod);
 }
 

@@ -42,7 +42,8 @@ enum GamePass : int { GAME_PASS_IDLE = 0, GAME_PASS_FRAME = 1, GAME_PASS_WORK = 
 // One pass of the loop; returns a GamePass.
 int GameLoopPass();
 // When the pass after one of kind `pass` is due (the loop waits on its queue until then): at
-// once for work, at `frameDue` after a frame, at the next refresh of `refreshPeriod` when idle.
+// once for work, at `frameDue` after a frame the display took, else at the next refresh of
+// `refreshPeriod`.
 int64_t GameLoopWakeTime(int pass, int64_t now, int64_t frameDue, int64_t refreshPeriod);
 void PumpGameMessages();
 void HandleGameMessage(const GameThreadMessage& msg);
