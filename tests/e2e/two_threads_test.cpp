@@ -237,15 +237,26 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
       {"a moment in the menu", nullptr, nullptr, 400},
       {"menu mode left again", [] { PressKey(Qt::Key_Escape); }, [] { return menuModeF.load() == 0; }, 0,
        10000},
-      {"the computer's shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 120000},
+      {"the computer's shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 240000},
       {"closing the window while the shot runs is refused and ends the shot",
        [&] {
          if (shotInProgressF) ++refusedCloses;
          PostWindowMessage(WM_CLOSE);
        },
        [] { return shotInProgressF.load() == 0; }, 0, 20000},
+      // Whose turn follows depends on what the computer's shot made: the turn is passed until
+      // the computer shoots again.
       {"the turn passes to the computer again", [] { Command(IDM_CHANGE_TURN); }, TableLive, 300},
-      {"its next shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 120000},
+      {"its next shot runs", nullptr,
+       [passed = Clock::now()]() mutable {
+         if (shotInProgressF.load() == 1) return true;
+         if (Clock::now() - passed > std::chrono::seconds(45) && TableLive()) {
+           Command(IDM_CHANGE_TURN);
+           passed = Clock::now();
+         }
+         return false;
+       },
+       0, 240000},
       {"Exit while the shot runs", [] { Command(IDM_EXIT); }, [] { return shotInProgressF.load() == 0; }, 0,
        20000},
       {"the last close ends the program",

@@ -582,6 +582,13 @@ TEST_F(RoomRenderTest, BallBehindTheNearRailIsHiddenByTheRail) {
 // table and the ball shows it: the wood round the pocket's notch and the rail's jaws hide its
 // lower part from behind the pocket, and nothing of the table covers the part that is in view.
 TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
+  // The ThreadSanitizer tree, many times slower and here only for the threads, draws every
+  // fourth eye direction; the other trees draw them all.
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kAngleStep = 4;
+#else
+  constexpr int kAngleStep = 1;
+#endif
   shadedTable = 0;
   noTextures = 1;
   ballShadowsF = 0;
@@ -601,7 +608,7 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
       for (double depth : {-mouth, 0.5}) {
         const double ball[3] = {sx * (hw + depth), 0, sz * (hl + depth)};
         for (double dist : {8.0, 17.0})
-          for (int a = 0; a < 16; ++a)
+          for (int a = 0; a < 16; a += kAngleStep)
             for (double y : {-0.15, -0.8, -2.0, -6.0}) {
               const double ang = a * 3.14159265358979 / 8;
               const double ex = ball[0] + dist * std::cos(ang), ez = ball[2] + dist * std::sin(ang);
@@ -653,7 +660,7 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
             }
       }
     }
-    EXPECT_GT(checked, 200) << kRooms[kind];
+    EXPECT_GT(checked, 200 / kAngleStep) << kRooms[kind];
     std::string first;
     for (const std::string& f : failed) first += "\n  " + f;
     EXPECT_EQ(failures, 0) << "eyes of " << checked << ", among them:" << first;
