@@ -21,7 +21,10 @@
 // best of two runs of each build side by side (RelWithDebInfo on a shared, busy machine: only
 // the ratios are firm), and the quality set's shares with its choice hash, exact and the same
 // on every machine. The speed-up left every choice as it was, so the quality figures and the
-// hashes are those of both builds.
+// hashes are those of both builds. The after column also carries the physics engine's own
+// speed-up of the same days; counted in instructions (valgrind), the search's share alone takes
+// straight pool mid-frame from 3.35 to 1.85 billion, basic pocket after the break from 3.30 to
+// 2.11 and cribbage mid-frame from 2.41 to 1.42.
 //   game            after break       mid-frame        | score foul  leave choices
 //   straight pool      466 -> 216       743 -> 385    | 0.94  0     0     393c227e
 //   8-ball             219 -> 110       185 -> 92.7   | 0.89  0     0     8241c9b1
