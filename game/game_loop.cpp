@@ -11,6 +11,7 @@
 #include "game/game_clock.h"
 #include "game/game_local.h"
 #include "game/game_services.h"
+#include "game/turns.h"
 #include "media/media.h"
 #include "platform/ddraw/frame_pacing.h"
 #include "remote/remote.h"
@@ -156,8 +157,10 @@ int GameLoopPass() {
     shotEndedPending = false;
   }
 
-  const bool searching = computerThinkingF && !gdiModeF;
-  if (searching && RunComputerTurn(0)) {
+  const bool computerTurn = computerThinkingF && !gdiModeF;
+  // The search goes on pass after pass; the rest of the computer's turn is drawn frame by frame.
+  const bool searching = computerTurn && computerTurnStep == COMPUTER_TURN_SEARCH;
+  if (computerTurn && RunComputerTurn(0)) {
     playState = StartComputerShot(playState);
     resetViewDistanceF = 1;
   }

@@ -424,10 +424,10 @@ int RunComputerTurn(int start) {
           return 0;
         }
       }
-      computerTurnStep = 7;
+      computerTurnStep = COMPUTER_TURN_SEARCH;
       return 0;
     }
-    case 7: {
+    case COMPUTER_TURN_SEARCH: {
       int r = turnServices.planComputerShot(1);
       if (r == PLAN_STROKE_READY) {
         computerTurnStep = 8;

@@ -13,6 +13,9 @@ constexpr int STRING_REMOTE_NOT_RESPONDING_SAVE = 126;
 extern uint32_t shotStartTime, shotResendTime, shotAckWaitStart, shotAckResendTime, syncWaitStart;
 extern int remoteWaitMessageF;
 extern int endOfShotStep, remoteShotWaitStep, syncWaitStep, computerTurnStep, computerStrokeStep;
+// The step of the computer's turn that runs the shot search, one candidate per call; its other
+// steps (views, line-up, cue) are animations.
+constexpr int COMPUTER_TURN_SEARCH = 7;
 
 // ms since `since` on the game clock, by signed difference, so a wrapping clock breaks no wait.
 int32_t ClockSince(uint32_t since);
