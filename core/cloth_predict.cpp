@@ -207,7 +207,14 @@ void PredictSlidingPoints(const MotionSegment* seg, const double (*centres)[3], 
   const int count = jaws ? JAW_COUNT : POCKET_COUNT;
   for (int k = 0; k < count; ++k) {
     testEventCode = firstCode + k;
-    LoadPointQuartic(seg, centres[k], jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq);
+    const double r2 = jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq;
+    contactLimit = nextEventTime;
+    const double* Q = centres[k];
+    if (ContactClearWithin(seg->pos[0] - Q[0], seg->pos[2] - Q[2], slideVel[0], slideVel[1], slideAccel[0],
+                           slideAccel[1], r2)) {
+      continue;  // whatever the search gave would lie at or beyond the limit and not be kept
+    }
+    LoadPointQuartic(seg, centres[k], r2);
     jawTouchF = jaws ? 1 : 0;
     const double t = FirstContactTime();
     jawTouchF = 0;
@@ -367,6 +374,34 @@ void PredictBallEvents() {
     entry.code = bestEventCode;
     entry.valid = 1;
   }
+}
+
+bool ContactClearWithin(double px, double pz, double vx, double vz, double ax, double az, double r2) {
+  const double T = contactLimit + 1e-3;
+  if (!(T > 0.0 && T < 1e6)) return false;
+  const double V = std::fabs(vx) + std::fabs(vz);
+  const double A = std::fabs(ax) + std::fabs(az);
+  const double reach = V * T + A * T * T / 2;
+  const double d0 = std::sqrt(px * px + pz * pz);
+  const double nearest = d0 - reach;
+  if (!(nearest > 0.0)) return false;
+  const double farthest = d0 + reach;
+  const double slope = 2 * farthest * (V + A * T);
+  const double margin = 1e-8 + 1e-6 * slope + 1e-9 * (farthest * farthest + r2);
+  return nearest * nearest - r2 > margin;
+}
+
+double ContactAtInflectionOnly() {
+  const double A4 = 4 * contactQuartic[0], B = contactQuartic[1], C = contactQuartic[2];
+  if (A4 == 0.0) return NO_CONTACT_TIME;
+  const double w = B * B - A4 * (2.0 / 3.0) * C;
+  if (w < 0.0) return NO_CONTACT_TIME;
+  const double t = (std::sqrt(w) - B) / A4;
+  contactTime = t;
+  const double f = QF(t);
+  if (f != f) return FirstContactTime();  // no number to decide on: the full search as ever
+  if (!(f >= 0.0) || !(f <= 1e-9) || QdF(t) >= 0.0 || t < 0.0) return NO_CONTACT_TIME;
+  return t;
 }
 
 double FirstContactTime() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "core_fixture.h"
@@ -304,3 +305,41 @@ TEST(SingleBallPrediction, CushionWindowEdges) {
   EXPECT_EQ(ballPredictions[0].time, 0.0);
 }
 }  // namespace
+
+// The shortcut for targets kept well apart up to the limit must give what the full search gives,
+// bit for bit, and never a time below the limit; it must also decline motions that do close in.
+TEST(PairPrediction, ClearTargetShortcutMatchesFullSearch) {
+  std::mt19937 rng(91);
+  std::uniform_real_distribution<double> pos(-60.0, 60.0), vel(-300.0, 300.0), acc(-40.0, 40.0), lim(0.0, 1.5);
+  int cleared = 0, declined = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const double px = pos(rng), pz = pos(rng), vx = vel(rng), vz = vel(rng), ax = acc(rng), az = acc(rng);
+    const double r2 = n % 3 == 0 ? 1.0 : 4.0;
+    contactQuartic[0] = (ax * ax + az * az) / 4;
+    contactQuartic[1] = vx * ax + vz * az;
+    contactQuartic[2] = (vx * vx + vz * vz) + (px * ax + pz * az);
+    contactQuartic[3] = 2 * (px * vx + pz * vz);
+    contactQuartic[4] = (px * px + pz * pz) - r2;
+    contactLimit = n % 7 == 0 ? lim(rng) * 1e-4 : lim(rng);
+    const double full = FirstContactTime();
+    if (!ContactClearWithin(px, pz, vx, vz, ax, az, r2)) {
+      ++declined;
+      continue;
+    }
+    ++cleared;
+    const double quick = ContactAtInflectionOnly();
+    ASSERT_EQ(std::memcmp(&full, &quick, sizeof full), 0) << "case " << n << ": " << full << " vs " << quick;
+    EXPECT_TRUE(quick == NO_CONTACT_TIME || quick >= contactLimit) << "case " << n;
+  }
+  EXPECT_GT(cleared, 1000);
+  EXPECT_GT(declined, 1000);
+  // Closing head-on within the limit: the bound must not hold.
+  contactLimit = 1.0;
+  EXPECT_FALSE(ContactClearWithin(10.0, 0.0, -20.0, 0.0, 0.0, 0.0, 4.0));
+  // The same pair with a limit too short to close in.
+  contactLimit = 0.1;
+  EXPECT_TRUE(ContactClearWithin(10.0, 0.0, -20.0, 0.0, 0.0, 0.0, 4.0));
+  // A limit of no event: a slow pair far apart still has time to meet.
+  contactLimit = NO_EVENT_TIME;
+  EXPECT_FALSE(ContactClearWithin(50.0, 0.0, 0.0, 1.0, 0.0, 0.0, 4.0));
+}
