@@ -73,7 +73,6 @@ constexpr int kComputerGames[] = {GAME_STRAIGHT_POOL, GAME_EIGHT_BALL,   GAME_NI
 
 constexpr int QUALITY_POSITIONS = 100;
 constexpr int MID_FRAME_FROM = 10;       // strokes played before the mid-frame table
-constexpr int EVENT_CAP = 20000;         // physics events per played stroke
 constexpr int STROKE_CAP = 4000;         // random strokes per game before giving up on the set
 constexpr int BREAK_RUN_LIMIT = 3;       // breaks in a row before the table is taken as broken
 constexpr double LEAVE_WINDOW = 0.9995;  // window cosine of an open pot (about 1.8 degrees)
@@ -101,35 +100,6 @@ void Restore(const Position& p) {
   matchStateBackup = p.backup;
   randomState = p.random;
   coSearchState = CO_SEARCH_IDLE;
-}
-
-// Plays the stroke to rest with the shot tally kept, as a live shot is played.
-void PlayJudgedStroke(const PlannedStroke& stroke) {
-  balls[0].pos[0] = stroke.cueX;
-  balls[0].pos[2] = stroke.cueZ;
-  balls[0].phase = PHASE_REST;
-  StartShotFromRecord(stroke);
-  silentSimulationF = 1;
-  for (int n = 0; n < EVENT_CAP; ++n) {
-    FindNextEvent();
-    if (eventCount == 0) break;
-    TallyShotEvents();
-    ProcessEvents();
-  }
-  AppendFinalState();
-  silentSimulationF = 0;
-  const BallState* fin = &stateQueue[stateRecordIndex];
-  for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
-    if (balls[b].phase == PHASE_OFF_TABLE) continue;
-    balls[b].pos[0] = fin[b].pos[0];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = fin[b].pos[2];
-  }
-  if (balls[0].phase == PHASE_OFF_TABLE) {
-    cueBallScratchedF = 1;
-    PutCueBallInKitchen();
-  }
 }
 
 // Plays the stroke and lets the rules judge it; returns the balls the stroke pocketed.

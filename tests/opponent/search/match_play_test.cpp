@@ -86,33 +86,6 @@ const char* PlacementFault(double x, double z, uint8_t flags) {
   return nullptr;
 }
 
-// Plays the stroke to rest as a live shot does, the tally kept for the rules.
-void PlayJudgedStroke(const PlannedStroke& stroke) {
-  StartShotFromRecord(stroke);
-  silentSimulationF = 1;
-  for (int n = 0; n < EVENT_CAP; ++n) {
-    FindNextEvent();
-    if (eventCount == 0) break;
-    TallyShotEvents();
-    ProcessEvents();
-  }
-  AppendFinalState();
-  silentSimulationF = 0;
-  const BallState* fin = &stateQueue[stateRecordIndex];
-  for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
-    if (balls[b].phase == PHASE_OFF_TABLE) continue;
-    balls[b].pos[0] = fin[b].pos[0];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = fin[b].pos[2];
-    for (int k = 0; k < 4; ++k) balls[b].orient[k] = fin[b].orient[k];
-  }
-  if (balls[0].phase == PHASE_OFF_TABLE) {
-    cueBallScratchedF = 1;
-    PutCueBallInKitchen();
-  }
-}
-
 int BallsOnTable() {
   int n = 0;
   for (int b = 1; b < ballCount; ++b) n += balls[b].phase != PHASE_OFF_TABLE;
@@ -188,7 +161,7 @@ void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int ru
     matchState.shotOutcome = OUTCOME_NONE;
     const int before = BallsOnTable();
     ResetShotTally();
-    PlayJudgedStroke(stroke);
+    PlayJudgedStroke(stroke, EVENT_CAP);
     ++log->strokes;
     const int after = BallsOnTable();
     if (after < before) log->potted += before - after;

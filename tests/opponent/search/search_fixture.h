@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/shot_tally.h"
 #include "opponent/ball_in_hand.h"
 #include "opponent/candidates.h"
 #include "opponent/co_stack.h"
@@ -142,4 +143,35 @@ inline PlayedShot PlayStroke(const PlannedStroke& stroke) {
   }
   shot.cueOff = (fin[0].phase & PHASE_OFF_TABLE) != 0;
   return shot;
+}
+
+// Plays the stroke to rest as a live shot is played, the shot tally kept for the rules; the
+// final position is left in balls, a cue ball that dropped in the kitchen.
+inline void PlayJudgedStroke(const PlannedStroke& stroke, int eventCap = 20000) {
+  balls[0].pos[0] = stroke.cueX;
+  balls[0].pos[2] = stroke.cueZ;
+  balls[0].phase = PHASE_REST;
+  StartShotFromRecord(stroke);
+  silentSimulationF = 1;
+  for (int n = 0; n < eventCap; ++n) {
+    FindNextEvent();
+    if (eventCount == 0) break;
+    TallyShotEvents();
+    ProcessEvents();
+  }
+  AppendFinalState();
+  silentSimulationF = 0;
+  const BallState* fin = &stateQueue[stateRecordIndex];
+  for (int b = 0; b < BALL_SLOTS; ++b) {
+    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+    if (balls[b].phase == PHASE_OFF_TABLE) continue;
+    balls[b].pos[0] = fin[b].pos[0];
+    balls[b].pos[1] = 0.0;
+    balls[b].pos[2] = fin[b].pos[2];
+    for (int k = 0; k < 4; ++k) balls[b].orient[k] = fin[b].orient[k];
+  }
+  if (balls[0].phase == PHASE_OFF_TABLE) {
+    cueBallScratchedF = 1;
+    PutCueBallInKitchen();
+  }
 }
