@@ -391,19 +391,6 @@ bool ContactClearWithin(double px, double pz, double vx, double vz, double ax, d
   return nearest * nearest - r2 > margin;
 }
 
-double ContactAtInflectionOnly() {
-  const double A4 = 4 * contactQuartic[0], B = contactQuartic[1], C = contactQuartic[2];
-  if (A4 == 0.0) return NO_CONTACT_TIME;
-  const double w = B * B - A4 * (2.0 / 3.0) * C;
-  if (w < 0.0) return NO_CONTACT_TIME;
-  const double t = (std::sqrt(w) - B) / A4;
-  contactTime = t;
-  const double f = QF(t);
-  if (f != f) return FirstContactTime();  // no number to decide on: the full search as ever
-  if (!(f >= 0.0) || !(f <= 1e-9) || QdF(t) >= 0.0 || t < 0.0) return NO_CONTACT_TIME;
-  return t;
-}
-
 double FirstContactTime() {
   contactTime = 0.0;
   const double r = ContactSearchFromStart();

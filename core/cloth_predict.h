@@ -29,10 +29,6 @@ double FirstContactTime();
 // the distance quartic within a few 1e-7 of its slope, or at most zero, in that window. The
 // bound takes the straight-line reach over the window with generous room for rounding.
 bool ContactClearWithin(double px, double pz, double vx, double vz, double ax, double az, double r2);
-// What FirstContactTime gives for the loaded quartic when ContactClearWithin holds for it: only
-// the first look of the search from the inflection point can then report a time, at or beyond
-// the limit.
-double ContactAtInflectionOnly();
 double ContactSearchFromStart();
 double ContactSearchFromInflection();
 

@@ -99,16 +99,12 @@ double PairContactTime() {
   return FirstContactTime();
 }
 
-// Loads the pair quartic of relative motion p, v, a and gives its contact time. A pair that
-// stays well apart up to the limit takes only the look that can still report a time.
-double PairContactTimeOf(double px, double pz, double vx, double vz, double ax, double az) {
+void LoadPairQuartic(double px, double pz, double vx, double vz, double ax, double az) {
   contactQuartic[0] = (ax * ax + az * az) / 4;
   contactQuartic[1] = vx * ax + vz * az;
   contactQuartic[2] = (vx * vx + vz * vz) + (px * ax + pz * az);
   contactQuartic[3] = 2 * (px * vx + pz * vz);
   contactQuartic[4] = (px * px + pz * pz) - CONTACT_DISTANCE_SQ;
-  if (ContactClearWithin(px, pz, vx, vz, ax, az, CONTACT_DISTANCE_SQ)) return ContactAtInflectionOnly();
-  return PairContactTime();
 }
 
 double MovingPair(const BallState* step, int i, int j) {
@@ -116,11 +112,12 @@ double MovingPair(const BallState* step, int i, int j) {
   contactLimit = (ti < tj ? ti : tj) - simClock;
   const PairKinematics& a = pairKinematics[i];
   const PairKinematics& b = pairKinematics[j];
+  LoadPairQuartic(step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], a.vx - b.vx, a.vz - b.vz,
+                  a.ax - b.ax, a.az - b.az);
   // Two rolling balls that separate at first can still close in later as they slow down
   // along different lines; the search from the start alone would miss that contact and let
   // them pass through each other, so every moving pair takes the full search.
-  return StoreContact(PairContactTimeOf(step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2],
-                                        a.vx - b.vx, a.vz - b.vz, a.ax - b.ax, a.az - b.az));
+  return StoreContact(PairContactTime());
 }
 
 // Computes the entries of row i that wait: against every still ball, and against every moving
@@ -149,8 +146,8 @@ void FillRow(const BallState* state, int i, bool rolling, const StepPhases& mask
       } else {
         contactLimit = ballPredictions[i].time - simClock;
         const PairKinematics& k = pairKinematics[i];
-        SetPairEntry(i, j, StoreContact(PairContactTimeOf(state->pos[0] - step[j].pos[0],
-                                                          state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az)));
+        LoadPairQuartic(state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az);
+        SetPairEntry(i, j, StoreContact(PairContactTime()));
       }
     } else {
       SetPairEntry(i, j, MovingPair(step, i, j));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 
 #include "core_fixture.h"
@@ -306,9 +305,9 @@ TEST(SingleBallPrediction, CushionWindowEdges) {
 }
 }  // namespace
 
-// The shortcut for targets kept well apart up to the limit must give what the full search gives,
-// bit for bit, and never a time below the limit; it must also decline motions that do close in.
-TEST(PairPrediction, ClearTargetShortcutMatchesFullSearch) {
+// A target cleared as kept well apart up to the limit must be one for which the full search
+// reports no time below the limit; motions that do close in must not be cleared.
+TEST(SingleBallPrediction, ClearedTargetsHaveNoContactBeforeTheLimit) {
   std::mt19937 rng(91);
   std::uniform_real_distribution<double> pos(-60.0, 60.0), vel(-300.0, 300.0), acc(-40.0, 40.0), lim(0.0, 1.5);
   int cleared = 0, declined = 0;
@@ -327,9 +326,7 @@ TEST(PairPrediction, ClearTargetShortcutMatchesFullSearch) {
       continue;
     }
     ++cleared;
-    const double quick = ContactAtInflectionOnly();
-    ASSERT_EQ(std::memcmp(&full, &quick, sizeof full), 0) << "case " << n << ": " << full << " vs " << quick;
-    EXPECT_TRUE(quick == NO_CONTACT_TIME || quick >= contactLimit) << "case " << n;
+    EXPECT_TRUE(full == NO_CONTACT_TIME || full >= contactLimit) << "case " << n << ": " << full;
   }
   EXPECT_GT(cleared, 1000);
   EXPECT_GT(declined, 1000);
