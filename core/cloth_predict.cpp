@@ -1,6 +1,7 @@
 // A ball's own next event on the cloth: phase changes, cushions, jaws and pockets.
 #include "core/cloth_predict.h"
 
+#include <bit>
 #include <cmath>
 
 #include "core/physics_presets.h"
@@ -324,15 +325,19 @@ void PredictRollingCushions(const MotionSegment* seg) {
   }
 }
 
-void PredictBallEvents() {
-  for (int b = 0; b < BALL_SLOTS; ++b) {
-    const BallState& st = stateQueue[stateRecordIndex + b];
+void PredictBallEvents() { PredictBallEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
+
+void PredictBallEventsOf(const StepPhases& phases) {
+  // Balls at rest, off the table or in the air have no event of their own on the cloth.
+  const BallMask none = phases.rest | phases.offTable | phases.airborne;
+  for (BallMask m = none; m != 0; m &= m - 1) {
+    BallPrediction& entry = ballPredictions[std::countr_zero(m)];
+    entry.time = NO_EVENT_TIME;
+    entry.valid = 1;
+  }
+  for (BallMask m = ((BallMask{1} << BALL_SLOTS) - 1) & ~none; m != 0; m &= m - 1) {
+    const int b = std::countr_zero(m);
     BallPrediction& entry = ballPredictions[b];
-    if (st.phase == PHASE_REST || st.phase == PHASE_OFF_TABLE || st.phase == PHASE_AIRBORNE) {
-      entry.time = NO_EVENT_TIME;
-      entry.valid = 1;
-      continue;
-    }
     if (entry.valid) continue;
     predictBall = b;
     const MotionSegment* seg = &motionSegments[b];

@@ -14,6 +14,8 @@ struct PairKinematics {
 extern PairKinematics pairKinematics[BALL_SLOTS];
 
 void PredictBallEvents();
+// The same with the phases of the current step already looked up.
+void PredictBallEventsOf(const StepPhases& phases);
 double RollDistanceToTime(double s, double V);
 // The rolling tests of one segment, reporting relative times into nextEventTime; the code
 // of the best is returned by PredictedEventCode().

@@ -262,7 +262,7 @@ void SelectEarliestEventsOf(const StepPhases& phases) {
 void FindNextEvent() {
   // The predictions leave the phases of the current step alone: one look at them serves all.
   const StepPhases phases = PhasesOfStep(&stateQueue[stateRecordIndex]);
-  PredictBallEvents();
+  PredictBallEventsOf(phases);
   PredictPairEventsOf(phases);
   SelectEarliestEventsOf(phases);
   int ball = 0;
