@@ -204,15 +204,49 @@ void LoadPointQuartic(const MotionSegment* seg, const double* Q, double r2) {
   contactLimit = nextEventTime;
 }
 
+// How far a motion of velocity v and acceleration a can carry a ball over the window
+// [-1e-6, contactLimit + 1e-3], and the most its speed can be there; unbounded without a finite
+// limit.
+struct ContactReach {
+  double reach, speed;
+  bool bounded;
+};
+
+ContactReach ReachWithin(double vx, double vz, double ax, double az) {
+  const double T = contactLimit + 1e-3;
+  if (!(T > 0.0 && T < 1e6)) return ContactReach{0.0, 0.0, false};
+  const double V = std::fabs(vx) + std::fabs(vz);
+  const double A = std::fabs(ax) + std::fabs(az);
+  return ContactReach{V * T + A * T * T / 2, V + A * T, true};
+}
+
+// The clearance test of ContactClearWithin with the reach worked out.
+bool ClearOf(const ContactReach& r, double px, double pz, double r2) {
+  if (!r.bounded) return false;
+  const double d0 = std::sqrt(px * px + pz * pz);
+  const double nearest = d0 - r.reach;
+  if (!(nearest > 0.0)) return false;
+  const double farthest = d0 + r.reach;
+  const double slope = 2 * farthest * r.speed;
+  const double margin = 1e-8 + 1e-6 * slope + 1e-9 * (farthest * farthest + r2);
+  return nearest * nearest - r2 > margin;
+}
+
 void PredictSlidingPoints(const MotionSegment* seg, const double (*centres)[3], EventCode firstCode, bool jaws) {
   const int count = jaws ? JAW_COUNT : POCKET_COUNT;
+  // The reach is worked out again only when a nearer event has lowered the limit.
+  double reachLimit = -1.0;
+  ContactReach reach{0.0, 0.0, false};
   for (int k = 0; k < count; ++k) {
     testEventCode = firstCode + k;
     const double r2 = jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq;
     contactLimit = nextEventTime;
+    if (contactLimit != reachLimit) {
+      reach = ReachWithin(slideVel[0], slideVel[1], slideAccel[0], slideAccel[1]);
+      reachLimit = contactLimit;
+    }
     const double* Q = centres[k];
-    if (ContactClearWithin(seg->pos[0] - Q[0], seg->pos[2] - Q[2], slideVel[0], slideVel[1], slideAccel[0],
-                           slideAccel[1], r2)) {
+    if (ClearOf(reach, seg->pos[0] - Q[0], seg->pos[2] - Q[2], r2)) {
       continue;  // whatever the search gave would lie at or beyond the limit and not be kept
     }
     LoadPointQuartic(seg, centres[k], r2);
@@ -382,18 +416,7 @@ void PredictBallEventsOf(const StepPhases& phases) {
 }
 
 bool ContactClearWithin(double px, double pz, double vx, double vz, double ax, double az, double r2) {
-  const double T = contactLimit + 1e-3;
-  if (!(T > 0.0 && T < 1e6)) return false;
-  const double V = std::fabs(vx) + std::fabs(vz);
-  const double A = std::fabs(ax) + std::fabs(az);
-  const double reach = V * T + A * T * T / 2;
-  const double d0 = std::sqrt(px * px + pz * pz);
-  const double nearest = d0 - reach;
-  if (!(nearest > 0.0)) return false;
-  const double farthest = d0 + reach;
-  const double slope = 2 * farthest * (V + A * T);
-  const double margin = 1e-8 + 1e-6 * slope + 1e-9 * (farthest * farthest + r2);
-  return nearest * nearest - r2 > margin;
+  return ClearOf(ReachWithin(vx, vz, ax, az), px, pz, r2);
 }
 
 double FirstContactTime() {
