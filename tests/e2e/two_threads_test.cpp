@@ -3,8 +3,11 @@
 // keys pressed while the game thread runs the table. The paths where the two threads meet are
 // walked: a new game with another player while the table is live, a computer opponent's turn
 // with menu mode entered and left while it thinks, a close and an Exit while its shot runs, and
-// the final exit. Built with ThreadSanitizer, a data race anywhere in the game's code makes the
-// process end with the sanitizer's status, which fails the test.
+// the final exit. Two copies forked on a private loopback port play a remote match: a chat and
+// a close while connected, and a break struck through the Stroke Stick key and the mouse whose
+// window is closed while the shot runs on both sides. Built with ThreadSanitizer, a data race
+// anywhere in the game's code makes the process end with the sanitizer's status, which fails
+// the test.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -21,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +38,9 @@
 #include "game/game_loop.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
+#include "platform/input/input.h"
 #include "platform/net/net_session.h"
+#include "platform/thread/thread.h"
 #include "platform/window/window.h"
 #include "remote/remote_session.h"
 #include "shell/menus.h"
@@ -54,9 +60,11 @@ std::atomic<int> exitAnswer{0};
 int exitAsked = 0;
 
 std::atomic<int> formsAnswered{0};
+std::atomic<int> noticesAnswered{0};  // the forms that are not the exit question
 
 int AnswerForm(const DialogForm& form) {
   ++formsAnswered;
+  if (form.dialogId != DIALOG_EXIT) ++noticesAnswered;
   if (form.dialogId == DIALOG_EXIT) {
     ++exitAsked;
     return exitAnswer;
@@ -79,6 +87,14 @@ void PressKey(int key) {
   QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
   QCoreApplication::sendEvent(main->windowHandle(), &down);
   QCoreApplication::sendEvent(main->windowHandle(), &up);
+}
+
+// Presses or releases a key on the main window, for a key that is held.
+void SendKey(int key, bool pressed) {
+  QWidget* main = MainWindowWidget();
+  if (!main || !main->windowHandle()) return;
+  QKeyEvent e(pressed ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(main->windowHandle(), &e);
 }
 
 // Types a line into the chat: the chat key, the characters, Enter.
@@ -290,10 +306,41 @@ namespace {
 struct SideResult {
   int ran = 0;
   size_t reached = 0, steps = 0;
+  int refusedCloses = 0;  // closes refused because a shot ran
   std::string failure;
 };
 
-SideResult RunRemoteSide(bool host, const char* name) {
+// Strokes the cue as a player does: the Stroke Stick key held, the mouse drawn back, then pushed
+// forward until the shot starts. A try that strikes nothing (the table not yet aiming) lets go
+// of the key and begins again.
+Step StrokeStep() {
+  return {"the breaker strokes the cue ball", [] { SendKey(Qt::Key_S, true); },
+          [tick = 0]() mutable {
+            if (shotInProgressF.load() == 1) {
+              SendKey(Qt::Key_S, false);
+              return true;
+            }
+            const int phase = tick++ % 100;
+            if (phase < 10)
+              InputFeedMouseMove(0, 2, PlatformMillis());
+            else if (phase < 50)
+              InputFeedMouseMove(0, -3, PlatformMillis());
+            else if (phase == 60)
+              SendKey(Qt::Key_S, false);
+            else if (phase == 99)
+              SendKey(Qt::Key_S, true);
+            return false;
+          },
+          0, 40000};
+}
+
+// How a remote side's match ends after the chat.
+enum class RemoteEnd {
+  CLOSE_CONNECTED,         // the client closes between shots, then the host
+  CLOSE_DURING_OWN_SHOT,   // the host strikes, closes while its shot runs, then leaves
+};
+
+SideResult RunRemoteSide(bool host, const char* name, RemoteEnd end = RemoteEnd::CLOSE_CONNECTED) {
   static char arg0[] = "bzparlor";
   static char* argv[] = {arg0, nullptr};
   SideResult r;
@@ -307,7 +354,8 @@ SideResult RunRemoteSide(bool host, const char* name) {
                                   return !sessions.empty() && DPOpenJoin(sessions[0], player) ? 1 : 0;
                                 }};
   Driver* driver = nullptr;
-  int formsAtConnect = 0;
+  int formsAtConnect = 0, noticesAtConnect = 0;
+  int refusedCloses = 0;
   std::vector<Step> steps = {
       {"the table comes up after the logon", nullptr, [&] { return driver->logons() > 0 && TableLive(); }, 1500},
       {"the host is waiting before the client looks", nullptr, nullptr, host ? 0 : 4000},
@@ -320,11 +368,34 @@ SideResult RunRemoteSide(bool host, const char* name) {
       {"a chat line goes to the peer",
        [&] {
          formsAtConnect = formsAnswered;
+         noticesAtConnect = noticesAnswered;
          TypeChat(host ? "hello" : "hi");
        },
        nullptr, 1500},
   };
-  if (host) {
+  if (end == RemoteEnd::CLOSE_DURING_OWN_SHOT && host) {
+    // The host breaks once the client has joined (its waiting dialog has come and gone): the
+    // shot runs here and, sent to the client, there too.
+    steps.push_back({"the client joins", nullptr,
+                     [seen = false]() mutable {
+                       if (IsWaitingDialogOpen()) seen = true;
+                       return seen && !IsWaitingDialogOpen() && TableLive();
+                     },
+                     0, 60000});
+    steps.push_back({"a moment for the client's table", nullptr, nullptr, 4000});
+    steps.push_back(StrokeStep());
+    steps.push_back({"closing the window while the shot runs is refused and ends the shot",
+                     [&] {
+                       if (shotInProgressF) ++refusedCloses;
+                       PostWindowMessage(WM_CLOSE);
+                     },
+                     [] { return shotInProgressF.load() == 0; }, 0, 20000});
+    steps.push_back({"a moment while the client's copy of the shot runs", nullptr, nullptr, 1500});
+  } else if (end == RemoteEnd::CLOSE_DURING_OWN_SHOT) {
+    steps.push_back({"the peer's shot arrives and runs", nullptr,
+                     [] { return remoteShotReceivedF.load() == 1 || shotInProgressF.load() == 1; }, 0, 60000});
+    steps.push_back({"the peer leaves", nullptr, [&] { return noticesAnswered > noticesAtConnect; }, 0, 60000});
+  } else if (host) {
     // The client leaves first: its notice here is the sign; then the host ends too.
     steps.push_back({"the peer leaves", nullptr, [&] { return formsAnswered > formsAtConnect; }, 0, 60000});
   } else {
@@ -336,6 +407,20 @@ SideResult RunRemoteSide(bool host, const char* name) {
                      PostWindowMessage(WM_CLOSE);
                    },
                    nullptr, 0});
+  r.steps = steps.size();
+  if (end == RemoteEnd::CLOSE_DURING_OWN_SHOT && !host) {
+    // Its copy of the shot may still run when the session ends, which refuses the close and
+    // ends the shot: the close is given again until the program ends.
+    steps.push_back({"the close is given again while a shot holds it back", nullptr,
+                     [last = Clock::now()]() mutable {
+                       if (Clock::now() - last > std::chrono::seconds(1)) {
+                         PostWindowMessage(WM_CLOSE);
+                         last = Clock::now();
+                       }
+                       return false;
+                     },
+                     0, 30000});
+  }
   Driver d(std::move(steps));
   d.logonName = name;
   driver = &d;
@@ -345,18 +430,22 @@ SideResult RunRemoteSide(bool host, const char* name) {
   r.ran = WinMain("");
   timer.stop();
   SetDialogBackend(nullptr);
-  r.reached = d.reached();
-  r.steps = 6;
+  r.reached = std::min(d.reached(), r.steps);
+  r.refusedCloses = refusedCloses;
   r.failure = d.failure();
   return r;
 }
 
 }  // namespace
 
-TEST(TwoThreads, ARemoteMatchBetweenTwoCopiesOnLoopbackWithChatAndCloseRunsClean) {
+namespace {
+
+// Forks the host copy and runs the client copy here, both to their ends.
+void RunRemoteMatch(RemoteEnd end, const char* folder) {
   // Both copies use a port of this test's own and folders of their own.
   remoteGamePort = static_cast<uint16_t>(21000 + (getpid() % 500) * 8);
-  const std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "/tmp";
+  const std::string home =
+      (std::getenv("XDG_DATA_HOME") ? std::string(std::getenv("XDG_DATA_HOME")) : std::string("/tmp")) + "/" + folder;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -365,11 +454,13 @@ TEST(TwoThreads, ARemoteMatchBetweenTwoCopiesOnLoopbackWithChatAndCloseRunsClean
     std::filesystem::create_directories(mine + "/data");
     setenv("XDG_CONFIG_HOME", (mine + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (mine + "/data").c_str(), 1);
-    const SideResult r = RunRemoteSide(true, "Hal");
+    const SideResult r = RunRemoteSide(true, "Hal", end);
     if (!r.failure.empty()) std::fprintf(stderr, "host: %s\n", r.failure.c_str());
-    _exit(r.ran == 1 && r.failure.empty() && r.reached == r.steps ? 0 : 1);
+    const bool refused = end != RemoteEnd::CLOSE_DURING_OWN_SHOT || r.refusedCloses >= 1;
+    if (!refused) std::fprintf(stderr, "host: the close during the shot was not refused\n");
+    _exit(r.ran == 1 && r.failure.empty() && r.reached == r.steps && refused ? 0 : 1);
   }
-  const SideResult r = RunRemoteSide(false, "Cleo");
+  const SideResult r = RunRemoteSide(false, "Cleo", end);
   int status = 0;
   for (int i = 0; i < 1200; ++i) {  // the host leaves soon after the client
     if (waitpid(child, &status, WNOHANG) == child) break;
@@ -384,4 +475,14 @@ TEST(TwoThreads, ARemoteMatchBetweenTwoCopiesOnLoopbackWithChatAndCloseRunsClean
   EXPECT_EQ(r.reached, r.steps);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the host copy failed or the sanitizer reported in it";
+}
+
+}  // namespace
+
+TEST(TwoThreads, ARemoteMatchBetweenTwoCopiesOnLoopbackWithChatAndCloseRunsClean) {
+  RunRemoteMatch(RemoteEnd::CLOSE_CONNECTED, "connected");
+}
+
+TEST(TwoThreads, AClosedWindowDuringTheBreakOfARemoteMatchEndsTheShotAndTheSessionOnBothSides) {
+  RunRemoteMatch(RemoteEnd::CLOSE_DURING_OWN_SHOT, "during-shot");
 }
