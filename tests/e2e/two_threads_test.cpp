@@ -51,7 +51,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int DIALOG_EXIT = 159;
+constexpr int DIALOG_EXIT = 159, DIALOG_PEER_DISCONNECTED = 155;
 constexpr int ID_SET_USER = 1, ID_NEW_USER = 1065, ID_LIST = 1066, ID_NEW_USER_NAME = 1068;
 constexpr int ID_ANOTHER_PLAYER = 1012, ID_COMPUTER = 1014, ID_REMOTE = 1013;
 
@@ -60,11 +60,11 @@ std::atomic<int> exitAnswer{0};
 int exitAsked = 0;
 
 std::atomic<int> formsAnswered{0};
-std::atomic<int> noticesAnswered{0};  // the forms that are not the exit question
+std::atomic<int> peerLeftNotices{0};  // "Remote Player Has Disconnected"
 
 int AnswerForm(const DialogForm& form) {
   ++formsAnswered;
-  if (form.dialogId != DIALOG_EXIT) ++noticesAnswered;
+  if (form.dialogId == DIALOG_PEER_DISCONNECTED) ++peerLeftNotices;
   if (form.dialogId == DIALOG_EXIT) {
     ++exitAsked;
     return exitAnswer;
@@ -344,6 +344,7 @@ SideResult RunRemoteSide(bool host, const char* name, RemoteEnd end = RemoteEnd:
   static char arg0[] = "bzparlor";
   static char* argv[] = {arg0, nullptr};
   SideResult r;
+  peerLeftNotices = 0;
   if (!WindowAppInit(1, argv)) return r;
   SetDialogBackend(AnswerForm);
   remoteDialogs = RemoteDialogs{[](const ConnectionRecord*, int count) { return count > 0 ? 0 : -1; },
@@ -354,7 +355,7 @@ SideResult RunRemoteSide(bool host, const char* name, RemoteEnd end = RemoteEnd:
                                   return !sessions.empty() && DPOpenJoin(sessions[0], player) ? 1 : 0;
                                 }};
   Driver* driver = nullptr;
-  int formsAtConnect = 0, noticesAtConnect = 0;
+  int formsAtConnect = 0;
   int refusedCloses = 0;
   std::vector<Step> steps = {
       {"the table comes up after the logon", nullptr, [&] { return driver->logons() > 0 && TableLive(); }, 1500},
@@ -368,7 +369,6 @@ SideResult RunRemoteSide(bool host, const char* name, RemoteEnd end = RemoteEnd:
       {"a chat line goes to the peer",
        [&] {
          formsAtConnect = formsAnswered;
-         noticesAtConnect = noticesAnswered;
          TypeChat(host ? "hello" : "hi");
        },
        nullptr, 1500},
@@ -394,7 +394,7 @@ SideResult RunRemoteSide(bool host, const char* name, RemoteEnd end = RemoteEnd:
   } else if (end == RemoteEnd::CLOSE_DURING_OWN_SHOT) {
     steps.push_back({"the peer's shot arrives and runs", nullptr,
                      [] { return remoteShotReceivedF.load() == 1 || shotInProgressF.load() == 1; }, 0, 60000});
-    steps.push_back({"the peer leaves", nullptr, [&] { return noticesAnswered > noticesAtConnect; }, 0, 60000});
+    steps.push_back({"the peer leaves", nullptr, [] { return peerLeftNotices.load() > 0; }, 0, 60000});
   } else if (host) {
     // The client leaves first: its notice here is the sign; then the host ends too.
     steps.push_back({"the peer leaves", nullptr, [&] { return formsAnswered > formsAtConnect; }, 0, 60000});
