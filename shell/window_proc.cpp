@@ -80,11 +80,15 @@ int ConfirmExitGame() {
   PostGameMessage(GM_END_ACTION, 0, 0);
   if (remoteShotReceivedF || shotInProgressF) return 0;
   if (AskAckDialog(DIALOG_EXIT) != 1) return 0;
-  if (playMode == PLAY_REMOTE) {
-    // The disconnect uses the session and the send buffer the game thread works with.
+  // The window thread knows the play mode from the game thread's published state; the live play
+  // mode (a peer leaving changes it for a moment), the session and the send buffer are the game
+  // thread's and are used with it parked.
+  if (ReadMenuState().playMode == PLAY_REMOTE) {
     SuspendGameThread(1);
-    Remote_Send_Type_Twice(SEND_DISCONNECT);
-    Remote_Disconnect(0);
+    if (playMode == PLAY_REMOTE) {
+      Remote_Send_Type_Twice(SEND_DISCONNECT);
+      Remote_Disconnect(0);
+    }
     SuspendGameThread(0);
   }
   return 1;

@@ -251,8 +251,18 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
       {"menu mode entered while the computer thinks", [] { PressKey(Qt::Key_Escape); },
        [] { return menuModeF.load() == 1; }, 0, 10000},
       {"a moment in the menu", nullptr, nullptr, 400},
-      {"menu mode left again", [] { PressKey(Qt::Key_Escape); }, [] { return menuModeF.load() == 0; }, 0,
-       10000},
+      // A press that a loaded machine delivers inside the menu's Escape guard is asked again.
+      {"menu mode left again", [] { PressKey(Qt::Key_Escape); },
+       [] {
+         static auto lastPress = Clock::now();
+         if (menuModeF.load() == 0) return true;
+         if (Clock::now() - lastPress > std::chrono::milliseconds(1500)) {
+           lastPress = Clock::now();
+           PressKey(Qt::Key_Escape);
+         }
+         return false;
+       },
+       0, 10000},
       {"the computer's shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 240000},
       {"closing the window while the shot runs is refused and ends the shot",
        [&] {
