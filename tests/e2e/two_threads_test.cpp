@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,20 @@ class Driver {
 
 bool TableLive() { return gameInitialisedF && !menuModeF && !QApplication::activeModalWidget(); }
 
+// A step's test that holds once a shot runs; while none does, the turn is passed again every
+// 30 s, so that it reaches the computer whoever held it.
+std::function<bool()> ShootsAfterPassing() {
+  return [passed = std::optional<Clock::time_point>()]() mutable {
+    if (!passed) passed = Clock::now();  // the step's first look
+    if (shotInProgressF.load() == 1) return true;
+    if (Clock::now() - *passed > std::chrono::seconds(30) && TableLive()) {
+      Command(IDM_CHANGE_TURN);
+      passed = Clock::now();
+    }
+    return false;
+  };
+}
+
 }  // namespace
 
 TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunClean) {
@@ -263,7 +278,9 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
          return false;
        },
        0, 10000},
-      {"the computer's shot runs", nullptr, [] { return shotInProgressF.load() == 1; }, 0, 240000},
+      // The computer may have held the break, so that the pass gave the turn to the player: the
+      // turn is passed again until the computer shoots.
+      {"the computer's shot runs", nullptr, ShootsAfterPassing(), 0, 240000},
       {"closing the window while the shot runs is refused and ends the shot",
        [&] {
          if (shotInProgressF) ++refusedCloses;
@@ -273,16 +290,7 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
       // Whose turn follows depends on what the computer's shot made: the turn is passed until
       // the computer shoots again.
       {"the turn passes to the computer again", [] { Command(IDM_CHANGE_TURN); }, TableLive, 300},
-      {"its next shot runs", nullptr,
-       [passed = Clock::now()]() mutable {
-         if (shotInProgressF.load() == 1) return true;
-         if (Clock::now() - passed > std::chrono::seconds(45) && TableLive()) {
-           Command(IDM_CHANGE_TURN);
-           passed = Clock::now();
-         }
-         return false;
-       },
-       0, 240000},
+      {"its next shot runs", nullptr, ShootsAfterPassing(), 0, 240000},
       {"Exit while the shot runs", [] { Command(IDM_EXIT); }, [] { return shotInProgressF.load() == 0; }, 0,
        20000},
       {"the last close ends the program",
