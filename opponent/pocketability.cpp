@@ -92,7 +92,16 @@ void Empty(int ball) {
 // The ball's shadow r against the window (A, B): narrows the window in place.
 // The two tangents share their root, and the first is only made when the second leaves the
 // window open on its side.
+// A ball further than two radii (and a small margin for rounding) outside either edge casts no
+// shadow into the window: that is decided without the tangents. Narrowing only moves an edge
+// inward, so the test stays true for every narrower window.
+constexpr double SHADOW_MISS_SQUARED = (2.0 + 1e-6) * (2.0 + 1e-6);
+
 int Shadow(const double* r, double* A, double* B) {
+  const double outsideA = Cross(A, r);
+  if (outsideA > 0 && outsideA * outsideA > SHADOW_MISS_SQUARED * Dot(A, A)) return SHADOW_NONE;
+  const double outsideB = Cross(r, B);
+  if (outsideB > 0 && outsideB * outsideB > SHADOW_MISS_SQUARED * Dot(B, B)) return SHADOW_NONE;
   const double m = Dot(r, r);
   const double t = Root((m > 4 ? m : 4) - 4);
   double TR[2] = {t * r[0] + 2 * r[1], t * r[1] - 2 * r[0]};
@@ -424,14 +433,73 @@ double masksBuiltFor[23][2];
 
 bool PositionsUnmoved() { return std::memcmp(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor) == 0; }
 
+// The pocket window of a carom's contact point, with its clearance, depends only on that point
+// and the object balls, and each point comes back for every first ball of the carom search: it
+// is kept while the object balls stand (only during a search, like the masks).
+struct CaromWindow {
+  uint32_t stamp;  // valid when equal to caromStamp
+  double point[2];
+  int blocked;
+  double edgeA[2], edgeB[2];
+};
+constexpr int CAROM_SIDES = 2;  // a ball is glanced on either side
+constexpr int CAROM_KEY_BALLS = SCRATCH_BALL;  // every ball but the scratch slot
+CaromWindow caromWindows[23][POCKET_COUNT][CAROM_SIDES];
+uint32_t caromStamp = 0;
+bool caromWindowsLiveF = false;
+double caromWindowsFor[CAROM_KEY_BALLS][2];
+
+// The contact point's window to pocket k (the point in the scratch slot); 1 when none is clear.
+int CaromPocketWindow(int ball, int k, double* edgeA, double* edgeB) {
+  const double* P = aiBallPositions[SCRATCH_BALL];
+  int rail = PLAN_RAIL_NONE;
+  if (!keepMasksF)
+    return PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
+           PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
+  if (!caromWindowsLiveF || std::memcmp(caromWindowsFor, aiBallPositions, sizeof caromWindowsFor) != 0) {
+    std::memcpy(caromWindowsFor, aiBallPositions, sizeof caromWindowsFor);
+    caromWindowsLiveF = true;
+    if (++caromStamp == 0) {
+      std::memset(caromWindows, 0, sizeof caromWindows);
+      caromStamp = 1;
+    }
+  }
+  CaromWindow* slots = caromWindows[ball][k];
+  CaromWindow* free = nullptr;
+  for (int s = 0; s < CAROM_SIDES; ++s) {
+    CaromWindow& w = slots[s];
+    if (w.stamp != caromStamp) {
+      if (!free) free = &w;
+      continue;
+    }
+    if (std::memcmp(w.point, P, sizeof w.point) != 0) continue;
+    Copy(w.edgeA, edgeA);
+    Copy(w.edgeB, edgeB);
+    return w.blocked;
+  }
+  const int blocked = PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
+                      PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
+  if (!free) free = &slots[0];
+  free->stamp = caromStamp;
+  Copy(P, free->point);
+  free->blocked = blocked;
+  Copy(edgeA, free->edgeA);
+  Copy(edgeB, free->edgeB);
+  return blocked;
+}
+
 }  // namespace
 
 void KeepPocketMasksWhileUnmoved(bool on) {
   keepMasksF = on;
   masksCurrentF = false;
+  caromWindowsLiveF = false;
 }
 
-void ForgetPocketMasks() { masksCurrentF = false; }
+void ForgetPocketMasks() {
+  masksCurrentF = false;
+  caromWindowsLiveF = false;
+}
 
 void PocketMaskForBall(int ball, double windows[6][2][2]) {
   // A ball's mask rebuilt from other positions leaves the set mixed.
@@ -550,10 +618,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan) {
     Unit(toPocket);
     const double glance = Dot(K, toPocket);
     double edgeA[2], edgeB[2];
-    int rail = PLAN_RAIL_NONE;
-    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) ||
-        PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
-        PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0) {
+    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) || CaromPocketWindow(g, k, edgeA, edgeB) != 0) {
       Empty(SCRATCH_BALL);
       continue;
     }
