@@ -55,7 +55,7 @@ double Bend(double windowCosine, double u) { return std::cos(Acos(windowCosine) 
 
 void TakeCombination(PotGeometry& r, int a, int b) {
   PotGeometry plan{};
-  if (CombinationGeometry(a, b, &plan) >= r.windowCosine) return;
+  if (CombinationGeometry(a, b, &plan, r.windowCosine) >= r.windowCosine) return;
   r = plan;
   double toA[2], ab[2], toPocket[2];
   BallDirection(kCue, a, toA);
@@ -70,7 +70,7 @@ void TakeCombination(PotGeometry& r, int a, int b) {
 
 void TakeCarom(PotGeometry& r, int a, int c) {
   PotGeometry plan{};
-  if (CaromGeometry(a, c, &plan) >= r.windowCosine) return;
+  if (CaromGeometry(a, c, &plan, r.windowCosine) >= r.windowCosine) return;
   r = plan;
   double toA[2], ac[2];
   BallDirection(kCue, a, toA);
@@ -81,7 +81,7 @@ void TakeCarom(PotGeometry& r, int a, int c) {
 // The cue ball glances off `glancing` into `potted`.
 void TakeBilliard(PotGeometry& r, int glancing, int potted) {
   PotGeometry plan{};
-  if (BilliardGeometry(glancing, potted, &plan) < r.windowCosine) r = plan;
+  if (BilliardGeometry(glancing, potted, &plan, r.windowCosine) < r.windowCosine) r = plan;
 }
 
 void TakeBank(PotGeometry& r, int ball) {

@@ -561,7 +561,23 @@ int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second) {
   return best->windowCosine == NO_WINDOW ? 1 : 0;
 }
 
-double CombinationGeometry(int a, int b, PotGeometry* plan) {
+namespace {
+
+// The cue ball's window only narrows when its path is cleared, and a narrower window has a higher
+// cosine: a pocket whose uncleared window is already no better than `bound` cannot be taken, and
+// its clearance is not worked out (unless the blockers are being collected). The margin covers
+// rounding.
+constexpr double WINDOW_ROUNDING = 1e-9;
+
+bool CannotBeat(const double* e1, const double* e2, const PotGeometry* plan, double worseFrom) {
+  if (collectBlockersF) return false;
+  const double bound = plan->windowCosine < worseFrom ? plan->windowCosine : worseFrom;
+  return Dot(e1, e2) > bound + WINDOW_ROUNDING;
+}
+
+}  // namespace
+
+double CombinationGeometry(int a, int b, PotGeometry* plan, double worseFrom) {
   plan->windowCosine = NO_WINDOW;
   double cueToA[2], aToB[2];
   BallDirection(CUE_BALL, a, cueToA);
@@ -578,6 +594,7 @@ double CombinationGeometry(int a, int b, PotGeometry* plan) {
     const double reversed[2][2] = {{aw[1][0], aw[1][1]}, {aw[0][0], aw[0][1]}};
     double e1[2], e2[2], aDir[2];
     if (GhostWindow(CUE_BALL, a, reversed, e1, e2, aDir) != 0) continue;
+    if (CannotBeat(e1, e2, plan, worseFrom)) continue;
     if (ClearPathWindow(CUE_BALL, a, e1, e2) != 0) continue;
     const double c = Dot(e1, e2);
     if (c < plan->windowCosine && c < COMBINATION_MAX_COSINE) {
@@ -593,7 +610,7 @@ double CombinationGeometry(int a, int b, PotGeometry* plan) {
   return plan->windowCosine;
 }
 
-double CaromGeometry(int a, int g, PotGeometry* plan) {
+double CaromGeometry(int a, int g, PotGeometry* plan, double worseFrom) {
   plan->windowCosine = NO_WINDOW;
   double cueToA[2], aToG[2];
   BallDirection(CUE_BALL, a, cueToA);
@@ -636,6 +653,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan) {
     const double reversed[2][2] = {{aw[1][0], aw[1][1]}, {aw[0][0], aw[0][1]}};
     double e1[2], e2[2], aDir[2];
     if (GhostWindow(CUE_BALL, a, reversed, e1, e2, aDir) != 0) continue;
+    if (CannotBeat(e1, e2, plan, worseFrom)) continue;
     if (ClearPathWindow(CUE_BALL, a, e1, e2) != 0) continue;
     const double c = Dot(e1, e2);
     if (c < plan->windowCosine) {
@@ -655,7 +673,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan) {
   return plan->windowCosine;
 }
 
-double BilliardGeometry(int g, int b, PotGeometry* plan) {
+double BilliardGeometry(int g, int b, PotGeometry* plan, double worseFrom) {
   plan->windowCosine = NO_WINDOW;
   double cueToG[2], gToB[2];
   BallDirection(CUE_BALL, g, cueToG);
@@ -691,7 +709,7 @@ double BilliardGeometry(int g, int b, PotGeometry* plan) {
     Turn(cueToP, -J, offsets[0]);
     Turn(cueToP, J, offsets[1]);
     double e1[2], e2[2];
-    if (OffsetGhostWindow(CUE_BALL, SCRATCH_BALL, offsets, e1, e2) != 0 ||
+    if (OffsetGhostWindow(CUE_BALL, SCRATCH_BALL, offsets, e1, e2) != 0 || CannotBeat(e1, e2, plan, worseFrom) ||
         ClearPathWindow(CUE_BALL, SCRATCH_BALL, e1, e2) != 0) {
       Empty(SCRATCH_BALL);
       continue;

@@ -69,9 +69,11 @@ int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB);
 int DirectPotWindow(int ball, const double window[2][2], const double* cueToBall, double* cutCosine,
                     double* edge1, double* edge2, double* objectDir);
 int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second);
-double CombinationGeometry(int first, int second, PotGeometry* plan);
-double CaromGeometry(int first, int second, PotGeometry* plan);
-double BilliardGeometry(int first, int second, PotGeometry* plan);
+// worseFrom: a caller that keeps only windows below this cosine lets pockets that cannot
+// come out below it be passed over unworked (the plan then holds only those that can).
+double CombinationGeometry(int first, int second, PotGeometry* plan, double worseFrom = NO_WINDOW);
+double CaromGeometry(int first, int second, PotGeometry* plan, double worseFrom = NO_WINDOW);
+double BilliardGeometry(int first, int second, PotGeometry* plan, double worseFrom = NO_WINDOW);
 // From the (mirrored) cue ball; rail is the planning rail 1..4 of the cushion's mirror.
 int KickPotWindow(int ball, const double window[2][2], double window2[2][2], const double* cueToBall,
                   double* cutCosine, int rail);
