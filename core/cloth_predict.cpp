@@ -37,13 +37,22 @@ void RecordBallEvent(double t) {
   }
 }
 
-double QF(double t) {
-  const double* c = contactQuartic;
+// A copy of the loaded quartic that the searches keep in registers: the stores of their
+// iterates to contactTime would otherwise make every evaluation read the table again.
+struct Quartic {
+  double c[5];
+};
+Quartic LoadedQuartic() {
+  return Quartic{{contactQuartic[0], contactQuartic[1], contactQuartic[2], contactQuartic[3], contactQuartic[4]}};
+}
+
+double QF(const Quartic& q, double t) {
+  const double* c = q.c;
   return (((c[0] * t + c[1]) * t + c[2]) * t + c[3]) * t + c[4];
 }
 
-double QdF(double t) {
-  const double* c = contactQuartic;
+double QdF(const Quartic& q, double t) {
+  const double* c = q.c;
   return ((4 * c[0] * t + 3 * c[1]) * t + 2 * c[2]) * t + c[3];
 }
 
@@ -260,12 +269,12 @@ void PredictSlidingPoints(const MotionSegment* seg, const double (*centres)[3], 
 double AcceptContact(double t) { return (t < contactLimit && t >= 0.0) ? t : NO_CONTACT_TIME; }
 
 // Bisection between an outside time lo = 0 and an inside time hi.
-double BisectContact(double hi) {
+double BisectContact(const Quartic& q, double hi) {
   double lo = 0.0;
   double m = hi / 2;
   if (m < START_STEP_DONE) return NO_CONTACT_TIME;
   for (int pass = 0; pass < BISECT_PASSES; ++pass) {
-    const double f = QF(m);
+    const double f = QF(q, m);
     if (f > 0.0) {
       if (f < 2e-9) return AcceptContact(m);
       if (m >= contactLimit) return NO_CONTACT_TIME;
@@ -427,7 +436,8 @@ double FirstContactTime() {
 }
 
 double ContactSearchFromStart() {
-  const double D = contactQuartic[3], E = contactQuartic[4];
+  const Quartic q = LoadedQuartic();
+  const double D = q.c[3], E = q.c[4];
   if (D >= 0.0) return NO_CONTACT_TIME;
   double step = (E > 0.0 ? E : 0.0) / -D;
   double t = step;
@@ -435,9 +445,9 @@ double ContactSearchFromStart() {
   if (t >= contactLimit) return BEYOND_LIMIT_TIME;
   if (step < START_STEP_DONE) return t;
   for (int pass = 0; pass < START_PASSES; ++pass) {
-    const double f = QF(t);
+    const double f = QF(q, t);
     if (f <= 1e-9) return f >= -1.5e-8 ? t : NO_CONTACT_TIME;
-    const double d = QdF(t);
+    const double d = QdF(q, t);
     if (d >= 0.0) return NO_CONTACT_TIME;
     step = f / -d;
     t = t + step;
@@ -449,16 +459,17 @@ double ContactSearchFromStart() {
 }
 
 double ContactSearchFromInflection() {
-  const double A4 = 4 * contactQuartic[0], B = contactQuartic[1], C = contactQuartic[2];
+  const Quartic q = LoadedQuartic();
+  const double A4 = 4 * q.c[0], B = q.c[1], C = q.c[2];
   if (A4 == 0.0) return NO_CONTACT_TIME;
   const double w = B * B - A4 * (2.0 / 3.0) * C;
   if (w < 0.0) return NO_CONTACT_TIME;
   double t = (std::sqrt(w) - B) / A4;
   for (int pass = 0; pass < INFLECTION_PASSES; ++pass) {
     contactTime = t;
-    const double f = QF(t);
+    const double f = QF(q, t);
     if (f >= 0.0) {
-      const double d = QdF(t);
+      const double d = QdF(q, t);
       if (d >= 0.0) return NO_CONTACT_TIME;
       if (f <= 1e-9) return t < 0.0 ? NO_CONTACT_TIME : t;
       const double step = f / -d;
@@ -469,7 +480,7 @@ double ContactSearchFromInflection() {
     }
     if (t < 0.0) return NO_CONTACT_TIME;
     if (t == 0.0) return AcceptContact(0.0);
-    return BisectContact(t);
+    return BisectContact(q, t);
   }
   return NO_CONTACT_TIME;
 }

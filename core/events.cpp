@@ -243,12 +243,11 @@ void SelectEarliestEventsOf(const StepPhases& phases) {
     exactEventCount = eventCount;
     if (!pairMovingF) {
       const int lead = pairLeadBall;
-      for (int j = 0; j < BALL_SLOTS; ++j) {
-        if (j == lead) continue;
-        const MotionPhase pj = cur[j].phase;
-        if (Rolls(pj) || pj == PHASE_OFF_TABLE) continue;
+      // The lead's timed entries against balls that neither roll, slide nor have left the table.
+      BallMask near = pairTimedColumns[lead] & ~(phases.moving | phases.offTable) & ~(BallMask{1} << lead);
+      for (; near != 0; near &= near - 1) {
+        const int j = std::countr_zero(near);
         const double entry = pairTimeRows[lead][j];
-        if (entry == NO_EVENT_TIME || entry == NO_CONTACT_TIME) continue;
         const double late = (entry - simClock) - nextEventTime;
         if (!(late > 0.0 && late <= NEAR_PAIR_WINDOW)) continue;
         if (nextEventTime == 0.0 && eventCount >= ZERO_STEP_NEAR_LIMIT) continue;

@@ -208,8 +208,8 @@ void AdvanceAllBalls() {
     std::memcpy(next, current, BALL_SLOTS * sizeof(BallState));
     return;
   }
+  std::memcpy(next, current, BALL_SLOTS * sizeof(BallState));
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    next[b] = current[b];
     const MotionSegment* s = &motionSegments[b];
     // Most balls rest or are off the table: their evaluation, written out here, is two copies.
     if (s->phase == PHASE_REST || s->phase == PHASE_OFF_TABLE) {

@@ -157,9 +157,12 @@ void FillRow(const BallState* state, int i, bool rolling, const StepPhases& mask
 }
 }  // namespace
 
-void ComputePairKinematics() {
+namespace {
+// The entries of the balls of a set that roll or slide; the others keep theirs.
+void ComputePairKinematicsOf(BallMask ballSet) {
   const BallState* step = &stateQueue[stateRecordIndex];
-  for (int b = 0; b < BALL_SLOTS; ++b) {
+  for (; ballSet != 0; ballSet &= ballSet - 1) {
+    const int b = std::countr_zero(ballSet);
     const BallState& s = step[b];
     PairKinematics& k = pairKinematics[b];
     if (s.phase == PHASE_ROLLING) {
@@ -177,6 +180,9 @@ void ComputePairKinematics() {
     }
   }
 }
+}  // namespace
+
+void ComputePairKinematics() { ComputePairKinematicsOf((BallMask{1} << BALL_SLOTS) - 1); }
 
 void PredictRollingPairs(const BallState* state, int ball) {
   CheckPairTable();
@@ -190,7 +196,7 @@ void PredictSlidingPairs(const BallState* state, int ball) {
 void PredictPairEvents() { PredictPairEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
 
 void PredictPairEventsOf(const StepPhases& masks) {
-  ComputePairKinematics();
+  ComputePairKinematicsOf(masks.moving);
   const BallState* step = &stateQueue[stateRecordIndex];
   CheckPairTable();
   for (BallMask rows = masks.moving; rows != 0; rows &= rows - 1) {
