@@ -129,11 +129,20 @@ void Scramble(DDSurface* s) { std::fill(s->memory.begin(), s->memory.end(), kLos
 
 bool Busy(DDSurface* s) { return s->locked; }
 
-void Touch(DDSurface* s) {
-  if (!s || !s->primary) return;
-  // What changes on the primary shows at the next screen refresh.
+// What changes on the primary shows at the next screen refresh.
+void NotifyPrimaryChanged() {
   DDNotePrimaryChanged(DDPaceNow());
   PresenterNotifyChanged();
+}
+
+// The primary changed in ways not known piece by piece.
+void Touch(DDSurface* s) {
+  if (!s || !s->primary) return;
+  {
+    std::lock_guard<std::mutex> guard(ddPresentMutex);
+    PresenterMarkAllChangedLocked();
+  }
+  NotifyPrimaryChanged();
 }
 
 bool IsPrimaryMemory(DDSurface* s) { return s->primary; }
@@ -318,6 +327,7 @@ int DDObjCreateSurface(DDObject* o, const DDSurfaceDesc& desc, DDSurface** out) 
     {
       std::lock_guard<std::mutex> guard(ddPresentMutex);
       o->primary = front;
+      PresenterMarkAllChangedLocked();
     }
     PresenterNotifyChanged();
     *out = front;
@@ -439,6 +449,7 @@ int DDSurfFlip(DDSurface* front, uint32_t) {
       s = s->next;
     }
     s->memory = std::move(shown);
+    PresenterMarkAllChangedLocked();
   }
   DDNoteFlipShown(shownAt);
   PresenterNotifyChanged();
@@ -487,9 +498,12 @@ int DDSurfBlt(DDSurface* dest, const DDRect* destRect, DDSurface* src, const DDR
       else
         for (int x = x0; x < x1; ++x) WritePixel(first + size_t(x - x0) * bytes, bytes, fx->fillColor);
       for (int y = y0 + 1; y < y1; ++y) std::memcpy(first + size_t(y - y0) * dest->pitch, first, rowBytes);
+      if (guard.owns_lock()) PresenterMarkChangedLocked(x0, y0, x1, y1);
     }
-    if (guard.owns_lock()) guard.unlock();
-    Touch(dest);
+    if (guard.owns_lock()) {
+      guard.unlock();
+      NotifyPrimaryChanged();
+    }
     return DD_OK;
   }
   if (!src) return DDERR_INVALIDPARAMS;
@@ -515,7 +529,23 @@ int DDSurfBlt(DDSurface* dest, const DDRect* destRect, DDSurface* src, const DDR
     const uint8_t* srow = srcMem + size_t(sy) * src->pitch;
     uint8_t* drow = dest->memory.data() + size_t(y) * dest->pitch;
     if (!keyed && dw == sw) {
-      std::memcpy(drow + x0 * bytes, srow + (s.left + (x0 - d.left)) * bytes, size_t(x1 - x0) * bytes);
+      const uint8_t* from = srow + (s.left + (x0 - d.left)) * bytes;
+      uint8_t* to = drow + x0 * bytes;
+      const size_t rowBytes = size_t(x1 - x0) * bytes;
+      if (!guard.owns_lock()) {
+        std::memcpy(to, from, rowBytes);
+        continue;
+      }
+      // On the primary only the part of the row that differs is written and noted, so that
+      // the presenter converts only what changed.
+      if (std::memcmp(from, to, rowBytes) == 0) continue;
+      size_t a = 0, b = rowBytes;
+      while (a + 8 <= b && std::memcmp(from + a, to + a, 8) == 0) a += 8;
+      while (b >= a + 8 && std::memcmp(from + b - 8, to + b - 8, 8) == 0) b -= 8;
+      while (from[a] == to[a]) ++a;
+      while (from[b - 1] == to[b - 1]) --b;
+      std::memcpy(to + a, from + a, b - a);
+      PresenterMarkChangedLocked(x0 + int(a) / bytes, y, x0 + int(b + bytes - 1) / bytes, y + 1);
       continue;
     }
     for (int x = x0; x < x1; ++x) {
@@ -524,9 +554,12 @@ int DDSurfBlt(DDSurface* dest, const DDRect* destRect, DDSurface* src, const DDR
       if (keyed && v == src->key) continue;
       WritePixel(drow + x * bytes, bytes, v);
     }
+    if (guard.owns_lock()) PresenterMarkChangedLocked(x0, y, x1, y + 1);
   }
-  if (guard.owns_lock()) guard.unlock();
-  Touch(dest);
+  if (guard.owns_lock()) {
+    guard.unlock();
+    NotifyPrimaryChanged();
+  }
   return DD_OK;
 }
 
@@ -639,7 +672,13 @@ int DDPaletteSetEntries(DDPalette* p, int first, int count, const DDPaletteEntry
     std::lock_guard<std::mutex> guard(ddPresentMutex);
     std::memcpy(p->entries + first, entries, size_t(count) * sizeof(DDPaletteEntry));
   }
-  if (p->owner->primary && DDSurfGetPalette(p->owner->primary) == p) PresenterNotifyChanged();
+  if (p->owner->primary && DDSurfGetPalette(p->owner->primary) == p) {
+    {
+      std::lock_guard<std::mutex> guard(ddPresentMutex);
+      PresenterMarkAllChangedLocked();
+    }
+    PresenterNotifyChanged();
+  }
   return DD_OK;
 }
 
@@ -696,6 +735,10 @@ void DDClipperRelease(DDClipper* c) {
 
 int DDObjFlipToGDISurface(DDObject* o) {
   if (!o) return DDERR_INVALIDPARAMS;
+  {
+    std::lock_guard<std::mutex> guard(ddPresentMutex);
+    PresenterMarkAllChangedLocked();
+  }
   PresenterNotifyChanged();
   return DD_OK;
 }

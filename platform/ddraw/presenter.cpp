@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -27,7 +28,46 @@ std::atomic<int> clientWidth{kDefaultClientWidth}, clientHeight{kDefaultClientHe
 std::atomic<bool> repaintPending{false};
 std::atomic<int64_t> lastPaint{INT64_MIN};
 
+// What changed on the primary since the window thread last converted it, by bands of rows:
+// band b holds the column range [left, right) changed in rows 16b .. 16b + 15 (empty when
+// left >= right). Guarded by ddPresentMutex.
+constexpr int kBandRows = 16;
+struct PrimaryChanges {
+  bool all = true;
+  std::vector<int> left, right;
+};
+PrimaryChanges changes;
+
+void ClearChangesLocked() {
+  changes.all = false;
+  std::fill(changes.left.begin(), changes.left.end(), 0);
+  std::fill(changes.right.begin(), changes.right.end(), 0);
+}
+
 }  // namespace
+
+void PresenterMarkAllChangedLocked() { changes.all = true; }
+
+void PresenterMarkChangedLocked(int left, int top, int right, int bottom) {
+  if (changes.all) return;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (left >= right || top >= bottom) return;
+  const size_t last = size_t(bottom - 1) / kBandRows;
+  if (last >= changes.left.size()) {
+    changes.left.resize(last + 1, 0);
+    changes.right.resize(last + 1, 0);
+  }
+  for (size_t b = size_t(top) / kBandRows; b <= last; ++b) {
+    if (changes.left[b] >= changes.right[b]) {
+      changes.left[b] = left;
+      changes.right[b] = right;
+    } else {
+      changes.left[b] = std::min(changes.left[b], left);
+      changes.right[b] = std::max(changes.right[b], right);
+    }
+  }
+}
 
 void PresenterSetRepaintCallback(void (*callback)()) {
   repaintCallback = callback;
@@ -65,6 +105,10 @@ void PresenterNotePaint(int64_t now) {
 }
 
 void PresenterNotifyMode(int fullScreen, int width, int height) {
+  {
+    std::lock_guard<std::mutex> guard(ddPresentMutex);
+    PresenterMarkAllChangedLocked();
+  }
   shownFullScreen = fullScreen;
   if (auto cb = modeCallback.load()) cb(fullScreen, width, height);
   PresenterNotifyChanged();
@@ -133,16 +177,14 @@ struct ByteColours {
   }
 };
 
-// A part of the primary scaled to size (each target pixel takes the source pixel under its centre)
-// and converted to 32 bits in one pass, into an image reused from paint to paint. The painter
-// then only copies it: its own scaling of a 16-bit image converts every pixel it reads.
-QImage& ScaledOf(const QImage& primary, const QRect& part, const QSize& size) {
-  static QImage scaled;
+// Converts the rectangle `out` of a picture of a part of the primary scaled to dest's size (each
+// target pixel takes the source pixel under its centre) to 32 bits in one pass. The painter then
+// only copies it: its own scaling of a 16-bit image converts every pixel it reads.
+void ConvertPart(QImage& dest, const QImage& primary, const QRect& part, const QRect& out) {
   static std::vector<int> columns;
-  if (scaled.size() != size) scaled = QImage(size, QImage::Format_RGB32);
-  const int sw = part.width(), sh = part.height(), dw = size.width(), dh = size.height();
+  const int sw = part.width(), sh = part.height(), dw = dest.width(), dh = dest.height();
   columns.resize(size_t(dw));
-  for (int x = 0; x < dw; ++x)
+  for (int x = out.left(); x <= out.right(); ++x)
     columns[size_t(x)] = part.left() + int((int64_t(2 * x + 1) * sw) / (2 * int64_t(dw)));
   static const ByteColours colours565(false), colours555(true);
   const ByteColours& bytes = primary.format() == QImage::Format_RGB555 ? colours555 : colours565;
@@ -152,30 +194,77 @@ QImage& ScaledOf(const QImage& primary, const QRect& part, const QSize& size) {
     const QList<QRgb> table = primary.colorTable();
     for (int i = 0; i < 256; ++i) indexed[i] = i < table.size() ? (table[i] | 0xFF000000u) : 0xFF000000u;
   }
-  for (int y = 0; y < dh; ++y) {
+  for (int y = out.top(); y <= out.bottom(); ++y) {
     const int sy = part.top() + int((int64_t(2 * y + 1) * sh) / (2 * int64_t(dh)));
     const uchar* src = primary.constScanLine(sy);
-    QRgb* out = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+    QRgb* row = reinterpret_cast<QRgb*>(dest.scanLine(y));
     if (wide) {
-      for (int x = 0; x < dw; ++x) {
+      for (int x = out.left(); x <= out.right(); ++x) {
         uint16_t v;
         std::memcpy(&v, src + size_t(columns[size_t(x)]) * 2, 2);
-        out[x] = bytes.low[v & 0xFF] | bytes.high[v >> 8];
+        row[x] = bytes.low[v & 0xFF] | bytes.high[v >> 8];
       }
     } else {
-      for (int x = 0; x < dw; ++x) out[x] = indexed[src[columns[size_t(x)]]];
+      for (int x = out.left(); x <= out.right(); ++x) row[x] = indexed[src[columns[size_t(x)]]];
     }
   }
-  return scaled;
+}
+
+// The window thread's converted picture of the primary, kept from paint to paint.
+struct ShownPicture {
+  QImage image;
+  bool valid = false, fullScreen = false;
+  QRect source;
+  QImage::Format format = QImage::Format_Invalid;
+  QRegion unshown;  // converted but not drawn yet, in picture coordinates
+};
+ShownPicture shown;
+
+// Brings the picture up to date with the primary (ddPresentMutex held); returns the part of
+// the picture that changed.
+QRegion UpdatePicture(const QImage& primary, const QRect& source, const QSize& size, bool fullScreen) {
+  const QRect whole(QPoint(0, 0), size);
+  const bool rebuild = !shown.valid || changes.all || shown.fullScreen != fullScreen || shown.image.size() != size ||
+                       shown.source != source || shown.format != primary.format();
+  QRegion changed;
+  if (rebuild) {
+    if (shown.image.size() != size) shown.image = QImage(size, QImage::Format_RGB32);
+    ConvertPart(shown.image, primary, source, whole);
+    changed = whole;
+  } else {
+    bool any = false;
+    for (size_t b = 0; b < changes.left.size(); ++b) {
+      if (changes.left[b] >= changes.right[b]) continue;
+      any = true;
+      if (fullScreen) break;
+      const QRect band = QRect(changes.left[b], int(b) * kBandRows, changes.right[b] - changes.left[b], kBandRows) & whole;
+      if (band.isEmpty()) continue;
+      ConvertPart(shown.image, primary, source, band);
+      changed += band;
+    }
+    if (fullScreen && any) {
+      ConvertPart(shown.image, primary, source, whole);
+      changed = whole;
+    }
+  }
+  shown.valid = true;
+  shown.fullScreen = fullScreen;
+  shown.source = source;
+  shown.format = primary.format();
+  ClearChangesLocked();
+  return changed;
 }
 
 }  // namespace
 
-void PresenterPaint(QPainter& painter, const QRect& target) {
+void PresenterPaint(QPainter& painter, const QRect& target) { PresenterPaint(painter, target, QRegion(target)); }
+
+void PresenterPaint(QPainter& painter, const QRect& target, const QRegion& exposed) {
   PresenterNotePaint(DDPaceNow());
   std::unique_lock<std::mutex> guard(ddPresentMutex);
   DDSurface* front = DDCurrentPrimary();
   if (!front) {
+    shown.valid = false;
     guard.unlock();
     painter.fillRect(target, Qt::black);
     return;
@@ -183,26 +272,45 @@ void PresenterPaint(QPainter& painter, const QRect& target) {
   int width = 0, height = 0;
   const QImage primary = PrimaryImage(front, &width, &height);
   QRect source(0, 0, width, height);
-  if (!shownFullScreen) {
+  const bool full = shownFullScreen != 0;
+  if (!full) {
     // The desktop window's client area sits at the primary's origin.
     clientWidth = target.width();
     clientHeight = target.height();
     source = QRect(0, 0, std::min(width, target.width()), std::min(height, target.height()));
-    if (source.isEmpty()) return;
-    // Converted here in one pass: the painter would convert a 16-bit image on a pool of threads.
-    const QImage& image = ScaledOf(primary, source, source.size());
-    guard.unlock();
-    // Black only where the client area reaches past the primary.
-    const QRect shown(target.topLeft(), source.size());
-    painter.fillRect(QRect(shown.right() + 1, target.top(), target.right() - shown.right(), target.height()), Qt::black);
-    painter.fillRect(QRect(target.left(), shown.bottom() + 1, shown.width(), target.bottom() - shown.bottom()), Qt::black);
-    painter.drawImage(shown.topLeft(), image);
-    return;
   }
-  if (source.isEmpty() || target.isEmpty()) return;
-  const QImage& image = ScaledOf(primary, source, target.size());
+  const QSize size = full ? target.size() : source.size();
+  if (source.isEmpty() || size.isEmpty()) return;
+  const QRegion changed = UpdatePicture(primary, source, size, full);
   guard.unlock();
-  painter.drawImage(target.topLeft(), image);
+  const QRect shownRect(target.topLeft(), size);
+  if (!full) {
+    // Black only where the client area reaches past the primary.
+    painter.fillRect(QRect(shownRect.right() + 1, target.top(), target.right() - shownRect.right(), target.height()),
+                     Qt::black);
+    painter.fillRect(
+        QRect(target.left(), shownRect.bottom() + 1, shownRect.width(), target.bottom() - shownRect.bottom()),
+        Qt::black);
+  }
+  const QRegion drawn = (exposed & shownRect).translated(-target.topLeft());
+  for (const QRect& r : drawn) painter.drawImage(target.topLeft() + r.topLeft(), shown.image, r);
+  // Changes outside what this paint may draw show at the next paint.
+  shown.unshown = (shown.unshown + changed) - drawn;
+  if (!shown.unshown.isEmpty()) PresenterNotifyChanged();
+}
+
+QRegion PresenterPendingRegion(const QRect& target) {
+  std::lock_guard<std::mutex> guard(ddPresentMutex);
+  if (changes.all || !shown.valid || shown.fullScreen || shownFullScreen) return QRegion(target);
+  QRegion region = shown.unshown;
+  const QRect whole(QPoint(0, 0), shown.image.size());
+  for (size_t b = 0; b < changes.left.size(); ++b)
+    if (changes.left[b] < changes.right[b])
+      region += QRect(changes.left[b], int(b) * kBandRows, changes.right[b] - changes.left[b], kBandRows) & whole;
+  region = region.translated(target.topLeft()) & target;
+  // A paint is due even when nothing differs: it marks the frame as shown.
+  if (region.isEmpty()) region = QRect(target.topLeft(), QSize(1, 1));
+  return region;
 }
 
 void PresenterPaintRegion(QPainter& painter, const QRect& target, int sourceX, int sourceY) {

@@ -4,10 +4,17 @@
 
 class QPainter;
 class QRect;
+class QRegion;
 
 // Draws the current front surface, converted from its pixel format and scaled into target.
 // In full screen the whole mode is scaled; in a window the client-sized top-left part is shown.
+// The window thread keeps the converted picture from paint to paint and converts again only
+// what changed on the primary since; only `exposed` (the whole target when none) is drawn.
 void PresenterPaint(QPainter& painter, const QRect& target);
+void PresenterPaint(QPainter& painter, const QRect& target, const QRegion& exposed);
+// Window thread: the part of target that a repaint must draw to show every change of the
+// primary not shown yet (the whole target when the changes are not known piece by piece).
+QRegion PresenterPendingRegion(const QRect& target);
 // Draws the part of the primary surface at (sourceX, sourceY) of target's size into target: a
 // window other than the game view (a dialog bound to the clipper) shows what was blitted there.
 void PresenterPaintRegion(QPainter& painter, const QRect& target, int sourceX, int sourceY);
@@ -29,6 +36,9 @@ void PresenterSetModeCallback(void (*callback)(int fullScreen, int width, int he
 void PresenterSetClientSize(int width, int height);
 void PresenterGetClientSize(int* width, int* height);
 
-// Device side (platform/ddraw): announce changes.
+// Device side (platform/ddraw): announce changes. With ddPresentMutex held, a writer of the
+// primary's memory notes what it changed: columns [left, right) of rows [top, bottom), or all.
+void PresenterMarkChangedLocked(int left, int top, int right, int bottom);
+void PresenterMarkAllChangedLocked();
 void PresenterNotifyChanged();
 void PresenterNotifyMode(int fullScreen, int width, int height);

@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
@@ -118,12 +120,15 @@ class GameView : public QWidget {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
   }
+  // Asks for a paint of what changed on the primary and is not shown yet.
+  void UpdateChanged() { update(PresenterPendingRegion(rect())); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
-    PresenterPaint(painter, rect());
+    PresenterPaint(painter, rect(), e->region());
   }
+
   void resizeEvent(QResizeEvent*) override {
     PresenterSetClientSize(width(), height());
     std::lock_guard<std::mutex> lock(placementMutex);
@@ -200,7 +205,7 @@ class MainWindow : public QMainWindow {
     });
     repaintTimer.setSingleShot(true);
     repaintTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&repaintTimer, &QTimer::timeout, view, [this] { view->update(); });
+    QObject::connect(&repaintTimer, &QTimer::timeout, view, [this] { view->UpdateChanged(); });
   }
   GameView* view;
   QTimer repaintTimer;
@@ -211,7 +216,7 @@ class MainWindow : public QMainWindow {
     const int64_t at = PresenterRepaintTime(now);
     if (at <= now) {
       repaintTimer.stop();
-      view->update();
+      view->UpdateChanged();
     } else if (!repaintTimer.isActive()) {
       repaintTimer.start(static_cast<int>((at - now + 999) / 1000));
     }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/ddraw/ddraw_device.h"
 #include "platform/ddraw/presenter.h"
@@ -158,3 +159,63 @@ INSTANTIATE_TEST_SUITE_P(Formats, PresenterTest,
                                            FormatCase{8, 77}));
 
 }  // namespace
+
+// In a window only what a blit changed on the primary is converted and asked to be painted; a
+// change left outside the painted region is shown by the next paint.
+TEST(PresenterChangesTest, ABlitToTheFrontRepaintsOnlyWhatChanged) {
+  DDFaultsReset();
+  DDDesktopSetSize(640, 480);
+  DDObject* dd = nullptr;
+  ASSERT_EQ(DDCreateObject(&dd), DD_OK);
+  ASSERT_EQ(DDObjSetCooperativeLevel(dd, nullptr, DDSCL_NORMAL), DD_OK);
+  DDSurfaceDesc d;
+  d.flags = DDSD_CAPS;
+  d.caps = DDSCAPS_PRIMARYSURFACE;
+  DDSurface* front = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &front), DD_OK);
+  d.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.caps = DDSCAPS_OFFSCREENPLAIN;
+  d.width = 640;
+  d.height = 480;
+  DDSurface* back = nullptr;
+  ASSERT_EQ(DDObjCreateSurface(dd, d, &back), DD_OK);
+  const QRect view(0, 0, 320, 240);
+  auto fill = [&](DDSurface* s, DDRect r, uint32_t colour) {
+    DDBltFx fx;
+    fx.fillColor = colour;
+    ASSERT_EQ(DDSurfBlt(s, &r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  };
+  QImage shown(320, 240, QImage::Format_RGB32);
+  auto paint = [&](const QRegion& exposed) {
+    QPainter painter(&shown);
+    PresenterPaint(painter, view, exposed);
+  };
+  fill(back, DDRect{0, 0, 640, 480}, 0x001F);  // blue
+  ASSERT_EQ(DDSurfBlt(front, nullptr, back, nullptr, 0, nullptr), DD_OK);
+  EXPECT_EQ(PresenterPendingRegion(view), QRegion(view));
+  shown.fill(Qt::black);
+  paint(QRegion(view));
+  EXPECT_EQ(shown.pixel(300, 200), qRgb(0, 0, 255));
+
+  // A red square drawn on the back buffer and copied over the whole front.
+  fill(back, DDRect{100, 50, 110, 60}, 0xF800);
+  ASSERT_EQ(DDSurfBlt(front, nullptr, back, nullptr, 0, nullptr), DD_OK);
+  const QRegion pending = PresenterPendingRegion(view);
+  EXPECT_TRUE(pending.contains(QRect(100, 50, 10, 10)));
+  EXPECT_FALSE(pending.intersects(QRect(0, 100, 320, 140)));
+  EXPECT_LT(pending.boundingRect().width(), 20);
+  // The paint covers only the square's top half: its bottom half stays due.
+  paint(QRegion(QRect(100, 50, 10, 5)));
+  EXPECT_EQ(shown.pixel(105, 52), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(105, 57), qRgb(0, 0, 255));
+  EXPECT_TRUE(PresenterPendingRegion(view).contains(QRect(100, 55, 10, 5)));
+  paint(PresenterPendingRegion(view));
+  EXPECT_EQ(shown.pixel(105, 57), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(300, 200), qRgb(0, 0, 255));
+
+  // A copy that changes nothing still asks for a paint, of almost nothing.
+  ASSERT_EQ(DDSurfBlt(front, nullptr, back, nullptr, 0, nullptr), DD_OK);
+  EXPECT_FALSE(PresenterPendingRegion(view).isEmpty());
+  EXPECT_LE(PresenterPendingRegion(view).boundingRect().width(), 1);
+  DDObjectRelease(dd);
+}
