@@ -8,6 +8,7 @@
 #include "core/quartic.h"
 #include "core/table_kind.h"
 #include "core/table_mesh.h"
+#include "core/vec_inline.h"
 #include "core/vec_math.h"
 
 double airPocketRadiusSq = 0.0;
@@ -75,7 +76,7 @@ void ComputeBallAccelerations(const BallState* states) {
     a[0] = a[1] = a[2] = 0.0;
     if (s.phase == PHASE_SLIDING) {
       double u[3] = {s.speed * s.dir[0] - s.axis[2] * s.rate, 0.0, s.speed * s.dir[2] + s.axis[0] * s.rate};
-      NormalizeXZ(u);
+      NormalizeXZInline(u);
       a[0] = -slideDecel * u[0];
       a[2] = -slideDecel * u[2];
     } else if (s.phase == PHASE_ROLLING) {
@@ -91,7 +92,7 @@ void PredictLanding(const BallState& s, int i) {
   const double vy = s.dir[1] * s.speed;
   double t;
   if (s.pos[1] != 0.0) {
-    t = (SafeSqrt(vy * vy - 2 * gravity * s.pos[1]) - vy) / gravity;
+    t = (SafeSqrtInline(vy * vy - 2 * gravity * s.pos[1]) - vy) / gravity;
   } else {
     t = vy <= 0.0 ? -vy / halfGravity : AIR_AT_ONCE;
   }

@@ -6,6 +6,7 @@
 
 #include "core/physics_presets.h"
 #include "core/table_kind.h"
+#include "core/vec_inline.h"
 #include "core/vec_math.h"
 
 int predictBall = 0;
@@ -229,16 +230,26 @@ ContactReach ReachWithin(double vx, double vz, double ax, double az) {
   return ContactReach{V * T + A * T * T / 2, V + A * T, true};
 }
 
-// The clearance test of ContactClearWithin with the reach worked out.
-bool ClearOf(const ContactReach& r, double px, double pz, double r2) {
-  if (!r.bounded) return false;
-  const double d0 = std::sqrt(px * px + pz * pz);
+// Whether a target whose distance is at least d0 and at most d1 stays out of reach with room
+// for the rounding of the searches.
+bool ClearBetween(const ContactReach& r, double d0, double d1, double r2) {
   const double nearest = d0 - r.reach;
   if (!(nearest > 0.0)) return false;
-  const double farthest = d0 + r.reach;
+  const double farthest = d1 + r.reach;
   const double slope = 2 * farthest * r.speed;
   const double margin = 1e-8 + 1e-6 * slope + 1e-9 * (farthest * farthest + r2);
   return nearest * nearest - r2 > margin;
+}
+
+// The clearance test of ContactClearWithin with the reach worked out. The larger of |px| and
+// |pz| bounds the distance from below and their sum from above, which settles most targets
+// without the square root; a clearance found so implies the one with the distance itself.
+bool ClearOf(const ContactReach& r, double px, double pz, double r2) {
+  if (!r.bounded) return false;
+  const double ax = std::fabs(px), az = std::fabs(pz);
+  if (ClearBetween(r, ax > az ? ax : az, ax + az, r2)) return true;
+  const double d0 = std::sqrt(px * px + pz * pz);
+  return ClearBetween(r, d0, d0, r2);
 }
 
 void PredictSlidingPoints(const MotionSegment* seg, const double (*centres)[3], EventCode firstCode, bool jaws) {
@@ -302,7 +313,7 @@ double RollDistanceToTime(double s, double V) {
   if (s == 0.0) return 0.0;
   const double q = V * V - 2 * rollingDecel * s;
   if (q < 0.0) return NO_CONTACT_TIME;
-  const double u = V - SafeSqrt(q);
+  const double u = V - SafeSqrtInline(q);
   if (u < 0.0) return NO_CONTACT_TIME;
   return u / rollingDecel;
 }

@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "core/physics_presets.h"
 #include "core/sim_flags.h"
+#include "core/vec_inline.h"
 #include "core/vec_math.h"
 
 namespace {
@@ -89,15 +90,15 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       out->pos[1] = 0.0;
       out->pos[2] = s->pos[2] + t * (V * D[2] + t * halfSlideDecel * S[2]);
       double vel[3] = {V * D[0] + slideDecel * t * S[0], 0.0, V * D[2] + slideDecel * t * S[2]};
-      out->speed = NormalizeXZ(vel);
+      out->speed = NormalizeXZInline(vel);
       std::memcpy(out->dir, vel, sizeof vel);
       double spin[3] = {R * A[0] + slideSpinDecel * t * S[2], R * A[1], R * A[2] - slideSpinDecel * t * S[0]};
-      out->rate = Normalize3(spin);
+      out->rate = Normalize3Inline(spin);
       std::memcpy(out->axis, spin, sizeof spin);
       if (!skipRotationF) {
         const double k = slideSpinDecel * t / 2;
         double w[3] = {R * A[0] + k * S[2], R * A[1], R * A[2] - k * S[0]};
-        const double len = Normalize3(w);
+        const double len = Normalize3Inline(w);
         if (len == 0.0) {
           CopyQuat(s->orient, out->orient);
         } else {
@@ -134,7 +135,7 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       if (y > CLOTH_SNAP) y = 0.0;
       out->pos[1] = y;
       double vel[3] = {V * D[0], V * D[1] + gravity * t, V * D[2]};
-      out->speed = Normalize3(vel);
+      out->speed = Normalize3Inline(vel);
       std::memcpy(out->dir, vel, sizeof vel);
       Rotate(s->orient, s->axis, t * s->rate, out->orient);
       break;
@@ -161,7 +162,7 @@ void UpdateSlipVector(MotionSegment* segment) {
   segment->skid[0] = -ux;
   segment->skid[1] = 0.0;
   segment->skid[2] = -uz;
-  segment->skidSpeed = NormalizeXZ(segment->skid);
+  segment->skidSpeed = NormalizeXZInline(segment->skid);
 }
 
 void StopBall(BallState* state) {

@@ -5,6 +5,7 @@
 #include "core/cloth_predict.h"
 #include "core/pair_table.h"
 #include "core/physics_presets.h"
+#include "core/vec_inline.h"
 #include "core/vec_math.h"
 
 PairKinematics pairKinematics[BALL_SLOTS];
@@ -174,7 +175,7 @@ void ComputePairKinematicsOf(BallMask ballSet) {
       k.vx = s.speed * s.dir[0];
       k.vz = s.speed * s.dir[2];
       double u[3] = {k.vx - s.axis[2] * s.rate, 0.0, k.vz + s.axis[0] * s.rate};
-      NormalizeXZ(u);
+      NormalizeXZInline(u);
       k.ax = -slideDecel * u[0];
       k.az = -slideDecel * u[2];
     }

@@ -1,5 +1,7 @@
 #include "core/vec_math.h"
 
+#include "core/vec_inline.h"
+
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -9,10 +11,7 @@ uint32_t randomState = RANDOM_INITIAL_STATE;
 static_assert((RANDOM_INITIAL_STATE | 0xffffu) < randomModulus, "seeding must keep the state below the modulus");
 static_assert(randomModulus > (1u << 29) && randomModulus < (1u << 30), "modulus range");
 
-double SafeSqrt(double value) {
-  if (value > 0.0) return std::sqrt(value);
-  return 0.0;
-}
+double SafeSqrt(double value) { return SafeSqrtInline(value); }
 
 void SinCos(double angle, double* out) {
   out[0] = std::sin(angle);
@@ -45,19 +44,7 @@ void Cross3(const double* a, const double* b, double* out) {
 
 double Length3(const double* v) { return SafeSqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-double Normalize3(double* v) {
-  double length = SafeSqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length == 0.0) {
-    v[0] = 0.0;
-    v[1] = 0.0;
-    v[2] = 0.0;
-  } else {
-    v[0] /= length;
-    v[1] /= length;
-    v[2] /= length;
-  }
-  return length;
-}
+double Normalize3(double* v) { return Normalize3Inline(v); }
 
 double Normalize2(double* v) {
   double length = SafeSqrt(v[0] * v[0] + v[1] * v[1]);
@@ -71,18 +58,7 @@ double Normalize2(double* v) {
   return length;
 }
 
-double NormalizeXZ(double* v) {
-  double length = SafeSqrt(v[0] * v[0] + v[2] * v[2]);
-  v[1] = 0.0;
-  if (length == 0.0) {
-    v[0] = 0.0;
-    v[2] = 0.0;
-  } else {
-    v[0] /= length;
-    v[2] /= length;
-  }
-  return length;
-}
+double NormalizeXZ(double* v) { return NormalizeXZInline(v); }
 
 void FaceNormal(const void* vertexBlock, int16_t offsetA, int16_t offsetB, int16_t offsetC, double* out) {
   const unsigned char* base = static_cast<const unsigned char*>(vertexBlock);
