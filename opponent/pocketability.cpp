@@ -433,59 +433,90 @@ double masksBuiltFor[23][2];
 
 bool PositionsUnmoved() { return std::memcmp(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor) == 0; }
 
-// The pocket window of a carom's contact point, with its clearance, depends only on that point
-// and the object balls, and each point comes back for every first ball of the carom search: it
-// is kept while the object balls stand (only during a search, like the masks).
-struct CaromWindow {
-  uint32_t stamp;  // valid when equal to caromStamp
+// A carom's contact point on the glanced ball for a pocket, and that point's pocket window with
+// its clearance, depend only on the balls' positions, and each comes back for every first ball
+// of the carom search: they are kept while the balls stand (only during a search, like the
+// masks). The point is the one GlancePoint gives, by the same operations.
+constexpr int CAROM_SIDES = 2;  // a ball is glanced on either side
+struct CaromSide {
+  bool pointKnown, windowKnown;
   double point[2];
   int blocked;
   double edgeA[2], edgeB[2];
 };
-constexpr int CAROM_SIDES = 2;  // a ball is glanced on either side
+struct CaromGlance {
+  uint32_t stamp;  // valid when equal to caromStamp
+  double toBall[2], perp[2];
+  CaromSide side[CAROM_SIDES];
+};
 constexpr int CAROM_KEY_BALLS = SCRATCH_BALL;  // every ball but the scratch slot
-CaromWindow caromWindows[23][POCKET_COUNT][CAROM_SIDES];
+CaromGlance caromGlances[23][POCKET_COUNT];
 uint32_t caromStamp = 0;
-bool caromWindowsLiveF = false;
-double caromWindowsFor[CAROM_KEY_BALLS][2];
+bool caromGlancesLiveF = false;
+double caromGlancesFor[CAROM_KEY_BALLS][2];
+
+void RefreshCaromGlances() {
+  if (caromGlancesLiveF && std::memcmp(caromGlancesFor, aiBallPositions, sizeof caromGlancesFor) == 0) return;
+  std::memcpy(caromGlancesFor, aiBallPositions, sizeof caromGlancesFor);
+  caromGlancesLiveF = true;
+  if (++caromStamp == 0) {
+    std::memset(caromGlances, 0, sizeof caromGlances);
+    caromStamp = 1;
+  }
+}
+
+// The contact point on ball g, from pocket k, on the side facing away from `side`; the side's
+// slot in *slot (-1 outside a search).
+void CaromGlancePoint(int g, int k, const double* side, double* out, int* slot) {
+  *slot = -1;
+  if (!keepMasksF) {
+    GlancePoint(pocketCentres[k], aiBallPositions[g], side, out);
+    return;
+  }
+  CaromGlance& c = caromGlances[g][k];
+  if (c.stamp != caromStamp) {
+    c.stamp = caromStamp;
+    Sub(aiBallPositions[g], pocketCentres[k], c.toBall);
+    double e[2];
+    Copy(c.toBall, e);
+    Unit(e);
+    c.perp[0] = e[1];
+    c.perp[1] = -e[0];
+    for (CaromSide& s : c.side) s.pointKnown = s.windowKnown = false;
+  }
+  const bool first = Dot(c.perp, side) > 0;
+  CaromSide& s = c.side[first ? 0 : 1];
+  if (!s.pointKnown) {
+    double T[2];
+    if (first) {
+      FirstTangent(c.toBall, T);
+    } else {
+      SecondTangent(c.toBall, T);
+    }
+    const double t = Root(Dot(c.toBall, c.toBall) - 4);
+    s.point[0] = pocketCentres[k][0] + t * T[0];
+    s.point[1] = pocketCentres[k][1] + t * T[1];
+    s.pointKnown = true;
+  }
+  Copy(s.point, out);
+  *slot = first ? 0 : 1;
+}
 
 // The contact point's window to pocket k (the point in the scratch slot); 1 when none is clear.
-int CaromPocketWindow(int ball, int k, double* edgeA, double* edgeB) {
-  const double* P = aiBallPositions[SCRATCH_BALL];
+int CaromPocketWindow(int g, int k, int slot, double* edgeA, double* edgeB) {
   int rail = PLAN_RAIL_NONE;
-  if (!keepMasksF)
+  if (slot < 0)
     return PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
            PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
-  if (!caromWindowsLiveF || std::memcmp(caromWindowsFor, aiBallPositions, sizeof caromWindowsFor) != 0) {
-    std::memcpy(caromWindowsFor, aiBallPositions, sizeof caromWindowsFor);
-    caromWindowsLiveF = true;
-    if (++caromStamp == 0) {
-      std::memset(caromWindows, 0, sizeof caromWindows);
-      caromStamp = 1;
-    }
+  CaromSide& s = caromGlances[g][k].side[slot];
+  if (!s.windowKnown) {
+    s.blocked = PocketWindowFromBall(SCRATCH_BALL, k, s.edgeA, s.edgeB, &rail) != 0 ||
+                PocketWindowClear(SCRATCH_BALL, rail, s.edgeA, s.edgeB) != 0;
+    s.windowKnown = true;
   }
-  CaromWindow* slots = caromWindows[ball][k];
-  CaromWindow* free = nullptr;
-  for (int s = 0; s < CAROM_SIDES; ++s) {
-    CaromWindow& w = slots[s];
-    if (w.stamp != caromStamp) {
-      if (!free) free = &w;
-      continue;
-    }
-    if (std::memcmp(w.point, P, sizeof w.point) != 0) continue;
-    Copy(w.edgeA, edgeA);
-    Copy(w.edgeB, edgeB);
-    return w.blocked;
-  }
-  const int blocked = PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
-                      PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
-  if (!free) free = &slots[0];
-  free->stamp = caromStamp;
-  Copy(P, free->point);
-  free->blocked = blocked;
-  Copy(edgeA, free->edgeA);
-  Copy(edgeB, free->edgeB);
-  return blocked;
+  Copy(s.edgeA, edgeA);
+  Copy(s.edgeB, edgeB);
+  return s.blocked;
 }
 
 }  // namespace
@@ -493,12 +524,12 @@ int CaromPocketWindow(int ball, int k, double* edgeA, double* edgeB) {
 void KeepPocketMasksWhileUnmoved(bool on) {
   keepMasksF = on;
   masksCurrentF = false;
-  caromWindowsLiveF = false;
+  caromGlancesLiveF = false;
 }
 
 void ForgetPocketMasks() {
   masksCurrentF = false;
-  caromWindowsLiveF = false;
+  caromGlancesLiveF = false;
 }
 
 void PocketMaskForBall(int ball, double windows[6][2][2]) {
@@ -617,9 +648,11 @@ double CaromGeometry(int a, int g, PotGeometry* plan, double worseFrom) {
   BallDirection(a, g, aToG);
   const double cut = Dot(cueToA, aToG);
   if (cut < CAROM_MAX_CUT_COSINE) return NO_WINDOW;
+  if (keepMasksF) RefreshCaromGlances();
   for (int k = 0; k < POCKET_COUNT; ++k) {
     double P[2];
-    GlancePoint(pocketCentres[k], aiBallPositions[g], aToG, P);
+    int slot;
+    CaromGlancePoint(g, k, aToG, P, &slot);
     Copy(P, aiBallPositions[SCRATCH_BALL]);
     double aToP[2];
     BallDirection(a, SCRATCH_BALL, aToP);
@@ -635,7 +668,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan, double worseFrom) {
     Unit(toPocket);
     const double glance = Dot(K, toPocket);
     double edgeA[2], edgeB[2];
-    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) || CaromPocketWindow(g, k, edgeA, edgeB) != 0) {
+    if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) || CaromPocketWindow(g, k, slot, edgeA, edgeB) != 0) {
       Empty(SCRATCH_BALL);
       continue;
     }
