@@ -3,7 +3,9 @@
 // ramp entry plus an ordered dither.
 #include "scene/cloth_spans.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "display/ddraw.h"
 #include "game/camera.h"
@@ -67,6 +69,60 @@ void ShadeRow(uint16_t* row, int x, int x1, int64_t q, int64_t dq, int64_t ddq, 
   if (x == x1) row[x] = Pack<k555>(shader.Word(q, x));
 }
 
+// The pixels of recent span calls with everything they depend on: the spans, the camera and
+// projection, the scale, the ramp, the dither and the format. A frame that replays the scene
+// unchanged shades the same cloth again, and copies it from here instead.
+constexpr int kCachedCalls = 4;
+struct ClothInputs {
+  double view[16];
+  uint32_t ramp[CLOTH_RAMP_ENTRIES];
+  uint32_t dither[16];
+  int32_t firstRow, lastRow, width, rows, format555;
+};
+struct ClothCall {
+  ClothInputs inputs;
+  std::vector<int32_t> spans;
+  std::vector<uint16_t> pixels;  // the written pixels, row after row
+  int highest = 0;               // highest ramp index met by the call
+  uint64_t lastUse = 0;
+  bool valid = false;
+};
+ClothCall clothCalls[kCachedCalls];
+uint64_t clothCallClock = 0;
+
+ClothInputs InputsNow(int32_t firstRow, int32_t lastRow) {
+  ClothInputs in;
+  std::memset(&in, 0, sizeof in);
+  for (int k = 0; k < 3; ++k) {
+    in.view[k] = cameraEye[k];
+    in.view[3 + k] = cameraRight[k];
+    in.view[6 + k] = cameraUp[k];
+    in.view[9 + k] = cameraForward[k];
+  }
+  in.view[12] = focalLength;
+  in.view[13] = viewCentreX;
+  in.view[14] = viewCentreY;
+  in.view[15] = clothShadeScale;
+  std::memcpy(in.ramp, clothRamp, sizeof in.ramp);
+  std::memcpy(in.dither, clothDither, sizeof in.dither);
+  in.firstRow = firstRow;
+  in.lastRow = lastRow;
+  in.width = viewportWidth;
+  in.rows = scanLineCount;
+  in.format555 = format555 ? 1 : 0;
+  return in;
+}
+
+// The visible part of a row's span, or false when nothing of it is drawn.
+bool RowSpan(const int32_t* span, int32_t y, int* x0, int* x1) {
+  *x0 = span[0];
+  *x1 = span[1];
+  if (*x1 < *x0 || y < 0 || y >= scanLineCount) return false;
+  if (*x0 < 0) *x0 = 0;
+  if (*x1 >= viewportWidth) *x1 = viewportWidth - 1;
+  return *x1 >= *x0;
+}
+
 }  // namespace
 
 void BuildClothRamp(const PixelFormat& format, uint8_t red, uint8_t green, uint8_t blue, int step) {
@@ -100,33 +156,66 @@ float SetClothShadeScale(int large) {
 
 void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow) {
   if (!spans || !scanLines) return;
+  const size_t spanWords = lastRow >= firstRow ? size_t(lastRow - firstRow + 1) * 2 : 0;
+  const ClothInputs inputs = InputsNow(firstRow, lastRow);
+  ++clothCallClock;
+  for (ClothCall& call : clothCalls) {
+    if (!call.valid || std::memcmp(&call.inputs, &inputs, sizeof inputs) != 0 || call.spans.size() != spanWords ||
+        (spanWords && std::memcmp(call.spans.data(), spans, spanWords * sizeof(int32_t)) != 0))
+      continue;
+    call.lastUse = clothCallClock;
+    const uint16_t* from = call.pixels.data();
+    for (int32_t y = firstRow; y <= lastRow; ++y, spans += 2) {
+      int x0 = 0, x1 = 0;
+      if (!RowSpan(spans, y, &x0, &x1)) continue;
+      const size_t count = size_t(x1 - x0 + 1);
+      std::memcpy(scanLines[y] + size_t(x0) * 2, from, count * 2);
+      from += count;
+    }
+    clothHighestIndex = std::max(clothHighestIndex, call.highest);
+    return;
+  }
+  ClothCall* keep = &clothCalls[0];
+  for (ClothCall& call : clothCalls)
+    if (!call.valid || call.lastUse < keep->lastUse) keep = &call;
+  keep->valid = false;
+  std::memcpy(&keep->inputs, &inputs, sizeof inputs);
+  keep->spans.assign(spans, spans + spanWords);
+  keep->pixels.clear();
+  keep->lastUse = clothCallClock;
+  bool repeatable = true;
   const double E[3] = {cameraEye[0], cameraEye[1] - 1.0, cameraEye[2]};
   const double e2 = E[0] * E[0] + E[1] * E[1] + E[2] * E[2];
   const double eRight = E[0] * cameraRight[0] + E[1] * cameraRight[1] + E[2] * cameraRight[2];
   const double scale = clothShadeScale;
+  int highest = 0;
   for (int32_t y = firstRow; y <= lastRow; ++y, spans += 2) {
-    int x0 = spans[0], x1 = spans[1];
-    if (x1 < x0 || y < 0 || y >= scanLineCount) continue;
-    if (x0 < 0) x0 = 0;
-    if (x1 >= viewportWidth) x1 = viewportWidth - 1;
-    if (x1 < x0) continue;
+    int x0 = 0, x1 = 0;
+    if (!RowSpan(spans, y, &x0, &x1)) continue;
+    uint16_t* row = reinterpret_cast<uint16_t*>(scanLines[y]);
     const double Y = y - viewCentreY + 0.5;
     const double X0 = x0 - viewCentreX + 0.5;
     double ray[3];
     for (int k = 0; k < 3; ++k) ray[k] = cameraRight[k] * X0 + cameraUp[k] * Y + cameraForward[k] * focalLength;
-    if (ray[1] == 0.0) continue;
-    const double A = (1.0 - cameraEye[1]) / ray[1];
-    const double r2 = ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2];
-    const double rE = ray[0] * E[0] + ray[1] * E[1] + ray[2] * E[2];
-    int64_t q = int64_t(scale * (A * A * r2 + 2 * A * rE + e2));
-    int64_t dq = int64_t(scale * (2 * A * eRight + A * A * (2 * X0 + 1)));
-    const int64_t ddq = int64_t(scale * 2 * A * A);
-    uint16_t* row = reinterpret_cast<uint16_t*>(scanLines[y]);
-    RowShader shader{clothRamp, clothDither[y & 3], clothHighestIndex};
-    if (format555)
-      ShadeRow<true>(row, x0, x1, q, dq, ddq, shader);
-    else
-      ShadeRow<false>(row, x0, x1, q, dq, ddq, shader);
-    clothHighestIndex = shader.highest;
+    if (ray[1] != 0.0) {
+      const double A = (1.0 - cameraEye[1]) / ray[1];
+      const double r2 = ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2];
+      const double rE = ray[0] * E[0] + ray[1] * E[1] + ray[2] * E[2];
+      int64_t q = int64_t(scale * (A * A * r2 + 2 * A * rE + e2));
+      int64_t dq = int64_t(scale * (2 * A * eRight + A * A * (2 * X0 + 1)));
+      const int64_t ddq = int64_t(scale * 2 * A * A);
+      RowShader shader{clothRamp, clothDither[y & 3], highest};
+      if (format555)
+        ShadeRow<true>(row, x0, x1, q, dq, ddq, shader);
+      else
+        ShadeRow<false>(row, x0, x1, q, dq, ddq, shader);
+      highest = shader.highest;
+    } else {
+      repeatable = false;  // the row is left as it was, which a copy cannot repeat
+    }
+    keep->pixels.insert(keep->pixels.end(), row + x0, row + x1 + 1);
   }
+  clothHighestIndex = std::max(clothHighestIndex, highest);
+  keep->highest = highest;
+  keep->valid = repeatable;
 }

@@ -165,3 +165,47 @@ TEST_F(PixelTest, ClothRampStepsAndTheCentrePixel) {
   for (int x = 0; x < kSize; ++x) EXPECT_NE(At(x, 20), 0);
   EXPECT_LT((At(0, 20) >> 5) & 63, (At(32, 20) >> 5) & 63);
 }
+
+// A call repeated with the same spans and view writes the same pixels and ramp high mark as the
+// first; a change of view, ramp or spans in between is shaded afresh.
+TEST_F(PixelTest, RepeatedClothCallsMatchFreshShading) {
+  const PixelFormat f = Format565();
+  BuildClothRamp(f, 0, 200, 40, 437);
+  SetClothShadeScale(0);
+  cameraEye[0] = 3;
+  cameraEye[1] = -40;
+  cameraEye[2] = -5;
+  const double fwd[3] = {0, 1, 0}, right[3] = {1, 0, 0}, up[3] = {0, 0, 1};
+  std::memcpy(cameraForward, fwd, sizeof fwd);
+  std::memcpy(cameraRight, right, sizeof right);
+  std::memcpy(cameraUp, up, sizeof up);
+  viewCentreX = viewCentreY = 32;
+  std::vector<int32_t> spans;
+  for (int y = 4; y < 60; ++y) {
+    spans.push_back(y / 3);
+    spans.push_back(kSize - 1 - y / 5);
+  }
+  auto shade = [&](double focal) {
+    focalLength = focal;
+    std::fill(pixels.begin(), pixels.end(), uint16_t(0x1234));
+    clothHighestIndex = 0;
+    ShadeClothSpans(spans.data(), 4, 59);
+    return std::make_pair(pixels, clothHighestIndex);
+  };
+  const auto first = shade(60);
+  const auto near = shade(20);
+  EXPECT_NE(first.first, near.first);
+  EXPECT_NE(first.second, near.second);
+  EXPECT_EQ(shade(60), first);
+  EXPECT_EQ(shade(20), near);
+  // Another ramp or other spans under the same view.
+  BuildClothRamp(f, 200, 0, 40, 437);
+  const auto red = shade(60);
+  EXPECT_NE(red.first, first.first);
+  BuildClothRamp(f, 0, 200, 40, 437);
+  EXPECT_EQ(shade(60), first);
+  spans[10] += 5;
+  const auto shifted = shade(60);
+  EXPECT_EQ(shifted.first[size_t(9 * kSize + spans[10] - 1)], 0x1234);
+  EXPECT_NE(shifted.first, first.first);
+}
