@@ -44,6 +44,16 @@
 //   shark skins       0.01 -> 0.01     0.01 -> 0.01   | 0.17  0.21  0     13333249
 // (The computer has no shot list for the four-ball demo and shark skins: it plays its plain
 // fallback hit there.)
+// A second round again left every choice and every hash above as it was: the window tests pass
+// over a ball clear outside a window without its tangents, the combination, carom and billiard
+// geometries stop working out a pocket whose uncleared window is already no wider than the best,
+// and the carom search keeps each contact point and its pocket window while the balls stand.
+// Counted in instructions (valgrind, the search alone, the position run by itself): basic
+// pocket after the break 1.72 -> 1.47 billion, straight pool mid-frame 1.67 -> 1.38, cribbage
+// mid-frame 1.23 -> 1.03. Processor ms, best of three runs of each build side by side (the after
+// build also carries physics changes of the same hour), for the positions nearest the line:
+//   straight pool mid-frame 247 -> 186, basic pocket after the break 343 -> 267,
+//   cribbage mid-frame 183 -> 134, snooker mid-frame 120 -> 81.6, after break 66.5 -> 48.9.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
