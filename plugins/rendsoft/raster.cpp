@@ -55,11 +55,13 @@ bool RowCrossings(ScreenVertex** v, int n, int64_t yc, int attrCount, AttrFn att
     int64_t x0 = a->screenX, x1 = b->screenX;
     Crossing c;
     c.x = x0 + (yc - y0) * (x1 - x0) / (y1 - y0);
-    double t = double(yc - y0) / double(y1 - y0);
-    double aa[kMaxAttributes] = {}, bb[kMaxAttributes] = {};
-    attrOf(a, aa);
-    attrOf(b, bb);
-    for (int k = 0; k < attrCount; ++k) c.attr[k] = aa[k] + t * (bb[k] - aa[k]);
+    if (attrCount > 0) {
+      double t = double(yc - y0) / double(y1 - y0);
+      double aa[kMaxAttributes] = {}, bb[kMaxAttributes] = {};
+      attrOf(a, aa);
+      attrOf(b, bb);
+      for (int k = 0; k < attrCount; ++k) c.attr[k] = aa[k] + t * (bb[k] - aa[k]);
+    }
     if (!any) {
       *left = *right = c;
       any = true;
