@@ -17,7 +17,7 @@
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "shell/window_proc.h"
 
 namespace {

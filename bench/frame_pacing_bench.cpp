@@ -29,7 +29,7 @@
 
 #include "core/sim_flags.h"
 #include "game/device_startup.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "shell/logon.h"

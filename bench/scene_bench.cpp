@@ -20,7 +20,7 @@
 #include "platform/ddraw/ddraw_device.h"
 #include "scene/clip.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
 #include "shell/window_proc.h"
 

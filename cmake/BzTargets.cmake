@@ -47,7 +47,7 @@ function(bz_test name dir)
   target_link_libraries(${name} PRIVATE bz_all GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${dir})
   target_compile_definitions(${name} PRIVATE BZ_DATA_DIR="${BZ_DATA_DIR}" BZ_BIN_DIR="${BZ_BIN_DIR}"
-                             BZ_TEST_HOME_ROOT="${CMAKE_BINARY_DIR}/test-home")
+                             BZ_TEST_HOME_ROOT="${CMAKE_BINARY_DIR}/test-home" BZ_TEST_WHOLE_GAME)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} bz_data)

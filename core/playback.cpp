@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "media/media.h"
 #include "rules/rules.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 namespace {
 constexpr int FIRST_FRAME_BUDGET_MS = 33;

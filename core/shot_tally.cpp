@@ -5,7 +5,7 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "rules/rules.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 namespace {
 constexpr int NOSE_EDGE_FIELD = (3 << 2) | MESH_KIND_EDGE;  // bits 16..27: third element, edge kind

@@ -1,7 +1,7 @@
 // Drawing an image centred on the screen: the splash and title screens of the introduction.
 #include "display/bmp_image.h"
 #include "display/gfx.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 #include "shell/window_proc.h"
 
 void DrawImageCentered(const BmpImage& image) {

@@ -11,8 +11,8 @@
 #include "display/gfx.h"
 #include "platform/ddraw/presenter.h"
 #include "scene/clip.h"
-#include "scene/pixel_ops.h"
-#include "scene/renderer.h"
+#include "display/pixel_ops.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
 #include "display/gfx_links.h"
 

@@ -10,7 +10,7 @@
 #include "display/status.h"
 #include "remote/remote.h"
 #include "resources/strings.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 GdiFont* screenFonts[SCREEN_FONT_COUNT] = {};
 GdiFont* savedStatusFonts[FONT_TRIPLE] = {};

@@ -13,7 +13,7 @@
 #include "resources/strings.h"
 #include "game/camera.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
 
 BitmapSlot bitMaps[BITMAP_SLOT_COUNT] = {};

@@ -6,6 +6,6 @@
 #include "opponent/opponent_services.h"
 #include "platform/window/window.h"
 #include "remote/remote_services.h"
-#include "shell/debug_log.h"
-#include "shell/thread_messages.h"
+#include "platform/log/debug_log.h"
+#include "host/host.h"
 #include "shell/window_proc.h"

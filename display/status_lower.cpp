@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "opponent/opponent.h"
 #include "rules/rules.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 #include "shell/window_proc.h"
 
 int panelDCHeldF = 0;

@@ -14,7 +14,7 @@
 #include "display/status.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/input_devices.h"
@@ -31,7 +31,7 @@
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 uint8_t strokeDoneF = 0;
 double lastFreePosition[3];

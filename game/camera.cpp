@@ -12,7 +12,7 @@
 #include "display/gfx.h"
 #include "game/aiming.h"
 #include "game/camera_views.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_services.h"
 #include "rules/match_state.h"
 #include "scene/clip.h"

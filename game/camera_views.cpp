@@ -8,7 +8,7 @@
 #include "core/vec_math.h"
 #include "display/gfx.h"
 #include "game/camera.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/play_state.h"
 #include "rules/match_state.h"

@@ -19,7 +19,7 @@
 #include "display/gfx.h"
 #include "display/gfx_links.h"
 #include "display/status.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "media/movies.h"
 #include "media/sound_effects.h"
 #include "media/sound_queue.h"
@@ -27,13 +27,14 @@
 #include "players/tournament.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
 #include "platform/thread/priority.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
 #include "shell/table_scene.h"
+#include "shell/thread_messages.h"
 
 uint8_t* fileBuffer = nullptr;
 uint8_t* sceneArena = nullptr;

@@ -26,12 +26,12 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/scene.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/menus.h"
 #include "shell/preferences.h"
 #include "shell/snapshot.h"
 #include "shell/table_scene.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 #include "shell/window_proc.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/playback.h"
 #include "display/status.h"
 #include "scene/frame.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_local.h"
 #include "game/game_services.h"
 #include "game/turns.h"
@@ -20,9 +20,8 @@
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
 #include "shell/menus.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 
-MessageQueue<GameThreadMessage> gameQueue;
 
 std::atomic<int> gameQuitF{0};
 std::atomic<int> gameInitialisedF{0};

@@ -4,11 +4,9 @@
 #include <cstdint>
 
 #include "core/sim_flags.h"
-#include "game/game_messages.h"
+#include "host/host.h"
 #include "platform/thread/thread.h"
 
-// The game thread's own message queue; open from the thread's start to its end.
-extern MessageQueue<GameThreadMessage> gameQueue;
 
 // Loop state (game thread unless said otherwise).
 extern std::atomic<int> gameQuitF;

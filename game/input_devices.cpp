@@ -3,12 +3,12 @@
 
 #include <limits>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
 #include "platform/input/input.h"
 #include "remote/remote.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 std::atomic<int> inputAcquiredF{0};
 std::atomic<uint8_t> mouseAcquiredF{0};

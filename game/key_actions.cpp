@@ -14,7 +14,7 @@
 #include "game/aiming.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/input_devices.h"
@@ -29,9 +29,9 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/menus.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 
 KeyAction keyActions[KEY_ACTION_COUNT];
 int remapKeys[KEY_ACTION_COUNT];

@@ -14,7 +14,7 @@
 #include "game/aiming.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/input_devices.h"
 #include "game/key_actions.h"

@@ -11,7 +11,7 @@
 #include "game/aiming.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
@@ -27,8 +27,8 @@
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
 #include "shell/autosave.h"
-#include "shell/debug_log.h"
-#include "shell/thread_messages.h"
+#include "platform/log/debug_log.h"
+#include "host/host.h"
 
 uint32_t shotStartTime = 0, shotResendTime = 0, shotAckWaitStart = 0, shotAckResendTime = 0,
          syncWaitStart = 0;

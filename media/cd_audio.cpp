@@ -3,7 +3,7 @@
 #include "media/cd_audio.h"
 
 #include "platform/cdaudio/cdaudio.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/window_thread.h"
 
 int cdDeviceId = -1;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "media/movies.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/window_thread.h"
 
 const int trickPlaylist[TRICK_PLAYLIST_LAST + 2] = {

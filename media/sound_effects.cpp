@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "media/wave_file.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 const SoundSlotSpec soundSlotSpecs[SOUND_SLOT_COUNT] = {
     {121, 2},                                                // rack

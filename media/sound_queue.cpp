@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "media/sound_objects.h"
 
 SoundEvent pendingSounds[PENDING_SOUND_ROWS];

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/bytes/byte_order.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/window_thread.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "opponent/pocketability.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 namespace {
 

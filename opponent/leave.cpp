@@ -18,7 +18,7 @@
 #include "opponent/search.h"
 #include "opponent/simulate.h"
 #include "rules/match_state.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 uint8_t clusterMarksAfter[23] = {};
 uint8_t zoneFlagsAfter[23] = {};

@@ -5,7 +5,7 @@
 
 #include "opponent/candidates.h"
 #include "opponent/pocketability.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 BallPocketChoice ballPocketChoices[BALL_POCKET_CHOICE_CAPACITY];
 int ballPocketChoiceCount = 0;

@@ -24,7 +24,7 @@
 #include "rules/match_state.h"
 #include "rules/racks.h"
 #include "rules/shot_eval.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 PlannedStroke plannedStroke = {};
 uint8_t coSearchState = CO_SEARCH_IDLE;

@@ -7,7 +7,7 @@
 
 #include "core/vec_math.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "opponent/opponent_services.h"
 #include "opponent/seating.h"
@@ -16,7 +16,7 @@
 #include "rules/match_state.h"
 #include "shell/menu_commands.h"
 #include "shell/table_scene.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "display/font.h"
 #include "display/gfx.h"
 #include "display/status.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -20,8 +20,8 @@
 #include "remote/remote_messages.h"
 #include "remote/remote_services.h"
 #include "scene/frame.h"
-#include "shell/debug_log.h"
-#include "shell/thread_messages.h"
+#include "platform/log/debug_log.h"
+#include "host/host.h"
 #include "shell/window_proc.h"
 
 char* chatHistory = nullptr;

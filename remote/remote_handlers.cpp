@@ -11,9 +11,9 @@
 #include "core/shot_tally.h"
 #include "core/vec_math.h"
 #include "display/status.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "players/player_database.h"
 #include "players/statistics.h"
@@ -34,7 +34,7 @@
 #include "scene/frame.h"
 #include "scene/scene_services.h"
 #include "shell/table_scene.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/physics_presets.h"
 #include "core/shot_tally.h"
 #include "core/vec_math.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "players/player_database.h"
@@ -22,7 +22,7 @@
 #include "remote/remote_wire.h"
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 uint8_t remoteActiveF = 0;
 int remoteBufferSize = 0;

@@ -17,8 +17,8 @@
 #include "remote/remote_services.h"
 #include "remote/remote_sync.h"
 #include "rules/match_state.h"
-#include "shell/debug_log.h"
-#include "shell/thread_messages.h"
+#include "platform/log/debug_log.h"
+#include "host/host.h"
 #include "shell/window_thread.h"
 
 uint16_t remoteGamePort = NET_DEFAULT_PORT;

@@ -8,7 +8,7 @@
 #include "core/shot_tally.h"
 #include "core/vec_math.h"
 #include "display/status.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "remote/match_wire.h"
@@ -21,7 +21,7 @@
 #include "rules/racks.h"
 #include "rules/shot_clock.h"
 #include "scene/frame.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 int remoteShotSync = SYNC_IDLE_LOCAL;
 int aimUpdateRequest = 0;

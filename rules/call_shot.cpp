@@ -6,7 +6,7 @@
 #include "display/gfx.h"
 #include "game/camera.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
 #include "rules/shot_eval.h"

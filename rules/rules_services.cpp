@@ -9,7 +9,7 @@
 #include "game/camera.h"
 #include "game/cue_animations.h"
 #include "game/device_startup.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
@@ -23,7 +23,7 @@
 #include "shell/table_scene.h"
 #include "core/core.h"
 #include "shell/autosave.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 #include "shell/window_proc.h"
 #include "platform/window/window.h"
 

@@ -4,7 +4,7 @@
 // the real services; the tests install fakes so that a shot can be judged without a game.
 #include <cstdint>
 
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "remote/remote.h"
 
 struct RulesServices {

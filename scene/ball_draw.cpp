@@ -16,8 +16,8 @@
 #include "scene/display_list.h"
 #include "scene/frame.h"
 #include "scene/object_list.h"
-#include "scene/pixel_ops.h"
-#include "scene/renderer.h"
+#include "display/pixel_ops.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
 

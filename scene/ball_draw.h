@@ -3,7 +3,7 @@
 // the shaded renderer; the decal meshes; overlay and world lines.
 #include <cstdint>
 
-#include "scene/render_plugin.h"
+#include "display/render_plugin.h"
 
 struct ObjectRecord;
 struct TableBall;

@@ -15,7 +15,7 @@
 #include "display/ddraw.h"
 #include "game/camera.h"
 #include "scene/clip.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 BallRecord ballRecords[BALL_RECORD_COUNT];
 uint8_t* ballTextureBlock = nullptr;

@@ -17,7 +17,7 @@
 #include "scene/display_list.h"
 #include "scene/frame.h"
 #include "scene/object_list.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/shadows.h"

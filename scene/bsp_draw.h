@@ -2,7 +2,7 @@
 // The BSP walk of the scene model and the rail-section pass.
 #include <cstdint>
 
-#include "scene/render_plugin.h"
+#include "display/render_plugin.h"
 
 struct BspLeaf;
 struct ObjectRecord;

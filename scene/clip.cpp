@@ -7,7 +7,7 @@
 
 #include "display/ddraw.h"
 #include "game/camera.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 uint8_t* framePixels = nullptr;
 int framePitch = 0;

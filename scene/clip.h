@@ -3,8 +3,8 @@
 // sides, back-face culling, polygon submission and 2D line clipping.
 #include <cstdint>
 
-#include "scene/render_plugin.h"
-#include "scene/renderer.h"
+#include "display/render_plugin.h"
+#include "display/renderer.h"
 
 constexpr uint32_t OUT_NEAR = 1;
 constexpr uint32_t OUT_LEFT = 2;

@@ -10,7 +10,7 @@
 #include "display/ddraw.h"
 #include "game/camera.h"
 #include "scene/clip.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 uint32_t clothRamp[CLOTH_RAMP_ENTRIES];
 uint32_t clothDither[4][4];

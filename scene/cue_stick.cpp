@@ -13,7 +13,7 @@
 #include "scene/display_list.h"
 #include "scene/frame.h"
 #include "scene/object_list.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/table_geometry.h"
 #include "scene/scene_services.h"
 #include "shell/window_thread.h"

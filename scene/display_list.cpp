@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "scene/renderer.h"
+#include "display/renderer.h"
 
 uint32_t* displayListReplayPos = nullptr;
 uint8_t displayListOverflowF = 0;

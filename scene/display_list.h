@@ -3,7 +3,7 @@
 // static scene is unchanged. Records are runs of 32-bit words; pointers take two words.
 #include <cstdint>
 
-#include "scene/render_plugin.h"
+#include "display/render_plugin.h"
 
 constexpr int32_t DL_DEFERRED = 0;
 constexpr int32_t DL_FLAT = 1;

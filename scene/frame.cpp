@@ -16,8 +16,8 @@
 #include "game/shot_preview.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
-#include "scene/pixel_ops.h"
-#include "scene/renderer.h"
+#include "display/pixel_ops.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
 
 uint8_t sceneDirtyF = 1;

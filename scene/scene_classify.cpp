@@ -8,7 +8,7 @@
 #include "display/ddraw.h"
 #include "scene/cloth_spans.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"

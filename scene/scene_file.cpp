@@ -11,13 +11,13 @@
 #include "display/ddraw.h"
 #include "display/status.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "game/game_loop.h"
 #include "resources/dialog_table.h"
 #include "scene/table_geometry.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 
 extern uint8_t* sceneArena;
 

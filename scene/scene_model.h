@@ -6,7 +6,7 @@
 
 #include "scene/ball_shader.h"
 #include "scene/clip.h"
-#include "scene/render_plugin.h"
+#include "display/render_plugin.h"
 
 constexpr int SCENE_ARENA_SIZE = 1048576;
 constexpr int SCENE_LIST_SLOTS = 256;

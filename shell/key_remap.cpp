@@ -4,7 +4,7 @@
 
 #include "game/game_loop.h"
 #include "game/game_services.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/menus.h"
 
 int remapAction = 0;

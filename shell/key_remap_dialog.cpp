@@ -19,11 +19,11 @@
 #include <string>
 
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/key_remap.h"
 #include "shell/thread_messages.h"

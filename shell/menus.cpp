@@ -19,7 +19,7 @@
 #include "rules/racks.h"
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "media/cd_audio.h"
 #include "media/movies.h"
 #include "remote/remote_session.h"

@@ -6,7 +6,7 @@
 #include "media/sound_queue.h"
 #include "scene/clip.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "media/cd_audio.h"

@@ -17,10 +17,10 @@
 
 #include <string>
 
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/qt_dialog.h"
 #include "resources/strings.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "shell/dialog_helpers.h"
 #include "shell/preferences.h"
 #include "shell/thread_messages.h"

@@ -11,7 +11,7 @@
 #include "platform/instance/instance.h"
 #include "platform/window/window.h"
 #include "shell/autosave.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/file_report.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "rules/match_control.h"

@@ -6,9 +6,9 @@
 
 #include "core/table_kind.h"
 #include "rules/match_state.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_services.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/menus.h"
 #include "shell/window_thread.h"
 

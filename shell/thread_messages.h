@@ -1,90 +1,14 @@
 #pragma once
-// Messages between the window thread and the game thread, the three auto-reset events, the
-// cross-thread message boxes and dialogs, GDI mode and the halted state.
+// The window thread's side of the cross-thread message boxes and dialogs, GDI mode and the
+// halted state. The posts, the park of the game thread and the game thread's side of the
+// requests are in host/host.h, which this side fills at start-up.
 #include <atomic>
-#include <cstdint>
 #include <string>
 
-#include "platform/thread/thread.h"
-#include "platform/window/window.h"
+#include "host/host.h"
 
-// Private window messages to the main window.
-enum : unsigned {
-  WM_USER_MENU_MODE = WM_USER + 10,
-  WM_USER_INIT_RESULT = WM_USER + 11,
-  WM_USER_REMAP_KEY = WM_USER + 12,
-  WM_USER_LOGON = WM_USER + 13,
-  WM_USER_OPPONENT_DIALOG = WM_USER + 14,
-  WM_USER_TERM = WM_USER + 15,
-  WM_USER_ENABLE_TRY_SHOT = WM_USER + 18,
-  WM_USER_ACK_DIALOG = WM_USER + 19,
-  WM_USER_ACK_DIALOG_WAIT = WM_USER + 20,
-  WM_USER_CLOSE_VIDEO_CONTROLLER = WM_USER + 21,
-  WM_USER_ERROR_BOX = WM_USER + 22,
-  WM_USER_WARNING_BOX = WM_USER + 23,
-  WM_USER_OFFER_AUTOSAVE = WM_USER + 24,
-  WM_USER_FONT_DIALOG = WM_USER + 25,
-  WM_USER_REBUILD_MODE_MENU = WM_USER + 26,
-  WM_USER_VIDEO_PLAY = WM_USER + 27,
-  WM_USER_VIDEO_PAUSE = WM_USER + 28,
-  WM_USER_VIDEO_STOP = WM_USER + 29,
-  WM_USER_PROC_DIALOG = WM_USER + 30,
-  WM_USER_PROC_DIALOG_WAIT = WM_USER + 31,
-  WM_USER_LOAD_HANDOVER = WM_USER + 32,
-  WM_USER_SET_COOPERATIVE_LEVEL = WM_USER + 33,  // sent, not posted
-  WM_USER_SET_DISPLAY_MODE = WM_USER + 34,       // sent, not posted
-};
-
-// A dialog procedure runs the modal dialog `dialogId` on the window thread and returns its
-// result (1 OK, 0 Cancel, 1037, 1038, or the dialog's own codes). `text` is the optional text
-// parameter ("" for none).
-using DialogProc = int (*)(int dialogId, const std::string& text);
-
-// The three auto-reset events, made non-signalled at start-up before the game thread starts.
-extern AutoResetEvent messageDoneEvent;
-extern AutoResetEvent threadSuspendedEvent;
-extern AutoResetEvent threadResumeEvent;
-
-// Flags both threads touch.
-extern std::atomic<int> crossThreadDialogF;  // a waiting game-thread request is not served yet
-extern std::atomic<int> dialogResult;        // result of the last acknowledge/procedure dialog
-extern std::atomic<int> gdiModeF;            // drawing is switched to GDI for menus and dialogs
-extern std::atomic<int> menuModeF;           // the game is in menu mode
-extern std::atomic<int> haltedF;             // the main window is minimised or moved away
-extern std::atomic<int> suspendDeferredCount;  // suspensions that waited for a request first
-
-// Posting to the game thread. Does nothing (returns 0) while the game thread does not exist;
-// retries a failed post up to 20 attempts 100 ms apart. `payload` travels by value: a file path
-// (GM_GAME_INITIALIZE, GM_LOAD_GAME), two 64-byte names (GM_CHANGE_NAMES), a preference block
-// (GM_PREFERENCES).
-int PostGameMessage(int message, uint32_t wParam = 0, int32_t lParam = 0,
-                    std::string payload = std::string());
-// Posts once with the wait flag and waits until the game thread has handled the message.
-void GameMessage(int message, uint32_t wParam = 0, int32_t lParam = 0);
-// 1: parks the game thread (returns once it is parked); 0: releases it.
-void SuspendGameThread(int suspend);
-// Posts WM_COMMAND (id, lParam) to the main window; returns 1.
-int PostWindowCommand(int id, intptr_t lParam);
-
-// Test seams: the post primitive and the retry sleep.
-extern bool (*gamePostHook)(int message, uint32_t wParam, int32_t lParam, const std::string& payload);
-extern void (*postRetrySleep)(int ms);
-
-// Message boxes by string id; from the game thread they wait until the box is closed.
-void ShowWarning(int stringId);
-void ShowWarningIcon(int stringId);
-void ShowError(int stringId);
-void ShowFatalError(int stringId);
-
-// Acknowledge and procedure dialogs by dialog id. Show* return at once from the game thread;
-// Ask* wait for the answer. Texts are copied before a routine returns.
-int ShowAckDialog(int dialogId);
-int ShowAckDialogText(int dialogId, const std::string& text);
-int AskAckDialog(int dialogId);
-int AskAckDialogText(int dialogId, const std::string& text);
-int AskProcDialog(int dialogId, DialogProc proc);
-int ShowProcDialog(int dialogId, DialogProc proc);
-void RunStatusFontDialog(int ignored, int width);
+// Fills `hostServices` with the routines below.
+void InstallHostServices();
 
 // Runs `proc` (AckDlgProc when null) for dialog `dialogId` on the window thread: the routine
 // that serves WM_USER_ACK_DIALOG, WM_USER_PROC_DIALOG and their waiting forms.
@@ -92,12 +16,6 @@ int RunAckRoutine(int dialogId, DialogProc proc, const std::string& text, std::a
 // Serves a message box request on the window thread (kind: 0 warning, 1 warning icon,
 // 2 error, 3 fatal error).
 void RunMessageBoxRoutine(int kind, int stringId);
+void RunStatusFontDialog(int ignored, int width);
 
-void SetGDIMode(int on, int ignored = 0);
-void Halt();
-void Unhalt();
 void RestoreMainWindow();
-
-// The GDI-entered flags of the six acknowledge and procedure routines.
-extern std::atomic<int> showAckEnteredF, showAckTextEnteredF, askAckEnteredF, askAckTextEnteredF,
-    askProcEnteredF, showProcEnteredF;

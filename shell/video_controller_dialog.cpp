@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "media/movies.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"

@@ -8,7 +8,7 @@
 #include "display/gfx.h"
 #include "resources/strings.h"
 #include "game/game_loop.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 

@@ -13,7 +13,7 @@
 #include "rules/call_shot.h"
 #include "rules/match_state.h"
 #include "shell/autosave.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/menu_commands.h"
 #include "shell/single_instance.h"
@@ -21,7 +21,6 @@
 #include "shell/video_controller.h"
 #include "shell/window_thread.h"
 
-std::atomic<int> fAppActive{0};
 void (*remapDialogWindow)(int keyCode) = nullptr;
 uint32_t menuModeTime = 0;
 

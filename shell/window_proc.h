@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/host.h"
 #include "platform/window/window.h"
 
 intptr_t MainWndProc(const WindowMessage& msg);
@@ -12,7 +13,6 @@ int ConfirmExitGame();
 // Ends the program from the window thread the way Exit does: GM_TERMINATE to the game thread.
 void RequestProgramExit();
 
-extern std::atomic<int> fAppActive;
 // The Modify Key Map dialog's receiver of keys read in key-remap mode (null while it is closed);
 // called on the window thread.
 extern void (*remapDialogWindow)(int keyCode);

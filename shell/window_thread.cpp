@@ -24,27 +24,25 @@
 #include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 #include "players/players_file.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "shell/autosave.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/dialog_helpers.h"
 #include "shell/file_report.h"
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
 #include "shell/single_instance.h"
+#include "shell/service_links.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 
 std::atomic<bool> mainWindow{false};
-std::thread::id windowThreadId;
-std::atomic<bool> gameThreadRunning{false};
 JoinableThread gameThread;
 std::atomic<int> initResult{0};
 std::atomic<int> resumeRequestF{0};
 std::atomic<int> startingUpF{0};
 std::string commandLineFile;
 std::string autosavePath;
-std::string installDir;
 
 namespace {
 
@@ -164,16 +162,6 @@ int StartupErrorDialogId(int result) {
   }
 }
 
-bool IsWindowThread() { return std::this_thread::get_id() == windowThreadId; }
-
-int FileExists(const std::string& path) {
-  if (path.empty()) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  std::fclose(f);
-  return 1;
-}
-
 int CheckWindowsVersion() { return 1; }  // every system this build runs on is supported
 
 namespace {
@@ -255,6 +243,7 @@ int InitInstance(const std::string&) {
 }
 
 int WinMain(const std::string& commandLine) {
+  InstallServiceLinks();
   mainWindow = false;
   windowThreadId = std::this_thread::get_id();
   commandLineFile = CommandLineFile(commandLine);

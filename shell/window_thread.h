@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "host/host.h"
 #include "platform/thread/thread.h"
 #include "platform/window/window.h"
 
@@ -13,8 +14,6 @@ int WinMain(const std::string& commandLine);
 int InitInstance(const std::string& commandLine);
 int CheckWindowsVersion();
 int LoadOpponentProfiles();
-int FileExists(const std::string& path);
-bool IsWindowThread();
 // Dispatches the window thread's waiting events without blocking; returns 1.
 int PumpMessages();
 // The same, for the remote connection loop; 1 when something was handled.
@@ -38,15 +37,12 @@ void RemoveStaleUserTempFiles();
 
 // Window-thread state.
 extern std::atomic<bool> mainWindow;  // the main window exists
-extern std::thread::id windowThreadId;
-extern std::atomic<bool> gameThreadRunning;  // the game thread exists (posts are allowed)
 extern JoinableThread gameThread;
 extern std::atomic<int> initResult;
 extern std::atomic<int> resumeRequestF;
 extern std::atomic<int> startingUpF;
 extern std::string commandLineFile;
 extern std::string autosavePath;
-extern std::string installDir;
 
 // The main loop's resume step, run after each message dispatched at its own level.
 void ResumeStep();

@@ -9,6 +9,9 @@
 #include <system_error>
 
 #include "platform/ddraw/frame_pacing.h"
+#ifdef BZ_TEST_WHOLE_GAME
+#include "shell/service_links.h"
+#endif
 
 extern "C" const char* __lsan_default_suppressions() {
   // Leaks inside system libraries that the tests cannot free.
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
     std::atexit(RemovePrivateHome);
   }
 
+#ifdef BZ_TEST_WHOLE_GAME
+  // Programs that link the whole game reach it through the same tables the game fills.
+  InstallServiceLinks();
+#endif
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/render_plugin.h"
+#include "display/render_plugin.h"
 
 #define RENDSOFT_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -7,7 +7,7 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "platform/ddraw/presenter.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 
 class DisplayTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "sound_test_fixture.h"
 #include "tests/media/break_shot.h"
 

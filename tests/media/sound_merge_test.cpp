@@ -2,7 +2,7 @@
 // the loudest volume asked; other sounds and later repeats start on their own.
 #include <vector>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "sound_test_fixture.h"
 
 namespace {

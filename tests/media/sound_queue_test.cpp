@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "sound_test_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 
 FakeGameClock::FakeGameClock() : saved(clockTimeSource) {
   now = 1000;

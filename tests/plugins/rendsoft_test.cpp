@@ -12,7 +12,7 @@
 #include "display/ddraw.h"
 #include "game/camera.h"
 #include "scene/clip.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 
 namespace fs = std::filesystem;
 

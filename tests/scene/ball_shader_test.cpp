@@ -14,7 +14,7 @@
 #include "game/camera.h"
 #include "scene/ball_shader.h"
 #include "scene/clip.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "scene/display_list.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 
 namespace {
 

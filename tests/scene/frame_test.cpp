@@ -15,8 +15,8 @@
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
-#include "scene/pixel_ops.h"
-#include "scene/renderer.h"
+#include "display/pixel_ops.h"
+#include "display/renderer.h"
 #include "shell/window_proc.h"
 
 namespace {

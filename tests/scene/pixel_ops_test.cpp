@@ -6,7 +6,7 @@
 
 #include "display/ddraw.h"
 #include "scene/clip.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 #include "media/media.h"
 #include "media/sound_objects.h"
 #include "media/wave_file.h"

@@ -10,7 +10,7 @@
 #include "../players_fixture.h"
 #include "core/vec_math.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "opponent/profiles.h"
 #include "opponent/seating.h"
 #include "rules/match_state.h"

@@ -12,7 +12,7 @@
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
 #include "scene/cloth_spans.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 namespace {
 

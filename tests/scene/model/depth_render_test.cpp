@@ -21,7 +21,7 @@
 #include "scene/cue_stick.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"

@@ -26,7 +26,7 @@
 #include "scene/frame.h"
 #include "scene/object_list.h"
 #include "rules/match_state.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"

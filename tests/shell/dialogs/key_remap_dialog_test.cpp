@@ -9,7 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "shell/key_remap.h"
 #include "shell/menus.h"

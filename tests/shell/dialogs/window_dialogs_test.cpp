@@ -13,9 +13,9 @@
 #include "dialog_fixture.h"
 #include "display/ddraw.h"
 #include "display/gfx.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/qt_dialog.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "shell/window_dialogs.h"
 
 namespace {

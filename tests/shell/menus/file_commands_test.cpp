@@ -16,7 +16,7 @@
 #include "../prefs/dialog_driver.h"
 #include "../test_window.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "shell/autosave.h"
 #include "shell/game_file.h"

@@ -7,7 +7,7 @@
 #include "../test_window.h"
 #include "display/ddraw.h"
 #include "game/device_startup.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"

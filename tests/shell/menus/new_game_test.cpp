@@ -11,7 +11,7 @@
 #include "../prefs/dialog_driver.h"
 #include "../test_window.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/bytes/byte_order.h"
 #include "platform/dialog/qt_dialog.h"
 #include "players/player_database.h"

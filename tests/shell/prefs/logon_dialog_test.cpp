@@ -18,7 +18,7 @@
 
 #include "../test_window.h"
 #include "dialog_driver.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/files/atomic_file.h"

@@ -12,11 +12,11 @@
 
 #include "../test_window.h"
 #include "dialog_driver.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "scene/clip.h"
 #include "scene/frame.h"
-#include "scene/renderer.h"
+#include "display/renderer.h"
 #include "shell/preferences.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"

@@ -1,6 +1,6 @@
 // The system's own pixel writers for 1- and 2-byte pixels, the viewport's row table and the
 // fill-method choice.
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"

@@ -1,4 +1,4 @@
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 
 #include "platform/ddraw/ddraw_device.h"
 

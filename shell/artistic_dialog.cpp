@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"

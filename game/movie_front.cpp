@@ -8,17 +8,17 @@
 #include "display/gfx.h"
 #include "display/status.h"
 #include "game/game_loop.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "media/cd_audio.h"
 #include "media/movie_player.h"
 #include "media/movies.h"
 #include "media/sound_objects.h"
-#include "shell/debug_log.h"
+#include "platform/log/debug_log.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
 #include "shell/snapshot.h"
-#include "shell/thread_messages.h"
+#include "host/host.h"
 
 int movieShowingF = 0;
 uint8_t movieTryShotF = 0;

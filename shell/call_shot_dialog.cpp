@@ -14,7 +14,7 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "game/camera.h"
-#include "game/game_messages.h"
+#include "host/game_messages.h"
 #include "game/game_services.h"
 #include "platform/dialog/dialog.h"
 #include "platform/ddraw/presenter.h"

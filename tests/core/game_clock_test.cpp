@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scene/render_plugin.h"
+#include "display/render_plugin.h"
 
 constexpr int RENDERER_ENTRY_COUNT = 33;
 

@@ -1,4 +1,4 @@
-#include "game/game_clock.h"
+#include "core/game_clock.h"
 
 #include "platform/thread/thread.h"
 

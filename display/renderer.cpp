@@ -1,6 +1,6 @@
 // The renderer plug-in: loading and choosing the library, and the system's wrappers of its
 // entry points with their fallback to the display device.
-#include "scene/renderer.h"
+#include "display/renderer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "platform/dynlib/dynlib.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
-#include "scene/pixel_ops.h"
+#include "display/pixel_ops.h"
 #include "display/gfx_links.h"
 
 uint8_t hardware3DF = 0;

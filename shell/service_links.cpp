@@ -1,0 +1,8 @@
+// Every lower folder's table of outside services, filled by the folders above it.
+#include "shell/service_links.h"
+
+#include "shell/thread_messages.h"
+
+void InstallServiceLinks() {
+  InstallHostServices();
+}
