@@ -1,5 +1,5 @@
-// The camera record, the transform and projection, rotations, the dolly, the overlay point
-// sets, the per-table set-up and the zoom trackers.
+// The camera record, rotations, the dolly, the per-table set-up and the zoom trackers. The
+// camera writes the projection state that the scene draws from (scene/view.h).
 #include "game/camera.h"
 
 #include <cmath>
@@ -19,30 +19,15 @@
 #include "scene/frame.h"
 #include "scene/scene_services.h"
 
-double cameraEye[3], cameraRight[3], cameraUp[3], cameraForward[3], cameraTarget[3];
+double cameraTarget[3];
 double cameraRotation[3];
 double viewDistance = 0.0;
-double transformPoint[3];
-double focalLength = INITIAL_FOCAL_LENGTH;
-int viewCentreX = INITIAL_VIEW_CENTRE_X, viewCentreY = INITIAL_VIEW_CENTRE_Y;
 uint8_t cameraLimitsF = 0;
 double eyeRangeSq = 262144.0, defaultViewDepth = -144.0;
 double startEye[3];
 double referenceRight[3], referenceUp[3], referenceForward[3];
 double tableCornerPoints[4][3];
 uint8_t cameraAxesChangedF = 1;
-
-double aimCrossPoints[6][3];
-double placementSquarePoints[4][3];
-const double (*markingPoints)[2] = nullptr;
-int markingPointCount = 0;
-double arcPoints[20][2];
-double cameraMarkingPoints[MARKING_POINT_LIMIT][3];
-double cameraRackOutline[3][3];
-double cameraArcPoints[20][3];
-double cameraSpotCircle[10][3];
-double cameraAimCross[6][3];
-double cameraPlacementSquare[4][3];
 
 double zoomDistance = 0.0, zoomRequired = 0.0, zoomSpeed = 0.0;
 uint32_t zoomTickTime = 0, zoomMoveTime = 0, demoZoomMoveTime = 0;
@@ -52,17 +37,12 @@ double contactCentre[3];
 
 namespace {
 
-constexpr double PROJECTION_SCALE = 256.0;
-constexpr double PROJECTION_ROUND = 128.0;
 constexpr double ZOOM_GAIN = 0.04;
 constexpr double BALL_MARGIN = 0.1;
 constexpr double LEAST_SLOPE = 1e-6;
 constexpr double ZOOM_ACCEL_UP = 150.0, ZOOM_ACCEL_DOWN = -75.0;
 constexpr int32_t ZOOM_SETTLE_MS = 750;
-constexpr double SPOT_RADIUS = 0.25;
-constexpr double MARKING_HEIGHT = 1.0;
 constexpr int ARC_POINTS = 20;
-constexpr int SPOT_POINTS = 10;
 constexpr double PI = 3.14159265358979323846;
 
 bool firstTableCall = true;
@@ -136,25 +116,6 @@ void BuildArc(double cx, double cz, double radius, double from, double to) {
 double snookerBaulkLine[2][2];
 
 }  // namespace
-
-void TransformToCamera(double out[3]) {
-  double p[3] = {transformPoint[0], transformPoint[1], transformPoint[2]};
-  out[0] = Dot3(cameraRight, p);
-  out[1] = Dot3(cameraUp, p);
-  out[2] = Dot3(cameraForward, p);
-}
-
-void ProjectToScreen(const double point[3], int out[2]) {
-  double k = focalLength * PROJECTION_SCALE / point[2];
-  out[0] = (static_cast<int>(std::trunc(k * point[0] + PROJECTION_ROUND)) >> 8) + viewCentreX;
-  out[1] = (static_cast<int>(std::trunc(k * point[1] + PROJECTION_ROUND)) >> 8) + viewCentreY;
-}
-
-void ProjectToScreenFixed(const double point[3], int out[2]) {
-  double k = focalLength * PROJECTION_SCALE / point[2];
-  out[0] = static_cast<int>(std::trunc(k * point[0] + 0.5)) + viewCentreX * 256;
-  out[1] = static_cast<int>(std::trunc(k * point[1] + 0.5)) + viewCentreY * 256;
-}
 
 void YawVector(double* v, double s, double c) {
   double x = v[0], z = v[2];
@@ -291,35 +252,6 @@ void DollyCamera(double step) {
   }
   eyeMovedF = 1;
   sceneDirtyF = 1;
-}
-
-void TransformAimMarker() {
-  for (int i = 0; i < 6; ++i) Rotate(aimCrossPoints[i], cameraAimCross[i]);
-}
-
-void TransformPlacementSquare() {
-  for (int i = 0; i < 4; ++i) Rotate(placementSquarePoints[i], cameraPlacementSquare[i]);
-}
-
-void TransformMarkings() {
-  int n = markingPointCount < MARKING_POINT_LIMIT ? markingPointCount : MARKING_POINT_LIMIT;
-  for (int i = 0; i < n && markingPoints; ++i) {
-    double p[3] = {markingPoints[i][0], MARKING_HEIGHT, markingPoints[i][1]};
-    Rotate(p, cameraMarkingPoints[i]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    double p[3] = {cushionLines.rackOutlinePoints[i][0], MARKING_HEIGHT, cushionLines.rackOutlinePoints[i][1]};
-    Rotate(p, cameraRackOutline[i]);
-  }
-  for (int i = 0; i < ARC_POINTS; ++i) {
-    double p[3] = {arcPoints[i][0], MARKING_HEIGHT, arcPoints[i][1]};
-    Rotate(p, cameraArcPoints[i]);
-  }
-  for (int i = 0; i < SPOT_POINTS; ++i) {
-    double a = 2.0 * PI * i / SPOT_POINTS;
-    double p[3] = {SPOT_RADIUS * std::cos(a), 0.0, SPOT_RADIUS * std::sin(a)};
-    Rotate(p, cameraSpotCircle[i]);
-  }
 }
 
 void UpdateCameraPoints() {

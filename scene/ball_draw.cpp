@@ -8,8 +8,8 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "display/ddraw.h"
-#include "game/camera.h"
-#include "game/game_services.h"
+#include "scene/view.h"
+#include "scene/scene_links.h"
 #include "rules/match_state.h"
 #include "scene/clip.h"
 #include "scene/cue_stick.h"
@@ -503,7 +503,7 @@ void DrawBallFlat(ObjectRecord& e) {
     DrawMesh(bandMesh, e, (b.colour + 15) & 255);
     if (ballNumbersF && slot >= 1 && slot <= 15) DrawMesh(numberMesh[slot], e, kNumberIndex);
   } else if (look.look == LOOK_SOLID) {
-    if (slot == 0) DrawMesh(markMesh, e, cueBlockedF ? kMarkBlockedIndex : kMarkIndex);
+    if (slot == 0) DrawMesh(markMesh, e, sceneLinks.cueBlocked && sceneLinks.cueBlocked() ? kMarkBlockedIndex : kMarkIndex);
     if (slot >= 1 && slot <= 8) DrawMesh(discMesh, e, kDiscIndex);
     if (ballNumbersF && slot >= 1 && slot <= 15) DrawMesh(numberMesh[slot], e, kNumberIndex);
   }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "display/pixel_ops.h"
 
 uint8_t* framePixels = nullptr;

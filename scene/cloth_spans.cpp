@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "scene/clip.h"
 #include "display/pixel_ops.h"
 

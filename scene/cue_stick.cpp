@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/vec_math.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "rules/match_state.h"
 #include "scene/bsp_draw.h"
 #include "scene/clip.h"
@@ -16,7 +16,7 @@
 #include "display/renderer.h"
 #include "scene/table_geometry.h"
 #include "scene/scene_services.h"
-#include "shell/window_thread.h"
+#include "host/host.h"
 #include "core/table_kind.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "display/gfx.h"
-#include "display/gfx_links.h"
 #include "display/status.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
-#include "game/camera.h"
-#include "game/shot_preview.h"
+#include "scene/view.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "display/pixel_ops.h"
 #include "display/renderer.h"
+#include "host/host.h"
+#include "scene/scene_links.h"
 #include "scene/scene_services.h"
 
 uint8_t sceneDirtyF = 1;
@@ -219,15 +219,14 @@ void ComposeFrame(bool present) {
     ReplayScene();
   }
   StopDisplayListRecording();
-  if (EyeY() < 0.0) DrawShotPathPreview();
+  if (EyeY() < 0.0 && sceneLinks.drawShotPathPreview) sceneLinks.drawShotPathPreview();
   if (present) {
     GfxReleaseSurface();
     StatusCopyToBackBuffer();
-    ChatCopyAfterFlip();
   } else {
     GfxReleaseSurfaceNoShow();
-    ChatCopyAfterFlip();
   }
+  if (sceneLinks.chatCopyAfterFlip) sceneLinks.chatCopyAfterFlip();
   // A recording that did not fit (or had no buffer) cannot be replayed: draw in full again.
   sceneDirtyF = (displayListOverflowF || !displayListBuffer) ? 1 : 0;
   if (swapped) RestoreSearchBalls();

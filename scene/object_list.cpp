@@ -9,7 +9,7 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "display/gfx.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "rules/match_state.h"
 #include "scene/clip.h"
 #include "scene/cue_stick.h"

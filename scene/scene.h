@@ -5,6 +5,7 @@
 #include "scene/frame.h"
 #include "display/pixel_ops.h"
 #include "display/renderer.h"
+#include "scene/scene_links.h"
 #include "scene/scene_services.h"
 #include "scene/ball_draw.h"
 #include "scene/ball_shader.h"
@@ -15,3 +16,4 @@
 #include "scene/scene_model.h"
 #include "scene/shadows.h"
 #include "scene/table_geometry.h"
+#include "scene/view.h"

@@ -13,13 +13,11 @@
 #include "scene/frame.h"
 #include "display/renderer.h"
 #include "scene/scene_model.h"
+#include "scene/scene_links.h"
 #include "scene/scene_services.h"
-#include "game/game_loop.h"
 #include "resources/dialog_table.h"
 #include "scene/table_geometry.h"
 #include "host/host.h"
-
-extern uint8_t* sceneArena;
 
 SceneVertexList* vertexLists[SCENE_LIST_SLOTS];
 ScenePlaneList* planeLists[SCENE_LIST_SLOTS];
@@ -51,7 +49,7 @@ uint8_t* ownArena = nullptr;
 size_t arenaUsed = 0;
 
 uint8_t* ArenaBase() {
-  if (sceneArena) return sceneArena;
+  if (uint8_t* given = sceneLinks.sceneArena ? sceneLinks.sceneArena() : nullptr) return given;
   if (!ownArena) ownArena = static_cast<uint8_t*>(std::calloc(SCENE_ARENA_SIZE, 1));
   return ownArena;
 }
@@ -511,7 +509,7 @@ int LoadSceneFile(const char* path, uint8_t reloadTextures) {
   }
   MovePocketJawVertices();
   sceneDirtyF = 1;
-  redrawF = 1;
+  if (sceneLinks.requestRedraw) sceneLinks.requestRedraw();
   eyeMovedF = 1;
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
 #include "scene/frame.h"

@@ -9,7 +9,7 @@
 #include "core/table_kind.h"
 #include "core/table_mesh.h"
 #include <utility>
-#include "game/game_loop.h"
+#include "scene/scene_links.h"
 #include "opponent/opponent_services.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
@@ -221,7 +221,7 @@ void MovePocketJawVertices() {
     }
   }
   RebuildTableGeometry();
-  redrawF = 1;
+  if (sceneLinks.requestRedraw) sceneLinks.requestRedraw();
 }
 
 void ApplyTableProperties(int preset, int, int, int, int) {

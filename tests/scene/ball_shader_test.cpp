@@ -11,7 +11,7 @@
 
 #include "core/motion.h"
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "scene/ball_shader.h"
 #include "scene/clip.h"
 #include "display/pixel_ops.h"

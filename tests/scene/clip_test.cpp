@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
 

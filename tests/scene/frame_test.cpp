@@ -11,13 +11,14 @@
 #include "display/ddraw.h"
 #include "display/gfx.h"
 #include "platform/ddraw/presenter.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
 #include "display/pixel_ops.h"
 #include "display/renderer.h"
-#include "shell/window_proc.h"
+#include "host/host.h"
+#include "scene/scene_links.h"
 
 namespace {
 
@@ -225,6 +226,41 @@ TEST_F(FrameTest, InactiveApplicationDrawsNothing) {
   DrawFrame();
   EXPECT_EQ(sceneWalks, 0);
   fAppActive = 1;
+}
+
+int previewCalls = 0;
+int chatCalls = 0;
+
+// The frame reaches the shot path preview and the chat copy only through the scene's links:
+// the preview under an eye below the table top, the chat copy after every frame, shown or not;
+// with no links installed it draws the same picture without them.
+TEST_F(FrameTest, FrameCallsItsLinksAndDrawsWithoutThem) {
+  const SceneLinks saved = sceneLinks;
+  sceneLinks.drawShotPathPreview = [] { ++previewCalls; };
+  sceneLinks.chatCopyAfterFlip = [] { ++chatCalls; };
+  previewCalls = chatCalls = 0;
+  ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x5555, 0), 1);
+  sceneDirtyF = 1;
+  DrawFrame();
+  EXPECT_EQ(previewCalls, 1);
+  EXPECT_EQ(chatCalls, 1);
+  std::vector<uint8_t> linked = Back();
+  DrawFrameNoSwap();
+  EXPECT_EQ(previewCalls, 2);
+  EXPECT_EQ(chatCalls, 2);
+  cameraEye[1] = 0.5;  // above the table top: no preview
+  sceneDirtyF = 1;
+  DrawFrameNoSwap();
+  EXPECT_EQ(previewCalls, 2);
+  EXPECT_EQ(chatCalls, 3);
+
+  sceneLinks = SceneLinks{};
+  cameraEye[1] = -40;
+  ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x5555, 0), 1);
+  sceneDirtyF = 1;
+  DrawFrame();
+  EXPECT_TRUE(Back() == linked);
+  sceneLinks = saved;
 }
 
 TEST_F(FrameTest, EyeOutsideTheRoomBoxCountsBoundariesAsInside) {

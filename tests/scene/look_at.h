@@ -3,7 +3,7 @@
 // axis (any horizontal one when looking straight down) and up pointing down the screen.
 #include <cmath>
 
-#include "game/camera.h"
+#include "scene/view.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
 

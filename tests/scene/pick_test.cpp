@@ -3,8 +3,8 @@
 
 #include "core/table_kind.h"
 #include "display/gfx.h"
-#include "game/camera.h"
 #include "game/game_services.h"
+#include "scene/view.h"
 #include "rules/call_shot.h"
 #include "scene/frame.h"
 #include "tests/core/core_fixture.h"
@@ -29,7 +29,7 @@ TEST(CallShotPick, FindsBallsAndPocketsUnderTheOverheadView) {
   balls[3].pos[2] = 20.0;
   viewWidth = 560;
   viewHeight = 300;
-  focalLength = viewWidth / 320.0 * CallShotFocalBase();
+  focalLength = viewWidth / 320.0 * INITIAL_FOCAL_LENGTH;
   ApplyViewPreset(overheadView, 0);
 
   int at[2], beside[2];

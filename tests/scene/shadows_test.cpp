@@ -11,7 +11,7 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "tests/scene/look_at.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"

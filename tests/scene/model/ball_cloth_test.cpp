@@ -7,7 +7,7 @@
 
 #include "core/motion.h"
 #include "display/ddraw.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "rules/match_state.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"

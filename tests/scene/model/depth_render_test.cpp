@@ -14,7 +14,7 @@
 #include "display/ddraw.h"
 #include "display/status_bitmaps.h"
 #include "display/gfx.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "platform/ddraw/presenter.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"

@@ -15,7 +15,7 @@
 #include "core/table_kind.h"
 #include "display/ddraw.h"
 #include "display/gfx.h"
-#include "game/camera.h"
+#include "scene/view.h"
 #include "tests/scene/look_at.h"
 #include "tests/scene/racked_table.h"
 #include "platform/ddraw/presenter.h"

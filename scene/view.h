@@ -1,0 +1,37 @@
+#pragma once
+// The projection state the scene draws from: the eye and the camera axes, the focal length and
+// the view centre, the transform point with the transform to camera space and the point
+// projection, and the overlay point sets with their camera-space copies. The camera moves the
+// eye and writes this state; the drawing loops read it as plain variables.
+
+constexpr double INITIAL_FOCAL_LENGTH = 768.0;
+constexpr int INITIAL_VIEW_CENTRE_X = 160, INITIAL_VIEW_CENTRE_Y = 150;
+
+extern double cameraEye[3], cameraRight[3], cameraUp[3], cameraForward[3];
+extern double transformPoint[3];
+extern double focalLength;
+extern int viewCentreX, viewCentreY;
+
+// Overlay point sets: inputs (world offsets) and their camera-space copies.
+constexpr int MARKING_POINT_LIMIT = 20;
+extern double aimCrossPoints[6][3];
+extern double placementSquarePoints[4][3];
+extern const double (*markingPoints)[2];
+extern int markingPointCount;
+extern double arcPoints[20][2];
+extern double cameraMarkingPoints[MARKING_POINT_LIMIT][3];
+extern double cameraRackOutline[3][3];
+extern double cameraArcPoints[20][3];
+extern double cameraSpotCircle[10][3];
+extern double cameraAimCross[6][3];
+extern double cameraPlacementSquare[4][3];
+
+// Camera coordinates of transformPoint (an offset from the eye).
+void TransformToCamera(double out[3]);
+// Screen pixel of a camera-space point in front of the eye.
+void ProjectToScreen(const double point[3], int out[2]);
+// The same in 1/256 pixel.
+void ProjectToScreenFixed(const double point[3], int out[2]);
+void TransformAimMarker();
+void TransformPlacementSquare();
+void TransformMarkings();
