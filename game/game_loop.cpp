@@ -32,7 +32,6 @@ uint8_t mouseButtons = 0;
 int lastMouseButtons = 0;
 std::atomic<int> moviePlayingF{0};
 uint8_t redrawF = 0;
-uint32_t callShotDeadline = 0;
 uint8_t ignoreMouseF = 0, ignoreKeyF = 0;
 std::atomic<int> remapModeF{0};
 uint8_t noShotToReplayF = 0;

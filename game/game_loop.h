@@ -18,7 +18,6 @@ extern uint8_t mouseButtons;
 extern int lastMouseButtons;
 extern std::atomic<int> moviePlayingF;
 extern uint8_t redrawF;
-extern uint32_t callShotDeadline;
 extern uint8_t ignoreMouseF, ignoreKeyF;
 extern std::atomic<int> remapModeF;
 extern uint8_t noShotToReplayF;

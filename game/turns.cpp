@@ -467,8 +467,6 @@ int StartComputerShot(int) {
   return PS_SHOT_RUNNING;
 }
 
-uint8_t chosenShot[4] = {0, 255, 0, 0};
-
 void PrepareShotStart() {
   // The rules take the called ball and pocket of the computer's stroke from here.
   ChosenShotBytes(chosenShot);

@@ -4,6 +4,8 @@
 // camera while a shot plays.
 #include <cstdint>
 
+#include "rules/shot_eval.h"  // chosenShot, the computer's call that the turn keeps
+
 constexpr uint32_t REMOTE_RESEND_MS = 2000;
 constexpr uint32_t REMOTE_GIVE_UP_MS = 20000;
 constexpr uint32_t SHOT_CAMERA_HOLD_MS = 1000;
@@ -21,8 +23,6 @@ constexpr int COMPUTER_TURN_SEARCH = 7;
 int32_t ClockSince(uint32_t since);
 
 void FinishRemoteShot();
-// The computer's chosen candidate (kind, pocket, object ball, second ball), kept at its stroke.
-extern uint8_t chosenShot[4];
 void PrepareShotStart();
 void ShotRunningStep();
 int ShowOpponentView(int start);

@@ -1,18 +1,15 @@
 // The call-shot dialogs' state and the steps that need no widgets: the game-thread functions
-// that open, update and close the computer's and the remote player's dialogs, the selection
-// rules of a click, and the view kept aside while the dialog's picture is drawn.
+// that open, update and close the computer's and the remote player's dialogs, and the selection
+// rules of a click.
 #include "rules/call_shot.h"
 
-#include "display/gfx.h"
-#include "game/camera.h"
-#include "game/game_loop.h"
-#include "host/game_messages.h"
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
 #include "rules/shot_eval.h"
 
 std::atomic<int> callShotDialogF{0};
 uint8_t callShotTimerF = 0;
+uint32_t callShotDeadline = 0;
 CallShotDialogState callShotDialog;
 std::atomic<void (*)(int command)> callShotDialogCommand{nullptr};
 
@@ -23,13 +20,6 @@ constexpr int PICK_LIMIT = 23;  // picks of 23 and up are pockets
 constexpr int POCKETS = 6;
 constexpr int SNOOKER_NOMINATION_LIMIT = 7;
 constexpr int BALL_LIMIT = 22;
-
-struct SavedView {
-  int width, height;
-  double focal, focalBase;
-  int centreX, centreY;
-};
-SavedView savedView = {0, 0, INITIAL_FOCAL_LENGTH, INITIAL_FOCAL_LENGTH, 0, 0};
 
 void CommandOpenDialog(int command) {
   if (auto post = callShotDialogCommand.load()) post(command);
@@ -72,20 +62,6 @@ void SetCallShotSelection(int ball, int pocket) {
 
 void ConfirmCallShotDialog() { CommandOpenDialog(CALL_SHOT_COMMAND_OK); }
 void CancelCallShotDialog() { CommandOpenDialog(CALL_SHOT_COMMAND_CANCEL); }
-
-void SwapCallShotView(int save) {
-  if (save) {
-    savedView = {viewWidth, viewHeight, focalLength, INITIAL_FOCAL_LENGTH, viewCentreX, viewCentreY};
-    return;
-  }
-  viewWidth = savedView.width;
-  viewHeight = savedView.height;
-  focalLength = savedView.focal;
-  viewCentreX = savedView.centreX;
-  viewCentreY = savedView.centreY;
-}
-
-double CallShotFocalBase() { return savedView.focalBase; }
 
 int OpenCallShotDialog(int creationParam) {
   callShotDialog.open = 1;

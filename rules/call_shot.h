@@ -1,6 +1,7 @@
 #pragma once
-// Call-shot and rule-choice dialogs shown on the window thread, and the game-thread functions
-// that open, update and close the computer's and the remote player's call-shot dialogs.
+// The call-shot dialogs' state: the window thread's dialogs (run in the shell) and the
+// game-thread functions that open, update and close the computer's and the remote player's
+// call-shot dialogs, and the selection rules of a click.
 #include <atomic>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 // it opens the computer's or the peer's.
 extern std::atomic<int> callShotDialogF;
 extern uint8_t callShotTimerF; // the computer's call-shot box is open
+extern uint32_t callShotDeadline; // game clock ms at which the game loop closes that box
 
 // Window thread: run the dialog modally; each returns the id of the button that closed it
 // (0 when nothing was shown). creationParam 1 gives the pick-pocket form.
@@ -26,9 +28,6 @@ void ShowRemoteCallShot(int kind);
 void SetCallShotSelection(int ball, int pocket);
 void ConfirmCallShotDialog();
 void CancelCallShotDialog();
-// 1 keeps the view size, focal length and view centre aside; 0 puts them back.
-void SwapCallShotView(int save);
-double CallShotFocalBase();
 
 // ---- the open dialog ----
 

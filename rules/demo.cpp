@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/core.h"
-#include "opponent/opponent.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
@@ -24,7 +23,6 @@ constexpr int DEMO_GAP_ATTEMPTS = 499;
 constexpr int DEMO_DRAW_LIMIT = 2000;
 constexpr int DEMO_TYPE_DRAW_LIMIT = 1000;
 constexpr int DEMO_STRAIGHT_POOL_GOAL = 16;
-constexpr int REMOTE_STATE_DEMO = 6;
 constexpr int PLAY_WORD_COMPUTER = 13;
 
 int16_t kibitzSavedOpponent = 1;
@@ -119,7 +117,7 @@ void StartDemoGame() {
   if (kind != tableKind) rulesServices.loadTableKind(kind);
   rulesServices.showDemoTable();
   StartNewGame();
-  rulesServices.setRemoteState(REMOTE_STATE_DEMO);
+  rulesServices.setRemoteState(RULES_REMOTE_DEMO);
   RackBalls(gameType, 0);
 }
 
@@ -144,7 +142,7 @@ int AbortDemo() {
   demoAbortedF = 1;
   demoModeF = 0;
   if (rulesServices.shotInProgress()) rulesServices.finishShotNow();
-  rulesServices.postGameMessage(GM_ABORT_DEMO, 0, 0);
+  rulesServices.postAbortDemo();
   return 1;
 }
 
@@ -172,19 +170,19 @@ int RunKibitzShot(int start) {
     const int r = rulesServices.planComputerShot(0);
     kibitzStep = 0;
     // A search that decides at once (pass or resign) plans no stroke to show.
-    if (r == PLAN_PASS_TURN || r == PLAN_RESIGN) kibitzStep = 5;
+    if (r == RULES_PLAN_PASS_TURN || r == RULES_PLAN_RESIGN) kibitzStep = 5;
     if (kibitzStep == 0) return 0;
   }
   switch (kibitzStep) {
     case 0: {
       const int r = rulesServices.planComputerShot(1);
-      if (r == PLAN_SEARCHING) return 0;
-      kibitzStep = r == PLAN_STROKE_READY ? 1 : 5;
+      if (r == RULES_PLAN_SEARCHING) return 0;
+      kibitzStep = r == RULES_PLAN_STROKE_READY ? 1 : 5;
       return 0;
     }
     case 1: {
       currentOpponent = kibitzSavedOpponent;
-      const PlannedStroke& ps = plannedStroke;
+      const PlannedStroke ps = rulesServices.plannedStroke();
       matchState.tipOffsetX = -ps.tipX;
       matchState.tipOffsetY = ps.tipY;
       matchState.cueElevation = ps.elevation;
@@ -212,7 +210,7 @@ int RunKibitzShot(int start) {
       if (rulesServices.slideCueBallToSpot(0)) kibitzStep = 3;
       return 0;
     case 3:
-      rulesServices.setHitForce(plannedStroke.speed);
+      rulesServices.setHitForce(rulesServices.plannedStroke().speed);
       kibitzRunningF = 0;
       rulesServices.setPathPreview(1);
       rulesServices.startKibitzFlight();

@@ -39,15 +39,15 @@ void SendGameSettings() {
   uint8_t buf[4];
   rulesServices.sendTableInfo();
   PutLe32(buf, tableKind);
-  rulesServices.sendData(SEND_TABLETYPE, buf, 4);
+  rulesServices.sendData(RULES_SEND_TABLETYPE, buf, 4);
   PutLe32(buf, eightBallRules);
-  rulesServices.sendData(SEND_GAMERULES, buf, 4);
+  rulesServices.sendData(RULES_SEND_GAMERULES, buf, 4);
   PutLe16(buf, gameType);
-  rulesServices.sendData(SEND_GAMESELECT, buf, 2);
+  rulesServices.sendData(RULES_SEND_GAMESELECT, buf, 2);
   PutLe16(buf, matchState.pointsGoal());
-  rulesServices.sendData(SEND_STRAIGHTGOAL, buf, 2);
+  rulesServices.sendData(RULES_SEND_STRAIGHTGOAL, buf, 2);
   PutLe16(buf, matchState.gamesPerMatch());
-  rulesServices.sendData(SEND_MATCHGOAL, buf, 2);
+  rulesServices.sendData(RULES_SEND_MATCHGOAL, buf, 2);
   rulesServices.sendShotClock();
 }
 
@@ -138,11 +138,11 @@ void StartNewGame() {
 
   // A session still open counts as a remote previous game: the side that joined starts its
   // first remote game from the connection, not from here.
-  const bool wasRemote = lastGamePlayMode == PLAY_REMOTE || (!demoModeF && rulesServices.remoteState() == 1);
+  const bool wasRemote = lastGamePlayMode == PLAY_REMOTE || (!demoModeF && rulesServices.remoteState() == RULES_REMOTE_CONNECTED);
   const bool isRemote = playMode == PLAY_REMOTE;
   lastGamePlayMode = playMode;
   if (wasRemote && !isRemote) {
-    rulesServices.sendTypeTwice(SEND_DISCONNECT);
+    rulesServices.sendTypeTwice(RULES_SEND_DISCONNECT);
     rulesServices.remoteDisconnect(0);
     // The ball set was just loaded afresh: give the carom cue balls their players' colours
     // again, or both would stay white.
@@ -153,7 +153,7 @@ void StartNewGame() {
   if (wasRemote && isRemote) SendGameSettings();
   if (isRemote && !wasRemote) {
     if (rulesServices.isHost()) SendGameSettings();
-    rulesServices.setRemoteState(1);
+    rulesServices.setRemoteState(RULES_REMOTE_CONNECTED);
     if (IsCaromGame(gameType)) {
       SetWhiteCueBallPlayer(matchState.currentPlayer);
       SetCaromCueBallColour(matchState.currentPlayer);
@@ -184,7 +184,7 @@ int QuitMatch() {
   matchState.outcomeReason = REASON_NONE;
   rulesServices.updateRatings(gameType, (matchState.currentPlayer ^ 1) + 1);
   rulesServices.statusInvalidate();
-  rulesServices.sendType(SEND_QUIT_MATCH);
+  rulesServices.sendType(RULES_SEND_QUIT_MATCH);
   if (rulesServices.inTournament()) rulesServices.advanceTournament(1);
   return 1;
 }
@@ -194,7 +194,7 @@ int DeclareStalemate() {
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = REASON_DRAW;
   rulesServices.statusInvalidate();
-  rulesServices.sendType(SEND_DRAWN_GAME);
+  rulesServices.sendType(RULES_SEND_DRAWN_GAME);
   return 1;
 }
 
@@ -229,7 +229,7 @@ int ResignGame(int byComputer) {
       rulesServices.countTurn(other, gameType);
       break;
   }
-  rulesServices.sendType(SEND_RESIGNED_GAME);
+  rulesServices.sendType(RULES_SEND_RESIGNED_GAME);
   AdvanceIfMatchWon();
   return 1;
 }

@@ -2,7 +2,6 @@
 #include "rules/racks.h"
 
 #include "core/core.h"
-#include "media/media.h"
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
 
@@ -277,7 +276,7 @@ void JitterRack() {
 void PlayRackSound() {
   // Queued half a second ahead rather than waited for, so the game loop keeps running; the
   // queue itself drops it when effects are off.
-  if (rackedOnceF) rulesServices.queueSound(SOUND_RACK, RACK_SOUND_VOLUME, RACK_SOUND_DELAY_MS);
+  if (rackedOnceF) rulesServices.queueRackSound(RACK_SOUND_VOLUME, RACK_SOUND_DELAY_MS);
   rackedOnceF = 1;
 }
 

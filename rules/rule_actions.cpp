@@ -120,9 +120,9 @@ int CanDeclareMiscall() {
 void TogglePushOut(int local) {
   if (gameType != GAME_NINE_BALL && gameType != GAME_TEN_BALL) return;
   if (local) {
-    rulesServices.sendType(SEND_PUSHOUT);
+    rulesServices.sendType(RULES_SEND_PUSHOUT);
     if (matchState.shotFlags & SHOT_PUSH_OUT_PLAYED) {
-      rulesServices.postGameMessage(GM_CHANGE_TURN, 0, 0);
+      rulesServices.postChangeTurn();
     }
   }
   if (matchState.shotFlags & SHOT_PUSH_OUT_ALLOWED) {
@@ -139,7 +139,7 @@ void ToggleSafety(int local) {
     return;
   }
   matchState.shotFlags ^= SHOT_SAFETY_CALLED;
-  if (local) rulesServices.sendType(SEND_SAFETY);
+  if (local) rulesServices.sendType(RULES_SEND_SAFETY);
   rulesServices.statusInvalidate();
 }
 

@@ -1,11 +1,41 @@
 #pragma once
 // What the rules call outside themselves: statistics, remote senders, the game flow (deferred
-// menu commands, turns, clock), the status panel, sound and the scene. The default table calls
-// the real services; the tests install fakes so that a shot can be judged without a game.
+// menu commands, turns, clock), the status panel, sound and the scene. The table here does
+// nothing and gives neutral answers, so the rules run alone; the game fills it with the real
+// services at start-up, and the tests install fakes so that a shot can be judged without a game.
 #include <cstdint>
 
-#include "host/game_messages.h"
-#include "remote/remote.h"
+#include "core/cue_strike.h"  // PlannedStroke
+
+// The remote messages the rules send; the numbers are the remote message types on the wire.
+enum RulesRemoteMessage : int {
+  RULES_SEND_DISCONNECT = 0,
+  RULES_SEND_QUIT_MATCH = 13,
+  RULES_SEND_GAMESELECT = 14,
+  RULES_SEND_STRAIGHTGOAL = 16,
+  RULES_SEND_MATCHGOAL = 17,
+  RULES_SEND_DRAWN_GAME = 22,
+  RULES_SEND_RESIGNED_GAME = 23,
+  RULES_SEND_PUSHOUT = 32,
+  RULES_SEND_SAFETY = 33,
+  RULES_SEND_GAMERULES = 44,
+  RULES_SEND_BALL_ON = 45,
+  RULES_SEND_FREE_BALL = 46,
+  RULES_SEND_TABLETYPE = 47,
+};
+
+// The remote connection states the rules read and set.
+enum RulesRemoteState : int { RULES_REMOTE_NONE = 0, RULES_REMOTE_CONNECTED = 1, RULES_REMOTE_DEMO = 6 };
+
+// What a step of the computer's shot search answers.
+enum RulesPlanResult : int {
+  RULES_PLAN_SEARCHING = 0,
+  RULES_PLAN_STROKE_READY = 1,
+  RULES_PLAN_NO_SHOT = 2,
+  RULES_PLAN_PASS_TURN = 3,
+  RULES_PLAN_RESIGN = 4,
+};
+
 
 struct RulesServices {
   // statistics of the seats (seat 0 or 1) and ratings
@@ -39,13 +69,14 @@ struct RulesServices {
   void (*sendShotClock)();
   void (*remoteDisconnect)(int show);
   int (*isHost)();
-  int (*remoteState)();
+  int (*remoteState)();                     // a RulesRemoteState, or another while connecting
   void (*setRemoteState)(int state);
 
   // game flow
   void (*deferMenuCommand)(int id);
   void (*issueMenuCommand)(int id);
-  void (*postGameMessage)(int code, intptr_t wParam, intptr_t lParam);
+  void (*postChangeTurn)();                 // the turn passes once the game thread is free
+  void (*postAbortDemo)();                  // the running demo stops once the game thread is free
   uint32_t (*clockNow)();
   void (*beginTurn)();
   void (*resetCueStick)();
@@ -66,11 +97,12 @@ struct RulesServices {
   void (*statusShowShotClock)();
   void (*statusTurnHook)();
 
-  // sound: slot at volume (hundredths of a decibel) after delayMs
-  void (*queueSound)(int slot, int volume, int delayMs);
+  // the rack sound at volume (hundredths of a decibel) after delayMs
+  void (*queueRackSound)(int volume, int delayMs);
 
   // computer opponent, demo and kibitz
-  int (*planComputerShot)(int step);
+  int (*planComputerShot)(int step);        // a RulesPlanResult
+  PlannedStroke (*plannedStroke)();         // the stroke of the last search
   int (*searchRunning)();
   void (*endSearch)();                      // no search runs any more; the scene is redrawn
   int (*opponentCount)();
@@ -111,9 +143,9 @@ struct RulesServices {
   // call-shot dialogs shown for the computer or the remote side (game thread)
   int (*appActive)();
   void (*enterDialogMenuMode)();            // menu mode, input released, GDI display
-  void (*postOpponentDialog)(int kind);     // WM_USER_OPPONENT_DIALOG to the window
+  void (*postOpponentDialog)(int kind);     // the window thread opens the dialog of `kind`
 };
 
 extern RulesServices rulesServices;
-// The table that calls the real services.
+// The table of no-ops and neutral answers that rulesServices starts as.
 extern const RulesServices defaultRulesServices;

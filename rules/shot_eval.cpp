@@ -8,7 +8,6 @@
 #include "rules/game_rules.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
-#include "game/turns.h"
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
@@ -24,6 +23,7 @@ int cushionBallCount = 0;
 int objectCushionBallCount = 0;
 uint8_t prevBallOn = 255;
 double shotStartCuePosition[3] = {0, 0, 0};
+uint8_t chosenShot[4] = {0, 255, 0, 0};
 
 namespace {
 

@@ -16,6 +16,9 @@ extern int objectCushionBallCount;   // the same without the cue ball
 extern TableBall shotEndBalls[];     // 23 records: the table as it came to rest
 extern uint8_t prevBallOn;           // ballOn of the shot just evaluated
 extern double shotStartCuePosition[3];
+// The computer's chosen candidate (kind, pocket, object ball, second ball), kept at its stroke:
+// the call the rules judge on the computer's turn.
+extern uint8_t chosenShot[4];
 
 // Reverse-mask bit of ball `ball` with the current ballCount.
 int32_t BallBit(int ball);

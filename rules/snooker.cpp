@@ -228,11 +228,11 @@ void SetBallOn(int ball) {
   if (ball != NONE && (ball < REDS_ON || ball > BLACK)) return;
   matchState.ballOn = static_cast<uint8_t>(ball);
   const uint8_t byte = matchState.ballOn;
-  rulesServices.sendData(SEND_BALL_ON, &byte, 1);
+  rulesServices.sendData(RULES_SEND_BALL_ON, &byte, 1);
 }
 
 void SetFreeBall(int ball) {
   matchState.freeBall = IsColour(ball) ? static_cast<uint8_t>(ball) : NONE;
   const uint8_t byte = matchState.freeBall;
-  rulesServices.sendData(SEND_FREE_BALL, &byte, 1);
+  rulesServices.sendData(RULES_SEND_FREE_BALL, &byte, 1);
 }

@@ -63,6 +63,24 @@ const CallShotDialogKind kKinds[] = {
 
 void PostEvent(int event) { PostGameMessage(GM_CALLSHOT_REMOTE, 0, event); }
 
+// The game's view size, focal length and view centre, kept aside while the dialog's picture
+// is drawn in their place.
+struct SavedView {
+  int width, height;
+  double focal;
+  int centreX, centreY;
+};
+
+SavedView SaveGameView() { return {viewWidth, viewHeight, focalLength, viewCentreX, viewCentreY}; }
+
+void RestoreGameView(const SavedView& saved) {
+  viewWidth = saved.width;
+  viewHeight = saved.height;
+  focalLength = saved.focal;
+  viewCentreX = saved.centreX;
+  viewCentreY = saved.centreY;
+}
+
 class CallShotDialog : public QDialog {
  public:
   CallShotDialog(const CallShotDialogKind& kind, QWidget* parent) : QDialog(parent) {
@@ -169,15 +187,15 @@ class CallShotDialog : public QDialog {
     const QPoint origin = PictureOrigin(client);
     const GfxRect picture = {static_cast<int16_t>(origin.x()), static_cast<int16_t>(origin.y()),
                              static_cast<int16_t>(client.height()), static_cast<int16_t>(client.width())};
-    SwapCallShotView(1);
+    const SavedView saved = SaveGameView();
     viewWidth = client.width();
     viewHeight = client.height();
-    focalLength = client.width() / FOCAL_WIDTH * CallShotFocalBase();
+    focalLength = client.width() / FOCAL_WIDTH * INITIAL_FOCAL_LENGTH;
     ApplyViewPreset(overheadView, 0);
     DDSetClipperWindow(this);
     step(picture);
     DDSetClipperWindow(nullptr);
-    SwapCallShotView(0);
+    RestoreGameView(saved);
     RestoreSavedView(0);
     GfxRecalcLayout();
   }

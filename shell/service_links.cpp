@@ -2,9 +2,11 @@
 #include "shell/service_links.h"
 
 #include "shell/scene_links.h"
+#include "shell/rules_links.h"
 #include "shell/thread_messages.h"
 
 void InstallServiceLinks() {
   InstallHostServices();
+  InstallRulesLinks();
   InstallSceneLinks();
 }

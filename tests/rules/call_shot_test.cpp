@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "game/game_loop.h"
 #include "game_fixture.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "game/turns.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
 

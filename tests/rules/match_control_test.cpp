@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/core.h"
-#include "opponent/opponent.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
 
@@ -215,7 +214,8 @@ TEST(Demo, AbortStopsTheDemoOnce) {
   EXPECT_EQ(demoModeF, 0);
   EXPECT_EQ(demoAbortedF, 1);
   EXPECT_EQ(fakeLog.searchRunning, 0);
-  EXPECT_EQ(fakeLog.posted, (std::vector<int>{2096}));
+  EXPECT_EQ(fakeLog.abortDemoPosted, 1);
+  EXPECT_EQ(fakeLog.changeTurnPosted, 0);
 }
 
 TEST(Kibitz, PlannedStrokeBecomesTheCueFrame) {
@@ -224,12 +224,12 @@ TEST(Kibitz, PlannedStrokeBecomesTheCueFrame) {
   fakeLog.planResult[0] = 0;
   fakeLog.planResult[1] = 1;
   currentOpponent = 3;
-  plannedStroke = PlannedStroke{};
-  plannedStroke.aimX = 0.6;
-  plannedStroke.aimZ = 0.8;
-  plannedStroke.tipX = 0.25;
-  plannedStroke.tipY = -0.5;
-  plannedStroke.elevation = 0.1;
+  fakeLog.stroke.speed = 210.0;
+  fakeLog.stroke.aimX = 0.6;
+  fakeLog.stroke.aimZ = 0.8;
+  fakeLog.stroke.tipX = 0.25;
+  fakeLog.stroke.tipY = -0.5;
+  fakeLog.stroke.elevation = 0.1;
   EXPECT_EQ(RunKibitzShot(1), 0);
   EXPECT_EQ(currentOpponent, 2);  // the best-rated opponent plans the shot
   int steps = 0;
@@ -244,6 +244,7 @@ TEST(Kibitz, PlannedStrokeBecomesTheCueFrame) {
   EXPECT_DOUBLE_EQ(matchState.cueSide[0], -0.8);
   EXPECT_DOUBLE_EQ(matchState.cueSide[2], 0.6);
   EXPECT_DOUBLE_EQ(matchState.cueUp[1], -1.0);
+  EXPECT_DOUBLE_EQ(fakeLog.hitForce, 210.0);
   EXPECT_EQ(kibitzRunningF, 0);
 }
 

@@ -154,11 +154,11 @@ TEST(Racks, RackSoundIsQueuedHalfASecondLaterExceptTheFirst) {
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
   rackedOnceF = 0;
   RackBalls(GAME_NINE_BALL, 0);
-  EXPECT_TRUE(fakeLog.sounds.empty());
+  EXPECT_TRUE(fakeLog.rackSoundVolumes.empty());
   RackBalls(GAME_NINE_BALL, 0);
-  ASSERT_EQ(fakeLog.sounds.size(), 1u);
-  EXPECT_EQ(fakeLog.sounds[0], 0);
-  EXPECT_EQ(fakeLog.soundDelays[0], 500);
+  ASSERT_EQ(fakeLog.rackSoundVolumes.size(), 1u);
+  EXPECT_EQ(fakeLog.rackSoundVolumes[0], -500);
+  EXPECT_EQ(fakeLog.rackSoundDelays[0], 500);
 }
 
 TEST(Racks, SnookerSpotsScaleWithTheTable) {

@@ -129,8 +129,8 @@ TEST(NineBall, PushOutIsPassedBackByTheIncomingPlayer) {
   matchState.shotFlags = SHOT_PUSH_OUT_PLAYED;
   EXPECT_EQ(IsPushOutAvailable(), 1);
   TogglePushOut(1);
-  ASSERT_EQ(fakeLog.posted.size(), 1u);
-  EXPECT_EQ(fakeLog.posted[0], 2062);  // GM_CHANGE_TURN
+  EXPECT_EQ(fakeLog.changeTurnPosted, 1);
+  EXPECT_EQ(fakeLog.abortDemoPosted, 0);
   // A push out can only be declared while it is allowed.
   matchState.shotFlags = SHOT_PUSH_OUT_ALLOWED;
   TogglePushOut(0);

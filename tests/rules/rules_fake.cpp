@@ -50,7 +50,8 @@ RulesServices MakeFakes() {
   s.setRemoteState = [](int v) { fakeLog.remoteState = v; };
   s.deferMenuCommand = [](int id) { fakeLog.deferred.push_back(id); };
   s.issueMenuCommand = [](int id) { fakeLog.issued.push_back(id); };
-  s.postGameMessage = [](int code, intptr_t, intptr_t) { fakeLog.posted.push_back(code); };
+  s.postChangeTurn = [] { fakeLog.changeTurnPosted += 1; };
+  s.postAbortDemo = [] { fakeLog.abortDemoPosted += 1; };
   s.clockNow = [] { return fakeLog.now; };
   s.beginTurn = [] {};
   s.resetCueStick = [] {};
@@ -68,12 +69,13 @@ RulesServices MakeFakes() {
   s.statusShowScores = [] {};
   s.statusShowShotClock = [] { fakeLog.shotClockShown += 1; };
   s.statusTurnHook = [] {};
-  s.queueSound = [](int slot, int, int delay) {
-    fakeLog.sounds.push_back(slot);
-    fakeLog.soundDelays.push_back(delay);
+  s.queueRackSound = [](int volume, int delay) {
+    fakeLog.rackSoundVolumes.push_back(volume);
+    fakeLog.rackSoundDelays.push_back(delay);
   };
   s.setBallColours = [](int, const float*, int) {};
   s.planComputerShot = [](int step) { return fakeLog.planResult[step < 0 || step > 2 ? 0 : step]; };
+  s.plannedStroke = [] { return fakeLog.stroke; };
   s.searchRunning = [] { return fakeLog.searchRunning; };
   s.endSearch = [] { fakeLog.searchRunning = 0; };
   s.opponentCount = [] { return static_cast<int>(fakeLog.roster.size()); };
@@ -97,7 +99,7 @@ RulesServices MakeFakes() {
   s.showCueAngle = [] {};
   s.applyKibitzCamera = [] {};
   s.slideCueBallToSpot = [](int) { return 1; };
-  s.setHitForce = [](double) {};
+  s.setHitForce = [](double force) { fakeLog.hitForce = force; };
   s.startKibitzFlight = [] {};
   return s;
 }

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/cue_strike.h"
+
 // Shots are written as designated initializers naming only the fields that matter.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -26,9 +28,10 @@ struct FakeLog {
   std::vector<int> deferred;
   std::vector<int> issued;
   std::vector<int> sent;
-  std::vector<int> posted;
-  std::vector<int> sounds;      // slot
-  std::vector<int> soundDelays;
+  int changeTurnPosted;
+  int abortDemoPosted;
+  std::vector<int> rackSoundVolumes;
+  std::vector<int> rackSoundDelays;
   uint32_t now;
   int shotClockShown;
   int remoteState;
@@ -41,6 +44,8 @@ struct FakeLog {
   int searchRunning;
   std::vector<int> roster;  // rating of each computer opponent
   int seatings;
+  PlannedStroke stroke;     // what the search planned
+  double hitForce;          // the last force the demo set
 };
 
 extern FakeLog fakeLog;

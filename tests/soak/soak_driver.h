@@ -27,6 +27,7 @@
 #include "opponent/opponent_services.h"
 #include "platform/thread/thread.h"
 #include "rules/rules_services.h"
+#include "shell/rules_links.h"
 #include "tests/opponent/search/search_fixture.h"
 
 namespace soak {
@@ -121,10 +122,11 @@ inline std::vector<int> rulesPosted;          // GM_* the rules posted, delivere
 inline std::vector<int> issuedCommands;
 
 inline void InstallDriverServices() {
-  rulesServices = defaultRulesServices;
+  InstallRulesLinks();
   rulesServices.deferMenuCommand = [](int id) { deferredChoices.push_back(id); };
   rulesServices.issueMenuCommand = [](int id) { issuedCommands.push_back(id); };
-  rulesServices.postGameMessage = [](int code, intptr_t, intptr_t) { rulesPosted.push_back(code); };
+  rulesServices.postChangeTurn = [] { rulesPosted.push_back(GM_CHANGE_TURN); };
+  rulesServices.postAbortDemo = [] { rulesPosted.push_back(GM_ABORT_DEMO); };
   rulesServices.writeAutosave = [] {};
   rulesServices.drawFrameNow = [] {};
   rulesServices.saveGameSnapshot = [] {};
@@ -144,7 +146,7 @@ inline void InstallDriverServices() {
 }
 
 inline void RestoreServices() {
-  rulesServices = defaultRulesServices;
+  InstallRulesLinks();
   turnServices = defaultTurnServices;
   clockTimeSource = PlatformMillis;
   demoModeF = 0;

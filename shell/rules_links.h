@@ -1,0 +1,3 @@
+#pragma once
+// Fills the rules' table of outside services with the game's real ones.
+void InstallRulesLinks();
