@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/game_clock.h"
 #include "core/motion.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
@@ -14,24 +15,23 @@
 #include "display/status.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "core/game_clock.h"
+#include "game/cue_animations.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/input_devices.h"
 #include "game/key_actions.h"
-#include "game/cue_animations.h"
 #include "game/play_state.h"
+#include "game/remote_state.h"
 #include "game/turns.h"
 #include "media/media.h"
 #include "opponent/opponent.h"
-#include "remote/remote.h"
+#include "platform/log/debug_log.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
-#include "platform/log/debug_log.h"
 
 uint8_t strokeDoneF = 0;
 double lastFreePosition[3];

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
+#include "core/game_clock.h"
 #include "core/motion.h"
 #include "core/vec_math.h"
 #include "game/aiming.h"
 #include "game/camera.h"
-#include "core/game_clock.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
+#include "game/remote_state.h"
 #include "opponent/opponent.h"
-#include "remote/remote.h"
 #include "rules/match_state.h"
 #include "scene/frame.h"
 

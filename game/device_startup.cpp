@@ -2,7 +2,9 @@
 // renderer, input and sound up and down, the work buffers, mode switches with their fallbacks,
 // repaint and activation.
 #include "game/device_startup.h"
+#include "game/game_links.h"
 #include "game/play_state.h"
+#include "game/remote_state.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,10 +19,11 @@
 #include "display/bmp_image.h"
 #include "display/font.h"
 #include "display/gfx.h"
-#include "display/gfx_links.h"
+#include "game/game_loop.h"
+#include "host/host.h"
 #include "display/status.h"
 #include "core/game_clock.h"
-#include "media/movies.h"
+#include "game/movie_front.h"
 #include "media/sound_effects.h"
 #include "media/sound_queue.h"
 #include "players/player_database.h"
@@ -31,15 +34,9 @@
 #include "scene/scene_services.h"
 #include "platform/thread/priority.h"
 #include "platform/log/debug_log.h"
-#include "shell/preferences.h"
-#include "shell/registry_prefs.h"
-#include "shell/table_scene.h"
-#include "shell/thread_messages.h"
 
 uint8_t* fileBuffer = nullptr;
 uint8_t* sceneArena = nullptr;
-uint8_t* coStack = nullptr;
-CandidateShot* candidateShots = nullptr;
 int displayModeMenuPos = -1;
 DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE] = {};
 int gameplayStartedF = 0;
@@ -85,7 +82,7 @@ void RebuildForNewForm(const DrawnForm& before) {
   const DrawnForm now = CurrentDrawnForm();
   if (now.bits == before.bits && (now.bits == 8 || now.greenMask == before.greenMask)) return;
   InitCueModel();
-  LoadTableScene(tableKind, 1);
+  gameLinks.loadTableScene(tableKind, 1);
   SetCueMaterials(bitsPerPixel);
   SetBallDrawMode(BallDrawModeForDisplay());
   ApplyClothColor();
@@ -97,9 +94,7 @@ int SoftwareFallback() {
   GfxTerm();
   DrvClose();
   softwareOnly = 1;
-  PreferenceBlock prefs = userPrefs;
-  prefs.bytes[PREF_USE_3D_HARDWARE] = 0;
-  SetPreferences(prefs);
+  gameLinks.turnOffHardware3DPreference();
   int code = GfxInit();
   if (code) return code;
   if (!SelectRenderer(0, 0, fullScreenBitDepth)) return DEVICE_INIT_DISPLAY;
@@ -137,7 +132,7 @@ int SetModeWithFallbacks() {
 int FitStatusFont(int width) {
   while (width < statusPanelMinWidth) {
     if (AskAckDialog(kDialogFontTooLarge) != kButtonNewFont) return 0;
-    RunStatusFontDialog(0, width);
+    gameLinks.runStatusFontDialog(0, width);
     StatusMeasureLayout();
   }
   return 1;
@@ -214,11 +209,11 @@ int GameInit() {
   Init3DModels();
   SeedRandom();
   RollOpponentStates();
-  LoadTableScene(1, 1);
+  gameLinks.loadTableScene(1, 1);
   SetTableSettingsPreset(0);
   SetCueMaterials(bitsPerPixel);
   LoadPlayerDatabase();
-  ApplyPreferenceValues();
+  gameLinks.applyPreferenceValues();
   InitSoundQueue();
   DDSetPaletteEntries(0, 256, paletteRGB);
   GfxSetDrawRect(0, SURF_FRONT);
@@ -227,8 +222,8 @@ int GameInit() {
   InitPracticeGame();
   ResetKeyboardMode();
   ResetPlayFlags();
-  ApplyMusicPreference();
-  ChatInit();
+  gameLinks.applyMusicPreference();
+  gameLinks.chatInit();
   ResetSeats();
   InputAcquire(1);
   return 1;
@@ -242,7 +237,7 @@ int GameTerm() {
   ResetSeats();
   gameInitialisedF = 0;
   StopMovies();
-  ChatTerm();
+  gameLinks.chatTerm();
   DSTerm();
   InputTerm();
   GfxTerm();
@@ -304,7 +299,7 @@ void StartGameplay() {
   StatusInvalidate();
   if (gameRunning == 1) PostWindowMessage(WM_USER_OFFER_AUTOSAVE, 0, 0, std::string());
   gameRunning = 1;
-  SavePreferences();
+  gameLinks.savePreferences();
   gameplayStartedF = 1;
 }
 
@@ -356,7 +351,7 @@ int DesktopWindowMode() {
     fullScreen = 1;
     if (!GfxWindowMode()) return 0;
     InitCueModel();
-    LoadTableScene(tableKind, 1);
+    gameLinks.loadTableScene(tableKind, 1);
     SetCueMaterials(bitsPerPixel);
     SetBallDrawMode(BallDrawModeForDisplay());
     ApplyClothColor();
@@ -384,8 +379,8 @@ void GamePaint(void*) {
   }
   StatusInvalidate();
   if (chatVisibleF) {
-    ChatInvalidate();
-    ChatRedraw();
+    gameLinks.chatInvalidate();
+    gameLinks.chatRedraw();
   }
   StatusUpdate();
   DrawFrameNoSwap();
@@ -426,10 +421,10 @@ void RestoreOnActivate() {
   }
 }
 
-void ApplyDisplayPreferences(const uint8_t* prefs) {
+void ApplyDisplayPreferences(bool use3DHardware) {
   static int appliedSoftwareOnly = -1;
   if (appliedSoftwareOnly < 0) appliedSoftwareOnly = softwareOnly;
-  uint8_t wantedSoftwareOnly = prefs && prefs[PREF_USE_3D_HARDWARE] == 0 ? 1 : 0;
+  uint8_t wantedSoftwareOnly = use3DHardware ? 0 : 1;
   softwareOnly = wantedSoftwareOnly;
   if (wantedSoftwareOnly != appliedSoftwareOnly && gameInitialisedF) {
     appliedSoftwareOnly = wantedSoftwareOnly;
@@ -480,7 +475,7 @@ void ApplyDisplayPreferences(const uint8_t* prefs) {
         GfxRecalcLayout();
       }
       InitCueModel();
-      LoadTableScene(tableKind, 0);
+      gameLinks.loadTableScene(tableKind, 0);
       SetCueMaterials(bitsPerPixel);
     }
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "display/ddraw.h"
+#include "opponent/candidates.h"  // candidateShots, allocated here
+#include "opponent/co_stack.h"    // coStack, allocated here
 
 constexpr int STATE_QUEUE_BYTES = 753664;
 constexpr int FILE_BUFFER_BYTES = 65536;
@@ -21,9 +23,6 @@ constexpr int DEVICE_INIT_INPUT = 3;
 
 extern uint8_t* fileBuffer;
 extern uint8_t* sceneArena;
-extern uint8_t* coStack;
-struct CandidateShot;
-extern CandidateShot* candidateShots;  // the opponent's candidate array, 256 records of 216 bytes
 extern int displayModeMenuPos;
 extern DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE];
 extern int gameplayStartedF;
@@ -43,5 +42,5 @@ void GamePaint(void* paintRecord);
 void RestoreOnActivate();
 // The game thread takes idle scheduling while the application is inactive (refusals logged once).
 void SetInactivePriority(int inactive);
-// The display work of GM_PREFERENCES; prefs is the 15-byte preference block.
-void ApplyDisplayPreferences(const uint8_t* prefs);
+// The display work of GM_PREFERENCES: the renderer follows the 3D hardware preference.
+void ApplyDisplayPreferences(bool use3DHardware);

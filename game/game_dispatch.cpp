@@ -10,14 +10,19 @@
 #include "display/gfx.h"
 #include "display/status.h"
 #include "game/device_startup.h"
+#include "game/game_links.h"
 #include "game/game_local.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
+#include "game/movie_front.h"
+#include "game/pending_setup.h"
+#include "game/remote_state.h"
+#include "host/host.h"
 #include "media/media.h"
 #include "opponent/opponent.h"
 #include "platform/bytes/byte_order.h"
+#include "platform/log/debug_log.h"
 #include "players/player_database.h"
-#include "remote/remote.h"
 #include "rules/artistic_setup.h"
 #include "rules/game_rules.h"
 #include "rules/match_control.h"
@@ -26,13 +31,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/scene.h"
-#include "platform/log/debug_log.h"
-#include "shell/menus.h"
-#include "shell/preferences.h"
-#include "shell/snapshot.h"
-#include "shell/table_scene.h"
-#include "host/host.h"
-#include "shell/window_proc.h"
+
+PendingSetup pendingSetup = {1, 3, 0, 1, 100, 1, {0, 0, 0}};
 
 namespace {
 
@@ -74,12 +74,12 @@ void RestartAfterMatchEnd() {
 void HandleRemoteCallShot(int32_t what) {
   if (matchState.currentPlayer != 0) return;
   switch (what) {
-    case 0: Remote_Send_Type(SEND_CALL_SHOT_INIT); break;
-    case 1: Remote_Send_Call_Shot_Data(0); break;
-    case 2: Remote_Send_Type(SEND_CALL_SHOT_TERM); break;
-    case 3: Remote_Send_Type(SEND_CALL_SHOT_CANCEL); break;
-    case 4: Remote_Send_Type(SEND_PICK_POCKET_INIT); break;
-    case 5: Remote_Send_Type(SEND_NOMINATE_FREE_BALL_INIT); break;
+    case 0: gameLinks.remoteSendType(SEND_CALL_SHOT_INIT); break;
+    case 1: gameLinks.remoteSendCallShotData(0); break;
+    case 2: gameLinks.remoteSendType(SEND_CALL_SHOT_TERM); break;
+    case 3: gameLinks.remoteSendType(SEND_CALL_SHOT_CANCEL); break;
+    case 4: gameLinks.remoteSendType(SEND_PICK_POCKET_INIT); break;
+    case 5: gameLinks.remoteSendType(SEND_NOMINATE_FREE_BALL_INIT); break;
     default: break;
   }
 }
@@ -89,7 +89,7 @@ void NewGame() {
   InputAcquire(0);
   const PendingSetup& s = pendingSetup;
   if (s.pendingPlayMode == PLAY_REMOTE) pathPreviewF = 0;
-  if (s.pendingPlayMode == PLAY_REMOTE && playMode != PLAY_REMOTE && !DPIsHost()) {
+  if (s.pendingPlayMode == PLAY_REMOTE && playMode != PLAY_REMOTE && !gameLinks.remoteIsHost()) {
     // The host's set-up arrives by remote messages.
     playMode = static_cast<int16_t>(s.pendingPlayMode);
   } else {
@@ -99,7 +99,7 @@ void NewGame() {
     matchState.scoreboard[7] = static_cast<int16_t>(s.pendingGamesPerMatch);
     matchState.scoreboard[6] = static_cast<int16_t>(s.pendingPointsGoal);
     if (s.pendingTableKind != tableKind) {
-      LoadTableScene(s.pendingTableKind, 1);
+      gameLinks.loadTableScene(s.pendingTableKind, 1);
       ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
                            tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
     }
@@ -114,7 +114,7 @@ void NewGame() {
   }
   playState = PS_AIM_START;
   computerThinkingF = 0;
-  UpdateMenuBarState();
+  gameLinks.updateMenuBarState();
   InputAcquire(1);
   ResetCueStick();
   BeginTurn();
@@ -141,7 +141,7 @@ void ChangeNames(const std::string& payload) {
     RenameSeat(0, first, primaryPlayerName);
     char wire[32] = {};
     std::memcpy(wire, primaryPlayerName, sizeof(wire) - 1);
-    Remote_Send_Data(SEND_NAME, wire, sizeof(wire));
+    gameLinks.remoteSendData(SEND_NAME, wire, sizeof(wire));
     if (playMode == PLAY_PRACTICE) CopyPlayerName(secondaryPlayerName, first);
   }
   if (seats[1].playerId != -1 && std::strcmp(second, secondaryPlayerName) != 0)
@@ -153,7 +153,7 @@ void LoadGameMessage(const GameThreadMessage& msg) {
   AbortComputerSearch();
   int loaded = 0;
   if (msg.wParam == LOAD_FROM_SNAPSHOT) {
-    loaded = RestoreGameSnapshot();
+    loaded = gameLinks.restoreGameSnapshot();
     noShotToReplayF = 1;
   } else if (msg.wParam == LOAD_FROM_FILE) {
     loaded = msg.payload.empty() ? 0 : LoadGameFile(msg.payload);
@@ -194,7 +194,7 @@ void MoveOrSize() {
       movieShowingF)
     return;
   GfxRecalcLayout();
-  ChatLayout();
+  gameLinks.chatLayout();
   DrawFrame();
   StatusInvalidate();
   windowMaximized = IsMainWindowMaximized() ? 1 : 0;
@@ -242,8 +242,8 @@ void HandleGameMessage(const GameThreadMessage& msg) {
         InputAcquire(1);
         StatusInvalidate();
         if (chatVisibleF) {
-          ChatInvalidate();
-          ChatRedraw();
+          gameLinks.chatInvalidate();
+          gameLinks.chatRedraw();
         }
         GfxRedrawAll();
       }
@@ -254,12 +254,7 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       if (playState == PS_MOVE) playState = PS_MOVE_START;
       break;
     case GM_PREFERENCES:
-      if (msg.payload.size() >= sizeof(PreferenceBlock)) {
-        PreferenceBlock block;
-        std::memcpy(&block, msg.payload.data(), sizeof(block));
-        SetPreferences(block);
-        ApplyDisplayPreferences(block.bytes);
-      }
+      gameLinks.takePreferenceMessage(msg.payload);
       break;
     case GM_QUIT_MATCH:
       if (QuitMatch()) RestartAfterMatchEnd();
@@ -305,14 +300,14 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       break;
     case GM_RERACK:
       RackBalls(gameType, static_cast<int>(w));
-      Remote_Send_Rerack();
+      gameLinks.remoteSendRerack();
       ReturnToAiming();
       break;
     case GM_SPOT_NEWLY_POCKETED: SpotPocketedBalls(); break;
     case GM_BALL_IN_HAND: {
       matchState.shotFlags = SHOT_FLAGS_BALL_IN_HAND_KITCHEN;
       uint8_t flags = matchState.shotFlags;
-      Remote_Send_Data(SEND_GAMESTATE, &flags, 1);
+      gameLinks.remoteSendData(SEND_GAMESTATE, &flags, 1);
       ReturnToAiming();
       break;
     }
@@ -336,18 +331,18 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     case GM_SPOT_ONE_BALL:
       if (w < 23) {
         SpotBall(static_cast<int>(w));
-        Remote_Send_Ball_Position(static_cast<int>(w));
+        gameLinks.remoteSendBallPosition(static_cast<int>(w));
       }
       break;
     case GM_PUT_CUE_IN_KITCHEN:
       PutCueBallInKitchen();
       ReturnToAiming();
       matchState.shotFlags |= SHOT_FLAGS_BALL_IN_HAND_KITCHEN;
-      Remote_Send_Ball_Position(0);
+      gameLinks.remoteSendBallPosition(0);
       break;
-    case GM_CHAT_CHAR: ChatCharInput(l, static_cast<int>(w & 0xFFFF)); break;
-    case GM_SHOW_CHAT: ShowChat(); break;
-    case GM_HIDE_CHAT: HideChat(); break;
+    case GM_CHAT_CHAR: gameLinks.chatCharInput(l, static_cast<int>(w & 0xFFFF)); break;
+    case GM_SHOW_CHAT: gameLinks.chatShow(); break;
+    case GM_HIDE_CHAT: gameLinks.chatHide(); break;
     case GM_CHAT_FONT: ApplyChatFont(FontFromPayload(msg.payload)); break;
     case GM_STATUS_FONT: ApplyStatusFont(static_cast<int>(w), FontFromPayload(msg.payload)); break;
     case GM_ABORT_DEMO: PostGameMessage(GM_LOAD_GAME, LOAD_FROM_SNAPSHOT, 0); break;

@@ -1,4 +1,4 @@
+#include "game/game_links.h"
 #include "game/game_local.h"
-#include "shell/game_file.h"
 
-int LoadGameFile(const std::string& path) { return LoadGame(path.c_str()); }
+int LoadGameFile(const std::string& path) { return gameLinks.loadGame(path.c_str()); }

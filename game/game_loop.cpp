@@ -5,26 +5,28 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/game_clock.h"
 #include "core/playback.h"
 #include "display/status.h"
-#include "scene/frame.h"
-#include "core/game_clock.h"
+#include "game/game_links.h"
 #include "game/game_local.h"
 #include "game/game_services.h"
+#include "game/movie_front.h"
 #include "game/turns.h"
+#include "host/host.h"
 #include "media/media.h"
 #include "platform/ddraw/frame_pacing.h"
-#include "remote/remote.h"
 #include "rules/call_shot.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
-#include "shell/menus.h"
-#include "host/host.h"
+#include "scene/frame.h"
 
 
 std::atomic<int> gameQuitF{0};
 std::atomic<int> gameInitialisedF{0};
+GameLinks gameLinks;
+
 int playState = PS_NEW_RACK;
 int pendingCommand = 0;
 int mouseDeltaX = 0, mouseDeltaY = 0;
@@ -140,7 +142,7 @@ int GameLoopPass() {
     else if (!ShotAckSettled())
       CheckShotResend();
   } else if (shotEndedPending) {
-    if (menuModeF) UpdateMenus();
+    if (menuModeF) gameLinks.updateMenus();
     if (remoteShotReceivedF) {
       if (WaitRemoteShotEnd(1)) {
         remoteShotReceivedF = 0;
@@ -166,8 +168,8 @@ int GameLoopPass() {
     StepOverheadFlight();
     redrawF = 1;
   }
-  Remote_Send_Aim_Update(0);
-  ChatRedraw();
+  gameLinks.remoteSendAimUpdate(0);
+  gameLinks.chatRedraw();
   StatusUpdate();
 
   if (redrawF || playbackMode != 0) {

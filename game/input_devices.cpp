@@ -6,8 +6,8 @@
 #include "core/game_clock.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
+#include "game/remote_state.h"
 #include "platform/input/input.h"
-#include "remote/remote.h"
 #include "platform/log/debug_log.h"
 
 std::atomic<int> inputAcquiredF{0};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/game_clock.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
 #include "display/ddraw.h"
@@ -14,14 +15,15 @@
 #include "game/aiming.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "core/game_clock.h"
+#include "game/game_links.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/input_devices.h"
 #include "game/play_state.h"
+#include "game/remote_state.h"
+#include "host/host.h"
 #include "media/media.h"
-#include "remote/chat.h"
-#include "remote/remote.h"
+#include "platform/log/debug_log.h"
 #include "resources/strings.h"
 #include "rules/game_rules.h"
 #include "rules/match_control.h"
@@ -29,9 +31,6 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
-#include "platform/log/debug_log.h"
-#include "shell/menus.h"
-#include "host/host.h"
 
 KeyAction keyActions[KEY_ACTION_COUNT];
 int remapKeys[KEY_ACTION_COUNT];
@@ -232,11 +231,11 @@ int RunAction(int action, int state) {
     case ACTION_ABORT_DEMO: AbortDemo(); break;
     case ACTION_EXIT: IssueMenuCommand(MENU_EXIT); break;
     case ACTION_REPLAY_RATE_UP:
-      Remote_Send_Type(SEND_REPLAY_INC);
+      gameLinks.remoteSendType(SEND_REPLAY_INC);
       IncreaseReplayRate();
       break;
     case ACTION_REPLAY_RATE_DOWN:
-      Remote_Send_Type(SEND_REPLAY_DEC);
+      gameLinks.remoteSendType(SEND_REPLAY_DEC);
       DecreaseReplayRate();
       break;
     case ACTION_END_ACTION:
@@ -246,7 +245,7 @@ int RunAction(int action, int state) {
       }
       break;
     case ACTION_TRACKING_LINES: ToggleTrackingLines(); break;
-    case ACTION_SPOT_BALLS: MenuIf(CanSpotPocketBalls(), action); break;
+    case ACTION_SPOT_BALLS: MenuIf(gameLinks.canSpotPocketBalls(), action); break;
     case ACTION_AIM_MODE: return PS_AIM_START;
     case ACTION_VIEW_MODE:
       if (state == PS_VIEW_START || state == PS_VIEW) {
@@ -274,21 +273,21 @@ int RunAction(int action, int state) {
     case ACTION_AMPLIFY: ToggleAmplify(); break;
     case ACTION_OVERHEAD: return PS_OVERHEAD;
     case ACTION_CHAT: StartChatTyping(); break;
-    case ACTION_DRAW_GAME: MenuIf(CanDrawGame(), action); break;
-    case ACTION_RETURN_TO_GAME: MenuIf(CanReturnToGame(), action); break;
-    case ACTION_KIBITZ: MenuIf(CanKibitzShot(), action); break;
+    case ACTION_DRAW_GAME: MenuIf(gameLinks.canDrawGame(), action); break;
+    case ACTION_RETURN_TO_GAME: MenuIf(gameLinks.canReturnToGame(), action); break;
+    case ACTION_KIBITZ: MenuIf(gameLinks.canKibitzShot(), action); break;
     case ACTION_LOAD_GAME:
-      if (CanLoadGame()) DeferMenuCommand(keyActions[action].menuId);
+      if (gameLinks.canLoadGame()) DeferMenuCommand(keyActions[action].menuId);
       break;
-    case ACTION_MISCALL: MenuIf(CanMiscall(), action); break;
+    case ACTION_MISCALL: MenuIf(gameLinks.canMiscall(), action); break;
     case ACTION_REMOVE_HELD_BALL: RemoveHeldBall(); break;
-    case ACTION_QUIT_MATCH: MenuIf(CanQuitMatch(), action); break;
-    case ACTION_RESIGN: MenuIf(CanResignGame(), action); break;
+    case ACTION_QUIT_MATCH: MenuIf(gameLinks.canQuitMatch(), action); break;
+    case ACTION_RESIGN: MenuIf(gameLinks.canResignGame(), action); break;
     case ACTION_SAVE_GAME:
-      if (CanSaveGame()) DeferMenuCommand(keyActions[action].menuId);
+      if (gameLinks.canSaveGame()) DeferMenuCommand(keyActions[action].menuId);
       break;
-    case ACTION_CHANGE_TURN: MenuIf(CanChangeTurn(), action); break;
-    case ACTION_RETURN_TO_VIDEO: MenuIf(CanReturnToVideo(), action); break;
+    case ACTION_CHANGE_TURN: MenuIf(gameLinks.canChangeTurn(), action); break;
+    case ACTION_RETURN_TO_VIDEO: MenuIf(gameLinks.canReturnToVideo(), action); break;
     case ACTION_DEMO: PostWindowCommand(MENU_DEMO, 0); break;
     case ACTION_MOMENTARY_OVERHEAD:
       PushPlayState(state);
@@ -321,19 +320,19 @@ int RunAction(int action, int state) {
       savedZoomAction = mouseAction;
       break;
     case ACTION_PUSH_OUT:
-      if (CanPushOut()) IssueMenuCommandKeepInput(keyActions[action].menuId);
+      if (gameLinks.canPushOut()) IssueMenuCommandKeepInput(keyActions[action].menuId);
       break;
     case ACTION_SET_ADVERSARY_VIEW:
     case ACTION_SET_USER_VIEW: IssueMenuCommandKeepInput(keyActions[action].menuId); break;
-    case ACTION_CALL_SHOT: MenuIf(CanCallShot(), action); break;
-    case ACTION_SAFETY: MenuIf(CanCallSafety(), action); break;
+    case ACTION_CALL_SHOT: MenuIf(gameLinks.canCallShot(), action); break;
+    case ACTION_SAFETY: MenuIf(gameLinks.canCallSafety(), action); break;
     case ACTION_SCREEN_SHOT: frameCaptureF = 1; break;
-    case ACTION_SPOT_LOWEST: MenuIf(CanSpotLowestBall(), action); break;
-    case ACTION_BALL_ON: MenuIf(CanDesignateBallOn(), action); break;
-    case ACTION_FREE_BALL: MenuIf(CanNominateFreeBall(), action); break;
-    case ACTION_ARTISTIC: MenuIf(CanSetupArtisticShot(), action); break;
+    case ACTION_SPOT_LOWEST: MenuIf(gameLinks.canSpotLowestBall(), action); break;
+    case ACTION_BALL_ON: MenuIf(gameLinks.canDesignateBallOn(), action); break;
+    case ACTION_FREE_BALL: MenuIf(gameLinks.canNominateFreeBall(), action); break;
+    case ACTION_ARTISTIC: MenuIf(gameLinks.canSetupArtisticShot(), action); break;
     default:
-      if (action >= ACTION_CHAT_SCROLL_UP && action <= ACTION_CHAT_SHRINK) ChatScrollKey(action);
+      if (action >= ACTION_CHAT_SCROLL_UP && action <= ACTION_CHAT_SHRINK) gameLinks.chatScrollKey(action);
       // 16, 19, 29 and 47 only consume their key.
       break;
   }
@@ -624,12 +623,7 @@ void DecreaseReplayRate() {
 
 void StartChatTyping() {
   if (playMode != PLAY_REMOTE) return;
-  // The key that starts typing must not land in the line: the chat ignores keys for a moment.
-  chatTypingStartTime = ClockNow();
-  chatInputF = 1;
-  chatInputLength = 0;
-  chatInputText[0] = 0;
-  ShowChat();
+  gameLinks.chatStartTyping();
   KeyBufferReset();
   KeyboardAcquire(0);
 }

@@ -4,24 +4,25 @@
 
 #include <cstring>
 
+#include "core/game_clock.h"
+#include "core/physics_presets.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
 #include "core/table_kind.h"
-#include "core/physics_presets.h"
 #include "core/vec_math.h"
 #include "display/gfx.h"
 #include "display/status.h"
 #include "game/aiming.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "core/game_clock.h"
+#include "game/game_links.h"
 #include "game/game_loop.h"
 #include "game/input_devices.h"
 #include "game/key_actions.h"
+#include "game/remote_state.h"
 #include "game/turns.h"
 #include "opponent/opponent.h"
 #include "players/statistics.h"
-#include "remote/remote.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
@@ -167,7 +168,7 @@ int ReplayStart(int preDispatch) {
   replayReturnState = (preDispatch == PS_VIEW_START || preDispatch == PS_VIEW) ? PS_VIEW_START : PS_AIM_START;
   SetShotClockRunning(0);
   int32_t rate = replayRate;
-  Remote_Send_Data(SEND_REPLAY, &rate, 4);
+  gameLinks.remoteSendData(SEND_REPLAY, &rate, 4);
   if (replayState == 0 && playbackMode != 0) replayCountedF = 1;
   matchStateBackup.resumeState = matchState.resumeState;
   resetViewDistanceF = ignoreKeyF = ignoreMouseF = 1;
@@ -359,7 +360,7 @@ int StepPlayState(int state, int command) {
   int preDispatch = state;
   if (state != PS_NEW_RACK) {
     int redraw = redrawF;
-    if (remoteState == 1 && Remote_Receive_Messages(&redraw)) ReactToRemoteMessage(state);
+    if (remoteState == 1 && gameLinks.remoteReceiveMessages(&redraw)) ReactToRemoteMessage(state);
     if (redraw) redrawF = 1;
     if (remoteShotReceivedF && WaitRemoteShotEnd(0)) {
       remoteShotReceivedF = 0;

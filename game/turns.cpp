@@ -3,6 +3,7 @@
 // while a shot plays.
 #include "game/turns.h"
 
+#include "core/game_clock.h"
 #include "core/motion.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
@@ -11,24 +12,23 @@
 #include "game/aiming.h"
 #include "game/camera.h"
 #include "game/camera_views.h"
-#include "core/game_clock.h"
+#include "game/cue_animations.h"
+#include "game/game_links.h"
 #include "game/game_loop.h"
 #include "game/game_services.h"
 #include "game/key_actions.h"
-#include "game/cue_animations.h"
 #include "game/play_state.h"
+#include "game/remote_state.h"
+#include "host/host.h"
 #include "opponent/opponent.h"
+#include "platform/log/debug_log.h"
 #include "players/statistics.h"
-#include "remote/remote.h"
 #include "rules/game_rules.h"
 #include "rules/match_control.h"
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
-#include "shell/autosave.h"
-#include "platform/log/debug_log.h"
-#include "host/host.h"
 
 uint32_t shotStartTime = 0, shotResendTime = 0, shotAckWaitStart = 0, shotAckResendTime = 0,
          syncWaitStart = 0;
@@ -106,8 +106,9 @@ void DemoMatchCheck() {
 }  // namespace
 
 const TurnServices defaultTurnServices = {
-    Remote_Send_Shot, Remote_Send_Shot_Again, Remote_Send_Shot_Ack, Remote_Send_Sync,
-    Remote_Apply_Sync, Remote_Reset_Sync_State, ShowError, EvaluateShot, OfferPostShotChoice,
+    [] { gameLinks.remoteSendShot(); }, [] { gameLinks.remoteSendShotAgain(); },
+    [] { gameLinks.remoteSendShotAck(); }, [] { gameLinks.remoteSendSync(); },
+    [] { gameLinks.remoteApplySync(); }, [] { gameLinks.remoteResetSyncState(); }, ShowError, EvaluateShot, OfferPostShotChoice,
     PlanComputerShot, PostGame,
 };
 TurnServices turnServices = defaultTurnServices;
@@ -249,7 +250,7 @@ void FinishRemoteShot() {
   turnServices.applySync();
   turnServices.offerPostShotChoice();
   if (matchState.shotOutcome == OUTCOME_GAME_OVER) {
-    WriteAutosave();
+    gameLinks.writeAutosave();
     statisticsOffF = 0;
     // One pocket's next rack starts with picking a pocket, by whoever is to play here.
     if (gameType == GAME_ONE_POCKET && (playMode != PLAY_REMOTE || matchState.currentPlayer == 0))

@@ -22,7 +22,6 @@
 #include "scene/frame.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
-#include "shell/window_proc.h"
 
 char* chatHistory = nullptr;
 int chatHistoryUsed = -1;
@@ -30,9 +29,7 @@ ChatLine chatRing[CHAT_RING_SLOTS];
 int chatRingOldest = 0, chatRingNewest = 0, chatRingBottom = 0, chatScrollOffset = 0;
 char chatInputText[CHAT_LINE_BYTES] = "";
 int chatInputLength = 0;
-std::atomic<uint8_t> chatInputF{0};
 uint32_t chatTypingStartTime = 0;
-int chatVisibleF = 0;
 int chatWindowHeight = CHAT_DEFAULT_HEIGHT;
 int chatWindowMaxHeight = CHAT_MAX_HEIGHT_DEFAULT;
 int chatLineHeight = 0;
@@ -245,6 +242,15 @@ void ShowChat() {
   chatLayoutChangedF = 1;
   ChatLayout();
   StatusInvalidate();
+}
+
+void ChatStartTyping() {
+  // The key that starts typing must not land in the line: the chat ignores keys for a moment.
+  chatTypingStartTime = ClockNow();
+  chatInputF = 1;
+  chatInputLength = 0;
+  chatInputText[0] = 0;
+  ShowChat();
 }
 
 void HideChat() {

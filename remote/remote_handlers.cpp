@@ -12,7 +12,9 @@
 #include "core/vec_math.h"
 #include "display/status.h"
 #include "core/game_clock.h"
+#include "game/game_links.h"
 #include "game/game_loop.h"
+#include "game/pending_setup.h"
 #include "host/game_messages.h"
 #include "game/game_services.h"
 #include "players/player_database.h"
@@ -33,7 +35,6 @@
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
-#include "shell/table_scene.h"
 #include "host/host.h"
 
 namespace {
@@ -513,7 +514,7 @@ int OnTableType() {
   int kind = r.I32();
   Done(r);
   if (kind != tableKind) {
-    LoadTableScene(kind, 1);
+    gameLinks.loadTableScene(kind, 1);
     ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
                          tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
   }

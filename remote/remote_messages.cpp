@@ -33,7 +33,6 @@ uint8_t keptSyncPayload[KEPT_SYNC_PAYLOAD_SIZE];
 int keptSyncLength = 0;
 int receiveCursor = 0;
 int receivedLength = 0;
-uint8_t lastRemoteMessage = REMOTE_NO_MESSAGE;
 uint8_t previousRemoteType = 0xFF;
 uint8_t remoteRedrawRequestF = 0;
 uint8_t playerInfoAckedF = 0;

@@ -4,10 +4,11 @@
 // passes before a handler sees it.
 #include <cstdint>
 
+#include "game/remote_state.h"
+
 constexpr int REMOTE_BUFFER_SIZE = 20720;
 constexpr int REMOTE_HEADER_SIZE = 3;
 constexpr int REMOTE_MESSAGE_TYPES = 53;
-constexpr int REMOTE_NO_MESSAGE = 255;
 constexpr int KEPT_SHOT_PACKET_SIZE = 92;
 constexpr int KEPT_SYNC_PAYLOAD_SIZE = 10240;
 constexpr int BYTE_ORDER_PROBE_SIZE = 257;

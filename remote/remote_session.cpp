@@ -13,13 +13,13 @@
 #include "players/player_database.h"
 #include "players/statistics.h"
 #include "remote/chat.h"
+#include "remote/remote_links.h"
 #include "remote/remote_messages.h"
 #include "remote/remote_services.h"
 #include "remote/remote_sync.h"
 #include "rules/match_state.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
-#include "shell/window_thread.h"
 
 uint16_t remoteGamePort = NET_DEFAULT_PORT;
 int remoteHandshakeTimeoutMs = DP_HANDSHAKE_TIMEOUT_MS;
@@ -28,7 +28,8 @@ uint8_t dpSendTimeoutF = 0;
 uint32_t dcoID = 0;
 char sessionNameText[DP_SESSION_NAME_MAX + 1] = "";
 uint8_t connectAbortF = 0;
-uint8_t remoteState = REMOTE_NONE;
+RemoteDialogs remoteDialogs;
+RemoteLinks remoteLinks;
 const uint8_t applicationGuid[16] = {0x87, 0x01, 0x1D, 0xFE, 0xAA, 0xDB, 0x72, 0x4A,
                                      0xA2, 0x7F, 0x78, 0x75, 0xAD, 0x58, 0xF5, 0x5D};
 
@@ -74,12 +75,12 @@ bool OfferSessionAgain(const char* playerName) {
 // connecting to its SEND_CONNECT.
 bool WaitForMessage(int wanted, const char* playerName) {
   using Clock = std::chrono::steady_clock;
-  OpenWaitingDialog();
+  remoteLinks.openWaitingDialog();
   connectAbortF = 0;
   bool callerSeen = false;
   Clock::time_point callerSince;
   for (;;) {
-    PumpMessagesWithDialog();
+    remoteLinks.pumpMessagesWithDialog();
     if (connectAbortF) return false;
     int redraw = 0;
     Remote_Receive_Messages(&redraw);
@@ -181,16 +182,17 @@ int DPInit(const char* sessionName, const char* playerName) {
   sessionStarted = true;
   ConnectionRecord records[CONNECTION_RECORD_MAX];
   int count = EnumConnections(records, CONNECTION_RECORD_MAX);
-  int chosen = remoteDialogs.chooseConnection(records, count);
+  // A dialog that is not installed answers Cancel.
+  int chosen = remoteDialogs.chooseConnection ? remoteDialogs.chooseConnection(records, count) : -1;
   if (chosen < 0 || chosen >= count) {
     DPClose();
     return 0;
   }
-  switch (remoteDialogs.createOrConnect()) {
+  switch (remoteDialogs.createOrConnect ? remoteDialogs.createOrConnect() : -1) {
     case 1: {
       char name[DP_SESSION_NAME_MAX + 1] = {};
       std::strncpy(name, sessionName ? sessionName : "", DP_SESSION_NAME_MAX);
-      if (!remoteDialogs.enterGameName(name)) {
+      if (!remoteDialogs.enterGameName || !remoteDialogs.enterGameName(name)) {
         DPClose();
         return 0;
       }
@@ -203,7 +205,7 @@ int DPInit(const char* sessionName, const char* playerName) {
     }
     case 2:
       sessionStarted = false;
-      if (!remoteDialogs.selectSession(playerName)) {
+      if (!remoteDialogs.selectSession || !remoteDialogs.selectSession(playerName)) {
         DPClose();
         return 0;
       }
@@ -288,12 +290,12 @@ int Remote_Connect() {
     StatusShowScores();
     remoteState = REMOTE_HOST_WAITING;
     if (!WaitForMessage(SEND_CONNECT, primaryPlayerName)) {
-      CloseWaitingDialog();
+      remoteLinks.closeWaitingDialog();
       Remote_Disconnect(0);
       playMode = keptMode;
       return 1;
     }
-    CloseWaitingDialog();
+    remoteLinks.closeWaitingDialog();
     BringMainWindowToFront();
     DebugLog(1, "Remote Host SEND_SETTINGS");
     Remote_Send_Settings();
@@ -303,12 +305,12 @@ int Remote_Connect() {
     remoteState = REMOTE_CLIENT_WAITING;
     DebugLog(1, "Remote Client SEND_CONNECT");
     if (!WaitForMessage(SEND_SETTINGS, primaryPlayerName)) {
-      CloseWaitingDialog();
+      remoteLinks.closeWaitingDialog();
       Remote_Disconnect(0);
       playMode = keptMode;
       return 1;
     }
-    CloseWaitingDialog();
+    remoteLinks.closeWaitingDialog();
     StatusInvalidate();
     DebugLog(1, "Remote Client Received SEND_SETTINGS");
   }

@@ -64,20 +64,19 @@ bool EnumSessions(const std::string& address, std::vector<SessionEntry>* out);
 int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port);
 int DPOpenJoin(const SessionEntry& session, const char* playerName);
 
-// The connection dialogs as the session opening sees them; the Qt dialogs by default, tests put
-// their own answers in.
+// The connection dialogs as the session opening sees them: the shell installs the Qt dialogs
+// into the entries still empty, tests put their own answers in; an empty entry answers Cancel.
 struct RemoteDialogs {
   // 129: the chosen connection's index, or -1 for Cancel.
-  int (*chooseConnection)(const ConnectionRecord* records, int count);
+  int (*chooseConnection)(const ConnectionRecord* records, int count) = nullptr;
   // 146: 1 Create, 2 Connect, -1 closed.
-  int (*createOrConnect)();
+  int (*createOrConnect)() = nullptr;
   // 109: the game name (edited in place, at most 31 characters); 0 for Cancel.
-  int (*enterGameName)(char* name);
+  int (*enterGameName)(char* name) = nullptr;
   // 130: 1 when a session was chosen and joined with DPOpenJoin, 0 for Cancel or failure.
-  int (*selectSession)(const char* playerName);
+  int (*selectSession)(const char* playerName) = nullptr;
 };
 extern RemoteDialogs remoteDialogs;
-extern const RemoteDialogs qtRemoteDialogs;
 
 int DPInit(const char* sessionName, const char* playerName);
 void DPClose();

@@ -23,8 +23,6 @@
 #include "scene/frame.h"
 #include "platform/log/debug_log.h"
 
-int remoteShotSync = SYNC_IDLE_LOCAL;
-int aimUpdateRequest = 0;
 uint32_t lastAimUpdateTime = 0;
 uint8_t remotePathPreviewF = 0;
 uint32_t replayBeganTime = 0;
@@ -194,8 +192,6 @@ int RemoteOnSync() {
 
 int RemoteOnAim() { return OnAim(false); }
 int RemoteOnAimCueBall() { return OnAim(true); }
-
-void Remote_Request_Aim_Update(int bits) { aimUpdateRequest |= bits; }
 
 void Remote_Send_Aim_Update(int force) {
   if (!RemoteSendersOn()) return;

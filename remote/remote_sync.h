@@ -3,6 +3,8 @@
 // delivery guarantee and are acknowledged; the cue is mirrored to the watcher while aiming.
 #include <cstdint>
 
+#include "game/remote_state.h"
+
 enum RemoteShotSync : int {
   SYNC_IDLE_LOCAL = 0,  // nothing pending, the local side is to play
   SHOT_SENT = 1,
@@ -17,7 +19,6 @@ enum RemoteShotSync : int {
 constexpr uint32_t AIM_UPDATE_INTERVAL_MS = 66;
 constexpr int AIM_REQUEST_CUE = 1, AIM_REQUEST_CUE_BALL = 2;
 
-extern int aimUpdateRequest;
 extern uint32_t lastAimUpdateTime;
 extern uint8_t remotePathPreviewF;  // the peer's path preview flag, from its last shot or aim
 

@@ -16,6 +16,7 @@
 #include "platform/dialog/qt_dialog.h"
 #include "remote/remote_session.h"
 #include "shell/dialog_helpers.h"
+#include "shell/remote_links.h"
 
 namespace {
 
@@ -175,4 +176,3 @@ int SelectSessionQt(const char* playerName) {
 }  // namespace
 
 const RemoteDialogs qtRemoteDialogs = {ChooseConnectionQt, CreateOrConnectQt, EnterGameNameQt, SelectSessionQt};
-RemoteDialogs remoteDialogs = qtRemoteDialogs;

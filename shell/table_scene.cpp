@@ -12,7 +12,6 @@
 #include "shell/menus.h"
 #include "shell/window_thread.h"
 
-PendingSetup pendingSetup = {1, 3, 0, 1, 100, 1, {0, 0, 0}};
 TableProps setupTableProps = {PRESET_AMATEUR, 0, 0, 0, 0};
 KeptGameSettings keptGameSettings = {100, 1, 3, 0, 1, {PRESET_AMATEUR, 0, 0, 0, 0}, 1};
 

@@ -6,24 +6,7 @@
 #include <string>
 
 #include "core/physics_presets.h"
-
-struct PendingShotClock {
-  int16_t seconds;           // per shot, 0 = no shot clock
-  uint8_t extensions;        // per game
-  int16_t extensionSeconds;  // length of one extension
-};
-
-// Written by Game Setup on the window thread; the game thread applies it on GM_NEW_GAME.
-struct PendingSetup {
-  int pendingPlayMode;
-  int pendingGameType;
-  int pendingEightBallRules;
-  int pendingGamesPerMatch;
-  int pendingPointsGoal;
-  int pendingTableKind;
-  PendingShotClock pendingShotClock;
-};
-extern PendingSetup pendingSetup;
+#include "game/pending_setup.h"
 
 // The settings SaveGameSettings keeps and RestoreGameSettings puts back.
 struct KeptGameSettings {

@@ -9,6 +9,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/qt_dialog.h"
 #include "remote_fixture.h"
+#include "shell/remote_links.h"
 
 namespace {
 

@@ -134,6 +134,7 @@ PeerPacket WaitPacket(NetSession* s) {
 class ConnectHandshake : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedDialogs_ = remoteDialogs;
     remoteDialogs = RemoteDialogs{ChooseFirst, ChooseCreate, KeepName, JoinFirstFound};
     remoteGamePort = TestPort(4);
     windowThreadId = std::thread::id();
@@ -147,11 +148,13 @@ class ConnectHandshake : public ::testing::Test {
   }
   void TearDown() override {
     Remote_Disconnect(0);
-    remoteDialogs = qtRemoteDialogs;
+    remoteDialogs = savedDialogs_;
     remoteGamePort = NET_DEFAULT_PORT;
     playMode = PLAY_TWO_PLAYERS;
     SetDialogBackend(nullptr);
   }
+
+  RemoteDialogs savedDialogs_;
 };
 
 }  // namespace
