@@ -70,6 +70,7 @@
 #include "opponent/search.h"
 #include "rules/match_control.h"
 #include "rules/shot_eval.h"
+#include "shell/service_links.h"
 #include "tests/opponent/search/search_fixture.h"
 
 namespace {
@@ -175,6 +176,7 @@ PlannedStroke RandomStroke(Lcg& rng) {
 
 // Racks the game with the computer about to break.
 void RackForComputer(int type) {
+  InstallServiceLinks();  // the outside services the game fills at start-up
   SetupComputerGame(type, SEED);
   StartNewGame();
   RackBalls(gameType, 0);

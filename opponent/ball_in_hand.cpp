@@ -6,11 +6,12 @@
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "core/vec_math.h"
+#include "opponent/opponent_services.h"
 #include "opponent/pocketability.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
-#include "scene/scene_services.h"
 
+double dSpots[D_SPOT_COUNT][2];
 double ballInHandSpots[BALL_IN_HAND_SPOT_CAPACITY][2];
 int ballInHandSpotCount = 0;
 int comboSpotCount = 0;

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-// candidateShots itself is the game's work buffer.
+// candidateShots points into the game's work buffer, which the game allocates and frees.
+CandidateShot* candidateShots = nullptr;
 static_assert(sizeof(CandidateShot) <= CANDIDATE_RECORD_BYTES, "a record must fit the game's buffer");
 
 CandidateShot* nextCandidate = nullptr;

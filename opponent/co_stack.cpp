@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "game/device_startup.h"
 
+uint8_t* coStack = nullptr;
 uint8_t* coStackTop = nullptr;
 uint8_t* coStackBase = nullptr;
 int coStackDeepest = 0;

@@ -58,3 +58,7 @@ void BuildShotPlanningGeometry();
 void BuildSolverCushionLines();
 void BuildSolverPocketMouths();
 void ComputePresetCueSpots();
+// Cue-ball spots (x, z) inside the snooker D that ball in hand tries; the scene's
+// BuildSpotMarks fills them with the table geometry.
+constexpr int D_SPOT_COUNT = 23;
+extern double dSpots[D_SPOT_COUNT][2];

@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "display/status.h"
-#include "game/game_services.h"
 #include "opponent/assess.h"
 #include "opponent/aim_solver.h"
 #include "opponent/ball_in_hand.h"
 #include "opponent/candidates.h"
 #include "opponent/co_stack.h"
+#include "opponent/opponent_links.h"
 #include "opponent/planning_table.h"
 #include "opponent/pocketability.h"
 #include "opponent/profiles.h"
@@ -219,7 +218,7 @@ void FallbackStroke() {
   s.aimZ = aim[1];
   s.cueX = spots[0][0];
   s.cueZ = spots[0][1];
-  LiftCueToClear(&s, CLEAR_STEP, CLEAR_BALLS);
+  ClearCueForStroke(&s, CLEAR_STEP, CLEAR_BALLS);
   bestStroke = s;
   bestMakeChance = 0.0;
 }
@@ -230,7 +229,7 @@ bool AimAndClear(CandidateShot* c) {
   for (int aims = 0; aims < AIM_SETTLE_TRIES; ++aims) {
     if (!AimCandidateShot(c, &plannedStroke)) return false;
     const double before = plannedStroke.elevation;
-    LiftCueToClear(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
+    ClearCueForStroke(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
     if (plannedStroke.elevation == before) return true;
     plannedStroke.elevation = RaiseClearedElevation(plannedStroke.elevation);
   }
@@ -330,7 +329,7 @@ int StepShotSearch(int* step) {
           coLevel = advancedLevel;
         }
       } else {
-        StatusAnimateThinking();
+        CallOpponentLink(opponentLinks.statusAnimateThinking);
         EvaluateCandidate(&candidateShots[cursor]);
         --coCandidatesLeft;
         ++cursor;
@@ -357,7 +356,7 @@ int StepShotSearch(int* step) {
     }
     case SEARCH_STEP_FINISH:
       coPositionsLeft = coCandidatesLeft = 0;
-      StatusShowGameState();
+      CallOpponentLink(opponentLinks.statusShowGameState);
       if (bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
       plannedStroke = bestStroke;
       chosenCandidate = bestCandidate;
@@ -385,14 +384,14 @@ void SearchPushOutShot() {
     if (EstimateStroke(c)) continue;
     for (int tries = CountSpeedTries(c); tries > 0; --tries) {
       const double elevation = plannedStroke.elevation;
-      LiftCueToClear(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
+      ClearCueForStroke(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
       SimulateCandidate();
       if (assessScore > bestScore) KeepBestShot(assessScore, assessSecondary);
       NextSpeed(elevation);
     }
   }
   PopBlocks();
-  StatusShowGameState();
+  CallOpponentLink(opponentLinks.statusShowGameState);
   if (bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
   plannedStroke = bestStroke;
   chosenCandidate = bestCandidate;
@@ -412,7 +411,7 @@ int EndSearch(int result, bool abort, bool searched) {
       case GAME_NINE_BALL:
         if ((matchState.shotFlags & SHOT_PUSH_OUT_ALLOWED) && bestScore < PUSH_OUT_BELOW) {
           SearchPushOutShot();
-          StatusInvalidateUpper();
+          CallOpponentLink(opponentLinks.statusInvalidateUpper);
           pushOut = 1;
         }
         break;

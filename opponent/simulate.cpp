@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "game/game_services.h"
 #include "opponent/assess.h"
 #include "opponent/candidates.h"
 #include "opponent/co_stack.h"
+#include "opponent/opponent_links.h"
 #include "opponent/planning_table.h"
 #include "rules/match_state.h"
 
@@ -246,8 +246,10 @@ void RecordSimulatedEvent(const EventPair& pair, int b) {
 void RunShotSimulation(SimStop stop) {
   // The engine consults these play-state flags; they are cleared for the simulated shot only
   // and put back afterwards, so the live turn keeps them.
-  const uint8_t undo = undoRequestedF, finish = finishShotF, skip = skipRulesF, replay = replayState;
-  undoRequestedF = finishShotF = skipRulesF = replayState = 0;
+  uint8_t held[3] = {0, 0, 0};
+  SwapShotFlags(held);
+  const uint8_t finish = finishShotF;
+  finishShotF = 0;
 
   simPocketedMask = 0;
   simFirstBall = 0;
@@ -298,10 +300,8 @@ void RunShotSimulation(SimStop stop) {
       aiBallPositions[b][1] = fin[b].pos[2];
     }
   }
-  undoRequestedF = undo;
   finishShotF = finish;
-  skipRulesF = skip;
-  replayState = replay;
+  SwapShotFlags(held);
 }
 
 void SimulateCandidate() {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/core.h"
-#include "game/game_services.h"
 #include "opponent/candidates.h"
+#include "opponent/opponent_links.h"
 #include "opponent/planning_table.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
@@ -301,7 +301,7 @@ void LoadCandidateStroke(const CandidateShot* c) {
   // Side spin is stored relative to the side to which the object ball is cut.
   const bool safety = c->type == CO_SAFETY_CUT || c->type == CO_SAFETY_RAIL_FIRST || c->type == CO_SAFETY_FULL;
   s.tipX = (safety || c->objectDir[0] * c->aim[1] <= c->objectDir[1] * c->aim[0]) ? c->tipX : -c->tipX;
-  LiftCueToClear(&s, CLEAR_STEP, CLEAR_BALLS);
+  ClearCueForStroke(&s, CLEAR_STEP, CLEAR_BALLS);
   s.elevation = RaiseClearedElevation(s.elevation);
 }
 

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/files/atomic_file.h"
 #include "players/players_file.h"
-#include "shell/autosave.h"
-#include "shell/file_report.h"
+#include "players/players_services.h"
 
 PlayerSeat seats[2] = {{1, -1, nullptr}, {1, -1, nullptr}};
-// primaryPlayerName and secondaryPlayerName are defined once, beside the status panel that
-// draws them (display/status.h declares the same arrays).
+// The two side names: the seats' players, shown by the status panel.
+char primaryPlayerName[PLAYER_NAME_SIZE] = {};
+char secondaryPlayerName[PLAYER_NAME_SIZE] = {};
 std::recursive_mutex playerDatabaseMutex;
 
 namespace {
@@ -168,7 +169,8 @@ int LoadPlayerDatabase() {
   EmptySeat(0);  // a private record held in a seat is released, not leaked
   EmptySeat(1);
   playerDatabase = PlayerDatabase{};
-  std::string path = UserDataFilePath(PLAYERS_FILE_NAME);
+  // Without a data folder the database lives in memory only: an empty path is never written.
+  std::string path = playersServices.userDataFilePath ? playersServices.userDataFilePath(PLAYERS_FILE_NAME) : std::string();
   PlayersReadResult r = ReadPlayersFile(path.c_str(), playerDatabase);
   if (r == PLAYERS_READ_OK) return 1;
   playerDatabase = PlayerDatabase{};
@@ -199,7 +201,7 @@ int SavePlayerDatabase() {
     // A file we could not read is kept under another name, never overwritten or deleted.
     if (db.unreadableF) {
       errno = 0;
-      if (SetFileAside(db.path.c_str())) db.unreadableF = false;
+      if (playersServices.setFileAside && playersServices.setFileAside(db.path.c_str())) db.unreadableF = false;
       else error = errno ? errno : EEXIST;
     }
     if (!error) {
@@ -215,7 +217,7 @@ int SavePlayerDatabase() {
   }
   // Told outside the lock: the box may wait for the user while the game thread counts. The
   // records stay as they are, so the next save writes them.
-  ReportFileProblem(FileWriteFailureText(FILE_WHAT_PLAYERS, path, error));
+  if (playersServices.reportSaveFailure) playersServices.reportSaveFailure(path, error);
   return 0;
 }
 

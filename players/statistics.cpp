@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/game.h"
+#include "players/players_services.h"
 #include "players/tournament.h"
 #include "rules/rules.h"
 
@@ -104,7 +104,8 @@ int StatisticsCountNow() {
   if (statisticsOffF) return 0;
   if (playMode == PLAY_TRICK_SHOTS || playMode == PLAY_PRACTICE || playMode == PLAY_SHARK_SKINS)
     return 0;
-  if (replayState == 2 || (replayState == 1 && !replayCountedF)) return 0;
+  const int replay = playersServices.replayState ? playersServices.replayState() : 0;
+  if (replay == 2 || (replay == 1 && !replayCountedF)) return 0;
   return 1;
 }
 

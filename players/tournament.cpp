@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "core/vec_math.h"
-#include "game/game_loop.h"
+#include "core/physics_presets.h"
 #include "host/game_messages.h"
-#include "game/game_services.h"
-#include "opponent/opponent_services.h"
-#include "opponent/seating.h"
+#include "host/host.h"
 #include "players/player_database.h"
+#include "players/players_services.h"
 #include "players/statistics.h"
 #include "rules/match_state.h"
-#include "shell/menu_commands.h"
-#include "shell/table_scene.h"
-#include "host/host.h"
 
 namespace {
 
@@ -35,6 +31,17 @@ int StrengthIndex() {
 }
 
 bool ValidPlayerCount(int n) { return n == 4 || n == 8 || n == 16; }
+
+int RosterSize() { return playersServices.opponentCount ? playersServices.opponentCount() : 0; }
+
+const char* RosterName(int index) {
+  const char* name = playersServices.opponentName ? playersServices.opponentName(index) : nullptr;
+  return name ? name : "";
+}
+
+void Call(void (*entry)()) {
+  if (entry) entry();
+}
 
 int32_t RecordRating(const PlayerRecord* record) {
   const GameStatsBlock* block = PlayerStats(const_cast<PlayerRecord*>(record), tournamentGameType);
@@ -66,18 +73,28 @@ int MatchTarget(int type) {
 
 bool HasPlayer(const TournamentNode& n) { return n.playerId >= 0 || n.opponentIndex >= 1; }
 
-void FillPendingMatch(int playModeValue) {
-  pendingSetup.pendingPlayMode = playModeValue;
-  pendingSetup.pendingGameType = tournamentGameType;
-  pendingSetup.pendingEightBallRules = tournamentEightBallRules;
-  pendingSetup.pendingGamesPerMatch = tournamentRaceLength;
-  pendingSetup.pendingPointsGoal = tournamentPointsGoal;
+// The next game with the tournament's game settings; withTable adds its table and shot clock.
+void FillPendingMatch(int playModeValue, bool withTable = false) {
+  TournamentNextGame next = {};
+  next.playMode = playModeValue;
+  next.gameType = tournamentGameType;
+  next.eightBallRules = tournamentEightBallRules;
+  next.gamesPerMatch = tournamentRaceLength;
+  next.pointsGoal = tournamentPointsGoal;
+  next.tableChosen = withTable;
+  if (withTable) {
+    next.tableKind = tournamentTableKind;
+    next.shotClockSeconds = static_cast<int16_t>(tournamentShotClock);
+    next.shotClockExtensions = static_cast<uint8_t>(tournamentExtensions);
+    next.extensionSeconds = static_cast<int16_t>(tournamentExtensionSeconds);
+  }
+  if (playersServices.setNextGame) playersServices.setNextGame(next);
 }
 
 void SeatNextOpponent() {
   int opponent = FindNextTournamentMatch();
   currentOpponent = static_cast<int16_t>(opponent);
-  SeatComputerOpponent(opponent);
+  if (playersServices.seatComputerOpponent) playersServices.seatComputerOpponent(opponent);
   ComputeRoundHandicaps(tournamentCurrentNode);
 }
 
@@ -201,19 +218,20 @@ void DrawSeedOrder(int* seed, int n) {
 
 int DrawTournamentField() {
   const int n = tournamentPlayerCount;
-  if (!ValidPlayerCount(n) || opponentCount < TournamentRosterNeeded(n, tournamentHandicapF)) return -1;
+  if (!ValidPlayerCount(n) || RosterSize() < TournamentRosterNeeded(n, tournamentHandicapF)) return -1;
   const int32_t userRating = UserRating();
-  std::vector<TournamentEntrant> entrants(static_cast<size_t>(opponentCount));
-  for (int i = 0; i < opponentCount; ++i) {
+  const int roster = RosterSize();
+  std::vector<TournamentEntrant> entrants(static_cast<size_t>(roster));
+  for (int i = 0; i < roster; ++i) {
     TournamentEntrant& t = entrants[static_cast<size_t>(i)];
-    t.playerId = AddPlayer(OpponentName(i), PLAYER_KIND_COMPUTER);
+    t.playerId = AddPlayer(RosterName(i), PLAYER_KIND_COMPUTER);
     PlayerDatabaseLock lock(playerDatabaseMutex);
     const PlayerRecord* record = GetPlayerRecord(t.playerId);
     t.rating = record ? RecordRating(record) : PLAYER_NEW_RATING;
     t.opponentIndex = static_cast<int16_t>(i + 1);
     t.usedF = 0;
   }
-  SortTournamentField(entrants.data(), opponentCount);
+  SortTournamentField(entrants.data(), roster);
   PlayerDatabaseLock lock(playerDatabaseMutex);
   return tournamentHandicapF ? DrawHandicappedField(entrants, n, userRating)
                              : DrawPlainField(entrants, n, userRating);
@@ -331,8 +349,8 @@ int AdvanceTournament(int userLost) {
       PostGameMessage(GM_NEW_GAME);
     }
   }
-  noShotToReplayF = 1;
-  RequestDrawSheet();
+  Call(playersServices.forgetShotReplay);
+  Call(playersServices.requestDrawSheet);
   return 1;
 }
 
@@ -376,26 +394,17 @@ void RecomputeTournamentHandicaps() {
 
 int StartTournament() {
   const int n = tournamentPlayerCount;
-  if (!ValidPlayerCount(n) || opponentCount < TournamentRosterNeeded(n, tournamentHandicapF)) return 0;
+  if (!ValidPlayerCount(n) || RosterSize() < TournamentRosterNeeded(n, tournamentHandicapF)) return 0;
   // The game thread is parked while its search stops and the table preset changes.
   SuspendGameThread(1);
-  pathPreviewF = 0;
-  if (computerThinkingF) {
-    computerThinkingF = 0;
-    PlanComputerShot(2);
-    coSearchState = CO_SEARCH_IDLE;
-  }
+  Call(playersServices.stopComputerSearch);
   tableProps.preset = tournamentTableSetup;
   SetTableSettingsPreset(tournamentTableSetup);
   SuspendGameThread(0);
   PostGameMessage(GM_SET_TABLE_PROPS);
   if (StartTournamentBracket() < 0) return 0;
   SeatNextOpponent();
-  FillPendingMatch(PLAY_COMPUTER);
-  pendingSetup.pendingTableKind = tournamentTableKind;
-  pendingSetup.pendingShotClock.seconds = static_cast<int16_t>(tournamentShotClock);
-  pendingSetup.pendingShotClock.extensions = static_cast<uint8_t>(tournamentExtensions);
-  pendingSetup.pendingShotClock.extensionSeconds = static_cast<int16_t>(tournamentExtensionSeconds);
+  FillPendingMatch(PLAY_COMPUTER, true);
   tournamentF = 1;
   PostGameMessage(GM_NEW_GAME);
   return 1;

@@ -1,0 +1,62 @@
+// The players' outside services: the opponent's roster and seat, the game's search and replay
+// state, the pending setup of the next game, the draw sheet and the per-user files.
+#include "shell/players_links.h"
+
+#include "game/game_loop.h"
+#include "game/game_services.h"
+#include "opponent/opponent_services.h"
+#include "opponent/seating.h"
+#include "players/players_services.h"
+#include "shell/autosave.h"
+#include "shell/file_report.h"
+#include "shell/menu_commands.h"
+#include "shell/table_scene.h"
+
+namespace {
+
+int RosterCount() { return opponentCount; }
+
+void StopComputerSearch() {
+  pathPreviewF = 0;
+  if (!computerThinkingF) return;
+  computerThinkingF = 0;
+  PlanComputerShot(2);
+  coSearchState = CO_SEARCH_IDLE;
+}
+
+void ForgetShotReplay() { noShotToReplayF = 1; }
+
+int ReplayStateWord() { return replayState; }
+
+void SetNextGame(const TournamentNextGame& next) {
+  pendingSetup.pendingPlayMode = next.playMode;
+  pendingSetup.pendingGameType = next.gameType;
+  pendingSetup.pendingEightBallRules = next.eightBallRules;
+  pendingSetup.pendingGamesPerMatch = next.gamesPerMatch;
+  pendingSetup.pendingPointsGoal = next.pointsGoal;
+  if (!next.tableChosen) return;
+  pendingSetup.pendingTableKind = next.tableKind;
+  pendingSetup.pendingShotClock.seconds = next.shotClockSeconds;
+  pendingSetup.pendingShotClock.extensions = next.shotClockExtensions;
+  pendingSetup.pendingShotClock.extensionSeconds = next.extensionSeconds;
+}
+
+void ReportPlayersSaveFailure(const std::string& path, int error) {
+  ReportFileProblem(FileWriteFailureText(FILE_WHAT_PLAYERS, path, error));
+}
+
+}  // namespace
+
+void InstallPlayersLinks() {
+  playersServices.opponentCount = RosterCount;
+  playersServices.opponentName = OpponentName;
+  playersServices.seatComputerOpponent = SeatComputerOpponent;
+  playersServices.stopComputerSearch = StopComputerSearch;
+  playersServices.forgetShotReplay = ForgetShotReplay;
+  playersServices.replayState = ReplayStateWord;
+  playersServices.setNextGame = SetNextGame;
+  playersServices.requestDrawSheet = RequestDrawSheet;
+  playersServices.userDataFilePath = UserDataFilePath;
+  playersServices.setFileAside = SetFileAside;
+  playersServices.reportSaveFailure = ReportPlayersSaveFailure;
+}

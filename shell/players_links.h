@@ -1,0 +1,3 @@
+#pragma once
+// Fills the players' table of outside services (players/players_services.h).
+void InstallPlayersLinks();
