@@ -3,6 +3,8 @@
 // lower band (play-state word, mouse hint, replay rate, cue angle, shot clock) of the window.
 // Game thread only, except where a comment says otherwise.
 
+#include "players/player_database.h"
+
 struct GfxRect;
 
 constexpr int STATUS_TEXT_LEN = 64;       // every panel text buffer and side name
@@ -14,9 +16,8 @@ constexpr int EIGHT_BALL_RULE_COUNT = 4;  // BCA, Bar, Pub, APA
 extern int statusPanelMinWidth;
 extern int statusPanelMinHeight;
 
-// The two side names the panel shows (written by the players and remote code too).
-extern char primaryPlayerName[STATUS_TEXT_LEN];
-extern char secondaryPlayerName[STATUS_TEXT_LEN];
+// The two side names the panel shows are the players' primaryPlayerName and
+// secondaryPlayerName (players/player_database.h).
 
 // Game names by game type and the 8-ball rule names, loaded by StatusLoadTexts.
 extern char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN];

@@ -8,8 +8,6 @@
 #include "rules/rules.h"
 #include "shell/window_proc.h"
 
-char primaryPlayerName[STATUS_TEXT_LEN] = {};
-char secondaryPlayerName[STATUS_TEXT_LEN] = {};
 char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN] = {};
 char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN] = {};
 StatusText outcomeTexts[OUTCOME_TEXT_COUNT] = {};

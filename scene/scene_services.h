@@ -3,13 +3,12 @@
 // composition and the other subsystems call.
 #include <cstdint>
 
+#include "opponent/opponent_services.h"
 #include "scene/ball_shader.h"
 #include "scene/shadows.h"
 
 extern uint8_t eyeMovedF;
-// Cue-ball spots (x, z) inside the snooker D, filled by BuildSpotMarks.
-constexpr int D_SPOT_COUNT = 23;
-extern double dSpots[D_SPOT_COUNT][2];
+// BuildSpotMarks fills the opponent's dSpots (declared in opponent_services.h).
 void BuildSpotMarks();
 
 int LoadSceneFile(const char* path, uint8_t reloadTextures);

@@ -26,7 +26,6 @@ double shadowCircle[20][2];
 double poolArcPoints[20][2];
 double snookerDPoints[20][2];
 double spotCirclePoints[10][2];
-double dSpots[D_SPOT_COUNT][2];
 
 namespace {
 
