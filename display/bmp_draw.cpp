@@ -2,7 +2,7 @@
 #include "display/bmp_image.h"
 #include "display/gfx.h"
 #include "display/pixel_ops.h"
-#include "shell/window_proc.h"
+#include "host/host.h"
 
 void DrawImageCentered(const BmpImage& image) {
   const int W = drawRect.width, H = drawRect.height;

@@ -8,13 +8,14 @@
 
 #include "display/bmp_image.h"
 #include "display/ddraw_window.h"
+#include "display/display_links.h"
 #include "display/gfx.h"
-#include "platform/ddraw/presenter.h"
-#include "scene/clip.h"
 #include "display/pixel_ops.h"
 #include "display/renderer.h"
-#include "scene/scene_services.h"
-#include "display/gfx_links.h"
+#include "host/host.h"
+#include "platform/ddraw/presenter.h"
+#include "platform/log/debug_log.h"
+#include "platform/window/window.h"
 
 extern "C" {
 DDObject* dd = nullptr;
@@ -377,7 +378,7 @@ void DDGetPixelFormat() {
   bitsPerPixel = displayPixelFormat.redWidth + displayPixelFormat.greenWidth + displayPixelFormat.blueWidth;
   DebugLog(kLogLevel, "RGB bitsPerPixel = %d,  r = %d, g = %d, b = %d", bitsPerPixel, displayPixelFormat.redWidth,
            displayPixelFormat.greenWidth, displayPixelFormat.blueWidth);
-  PatchBallPixelFormat(displayPixelFormat);
+  if (displayLinks.patchBallPixelFormat) displayLinks.patchBallPixelFormat(displayPixelFormat);
 }
 
 void DDTerm() {
@@ -623,7 +624,7 @@ int DDGetBitmapSurface(DDSurface* surface) {
   DDSurfaceDesc desc;
   if (DDSurfLock(surface, &desc, DDLOCK_WAIT) != DD_OK) return 0;
   surfaceDesc = desc;
-  SetFrameBufferAddress(desc.surface, desc.pitch);
+  if (displayLinks.frameBufferAddress) displayLinks.frameBufferAddress(desc.surface, desc.pitch);
   lockedBitmapSurface = surface;
   return 1;
 }
@@ -829,7 +830,7 @@ void DDBlitToGDI(const GfxRect& rect, int dx, int dy) {
 
 void DDSetPresentRect(const GfxRect& rect) {
   presentRect = rect;
-  SetViewport(ViewportRect{rect.x, rect.y, rect.width, rect.height});
+  if (displayLinks.viewportChanged) displayLinks.viewportChanged(ViewportRect{rect.x, rect.y, rect.width, rect.height});
 }
 
 int DDBlitToWindow(int fullScreenFlag) {

@@ -3,7 +3,8 @@
 
 #include "display/ddraw.h"
 #include "display/gfx.h"
-#include "display/gfx_links.h"
+#include "host/host.h"
+#include "platform/window/window.h"
 #include "platform/ddraw/presenter.h"
 
 int DDSendToWindowThread(unsigned message) {

@@ -8,7 +8,7 @@
 #include "display/font_local.h"
 #include "display/gfx.h"
 #include "display/status.h"
-#include "remote/remote.h"
+#include "display/display_links.h"
 #include "resources/strings.h"
 #include "platform/log/debug_log.h"
 
@@ -124,7 +124,7 @@ void CreateScreenFonts() {
   BuildLogFont(chatFontPrefs, chatLogFont);
   if (screenFonts[FONT_CHAT]) GdiDeleteFont(screenFonts[FONT_CHAT]);
   screenFonts[FONT_CHAT] = GdiCreateFontIndirect(ToGdiLogFont(chatLogFont));
-  ChatMeasureLineHeight();
+  if (displayLinks.chatMeasureLineHeight) displayLinks.chatMeasureLineHeight();
   LogFont def = {};
   def.height = FontHeightFromPoints(FONT_DEFAULT_POINTS);
   def.weight = FONT_WEIGHT_NORMAL;
@@ -166,7 +166,7 @@ void ApplyStatusFont(int widenWindow, const LogFont& chosen) {
     GfxRecalcLayout();
     StatusLayout();
     StatusInvalidate();
-    ChatLayout();
+    if (displayLinks.chatLayout) displayLinks.chatLayout();
   } else {
     StatusLayout();
   }
@@ -181,8 +181,8 @@ void ApplyChatFont(const LogFont& chosen) {
   if (screenFonts[FONT_CHAT]) GdiDeleteFont(screenFonts[FONT_CHAT]);
   screenFonts[FONT_CHAT] = GdiCreateFontIndirect(ToGdiLogFont(f));
   chatLogFont = f;
-  ChatMeasureLineHeight();
+  if (displayLinks.chatMeasureLineHeight) displayLinks.chatMeasureLineHeight();
   GfxRecalcLayout();
-  ChatLayout();
+  if (displayLinks.chatLayout) displayLinks.chatLayout();
   StorePrefs(f, chatFontPrefs);
 }

@@ -32,6 +32,10 @@ struct LogFont {
 
 // Fonts are sized at a fixed 96 dots per inch.
 constexpr int FONT_DPI = 96;
+constexpr int FONT_WEIGHT_NORMAL = 400;
+// The chat font's size range in points.
+constexpr int CHAT_FONT_MIN_POINTS = 4;
+constexpr int CHAT_FONT_MAX_POINTS = 64;
 
 // The font handles, indexed by FONT_STATUS ... FONT_DEFAULT.
 extern GdiFont* screenFonts[SCREEN_FONT_COUNT];
@@ -57,6 +61,9 @@ void ForceFont(int screenWidth);
 // thread with GM_STATUS_FONT; ChooseChatFont hands its choice over with GM_CHAT_FONT.
 void ChooseStatusFont(int askAgain, int maxWidth);
 void ChooseChatFont();
+// Tries a status font: keeps it and returns 1 when the panel then needs at most maxWidth,
+// else puts the old triple back and returns 0. Callers keep the game thread away meanwhile.
+int TryStatusFont(const LogFont& chosen, int maxWidth);
 // Window thread: a desktop window narrower than the status panel's minimum width is widened to
 // it (and to at least the panel's minimum height); the stored placement is read back.
 void WidenMainWindow();

@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/display_links.h"
 #include "display/font.h"
-#include "display/gfx_links.h"
-#include "display/status.h"
-#include "game/device_startup.h"
-#include "platform/ddraw/presenter.h"
-#include "resources/strings.h"
-#include "game/camera.h"
-#include "scene/frame.h"
 #include "display/renderer.h"
-#include "scene/scene_services.h"
+#include "display/status.h"
+#include "host/host.h"
+#include "platform/ddraw/presenter.h"
+#include "platform/log/debug_log.h"
+#include "platform/window/window.h"
+#include "resources/strings.h"
 
 BitmapSlot bitMaps[BITMAP_SLOT_COUNT] = {};
 GfxRect clientRect = {};
@@ -30,6 +29,7 @@ int fullScreenWidth = 640, fullScreenHeight = 480, fullScreenBitDepth = 16, full
 WindowRect windowRect = {0, 0, 640, 480};
 const WindowRect defaultWindowRect = {0, 0, 640, 480};
 int windowMaximized = 0;
+DisplayLinks displayLinks = {};
 
 namespace {
 
@@ -113,15 +113,29 @@ void ReadWindowPlacement() {
   windowMaximized = IsMainWindowMaximized() ? 1 : 0;
 }
 
+void SetGameInitialised(int initialised) {
+  if (displayLinks.setGameInitialised) displayLinks.setGameInitialised(initialised);
+}
+
+void InputTerm() {
+  if (displayLinks.inputTerm) displayLinks.inputTerm();
+}
+
 void AfterModeBuilt() {
   DDCreatePalette(paletteRGB);
   DDSetColorTable(paletteRGB);
   StatusReloadBitmaps();
   StatusSetColors();
-  InputInit();
+  if (displayLinks.inputInit) displayLinks.inputInit();
   GfxRecalcLayout();
-  ChatLayout();
-  gameInitialisedF = 1;
+  if (displayLinks.chatLayout) displayLinks.chatLayout();
+  SetGameInitialised(1);
+}
+
+// Balls are shaded when the scene asks for lighted balls, except at 8 bits.
+void ChooseBallDrawMode() {
+  const int lighted = displayLinks.lightedBalls ? displayLinks.lightedBalls() : 0;
+  if (displayLinks.setBallDrawMode) displayLinks.setBallDrawMode(bitsPerPixel != 8 && lighted ? 1 : 0);
 }
 
 }  // namespace
@@ -157,7 +171,7 @@ void GfxTerm() {
 
 int GfxFullScreenMode(int width, int height, int bits, int refreshRate) {
   DebugLog(kLog, "GfxFullScreenMode");
-  gameInitialisedF = 0;
+  SetGameInitialised(0);
   InputTerm();
   if (!fullScreen) ReadWindowPlacement();
   fullScreen = 1;
@@ -175,20 +189,21 @@ int GfxFullScreenMode(int width, int height, int bits, int refreshRate) {
     return 0;
   }
   AfterModeBuilt();
-  SetBallDrawMode(bitsPerPixel != 8 && lightedBalls ? 1 : 0);
+  ChooseBallDrawMode();
   return 1;
 }
 
 int GfxWindowMode() {
   DebugLog(kLog, "GfxWindowMode");
   if (!fullScreen) return 0;
-  gameInitialisedF = 0;
+  SetGameInitialised(0);
   InputTerm();
   GfxTerm();
   fullScreen = 0;
   if (!GfxDesktopIsHighColor()) {
     ShowFatalError(kStringDesktopNotHighColor);
-    FullScreenMode(displayModeMenuPos, 0);
+    if (displayLinks.fullScreenMode)
+      displayLinks.fullScreenMode(displayLinks.displayModeMenuPos ? displayLinks.displayModeMenuPos() : 0, 0);
     return 0;
   }
   if (GfxInit()) {
@@ -206,7 +221,7 @@ int GfxWindowMode() {
     return 0;
   }
   AfterModeBuilt();
-  SetBallDrawMode(bitsPerPixel != 8 && lightedBalls ? 1 : 0);
+  ChooseBallDrawMode();
   return 1;
 }
 
@@ -240,22 +255,25 @@ void GfxRecalcLayout() {
   previousViewHeight = viewHeight;
   ReadClientArea();
   GfxSetDrawRect(1, SURF_BACK);
+  int centreX = 0, centreY = 0;
   if (previousViewWidth == 0) {
-    viewCentreX = viewWidth / 2;
-    viewCentreY = int(viewHeight * 0.75);
+    centreX = viewWidth / 2;
+    centreY = int(viewHeight * 0.75);
   } else {
-    viewCentreX += (viewWidth - previousViewWidth) >> 1;
-    viewCentreY += (viewHeight - previousViewHeight) >> 1;
-    viewCentreX = std::clamp(viewCentreX, 1, std::max(viewWidth - 1, 1));
-    viewCentreY = std::clamp(viewCentreY, 1, std::max(viewHeight - 1, 1));
+    if (displayLinks.viewCentre) displayLinks.viewCentre(&centreX, &centreY);
+    centreX += (viewWidth - previousViewWidth) >> 1;
+    centreY += (viewHeight - previousViewHeight) >> 1;
+    centreX = std::clamp(centreX, 1, std::max(viewWidth - 1, 1));
+    centreY = std::clamp(centreY, 1, std::max(viewHeight - 1, 1));
   }
-  focalLength = viewWidth / kFocalReferenceWidth * kUnscaledFocalLength;
+  if (displayLinks.setViewProjection)
+    displayLinks.setViewProjection(centreX, centreY, viewWidth / kFocalReferenceWidth * kUnscaledFocalLength);
   // The slopes follow the new centre and focal length.
   DDSetPresentRect(viewRect);
   cursorHomeX = windowOrigin.x + drawRect.x + drawRect.width / 2;
   cursorHomeY = windowOrigin.y + drawRect.y + drawRect.height / 2;
-  sceneDirtyF = 1;
-  SaveAimView();
+  if (displayLinks.markSceneDirty) displayLinks.markSceneDirty();
+  if (displayLinks.saveAimView) displayLinks.saveAimView();
   DrvSetWindowRes(drawRect.width, drawRect.height);
 }
 
@@ -269,8 +287,8 @@ int GfxCopyBackToFront() {
 void GfxRedrawAll() {
   for (int i = 0; i < 3; ++i) {
     StatusUpdate();
-    ChatRedraw();
-    DrawFrame();
+    if (displayLinks.chatRedraw) displayLinks.chatRedraw();
+    if (displayLinks.drawFrame) displayLinks.drawFrame();
   }
 }
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "display/ddraw.h"
-#include "scene/clip.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
 
+int viewportWidth = 0, viewportHeight = 0;
 PixelOps pixelOps = {};
 uint8_t** scanLines = nullptr;
 int scanLineCount = 0;

@@ -18,6 +18,8 @@ struct PixelOps {
   void (*fillRect)(const PixelRect& rect, int paletteIndex);
 };
 
+// Size of the rectangle being drawn into (the 3D view, or a bitmap while it is filled).
+extern int viewportWidth, viewportHeight;
 extern PixelOps pixelOps;
 extern uint8_t** scanLines;
 extern int scanLineCount;

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "display/ddraw.h"
-#include "platform/dynlib/dynlib.h"
-#include "scene/clip.h"
-#include "scene/display_list.h"
+#include "display/display_links.h"
 #include "display/pixel_ops.h"
-#include "display/gfx_links.h"
+#include "platform/dynlib/dynlib.h"
+#include "platform/log/debug_log.h"
 
 uint8_t hardware3DF = 0;
 uint8_t hardwareRendererActiveF = 0;
@@ -210,7 +209,7 @@ FrameBufferInfo* RndLockFrameBuffer(int front) {
     info = &fallbackFrame;
   }
   frameBufferLockedF = 1;
-  SetFrameBufferAddress(info->pixels, info->pitch);
+  if (displayLinks.frameBufferAddress) displayLinks.frameBufferAddress(info->pixels, info->pitch);
   return info;
 }
 
@@ -252,33 +251,40 @@ void RndBufferSetup(void* pixels, int pitch, const ViewportRect& view) {
 
 int GetBitsPerPixel() { return bitsPerPixel; }
 
+namespace {
+
+// The display list is filled in while it records; without a recorder nothing records.
+inline bool Recording() { return displayLinks.displayListRecording && displayLinks.displayListRecording(); }
+
+}  // namespace
+
 void RndPolyFlat(ScreenVertex** v, int n, uint32_t colour) {
-  if (DisplayListRecording()) RecordPolyFlat(v, n, colour);
+  if (Recording()) displayLinks.recordPolyFlat(v, n, colour);
   if (library) rnd.polyFlat(v, n, colour);
 }
 
 void RndPolyShaded(ScreenVertex** v, int n, uint32_t colour, SpanRoutine span) {
-  if (DisplayListRecording()) RecordPolyShaded(v, n, colour, span);
+  if (Recording()) displayLinks.recordPolyShaded(v, n, colour, span);
   if (library) rnd.polyShaded(v, n, colour, span);
 }
 
 void RndPolyGouraud(ScreenVertex** v, int n) {
-  if (DisplayListRecording()) RecordPolyGouraud(v, n);
+  if (Recording()) displayLinks.recordPolyGouraud(v, n);
   if (library) rnd.polyGouraud(v, n);
 }
 
 void RndPolyGouraudDither(ScreenVertex** v, int n) {
-  if (DisplayListRecording()) RecordPolyGouraudDither(v, n);
+  if (Recording()) displayLinks.recordPolyGouraudDither(v, n);
   if (library) rnd.polyGouraudDither(v, n);
 }
 
 void RndPolyTexture(ScreenVertex** v, int n, int32_t texture) {
-  if (DisplayListRecording()) RecordPolyTexture(v, n, texture);
+  if (Recording()) displayLinks.recordPolyTexture(v, n, texture);
   if (library) rnd.polyTexture(v, n, texture);
 }
 
 void RndPolyTextureTrans(ScreenVertex** v, int n, int32_t texture) {
-  if (DisplayListRecording()) RecordPolyTextureTrans(v, n, texture);
+  if (Recording()) displayLinks.recordPolyTextureTrans(v, n, texture);
   if (library) rnd.polyTextureTrans(v, n, texture);
 }
 

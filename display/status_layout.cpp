@@ -5,7 +5,7 @@
 
 #include "display/gfx.h"
 #include "display/status_local.h"
-#include "remote/remote.h"
+#include "display/display_links.h"
 
 GfxRect upperPanelRect = {}, lowerPanelRect = {};
 int statusFontIndex = FONT_STATUS;
@@ -141,22 +141,25 @@ void StatusSplitClientArea(GfxRect& rect, const GfxRect& origin) {
   rect.y = Clamp16(rect.y + upperHeight);
   rect.height = Clamp16(rect.height - (upperHeight + lowerHeight));
 
-  if (chatVisibleF && chatLineHeight > 0) {
-    const int maxRows = std::max(rect.height / chatLineHeight - 2, 0);
-    chatWindowMaxHeight = maxRows;
-    const int rows = std::min(std::max(chatWindowHeight, 1), maxRows);
-    const int chatHeight = chatLineHeight * rows + 2;
+  const ChatPanelShape chat = displayLinks.chatPanelShape ? displayLinks.chatPanelShape() : ChatPanelShape{};
+  if (chat.visible && chat.lineHeight > 0) {
+    const int maxRows = std::max(rect.height / chat.lineHeight - 2, 0);
+    if (displayLinks.setChatMaxRows) displayLinks.setChatMaxRows(maxRows);
+    const int rows = std::min(std::max(chat.rows, 1), maxRows);
+    const int chatHeight = chat.lineHeight * rows + 2;
     rect.height = Clamp16(rect.height - chatHeight);
-    chatPanelRect = {rect.x, Clamp16(lowerPanelRect.y - chatHeight), Clamp16(chatHeight), rect.width};
+    if (displayLinks.setChatPanelRect)
+      displayLinks.setChatPanelRect({rect.x, Clamp16(lowerPanelRect.y - chatHeight), Clamp16(chatHeight), rect.width});
   }
   const int splitWidth = rect.width, splitHeight = rect.height;
-  if (chatVisibleF && chatInputF && chatLineHeight > 0) {
-    const int inputHeight = chatLineHeight + 1;
+  if (chat.visible && chat.inputShown && chat.lineHeight > 0) {
+    const int inputHeight = chat.lineHeight + 1;
     const int newHeight = std::max(rect.height - inputHeight, 1);
     const int bottom = rect.y + rect.height;
     rect.height = Clamp16(newHeight);
     const int top = std::max(bottom - inputHeight, int(rect.y));
-    chatInputRect = {rect.x, Clamp16(top), Clamp16(bottom - top), rect.width};
+    if (displayLinks.setChatInputRect)
+      displayLinks.setChatInputRect({rect.x, Clamp16(top), Clamp16(bottom - top), rect.width});
   }
   if (splitWidth != lastSplitWidth || splitHeight != lastSplitHeight) {
     lastSplitWidth = splitWidth;

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "display/display_links.h"
 #include "display/gfx.h"
-#include "game/play_state.h"
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"
-#include "game/game.h"
+#include "host/host.h"
 #include "opponent/opponent.h"
 #include "rules/rules.h"
-#include "host/host.h"
-#include "shell/window_proc.h"
 
 int panelDCHeldF = 0;
 int panelRepeatCount = 0;
@@ -40,10 +38,14 @@ void FillRect(const GfxRect& r, COLORREF colour) {
   GfxPlotRectangleGDI(r, 0);
 }
 
+int PlayStateWord() { return displayLinks.playStateWord ? displayLinks.playStateWord() : 0; }
+
 void DrawStateAndHint() {
-  const int state = playStateWord >= 0 && playStateWord < STATE_WORD_COUNT ? playStateWord : 0;
+  const int playState = PlayStateWord();
+  const int state = playState >= 0 && playState < STATE_WORD_COUNT ? playState : 0;
   StatusDrawText(stateWords[state], statusPos.stateX, statusPos.lowerBaseline, STATUS_COLOUR_ACTIVE);
-  const int hint = mouseAction >= 0 && mouseAction < HINT_WORD_COUNT ? mouseAction : 0;
+  const int action = displayLinks.mouseAction ? displayLinks.mouseAction() : 0;
+  const int hint = action >= 0 && action < HINT_WORD_COUNT ? action : 0;
   const int modifier = matchState.mouseModifier == 1 || matchState.mouseModifier == 2 ? matchState.mouseModifier : 0;
   char text[2 * STATUS_TEXT_LEN];
   StatusFormat(text, sizeof text, "%s%s", hintWords[hint], hintSuffixes[modifier]);
@@ -52,7 +54,7 @@ void DrawStateAndHint() {
 
 void DrawReplayRate() {
   char text[16];
-  StatusFormatReplayRate(replayRate, text, sizeof text);
+  StatusFormatReplayRate(displayLinks.replayRate ? displayLinks.replayRate() : 0, text, sizeof text);
   StatusDrawText(text, statusPos.replayX, statusPos.lowerBaseline, STATUS_COLOUR_ACTIVE);
 }
 
@@ -196,7 +198,7 @@ void StatusShowCueAngle() {
 }
 
 void StatusAnimateThinking() {
-  if (playStateWord != kStateComputer || (coPositionsLeft == 0 && coCandidatesLeft == 0)) return;
+  if (PlayStateWord() != kStateComputer || (coPositionsLeft == 0 && coCandidatesLeft == 0)) return;
   if (spinFrameCount <= 0) return;
   if (!panelDCHeldF) {
     const int slot = spinIconSlots[spinFrameIndex % spinFrameCount];

@@ -6,7 +6,7 @@
 #include "players/players.h"
 #include "resources/strings.h"
 #include "rules/rules.h"
-#include "shell/window_proc.h"
+#include "host/host.h"
 
 char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN] = {};
 char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN] = {};

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "display/display_links.h"
 #include "display/gfx.h"
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"
-#include "game/game.h"
+#include "host/host.h"
 #include "players/players.h"
 #include "rules/rules.h"
-#include "shell/window_proc.h"
 
 void StatusDrawFrameSheet();
 
@@ -200,7 +200,7 @@ void DrawIcons() {
   const int row = matchState.currentPlayer & 1;
   for (int i = 0; i < count; ++i) BlitIcon(icons[i], statusPos.iconX + i * STATUS_ICON_SIZE, statusPos.iconY[row]);
   if (detach) DDAttachClipper(1);
-  if (count > 0) redrawF = 1;
+  if (count > 0 && displayLinks.requestRedraw) displayLinks.requestRedraw();
 }
 
 void DrawAlert() {

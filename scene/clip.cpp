@@ -11,7 +11,6 @@
 
 uint8_t* framePixels = nullptr;
 int framePitch = 0;
-int viewportWidth = 0, viewportHeight = 0;
 float viewCentreXf = 0, viewCentreYf = 0;
 float viewSlopeLeft = 0, viewSlopeRight = 0, viewSlopeTop = 0, viewSlopeBottom = 0;
 float projScaleX = 0, projScaleY = 0;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "display/font_local.h"
+#include "display/font.h"
 #include "display/gfx.h"
 #include "display/status.h"
 #include "game/game.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Fills the display's table (display/display_links.h) with the scene, game and chat panel.
+void InstallDisplayLinks();
