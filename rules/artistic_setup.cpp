@@ -8,6 +8,7 @@
 #include "rules/artistic_setup.h"
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
+#include "rules/rules_local.h"
 
 double artisticX[ARTISTIC_BALLS] = {0.0, 0.0, 0.0};
 double artisticZ[ARTISTIC_BALLS] = {0.0, 0.0, 0.0};

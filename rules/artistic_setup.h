@@ -11,17 +11,8 @@ enum ArtisticLineMode {
 };
 constexpr int ARTISTIC_TEXT_SIZE = 8;  // up to 7 characters and the terminator
 
-extern double artisticX[ARTISTIC_BALLS];
-extern double artisticZ[ARTISTIC_BALLS];
 extern char artisticText[ARTISTIC_BALLS][ARTISTIC_TEXT_SIZE];
 extern int artisticLineMode;
 
-// A grid coordinate such as "B3", "B37" or "J123" to table x and z (ball radii); 0 when the
-// text is not a coordinate.
-int ParseTableCoordinate(const char* text, double* x, double* z);
-// Moves one of the cue balls onto the line through the other at a gap of `millimetres`.
-void ApplyLineSeparation(int mode, int millimetres);
-// Pushes overlapping balls apart; 0 when some pair still overlaps.
-int SeparateArtisticBalls();
 // Game thread: the stored positions into ball slots 0, 1 and 2.
 void ApplyArtisticSetup();

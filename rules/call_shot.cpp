@@ -6,6 +6,7 @@
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
 #include "rules/shot_eval.h"
+#include "rules/rules_local.h"
 
 std::atomic<int> callShotDialogF{0};
 uint8_t callShotTimerF = 0;

@@ -26,7 +26,6 @@ void CloseCallShotDialog();
 void ShowRemoteCallShot(int kind);
 // The peer's current choice (ball -1..22, pocket -1..5; anything else is refused).
 void SetCallShotSelection(int ball, int pocket);
-void ConfirmCallShotDialog();
 void CancelCallShotDialog();
 
 // ---- the open dialog ----
@@ -59,7 +58,6 @@ int OpenCallShotDialog(int creationParam);
 void CloseCallShotState();
 // "OK" starts enabled only when the computer has already chosen (its turn in play mode 2).
 int CallShotOkStartsEnabled();
-int CallShotOkEnabled();
 
 struct CallShotClickResult {
   int redraw;     // a ball or pocket was chosen: draw the picture again

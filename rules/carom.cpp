@@ -9,6 +9,7 @@
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
+#include "rules/rules_local.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "rules/match_state.h"
 #include "rules/racks.h"
 #include "rules/rules_services.h"
+#include "rules/rules_local.h"
 
 uint8_t demoAbortedF = 0;
 int16_t demoOpponent2 = 0;

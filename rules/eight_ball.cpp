@@ -7,6 +7,7 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/pocket_game_helpers.h"
+#include "rules/rules_local.h"
 
 uint8_t eightBallFoulF = 0;
 

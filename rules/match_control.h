@@ -5,14 +5,10 @@
 
 extern uint8_t demoAbortedF;      // input stopped the demo
 extern int16_t demoOpponent2;     // the second demo opponent's 1-based index
-extern uint8_t kibitzRunningF;
 
 // Common part of a new game; the caller racks afterwards.
 void StartNewGame();
 void LoadBallSet();
-// 1 when player 1 breaks.
-int CoinToss();
-void ApplyHandicap();
 
 // Each returns 1 when it acted (the game is then to be racked anew for the first three).
 int QuitMatch();
@@ -33,4 +29,3 @@ void StartDemoGame();
 int AbortDemo();
 // One step per frame of the kibitz play state; 1 when done.
 int RunKibitzShot(int start);
-int PickKibitzOpponent();

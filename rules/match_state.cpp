@@ -2,6 +2,7 @@
 
 #include "core/table_kind.h"
 #include "rules/shot_clock.h"
+#include "rules/rules_local.h"
 
 int16_t gameType = GAME_NINE_BALL;
 int16_t playMode = PLAY_PRACTICE;

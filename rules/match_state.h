@@ -114,13 +114,6 @@ enum OutcomeReason {
   REASON_LAST = 37
 };
 
-// String-table id of the large outcome word (0 for OUTCOME_NONE and for the illegal shot, which
-// shows the reason alone); `matchOver` picks "MATCH OVER" for a game over that ends the match.
-int ShotOutcomeStringId(int outcome, int matchOver);
-// String-table id of a reason: for a game over the draw, wins, loses and resigns words; for codes
-// 7..37 the foul text; 0 when the code has none.
-int OutcomeReasonStringId(int outcome, int reason);
-
 // ShotFlags. The low three bits mean the same in every game type; the upper bits belong to it.
 enum ShotFlags {
   SHOT_BREAK = 0x01,

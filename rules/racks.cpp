@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
+#include "rules/rules_local.h"
 
 RackLayout rackLayouts[RACK_LAYOUT_COUNT];
 uint8_t rackedOnceF = 0;

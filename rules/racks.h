@@ -13,31 +13,14 @@ constexpr int RACK_EIGHT_BALL = 21;
 constexpr double RACK_OFF_TABLE = 100.0;
 
 extern RackLayout rackLayouts[RACK_LAYOUT_COUNT];
-extern uint8_t rackedOnceF;          // a rack has been made since the game initialised
-extern uint8_t keepFootSpotClearF;   // the jitter keeps balls off the foot spot
-extern double kitchenCuePosition[3];
 
 // Fills every layout from the current table dimensions; called on every table-kind change.
 void BuildRackLayouts();
 // rackType picks the layout and shuffle list (normally gameType); keep 1 keeps flag 0x40.
 void RackBalls(int rackType, int keep);
-void ShuffleRackSlots(int rackType);
-void JitterRack();
-// Straight pool: 14 balls around the one left (ball), or all 15.
-void RerackAroundBall(int ball);
-void RerackAllBalls();
 
 void SpotBall(int ball);
-void SpotSnookerColour(int ball);
-void SpotCaromBall(int ball);
 void SpotPocketedBalls();
-void SpotAllPocketedBalls();
-void SpotOffTableBalls();
-int AnyBallOffTable();
-int SpotHeldBalls();
-int SpotCreditedBall(int player);
-int PayOwedBalls(int player);
-void SpotBallNearestHeadString();
 void PutCueBallInKitchen();
 int IsLowestBallBehindHeadString();
 void PlayRackSound();
@@ -47,6 +30,3 @@ void PlayRackSound();
 constexpr double D_TOLERANCE = 1.0 / 65536.0;
 int IsPointInD(double x, double z);
 
-// Clearance of ball `ball` from point (x, z): 0 when 2 radii or more apart, else the separation
-// along z at which they would just touch, plus 1/65536.
-double BallClearance(int ball, double x, double z);

@@ -8,6 +8,7 @@
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/shot_eval.h"
+#include "rules/rules_local.h"
 
 namespace {
 

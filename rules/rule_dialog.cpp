@@ -6,6 +6,7 @@
 #include "rules/artistic_setup.h"
 #include "rules/match_state.h"
 #include "rules/rule_dialog.h"
+#include "rules/rules_local.h"
 
 namespace {
 

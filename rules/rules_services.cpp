@@ -4,6 +4,7 @@
 #include "rules/rules_services.h"
 
 #include "core/game_clock.h"
+#include "rules/rules_local.h"
 
 const RulesServices defaultRulesServices = {
     .countShot = [](int, int) {},

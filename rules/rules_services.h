@@ -36,7 +36,6 @@ enum RulesPlanResult : int {
   RULES_PLAN_RESIGN = 4,
 };
 
-
 struct RulesServices {
   // statistics of the seats (seat 0 or 1) and ratings
   void (*countShot)(int seat, int gameType);
@@ -147,5 +146,3 @@ struct RulesServices {
 };
 
 extern RulesServices rulesServices;
-// The table of no-ops and neutral answers that rulesServices starts as.
-extern const RulesServices defaultRulesServices;

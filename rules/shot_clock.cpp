@@ -5,6 +5,7 @@
 
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
+#include "rules/rules_local.h"
 
 int16_t shotClockLimit = 0;
 int16_t shotClockRemaining = 0;

@@ -6,13 +6,10 @@
 
 extern int16_t shotClockLimit;        // seconds per shot; 0 or less: no clock
 extern int16_t shotClockRemaining;    // seconds left, shown on the panel
-extern uint32_t shotClockStartTime;   // ClockNow when the shot's clock started
-extern uint32_t shotClockPauseTime;
 extern uint8_t shotClockExpiredF;     // the clock ran out on this shot
 extern std::atomic<uint8_t> shotClockRunningF;
 extern uint8_t shotClockExtensions;   // extensions per player per game
 extern int16_t extensionSeconds;      // seconds one extension adds
-extern int16_t shotClockExtensionTime;
 
 void SetShotClockLimit(int seconds);
 int GetShotClockLimit();
@@ -28,7 +25,6 @@ void SuspendShotClock(int suspend);
 int GetShotClockRemaining();
 void SetShotClockRunning(int run);
 int IsShotClockRunning();
-int IsShotClockExpired();
 int IsShotClockEnabled();
 // The modal dialog that expiry cancels (null for none); cancel is run for it, on expiry, from the
 // game thread and must post the cancellation to the window thread.

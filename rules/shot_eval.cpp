@@ -11,6 +11,7 @@
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
+#include "rules/rules_local.h"
 
 TableBall savedBalls[BALL_SLOTS];
 TableBall shotEndBalls[BALL_SLOTS];

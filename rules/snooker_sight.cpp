@@ -7,6 +7,7 @@
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
+#include "rules/rules_local.h"
 
 uint8_t sightClass[BALL_SLOTS];
 

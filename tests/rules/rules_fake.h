@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cue_strike.h"
+#include "rules/rules_local.h"
 
 // Shots are written as designated initializers naming only the fields that matter.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
