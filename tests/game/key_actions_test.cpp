@@ -1,4 +1,5 @@
 #include "control_fixture.h"
+#include "game/game_links.h"
 #include "remote/chat.h"
 
 #include <string>
@@ -161,6 +162,34 @@ TEST_F(KeyActionsTest, TrackingShootNeedsThePathPreview) {
   EXPECT_EQ(DispatchCommand(PS_AIM, 57), PS_SHOOT);
   EXPECT_EQ(matchState.strokeSpeed, 96.0);
   EXPECT_EQ(strokeDoneF, 1);
+}
+
+// The menus' conditions reach the keys through the game's links: Ctrl-L and Ctrl-S defer their
+// command only when the menus would allow it, and an empty table (nothing installed) allows none.
+TEST_F(KeyActionsTest, LoadAndSaveKeysFollowTheMenusConditions) {
+  const GameLinks installed = gameLinks;
+  static int allowed = 0;
+  const struct {
+    int key, menuId;
+  } keys[] = {{KEY_CTRL | 38, 40001}, {KEY_CTRL | 31, 40002}};
+  for (int allow : {0, 1}) {
+    allowed = allow;
+    gameLinks.canLoadGame = [] { return allowed; };
+    gameLinks.canSaveGame = [] { return allowed; };
+    for (const auto& k : keys) {
+      deferredMenuCommand = 0;
+      EXPECT_EQ(DispatchCommand(PS_AIM, k.key), PS_AIM);
+      EXPECT_EQ(deferredMenuCommand, allow ? k.menuId : 0) << k.key;
+    }
+  }
+  gameLinks = GameLinks{};
+  for (const auto& k : keys) {
+    deferredMenuCommand = 0;
+    DispatchCommand(PS_AIM, k.key);
+    EXPECT_EQ(deferredMenuCommand, 0) << k.key;
+  }
+  gameLinks = installed;
+  deferredMenuCommand = 0;
 }
 
 TEST_F(KeyActionsTest, ReplayRateStopsAtZeroAndMinusThree) {

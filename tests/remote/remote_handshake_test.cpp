@@ -9,6 +9,7 @@
 #include "../shell/test_window.h"
 #include "game/turns.h"
 #include "remote_fixture.h"
+#include "shell/remote_links.h"
 
 namespace {
 
@@ -256,6 +257,41 @@ TEST_F(ConnectHandshake, CancelledDialogsAndASecondInitLeaveNoSession) {
   ASSERT_EQ(DPOpenHost("A network game name longer than thirty-one", "Ann", remoteGamePort), 1);
   EXPECT_EQ(std::strlen(sessionNameText), size_t(DP_SESSION_NAME_MAX));
   DPClose();
+}
+
+// A dialog that is not installed answers Cancel at whichever step it is asked, and the session
+// opening then leaves no session behind.
+TEST_F(ConnectHandshake, DialogsNotInstalledAnswerCancel) {
+  const RemoteDialogs full = remoteDialogs;
+  for (int step = 0; step < 3; ++step) {
+    remoteDialogs = full;
+    if (step == 0) remoteDialogs.chooseConnection = nullptr;
+    if (step == 1) remoteDialogs.createOrConnect = nullptr;
+    if (step == 2) remoteDialogs.enterGameName = nullptr;
+    EXPECT_EQ(DPInit("Shark", "Ann"), 0) << step;
+    EXPECT_FALSE(DPSessionOpen()) << step;
+  }
+  remoteDialogs = full;
+  remoteDialogs.createOrConnect = [] { return 2; };  // Connect, with no session chooser
+  remoteDialogs.selectSession = nullptr;
+  EXPECT_EQ(DPInit("Shark", "Ann"), 0);
+  EXPECT_FALSE(DPSessionOpen());
+  remoteDialogs = full;
+  ASSERT_EQ(DPInit("Shark", "Ann"), 1);  // and a later opening with every dialog still works
+  DPClose();
+}
+
+// Installing the links again (as the program's entry does after a test put its own answers in)
+// fills only the dialogs left empty, with the Qt ones.
+TEST_F(ConnectHandshake, InstallingTheLinksKeepsTheDialogsATestPutIn) {
+  remoteDialogs = RemoteDialogs{};
+  remoteDialogs.createOrConnect = ChooseCreate;
+  remoteDialogs.enterGameName = KeepName;
+  InstallRemoteLinks();
+  EXPECT_EQ(remoteDialogs.createOrConnect, &ChooseCreate);
+  EXPECT_EQ(remoteDialogs.enterGameName, &KeepName);
+  EXPECT_EQ(remoteDialogs.chooseConnection, qtRemoteDialogs.chooseConnection);
+  EXPECT_EQ(remoteDialogs.selectSession, qtRemoteDialogs.selectSession);
 }
 
 namespace {
