@@ -23,6 +23,7 @@
 #include "display/renderer.h"
 #include "scene/scene_services.h"
 #include "shell/window_proc.h"
+#include "shell/service_links.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ struct Bench {
   std::vector<uint8_t> list;
   bool loaded = false;
   Bench(int width, int height, int shaded = 0) {
+    // The frame reaches the shot path preview and the chat through the tables the game fills.
+    static const bool linked = (InstallServiceLinks(), true);
+    (void)linked;
     DDFaultsReset();
     DDDesktopSetSize(std::max(width, 1024), std::max(height, 768));
     DDDesktopSetBitsPerPixel(16);

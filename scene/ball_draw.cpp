@@ -20,6 +20,7 @@
 #include "display/renderer.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
+#include "scene/scene_local.h"
 
 void (*ballDrawRoutine)(ObjectRecord& entry) = DrawBallFlat;
 uint8_t ballNumbersF = 1;

@@ -22,6 +22,7 @@
 #include "scene/scene_services.h"
 #include "scene/shadows.h"
 #include "scene/table_geometry.h"
+#include "scene/scene_local.h"
 
 uint8_t occlusionPlaneCount = 0;
 double occlusionPlanes[6][3];

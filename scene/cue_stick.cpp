@@ -16,6 +16,7 @@
 #include "display/renderer.h"
 #include "scene/table_geometry.h"
 #include "scene/scene_services.h"
+#include "scene/scene_local.h"
 #include "host/host.h"
 #include "core/table_kind.h"
 

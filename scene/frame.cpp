@@ -17,8 +17,10 @@
 #include "display/pixel_ops.h"
 #include "display/renderer.h"
 #include "host/host.h"
+#include "opponent/opponent_services.h"
 #include "scene/scene_links.h"
 #include "scene/scene_services.h"
+#include "scene/scene_local.h"
 
 uint8_t sceneDirtyF = 1;
 uint8_t* displayListBuffer = nullptr;

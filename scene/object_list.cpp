@@ -16,6 +16,7 @@
 #include "scene/frame.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
+#include "scene/scene_local.h"
 
 ObjectRecord* objectList[OBJECT_LIST_MAX];
 int objectCount = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// Public face of scene: what other subsystems may use. Each concern header is included here.
+// Public face of scene: what other subsystems may use. Each concern header they include is
+// included here; what only the scene uses is in scene/scene_local.h and its drawing headers.
 #include "scene/clip.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
@@ -9,11 +10,6 @@
 #include "scene/scene_services.h"
 #include "scene/ball_draw.h"
 #include "scene/ball_shader.h"
-#include "scene/bsp_draw.h"
-#include "scene/cloth_spans.h"
-#include "scene/cue_stick.h"
-#include "scene/object_list.h"
 #include "scene/scene_model.h"
-#include "scene/shadows.h"
 #include "scene/table_geometry.h"
 #include "scene/view.h"

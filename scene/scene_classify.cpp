@@ -12,6 +12,7 @@
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
+#include "scene/scene_local.h"
 
 DrawSection drawSections[DRAW_SECTION_COUNT];
 int drawSectionLeafCount = 0;

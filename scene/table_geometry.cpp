@@ -13,6 +13,7 @@
 #include "opponent/opponent_services.h"
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
+#include "scene/scene_local.h"
 
 double outlineHalfWidth = 0.0, outlineHalfLength = 0.0;
 double tableOutlinePoints[8][3];

@@ -1,6 +1,7 @@
 // The projection state, the transform to camera space, the point projection and the
 // camera-space copies of the overlay point sets.
 #include "scene/view.h"
+#include "scene/scene_local.h"
 
 #include <cmath>
 

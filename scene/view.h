@@ -12,19 +12,13 @@ extern double transformPoint[3];
 extern double focalLength;
 extern int viewCentreX, viewCentreY;
 
-// Overlay point sets: inputs (world offsets) and their camera-space copies.
+// Overlay point sets (world offsets); their camera-space copies are the scene's own.
 constexpr int MARKING_POINT_LIMIT = 20;
 extern double aimCrossPoints[6][3];
 extern double placementSquarePoints[4][3];
 extern const double (*markingPoints)[2];
 extern int markingPointCount;
 extern double arcPoints[20][2];
-extern double cameraMarkingPoints[MARKING_POINT_LIMIT][3];
-extern double cameraRackOutline[3][3];
-extern double cameraArcPoints[20][3];
-extern double cameraSpotCircle[10][3];
-extern double cameraAimCross[6][3];
-extern double cameraPlacementSquare[4][3];
 
 // Camera coordinates of transformPoint (an offset from the eye).
 void TransformToCamera(double out[3]);

@@ -19,6 +19,7 @@
 #include "display/renderer.h"
 #include "host/host.h"
 #include "scene/scene_links.h"
+#include "scene/scene_local.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
+#include "scene/scene_local.h"
 #include "shell/window_proc.h"
 
 namespace {
