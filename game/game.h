@@ -5,3 +5,6 @@
 #include "host/game_messages.h"
 #include "game/game_services.h"
 #include "game/control.h"
+#include "game/game_links.h"
+#include "game/pending_setup.h"
+#include "game/remote_state.h"

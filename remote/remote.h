@@ -3,5 +3,4 @@
 #include "remote/remote_services.h"
 #include "remote/remote_messages.h"
 #include "remote/remote_session.h"
-#include "remote/remote_sync.h"
-#include "remote/chat.h"
+#include "remote/remote_links.h"

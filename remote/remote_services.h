@@ -1,7 +1,6 @@
 #pragma once
 // Remote play as the rest of the game sees it: the senders, the shot exchange and the chat
 // panel. The connection state and the message codes are the game's (game/remote_state.h).
-#include <atomic>
 #include <cstdint>
 
 #include "display/ddraw.h"

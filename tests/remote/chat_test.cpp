@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "players/player_database.h"
 #include "remote/remote.h"
+#include "remote/remote_local.h"
 #include "rules/rules.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/net/net_session.h"
 #include "players/player_database.h"
 #include "remote/remote.h"
+#include "remote/remote_local.h"
 #include "rules/rules.h"
 #include "shell/table_scene.h"
 #include "shell/window_thread.h"
