@@ -1,8 +1,12 @@
 // The core's shared records and flags.
 #include "core/core.h"
+#include "core/core_services.h"
 
 TableBall balls[BALL_SLOTS];
 int ballCount = 16;
+int16_t gameType = 3;  // nine ball
+int16_t activeVoiceCount = 0;
+CoreServices coreServices = {};
 
 BallState stateQueue[STATE_RECORD_CNT];
 double stateTimes[STATE_QUEUE_CNT];

@@ -6,8 +6,6 @@
 
 #include "core/table_kind.h"
 #include "core/vec_math.h"
-#include "opponent/opponent.h"
-#include "rules/rules.h"
 
 namespace {
 constexpr double TIP_K = 0.3889;
@@ -159,7 +157,7 @@ void MiscueStrike(BallState* s) {
 
 bool Miscued() { return R.tipSlidF && R.slateSlidF; }
 
-StrokeInput FromMatchState(const MatchState& m) {
+StrokeInput FromCueFrame(const CueFrame& m) {
   return StrokeInput{m.aimDirection[0], m.aimDirection[2], m.tipOffsetX, m.tipOffsetY, m.cueElevation, m.strokeSpeed};
 }
 
@@ -200,7 +198,7 @@ int StrikeFromInputNoMiscue(const StrokeInput& in, BallState* state) {
   return 1;
 }
 
-int StrikeCueBall(const MatchState& cue, BallState* state) { return StrikeFromInput(FromMatchState(cue), state); }
+int StrikeCueBall(const CueFrame& cue, BallState* state) { return StrikeFromInput(FromCueFrame(cue), state); }
 
 int StrikeCueBallFromRecord(const PlannedStroke& stroke, BallState* state) {
   return StrikeFromInputNoMiscue(FromRecord(stroke), state);

@@ -4,8 +4,19 @@
 
 #include "core/motion.h"
 
-struct MatchState;
-struct PlannedStroke;
+#include "core/core_services.h"
+
+// A stroke as the computer opponent plans it and a trial or replayed shot plays it.
+struct PlannedStroke {
+  double speed;
+  double speedStep;        // added to speed after each speed try of the search
+  double speedStepGrowth;  // added to speedStep after each speed try
+  double elevation;   // radians, butt raised positive
+  double aimX, aimZ;  // from the cue ball along the shot
+  double tipX;        // side offset, sign opposite to CueFrame::tipOffsetX
+  double tipY;        // draw positive
+  double cueX, cueZ;  // where the cue ball goes with ball in hand
+};
 
 // The stroke as the strike reads it.
 struct StrokeInput {
@@ -35,7 +46,7 @@ extern StrikeResult lastStrike;
 
 constexpr double STRIKE_MAX_SPEED = 500.0;
 
-int StrikeCueBall(const MatchState& cue, BallState* state);
+int StrikeCueBall(const CueFrame& cue, BallState* state);
 int StrikeCueBallFromRecord(const PlannedStroke& stroke, BallState* state);
 // The strike on a plain stroke record; StrikeCueBall reads one from the cue fields.
 int StrikeFromInput(const StrokeInput& in, BallState* state);

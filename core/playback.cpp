@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/core_services.h"
 #include "core/cue_strike.h"
 #include "core/events.h"
+#include "core/game_clock.h"
 #include "core/shot_tally.h"
 #include "core/sim_flags.h"
-#include "game/game.h"
-#include "media/media.h"
-#include "rules/rules.h"
 #include "platform/log/debug_log.h"
 
 namespace {
@@ -57,7 +56,13 @@ int RailVolume(double x) {
   return v < 0 ? v : 0;
 }
 
-void Queue(int volume, int delay, int slot) { QueueSoundEvent(0, &noExtra, volume, delay, 0, slot); }
+void Queue(int volume, int delay, int slot) {
+  if (coreServices.queueSoundEvent) coreServices.queueSoundEvent(0, &noExtra, volume, delay, 0, slot);
+}
+
+void RequestRedraw() {
+  if (coreServices.requestRedraw) coreServices.requestRedraw();
+}
 
 // Balls still moving when a live shot is closed by the event cap are stopped where they are.
 void StopMovingBalls() {
@@ -120,7 +125,7 @@ int StartPlayback(int mode) {
   }
   if (mode != 2) return 1;
   if (rewindUnavailableF) return 1;
-  skipRulesF = 1;
+  if (coreServices.skipRules) coreServices.skipRules();
   if (EventBufSize > STATE_QUEUE_CNT - 2) {
     DebugLog(2, "EventBufSize >= STATE_QUEUE_CNT - 1, %d", EventBufSize);
     return 1;
@@ -131,7 +136,9 @@ int StartPlayback(int mode) {
   } else {
     rewindFrom = static_cast<int>(ClockTicks());
   }
-  if (IsCaromGame(gameType)) SetCaromCueBallColour(matchStateBackup.currentPlayer);
+  if ((gameType == TALLY_GAME_THREE_CUSHION || gameType == TALLY_GAME_ONE_CUSHION) && coreServices.setCaromCueBallColour) {
+    coreServices.setCaromCueBallColour(coreServices.backupCurrentPlayer ? coreServices.backupCurrentPlayer() : 0);
+  }
   rewindUnavailableF = 1;
   shotInProgressF = 1;
   rewindRate = rewindFrom > MIN_REWIND_RATE ? rewindFrom : MIN_REWIND_RATE;
@@ -174,12 +181,12 @@ void AdvancePlayback() {
   if (playbackMode == 1) {
     if (finishShotF) {
       ShowFinalState();
-      redrawF = 1;
+      RequestRedraw();
       ++framesShown;
     } else {
       frameStartTick = static_cast<int>(ClockNow());
       if (ShowStateAtTime(ClockTicks() / 1000.0) == 0) {
-        redrawF = 1;
+        RequestRedraw();
         ++framesShown;
       }
     }
@@ -191,8 +198,7 @@ void AdvancePlayback() {
     return;
   }
   if (playbackMode != 2) return;
-  ignoreMouseF = 1;
-  ignoreKeyF = 1;
+  if (coreServices.ignoreInput) coreServices.ignoreInput();
   frameStartTick = static_cast<int>(ClockNow());
   const int64_t elapsed = static_cast<int64_t>(ClockNow()) - rewindStartTick;
   const int64_t remaining = rewindFrom - static_cast<int64_t>(rewindRate) * elapsed / 1000;
@@ -200,10 +206,10 @@ void AdvancePlayback() {
     ShowStateAtTime(0.0);
     playbackMode = 0;
     shotInProgressF = 0;
-    redrawF = 1;
+    RequestRedraw();
     ++framesShown;
   } else if (ShowStateAtTime(remaining / 1000.0) == 0) {
-    redrawF = 1;
+    RequestRedraw();
   }
 }
 
@@ -264,7 +270,7 @@ int PlaybackDone() {
   if (shotInProgressF) return 0;
   if (balls[0].phase == PHASE_OFF_TABLE) {
     cueBallScratchedF = 1;
-    PutCueBallInKitchen();
+    if (coreServices.putCueBallInKitchen) coreServices.putCueBallInKitchen();
   }
   return 1;
 }

@@ -3,26 +3,40 @@
 #include <cstring>
 
 #include "core/cloth_predict.h"
+#include "core/core_services.h"
 #include "core/cue_strike.h"
 #include "core/events.h"
 #include "core/physics_presets.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
-#include "game/game.h"
-#include "opponent/opponent.h"
-#include "rules/rules.h"
 
 namespace {
 constexpr double DRAG_SPEED = 48.0;
 constexpr uint8_t MODIFIER_AMPLIFY = 2;
+constexpr int GAME_TYPE_SNOOKER = 16;
+
+// The match state's cue as it stands; a zero cue when nothing is installed.
+CueFrame ReadCueFrame() {
+  CueFrame cue{};
+  if (coreServices.readCueFrame) coreServices.readCueFrame(&cue);
+  return cue;
 }
 
-void AimCueBall() {
-  BallState& cue = stateQueue[0];
-  cue.dir[0] = -matchState.aimDirection[0];
-  cue.dir[1] = 0.0;
-  cue.dir[2] = -matchState.aimDirection[2];
+void AimFromCueFrame(const CueFrame& cue) {
+  BallState& s = stateQueue[0];
+  s.dir[0] = -cue.aimDirection[0];
+  s.dir[1] = 0.0;
+  s.dir[2] = -cue.aimDirection[2];
 }
+
+void StrikeFromCueFrame(const CueFrame& cue) {
+  AimFromCueFrame(cue);
+  StrikeCueBall(cue, &stateQueue[0]);
+  ResetEventPredictions();
+}
+}  // namespace
+
+void AimCueBall() { AimFromCueFrame(ReadCueFrame()); }
 
 void AimCueBallFromRecord(const PlannedStroke& stroke) {
   BallState& cue = stateQueue[0];
@@ -33,44 +47,46 @@ void AimCueBallFromRecord(const PlannedStroke& stroke) {
 
 void StartLiveShot() {
   shotInProgressF = 1;
-  CopyTableToQueue(matchState.strokeSpeed);
-  AimCueBall();
-  StrikeCueBall(matchState, &stateQueue[0]);
-  ResetEventPredictions();
+  const CueFrame cue = ReadCueFrame();
+  CopyTableToQueue(cue.strokeSpeed);
+  StrikeFromCueFrame(cue);
   QueueStrikeSound(GetStrokeSpeed());
   QueueStrikeImpactSound(GetStrokeImpact());
 }
 
 void StartPreviewShot() {
-  CopyTableToQueue(hitForce);
-  AimCueBall();
-  matchState.strokeSpeed = hitForce;
-  StrikeCueBall(matchState, &stateQueue[0]);
-  ResetEventPredictions();
+  const double force = coreServices.hitForce ? coreServices.hitForce() : 0.0;
+  CopyTableToQueue(force);
+  if (coreServices.setStrokeSpeed) coreServices.setStrokeSpeed(force);
+  CueFrame cue = ReadCueFrame();
+  cue.strokeSpeed = force;
+  StrikeFromCueFrame(cue);
 }
 
 void StartShotFromRecord(const PlannedStroke& stroke) {
   CopyTableToQueue(stroke.speed);
   AimCueBallFromRecord(stroke);
-  matchState.tipOffsetX = -stroke.tipX;
-  matchState.tipOffsetY = stroke.tipY;
-  matchState.cueElevation = stroke.elevation;
-  matchState.strokeSpeed = stroke.speed;
-  matchState.aimDirection[0] = -stroke.aimX;
-  matchState.aimDirection[1] = 0.0;
-  matchState.aimDirection[2] = -stroke.aimZ;
+  CueFrame cue;  // every field is written
+  cue.tipOffsetX = -stroke.tipX;
+  cue.tipOffsetY = stroke.tipY;
+  cue.cueElevation = stroke.elevation;
+  cue.strokeSpeed = stroke.speed;
+  cue.aimDirection[0] = -stroke.aimX;
+  cue.aimDirection[1] = 0.0;
+  cue.aimDirection[2] = -stroke.aimZ;
   const double back[3] = {-stroke.aimX, 0.0, -stroke.aimZ};
   const double side[3] = {-stroke.aimZ, 0.0, stroke.aimX};
   const double up[3] = {0.0, -1.0, 0.0};
-  std::memcpy(matchState.cueBack, back, sizeof back);
-  std::memcpy(matchState.cueSide, side, sizeof side);
-  std::memcpy(matchState.cueUp, up, sizeof up);
-  StrikeCueBall(matchState, &stateQueue[0]);
+  std::memcpy(cue.cueBack, back, sizeof back);
+  std::memcpy(cue.cueSide, side, sizeof side);
+  std::memcpy(cue.cueUp, up, sizeof up);
+  if (coreServices.writeCueFrame) coreServices.writeCueFrame(cue);
+  StrikeCueBall(cue, &stateQueue[0]);
   ResetEventPredictions();
 }
 
 double BallTravelLimit(double dirX, double dirZ) {
-  const int held = selectedBall;
+  const int held = coreServices.selectedBall ? coreServices.selectedBall() : -1;
   if (held < 0 || held >= BALL_SLOTS) return 0.0;
   CopyTableToQueue(0.0);
   BallState& s = stateQueue[held];
@@ -84,13 +100,13 @@ double BallTravelLimit(double dirX, double dirZ) {
   s.rate = DRAG_SPEED;
   s.phase = PHASE_ROLLING;
   ResetEventPredictions();
-  const bool amplify = matchState.mouseModifier == MODIFIER_AMPLIFY;
+  const bool amplify = coreServices.mouseModifier && coreServices.mouseModifier() == MODIFIER_AMPLIFY;
   predictBall = held;
   if (!amplify) PredictRollingPairs(&s, held);
   nextEventTime = NO_EVENT_TIME;
   const MotionSegment* seg = &motionSegments[held];
   PredictRollingPockets(seg);
-  if (gameType != GAME_SNOOKER) PredictRollingJawSegments(seg);
+  if (gameType != GAME_TYPE_SNOOKER) PredictRollingJawSegments(seg);
   PredictRollingCushions(seg);
   PredictRollingJawPoints(seg);
   if (!amplify) {

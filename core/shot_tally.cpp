@@ -4,7 +4,7 @@
 #include "core/events.h"
 #include "core/motion.h"
 #include "core/table_kind.h"
-#include "rules/rules.h"
+#include "core/core_services.h"
 #include "platform/log/debug_log.h"
 
 namespace {
@@ -70,6 +70,8 @@ bool RailBanksInto(int rail, int pocket) {
   return false;
 }
 
+uint8_t ShotFlags() { return coreServices.shotFlags ? coreServices.shotFlags() : 0; }
+
 bool CaromGame() { return gameType == TALLY_GAME_THREE_CUSHION || gameType == TALLY_GAME_ONE_CUSHION; }
 bool BankGame() { return gameType == TALLY_GAME_BANK_POOL || gameType == TALLY_GAME_HONOLULU; }
 
@@ -120,7 +122,8 @@ void TallyShotEvents() {
       if (eventPairs[p].ball != 0) continue;
       const EventCode c = eventPairs[p].code;
       const int j = BallContactOf(c);
-      if ((matchState.shotFlags & SHOT_FLAG_BEHIND_HEAD_STRING) && j > 0 &&
+      // A contact with a ball ends this loop, so the shot flags are asked once per shot.
+      if (j > 0 && (ShotFlags() & SHOT_FLAG_BEHIND_HEAD_STRING) &&
           !(cur[j].pos[2] < -tableGeometry.tableHalfLength / 2)) {
         t.headStringBallF = 1;
       }

@@ -10,6 +10,7 @@
 #include "game/game_loop.h"
 #include "host/game_messages.h"
 #include "game/game_services.h"
+#include "game/movie_front.h"
 #include "media/cd_audio.h"
 #include "media/movie_player.h"
 #include "media/movies.h"

@@ -4,7 +4,7 @@
 
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/log/debug_log.h"
-#include "shell/window_thread.h"
+#include "host/host.h"
 
 int cdDeviceId = -1;
 int cdTrack = 1;

@@ -4,7 +4,11 @@
 
 #include "media/movies.h"
 #include "platform/log/debug_log.h"
-#include "shell/window_thread.h"
+#include "host/host.h"
+
+namespace {
+constexpr int MOVIE_TRICK_VOLUME = -1100;  // the trick movies play quieter
+}  // namespace
 
 const int trickPlaylist[TRICK_PLAYLIST_LAST + 2] = {
     40119, 40052, 40053, 40054, 40055, 40056, 40057, 40058, 40059, 40060, 40061, 40062,

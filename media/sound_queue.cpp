@@ -13,7 +13,6 @@ SoundVoice soundVoices[SOUND_VOICE_COUNT];
 int16_t freeVoiceHead = -1;
 int16_t activeVoiceHead = -1;
 int16_t activeVoiceTail = -1;
-int16_t activeVoiceCount = 0;
 uint8_t flushSoundsF = 0;
 uint8_t effectsOn = 0;
 

@@ -3,6 +3,8 @@
 // the game clock's tick when their moment arrives.
 #include <cstdint>
 
+#include "core/core_services.h"  // activeVoiceCount, kept by the core
+
 constexpr int PENDING_SOUND_ROWS = 255;
 constexpr int PENDING_SOUND_LAST_ROW = 254;
 constexpr int SOUND_VOICE_COUNT = 256;
@@ -34,7 +36,6 @@ extern SoundVoice soundVoices[SOUND_VOICE_COUNT];
 extern int16_t freeVoiceHead;
 extern int16_t activeVoiceHead;
 extern int16_t activeVoiceTail;
-extern int16_t activeVoiceCount;  // voices in use out of SOUND_VOICE_COUNT
 extern uint8_t flushSoundsF;
 extern uint8_t effectsOn;         // the sound-effects preference
 

@@ -10,7 +10,7 @@
 
 #include "platform/bytes/byte_order.h"
 #include "platform/log/debug_log.h"
-#include "shell/window_thread.h"
+#include "host/host.h"
 
 namespace {
 

@@ -3,16 +3,8 @@
 // roster and the planning geometry rebuilt with the table.
 #include <cstdint>
 
-struct PlannedStroke {
-  double speed;
-  double speedStep;        // added to speed after each speed try of the search
-  double speedStepGrowth;  // added to speedStep after each speed try
-  double elevation;   // radians, butt raised positive
-  double aimX, aimZ;  // from the cue ball along the shot
-  double tipX;        // side offset, sign opposite to matchState.tipOffsetX
-  double tipY;        // draw positive
-  double cueX, cueZ;  // where the cue ball goes with ball in hand
-};
+#include "core/cue_strike.h"  // PlannedStroke
+
 extern PlannedStroke plannedStroke;
 
 // Results of PlanComputerShot.

@@ -4,7 +4,7 @@
 #include "rules/shot_clock.h"
 #include "rules/rules_local.h"
 
-int16_t gameType = GAME_NINE_BALL;
+// gameType is kept by the core, which reads it on its hot paths.
 int16_t playMode = PLAY_PRACTICE;
 int eightBallRules = RULES_BCA;
 int16_t currentOpponent = 1;

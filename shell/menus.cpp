@@ -21,7 +21,7 @@
 #include "rules/shot_eval.h"
 #include "platform/log/debug_log.h"
 #include "media/cd_audio.h"
-#include "media/movies.h"
+#include "game/movie_front.h"
 #include "remote/remote_session.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"

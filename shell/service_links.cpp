@@ -2,7 +2,6 @@
 #include "shell/service_links.h"
 
 #include "game/core_links.h"
-#include "game/core_links.h"
 #include "game/opponent_links.h"
 #include "shell/game_links.h"
 #include "shell/remote_links.h"
@@ -16,7 +15,6 @@ void InstallServiceLinks() {
   InstallHostServices();
   InstallCoreLinks();
   InstallDisplayLinks();
-  InstallCoreLinks();
   InstallSceneLinks();
   InstallOpponentLinks();
   InstallPlayersLinks();

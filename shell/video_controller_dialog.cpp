@@ -14,7 +14,7 @@
 #include <string>
 
 #include "host/game_messages.h"
-#include "media/movies.h"
+#include "game/movie_front.h"
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "resources/strings.h"

@@ -6,6 +6,7 @@
 #include "display/ddraw.h"
 #include "game/device_startup.h"
 #include "game/game.h"
+#include "game/movie_front.h"
 #include "shell/logon.h"
 #include "shell/menus.h"
 #include "media/media.h"

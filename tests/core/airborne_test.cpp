@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "opponent/opponent_services.h"
-#include "rules/rules.h"
 
 namespace {
 BallState Flying(double x, double y, double z, double vx, double vy, double vz) {
@@ -90,7 +88,8 @@ TEST(Airborne, BallJumpedOverTheRailLeavesTheTable) {
 // cap closed the shot.
 TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
   SetupTable(TABLE_SNOOKER);
-  gameType = GAME_SNOOKER;
+  FakeCoreScope fakes;
+  gameType = GAME_TYPE_SNOOKER;
   ballCount = 22;
   const double table[][3] = {
       {0, -33.243547271260312, 66.885427474649276}, {1, -12.918543649124743, 55.112960679179572},
@@ -131,7 +130,7 @@ TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
   }
   EXPECT_LT(events, 200);
   EXPECT_LT(fastest, stroke.speed);
-  gameType = GAME_NINE_BALL;
+  gameType = GAME_TYPE_NINE_BALL;
   ballCount = 16;
 }
 }  // namespace

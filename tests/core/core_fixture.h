@@ -1,8 +1,85 @@
 #pragma once
 // Small helpers that put the core into a known state for a test.
 #include <cstring>
+#include <vector>
 
 #include "core/core.h"
+#include "core/core_services.h"
+
+// Game types the core's tests set (the core keeps the setting, the rules name its values).
+constexpr int16_t GAME_TYPE_EIGHT_BALL = 2;
+constexpr int16_t GAME_TYPE_NINE_BALL = 3;
+constexpr int16_t GAME_TYPE_SNOOKER = 16;
+
+// What the fake outside services were asked and what they answer.
+struct FakeCore {
+  struct Sound {
+    int volume, delay, slot;
+  };
+  CueFrame cue{};
+  uint8_t shotFlags = 0;
+  uint8_t mouseModifier = 0;
+  int backupPlayer = 0;
+  double hitForce = 0.0;
+  int selectedBall = -1;
+  std::vector<Sound> sounds;
+  std::vector<CueFrame> writtenCues;
+  std::vector<double> strokeSpeeds;
+  std::vector<int> caromColours;
+  int kitchenPuts = 0, redraws = 0, inputIgnores = 0, rulesSkips = 0;
+};
+inline FakeCore fakeCore;
+
+// Installs fakes into the core's table for one scope and puts the former table back after it,
+// so the core's tests need nothing of the folders above it.
+class FakeCoreScope {
+ public:
+  FakeCoreScope() : saved_(coreServices) {
+    fakeCore = FakeCore{};
+    CoreServices s{};
+    s.queueSoundEvent = [](int, const int8_t*, int volume, int delay, int, int slot) {
+      fakeCore.sounds.push_back({volume, delay, slot});
+    };
+    s.readCueFrame = [](CueFrame* out) { *out = fakeCore.cue; };
+    s.writeCueFrame = [](const CueFrame& c) {
+      fakeCore.cue = c;
+      fakeCore.writtenCues.push_back(c);
+    };
+    s.setStrokeSpeed = [](double v) {
+      fakeCore.cue.strokeSpeed = v;
+      fakeCore.strokeSpeeds.push_back(v);
+    };
+    s.shotFlags = []() { return fakeCore.shotFlags; };
+    s.mouseModifier = []() { return fakeCore.mouseModifier; };
+    s.backupCurrentPlayer = []() { return fakeCore.backupPlayer; };
+    s.putCueBallInKitchen = []() { ++fakeCore.kitchenPuts; };
+    s.setCaromCueBallColour = [](int player) { fakeCore.caromColours.push_back(player); };
+    s.hitForce = []() { return fakeCore.hitForce; };
+    s.selectedBall = []() { return fakeCore.selectedBall; };
+    s.requestRedraw = []() { ++fakeCore.redraws; };
+    s.ignoreInput = []() { ++fakeCore.inputIgnores; };
+    s.skipRules = []() { ++fakeCore.rulesSkips; };
+    coreServices = s;
+  }
+  ~FakeCoreScope() { coreServices = saved_; }
+  FakeCoreScope(const FakeCoreScope&) = delete;
+  FakeCoreScope& operator=(const FakeCoreScope&) = delete;
+
+ private:
+  CoreServices saved_;
+};
+
+// The same with no services at all: every entry null.
+class NoCoreServicesScope {
+ public:
+  NoCoreServicesScope() : saved_(coreServices) { coreServices = CoreServices{}; }
+  ~NoCoreServicesScope() { coreServices = saved_; }
+  NoCoreServicesScope(const NoCoreServicesScope&) = delete;
+  NoCoreServicesScope& operator=(const NoCoreServicesScope&) = delete;
+
+ private:
+  CoreServices saved_;
+};
 
 inline void SetupTable(int kind, int preset = PRESET_DEFAULT) {
   tableKind = kind;

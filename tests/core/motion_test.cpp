@@ -134,22 +134,20 @@ TEST(StateRing, InterpolationMovesTableBallsAndFlagsMotion) {
 }
 }  // namespace
 
-#include "game/game.h"
-#include "rules/rules.h"
 
 namespace {
 TEST(TravelLimit, StopsAtCushionOrBallUnlessAmplified) {
   SetupTable(TABLE_CHAMP_POOL);
   BallState two[2] = {RestingBall(0, 0), RestingBall(0, 10)};
   PutBallsOnTable(two, 2);
-  selectedBall = 0;
-  matchState.mouseModifier = 0;
+  FakeCoreScope fakes;
+  fakeCore.selectedBall = 0;
   const double toBall = BallTravelLimit(0.0, 1.0);
   EXPECT_NEAR(toBall, 8.0, 1e-9);
-  matchState.mouseModifier = 2;
+  fakeCore.mouseModifier = 2;
   const double amplified = BallTravelLimit(0.0, 1.0);
   EXPECT_NEAR(amplified, cushionLines.cushionLinePosZ, 1e-9);
-  matchState.mouseModifier = 0;
+  fakeCore.mouseModifier = 0;
   // Across the table through the side pocket's mouth: the pocket stops it first.
   EXPECT_NEAR(BallTravelLimit(1.0, 0.0), tableGeometry.tableHalfWidth, 1e-9);
 }

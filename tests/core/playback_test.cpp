@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/game_clock.h"
 #include "core_fixture.h"
-#include "game/game.h"
-#include "media/media.h"
-#include "rules/rules.h"
 
 namespace {
 uint32_t fakeMillis = 0;
@@ -16,30 +14,23 @@ class PlaybackTest : public ::testing::Test {
     clockTimeSource = FakeTime;
     fakeMillis = 1000;
     ClockReset();
-    effectsOn = 1;
-    pendingSoundCount = 0;
     finishShotF = 0;
     silentSimulationF = 0;
     skipRotationF = 0;
     playbackMode = 0;
     RackBalls(16, 0.01);
-    matchState.aimDirection[0] = 0.0;
-    matchState.aimDirection[1] = 0.0;
-    matchState.aimDirection[2] = -1.0;
-    matchState.tipOffsetX = 0.0;
-    matchState.tipOffsetY = 0.0;
-    matchState.cueElevation = 0.0;
-    matchState.strokeSpeed = 300.0;
+    fakeCore.cue.aimDirection[2] = -1.0;
+    fakeCore.cue.strokeSpeed = 300.0;
   }
   void TearDown() override {
     finishShotF = 0;
     silentSimulationF = 1;
-    effectsOn = 0;
   }
   void Tick(uint32_t ms) {
     fakeMillis += ms;
     ClockTick();
   }
+  FakeCoreScope fakes;
 };
 
 TEST_F(PlaybackTest, RewindTakesAtMostOneSecond) {
@@ -67,17 +58,17 @@ TEST_F(PlaybackTest, RewindTakesAtMostOneSecond) {
 TEST_F(PlaybackTest, RewindRefusedAfterTheRingWrapped) {
   rewindUnavailableF = 0;
   EventBufSize = 255;
-  skipRulesF = 0;
   EXPECT_EQ(StartPlayback(2), 1);
-  EXPECT_EQ(skipRulesF, 1);
+  EXPECT_EQ(fakeCore.rulesSkips, 1);
 }
 
 TEST_F(PlaybackTest, LiveShotPlaysToRestWithSoundsAtTheirPlayTimes) {
   stateTimes[1] = 2000.0;  // left over from an earlier shot
   ASSERT_EQ(StartPlayback(1), 0);
-  ASSERT_GE(pendingSoundCount, 1);
-  for (int i = 0; i < pendingSoundCount; ++i) EXPECT_EQ(pendingSounds[i].delay, 1);  // strike sounds: now
-  const int strikeSounds = pendingSoundCount;
+  const std::vector<FakeCore::Sound>& sounds = fakeCore.sounds;
+  ASSERT_GE(sounds.size(), 1u);
+  for (const FakeCore::Sound& s : sounds) EXPECT_EQ(s.delay, 1);  // strike sounds: now
+  const size_t strikeSounds = sounds.size();
   int frames = 0;
   while (playbackMode == 1 && frames < 2000) {
     Tick(16);
@@ -87,11 +78,11 @@ TEST_F(PlaybackTest, LiveShotPlaysToRestWithSoundsAtTheirPlayTimes) {
   }
   EXPECT_EQ(playbackMode, 0);
   EXPECT_EQ(shotInProgressF, 0);
-  EXPECT_GT(pendingSoundCount, strikeSounds);
-  for (int i = strikeSounds; i < pendingSoundCount; ++i) {
-    EXPECT_GE(pendingSounds[i].delay, 1);
-    EXPECT_LT(pendingSounds[i].delay, 20000);
-    EXPECT_LE(pendingSounds[i].volume, 0);
+  EXPECT_GT(sounds.size(), strikeSounds);
+  for (size_t i = strikeSounds; i < sounds.size(); ++i) {
+    EXPECT_GE(sounds[i].delay, 1);
+    EXPECT_LT(sounds[i].delay, 20000);
+    EXPECT_LE(sounds[i].volume, 0);
   }
   for (int b = 0; b < 16; ++b) EXPECT_TRUE(balls[b].phase == PHASE_REST || balls[b].phase == PHASE_OFF_TABLE);
 }
@@ -104,7 +95,7 @@ TEST_F(PlaybackTest, FinishingAShotShowsTheEndAtOnceWithoutSounds) {
   EXPECT_EQ(shotComputedF, 1);
   AdvancePlayback();
   EXPECT_EQ(playbackMode, 0);
-  EXPECT_EQ(pendingSoundCount, 0);
+  EXPECT_TRUE(fakeCore.sounds.empty());
   for (int b = 0; b < 16; ++b) EXPECT_TRUE(balls[b].phase == PHASE_REST || balls[b].phase == PHASE_OFF_TABLE);
 }
 
@@ -120,25 +111,25 @@ TEST_F(PlaybackTest, NothingNewIsShownWithinATenthOfTheNewestStep) {
 }
 
 TEST(SoundCues, PocketDropsOfDifferentSpeedsKeepTheirOffsets) {
-  effectsOn = 1;
+  FakeCoreScope fakes;
+  const std::vector<FakeCore::Sound>& sounds = fakeCore.sounds;
   silentSimulationF = 0;
   finishShotF = 0;
-  pendingSoundCount = 0;
   nextStateSlot = 2;
   stateTimes[2] = 10.0;
   ClockClearTicks();
   QueuePocketSound(10.0);   // slot 7, +200 ms
   QueuePocketSound(400.0);  // slot 12, +0 ms
-  ASSERT_EQ(pendingSoundCount, 2);
-  EXPECT_EQ(pendingSounds[0].slot, 7);
-  EXPECT_EQ(pendingSounds[1].slot, 12);
-  EXPECT_EQ(pendingSounds[0].delay - pendingSounds[1].delay, 200);
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0].slot, 7);
+  EXPECT_EQ(sounds[1].slot, 12);
+  EXPECT_EQ(sounds[0].delay - sounds[1].delay, 200);
   QueueClickSound(1e300);  // any impact value stays in range
-  EXPECT_EQ(pendingSounds[2].slot, 4);
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_EQ(sounds[2].slot, 4);
   silentSimulationF = 1;
   QueueRailSound(5.0);
-  EXPECT_EQ(pendingSoundCount, 3);
-  effectsOn = 0;
+  EXPECT_EQ(sounds.size(), 3u);
 }
 }  // namespace
 
@@ -190,5 +181,108 @@ TEST_F(PlaybackTest, PassSizeAdaptsToTheFrameBudget) {
   EXPECT_EQ(loopLimit, 2);
   clockTimeSource = FakeTime;
   loopLimit = 5;
+}
+}  // namespace
+
+namespace {
+// A rewind raises the game's flags through the table, and the carom games colour the cue ball
+// of the player whose shot is rewound.
+TEST_F(PlaybackTest, RewindAsksTheGameAndTheRulesThroughTheTable) {
+  struct Case { int16_t type; int player; std::vector<int> wantColours; } cases[] = {
+      {TALLY_GAME_THREE_CUSHION, 1, {1}}, {TALLY_GAME_ONE_CUSHION, 0, {0}}, {GAME_TYPE_NINE_BALL, 1, {}}};
+  for (const Case& c : cases) {
+    fakeCore = FakeCore{};
+    gameType = c.type;
+    fakeCore.backupPlayer = c.player;
+    rewindUnavailableF = 0;
+    EventBufSize = 10;
+    playedF = 0;
+    stateSlot = 0;
+    stateRecordIndex = 0;
+    stateTimes[0] = 0.0;
+    ASSERT_EQ(StartPlayback(2), 0);
+    EXPECT_EQ(fakeCore.rulesSkips, 1);
+    EXPECT_EQ(fakeCore.caromColours, c.wantColours) << c.type;
+    Tick(2000);
+    AdvancePlayback();
+    EXPECT_EQ(playbackMode, 0);
+    EXPECT_EQ(fakeCore.inputIgnores, 1);
+    EXPECT_EQ(fakeCore.redraws, 1);
+  }
+  gameType = GAME_TYPE_NINE_BALL;
+}
+
+TEST_F(PlaybackTest, ScratchedCueBallGoesToTheKitchenOnceTheShotEnds) {
+  shotInProgressF = 1;
+  balls[0].phase = PHASE_OFF_TABLE;
+  EXPECT_EQ(PlaybackDone(), 0);
+  EXPECT_EQ(fakeCore.kitchenPuts, 0);
+  shotInProgressF = 0;
+  cueBallScratchedF = 0;
+  EXPECT_EQ(PlaybackDone(), 1);
+  EXPECT_EQ(cueBallScratchedF, 1);
+  EXPECT_EQ(fakeCore.kitchenPuts, 1);
+  balls[0].phase = PHASE_REST;
+  cueBallScratchedF = 0;
+  EXPECT_EQ(PlaybackDone(), 1);
+  EXPECT_EQ(fakeCore.kitchenPuts, 1);
+}
+
+// The planned stroke is played as it stands and written back as the match state's cue, with
+// the cue frame along the aim; the preview plays the hit force and stores it as the speed.
+TEST_F(PlaybackTest, RecordedAndPreviewStrokesWriteTheCueThroughTheTable) {
+  PlannedStroke stroke{};
+  stroke.speed = 120.0;
+  stroke.elevation = 0.1;
+  stroke.tipX = 0.2;
+  stroke.tipY = -0.3;
+  stroke.aimX = 0.6;
+  stroke.aimZ = -0.8;
+  StartShotFromRecord(stroke);
+  ASSERT_EQ(fakeCore.writtenCues.size(), 1u);
+  const CueFrame& w = fakeCore.writtenCues[0];
+  EXPECT_EQ(w.tipOffsetX, -0.2);
+  EXPECT_EQ(w.tipOffsetY, -0.3);
+  EXPECT_EQ(w.cueElevation, 0.1);
+  EXPECT_EQ(w.strokeSpeed, 120.0);
+  EXPECT_EQ(w.aimDirection[0], -0.6);
+  EXPECT_EQ(w.aimDirection[2], 0.8);
+  EXPECT_EQ(w.cueBack[0], -0.6);
+  EXPECT_EQ(w.cueSide[0], 0.8);
+  EXPECT_EQ(w.cueSide[2], 0.6);
+  EXPECT_EQ(w.cueUp[1], -1.0);
+  // Side spin and elevation turn the ball a little off the aim.
+  EXPECT_NEAR(stateQueue[0].dir[0], 0.6, 0.02);
+  EXPECT_NEAR(stateQueue[0].dir[2], -0.8, 0.02);
+  EXPECT_GT(stateQueue[0].speed, 0.0);
+
+  fakeCore.hitForce = 45.0;
+  StartPreviewShot();
+  EXPECT_EQ(fakeCore.strokeSpeeds, std::vector<double>{45.0});
+  EXPECT_NEAR(stateQueue[0].dir[0], 0.6, 0.02);  // aimed from the cue written above
+  EXPECT_GT(stateQueue[0].speed, 0.0);
+}
+
+// With nothing installed the core still plays a shot: a zero stroke, silence, no flags.
+TEST(CoreAlone, ShotsAndRewindsRunWithAnEmptyTable) {
+  SetupTable(TABLE_CHAMP_POOL);
+  NoCoreServicesScope none;
+  RackBalls(16, 0.01);
+  silentSimulationF = 0;
+  finishShotF = 1;
+  ASSERT_EQ(StartPlayback(1), 0);
+  ComputeShotEvents();
+  AdvancePlayback();
+  EXPECT_EQ(playbackMode, 0);
+  for (int b = 0; b < 16; ++b) EXPECT_EQ(balls[b].phase, PHASE_REST);
+  rewindUnavailableF = 0;
+  gameType = TALLY_GAME_THREE_CUSHION;
+  EXPECT_EQ(StartPlayback(2), 0);
+  gameType = GAME_TYPE_NINE_BALL;
+  EXPECT_EQ(BallTravelLimit(0.0, 1.0), 0.0);  // no ball held
+  finishShotF = 0;
+  silentSimulationF = 1;
+  playbackMode = 0;
+  shotInProgressF = 0;
 }
 }  // namespace

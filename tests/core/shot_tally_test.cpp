@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "rules/rules.h"
 
 namespace {
 // Puts the given states in the current step and the given pairs in the event list.
@@ -20,13 +19,13 @@ class ShotTallyTest : public ::testing::Test {
   void SetUp() override {
     SetupTable(TABLE_CHAMP_POOL);
     shotTally = ShotTally{};
-    gameType = GAME_EIGHT_BALL;
-    matchState.shotFlags = 0;
+    gameType = GAME_TYPE_EIGHT_BALL;
     states[0] = MovingBall(0, 0, 1, 0, 10, PHASE_ROLLING);
     states[1] = RestingBall(5, 0);
     states[2] = RestingBall(8, 8);
   }
   BallState states[3];
+  FakeCoreScope fakes;
 };
 
 TEST_F(ShotTallyTest, ScratchWithoutContact) {
@@ -57,7 +56,7 @@ TEST_F(ShotTallyTest, ContactPointsStopAt256) {
 }
 
 TEST_F(ShotTallyTest, OneRailBanksCountOnlyOffTheFarRails) {
-  gameType = GAME_BANK_POOL;
+  gameType = TALLY_GAME_BANK_POOL;
   struct Case { EventCode rail; int pocket; uint8_t wantBank; } cases[] = {
       {EVENT_CUSHION_POS_X, 3, 0},  // the cushion that meets pocket 3
       {EVENT_CUSHION_NEG_X, 3, 1},  // the opposite long cushion
@@ -78,7 +77,7 @@ TEST_F(ShotTallyTest, OneRailBanksCountOnlyOffTheFarRails) {
 }
 
 TEST_F(ShotTallyTest, ThreeCushionRailsWhileRollingAndInTheAir) {
-  gameType = GAME_THREE_CUSHION;
+  gameType = TALLY_GAME_THREE_CUSHION;
   Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
   Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
   EXPECT_EQ(shotTally.railCount, 2);  // twice on the cloth: two rails
@@ -105,7 +104,7 @@ TEST_F(ShotTallyTest, PocketPieceContactsCountAsTableContacts) {
 
 namespace {
 TEST_F(ShotTallyTest, HonoluluKickOffARailThatBanksIntoThePocket) {
-  gameType = GAME_HONOLULU;
+  gameType = TALLY_GAME_HONOLULU;
   struct Case { EventCode rail; int pocket; uint8_t wantKick; } cases[] = {
       {EVENT_CUSHION_NEG_X, 3, 1},  // the far long cushion
       {EVENT_CUSHION_POS_X, 3, 0},  // the cushion beside pocket 3
@@ -118,6 +117,28 @@ TEST_F(ShotTallyTest, HonoluluKickOffARailThatBanksIntoThePocket) {
     Step(states, 3, {{1, EVENT_POCKET_FIRST + c.pocket}});
     EXPECT_EQ(shotTally.kickBall, c.wantKick) << c.rail;
     EXPECT_EQ(shotTally.pocketOfBall[1], c.pocket);
+  }
+}
+}  // namespace
+
+namespace {
+// Ball in hand behind the head string: the first object ball hit must lie beyond it.
+TEST_F(ShotTallyTest, BehindTheHeadStringTheFirstBallMustLieBeyondIt) {
+  const double headString = -tableGeometry.tableHalfLength / 2;
+  struct Case { uint8_t flags; double ballZ; uint8_t want; } cases[] = {
+      {SHOT_FLAG_BEHIND_HEAD_STRING, headString + 5, 1},
+      {SHOT_FLAG_BEHIND_HEAD_STRING, headString - 5, 0},
+      {0, headString + 5, 0},
+  };
+  for (const Case& c : cases) {
+    shotTally = ShotTally{};
+    fakeCore.shotFlags = c.flags;
+    states[1] = RestingBall(5, c.ballZ);
+    Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
+    EXPECT_EQ(shotTally.headStringBallF, 0);
+    Step(states, 3, {{0, 1}});
+    EXPECT_EQ(shotTally.firstBallHit, 1);
+    EXPECT_EQ(shotTally.headStringBallF, c.want) << int(c.flags) << " " << c.ballZ;
   }
 }
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core_fixture.h"
-#include "media/media.h"
 
 namespace {
 const double kTowardMinusX[3] = {-1.0, 0.0, 0.0};  // normal of the +x cushion, pointing at the table
@@ -161,9 +160,8 @@ TEST(MeshResponse, VertexFrictionTurnsSpinTowardRolling) {
 namespace {
 TEST(PocketResponse, BallRollsIntoThePocketWhereItCrossesTheDropCircle) {
   SetupTable(TABLE_CHAMP_POOL);
-  effectsOn = 1;
+  FakeCoreScope fakes;
   silentSimulationF = 0;
-  pendingSoundCount = 0;
   const double* q = cushionLines.predictPocketCentres[5];
   BallState s = MovingBall(q[0] - 10, 0, 1, 0, 20, PHASE_ROLLING);
   LoadStepZero(&s, 1);
@@ -173,10 +171,9 @@ TEST(PocketResponse, BallRollsIntoThePocketWhereItCrossesTheDropCircle) {
   const BallState& after = stateQueue[stateRecordIndex];
   EXPECT_EQ(after.phase, PHASE_OFF_TABLE);
   EXPECT_NEAR(after.pos[0], q[0] - 2.25, 1e-9);
-  ASSERT_EQ(pendingSoundCount, 1);
-  EXPECT_GE(pendingSounds[0].slot, 7);
-  EXPECT_LE(pendingSounds[0].slot, 12);
+  ASSERT_EQ(fakeCore.sounds.size(), 1u);
+  EXPECT_GE(fakeCore.sounds[0].slot, 7);
+  EXPECT_LE(fakeCore.sounds[0].slot, 12);
   silentSimulationF = 1;
-  effectsOn = 0;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/ddraw.h"
 #include "media/movie_player.h"
 #include "media/movies.h"
+#include "game/movie_front.h"
 #include "platform/dialog/dialog.h"
 #include "shell/window_thread.h"
 

@@ -1,0 +1,3 @@
+#pragma once
+// Fills the core's table with the sound queue, the match state, the rules and the game thread.
+void InstallCoreLinks();
