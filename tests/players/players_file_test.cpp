@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "players/players_services.h"
 #include "players_fixture.h"
 #include "shell/game_file.h"
 
@@ -212,6 +213,25 @@ TEST_F(PlayerFileOnDisk, SaveLoadAndDeleteWhenEmpty) {
   ASSERT_EQ(SavePlayerDatabase(), 1);
   EXPECT_FALSE(std::filesystem::exists(FolderFile("players.sts")));
   EXPECT_FALSE(std::filesystem::exists(FolderFile("players.sts.damaged")));
+}
+
+// Without the services the shell installs (the data folder, setting aside, the report) the
+// database lives in memory only: an existing file is neither read, replaced nor deleted.
+TEST_F(PlayerFileOnDisk, WithoutOutsideServicesNothingOnDiskIsTouched) {
+  LoadPlayerDatabase();
+  AddPlayer("Ann", 0);
+  ASSERT_EQ(SavePlayerDatabase(), 1);
+  const std::vector<uint8_t> image = ReadAll(FolderFile("players.sts"));
+  FreePlayerDatabase();
+  const PlayersServices installed = playersServices;
+  playersServices = PlayersServices{};
+  EXPECT_EQ(LoadPlayerDatabase(), 0);
+  EXPECT_EQ(GetPlayerDatabase().count, 0);
+  AddPlayer("Bob", 0);
+  EXPECT_EQ(SavePlayerDatabase(), 0);
+  playersServices = installed;
+  EXPECT_EQ(ReadAll(FolderFile("players.sts")), image);
+  EXPECT_TRUE(fileReports.empty());
 }
 
 TEST_F(PlayerFileOnDisk, UnreadableFileIsSetAsideNotOverwrittenNorDeleted) {

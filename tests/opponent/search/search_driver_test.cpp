@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "opponent/opponent_links.h"
 #include "search_fixture.h"
 
 namespace {
@@ -248,6 +249,17 @@ TEST(SearchSteps, InRemotePlayTheSharedRandomStateIsLeftAsFound) {
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
   EXPECT_EQ(randomState, 0xC0FFEEu);
   playMode = PLAY_COMPUTER;
+}
+
+// Without the game's services (cue clearance, play-state flags, status panel) the search still
+// answers with a stroke.
+TEST(SearchSteps, WithoutOutsideServicesTheSearchStillPlansAStroke) {
+  const OpponentLinks installed = opponentLinks;
+  opponentLinks = OpponentLinks{};
+  OpenNineBallTable();
+  EXPECT_EQ(RunSearch(), PLAN_STROKE_READY);
+  EXPECT_TRUE(std::isfinite(plannedStroke.speed) && plannedStroke.speed > 0.0);
+  opponentLinks = installed;
 }
 
 TEST(SearchSteps, TheDemoSecondSeatPlansWithItsOwnOpponent) {
