@@ -6,6 +6,7 @@
 #include <string>
 
 #include "media/media.h"
+#include "media/media_local.h"
 #include "media/wave_file.h"
 
 namespace {

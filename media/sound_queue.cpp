@@ -1,6 +1,7 @@
 // The delayed sound-effect queue: events wait in a pending list until the next clock tick
 // moves them into voices, whose delays the ticks count down to the moment they sound.
 #include "media/sound_queue.h"
+#include "media/media_local.h"
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include "media/media.h"
 #include "media/sound_objects.h"
 #include "media/sound_queue.h"
+#include "media/media_local.h"
 #include "media/wave_file.h"
 
 class SoundFixture : public testing::Test {

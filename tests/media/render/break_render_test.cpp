@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "core/game_clock.h"
 #include "media/media.h"
+#include "media/media_local.h"
 #include "media/sound_objects.h"
 #include "media/wave_file.h"
 #include "rules/rules.h"
