@@ -1,5 +1,6 @@
 // Drawing an image centred on the screen: the splash and title screens of the introduction.
 #include "display/bmp_image.h"
+#include "display/display_local.h"
 #include "display/gfx.h"
 #include "display/pixel_ops.h"
 #include "host/host.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/bmp_codec.h"
+#include "display/display_local.h"
 #include "platform/registry/registry.h"
 #include "display/ddraw.h"
 

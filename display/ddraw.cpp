@@ -1,6 +1,7 @@
 // The display device: driver choice, modes, surface chains, palette and colour table, locks,
 // device contexts, fills, blits and presenting a frame.
 #include "display/ddraw.h"
+#include "display/display_local.h"
 
 #include <algorithm>
 #include <cstring>

@@ -28,83 +28,46 @@ constexpr int SURFACE_MODE_DOUBLE = 0x100;
 constexpr int SURFACE_MODE_DOUBLE_SYSTEM = 0x101;
 constexpr int SURFACE_MODE_WINDOW = 16;
 constexpr int SURFACE_MODE_WINDOW_PLAIN = 17;
-constexpr int SURFACE_MODE_FLIP_BIT = 0x100;
 
-constexpr int PALETTE_FIRST_OWN = 10;   // entries 10..245 are the program's
-constexpr int PALETTE_LAST_OWN = 245;
 
 // Device objects (released by DDTerm). dd and BackBuffer are exported for the plug-ins.
 extern "C" DDObject* dd;
 extern "C" DDSurface* BackBuffer;
 extern DDSurface* FrontBuffer;
-extern DDPalette* ddPalette;
-extern DDClipper* ddClipper;
 
 extern int surfaceMode;
 extern int fullScreen;
 extern int screenWidth, screenHeight;
 extern int modeWidth, modeHeight;
-extern int modeRequest[4];
-extern int setModeError;
-extern int coopLevelError;
 extern uint8_t DDCanBlitFromFrontBufferF;
 extern uint8_t secondaryDeviceF;
-extern uint8_t force16BppF;
 extern uint8_t trySecondaryDisplay;
-extern DDSurfaceDesc surfaceDesc;
-extern DDSurface* lockedSurface;
-extern DDSurface* lockedBitmapSurface;
-extern int allocDC;
-extern GdiDC* lastSurfaceDC;
-extern GfxRect presentRect;
 extern uint8_t frameCaptureF;
 
 extern PixelFormat displayPixelFormat;
 extern int bitsPerPixel;
 extern uint8_t paletteRGB[256][3];
 extern uint32_t colorTable[256];
-extern DDPaletteEntry savedSystemPalette[256];
-extern uint8_t systemPaletteSavedF;
-extern int displayModeCount;
 
 // Device and modes.
-int DDInit(int desktopIs16Bit);
 int DDSetCooperativeLevel();            // window thread
 int DDEnumDisplayModes(DisplayMode* modes, int maxCount);
 int DDSetMode(int width, int height, int bitsPerPixel, int refreshRate);
 int SetDisplayMode();                   // window thread
-void DDGetPixelFormat();
-void DDTerm();
 
 // Palette and colours.
 int DDCreatePalette(const uint8_t rgb[256][3]);
-void DDSaveSystemPalette(GdiDC* dc);
 int DDSetPaletteEntries(int first, int count, const uint8_t rgb[256][3]);
 int DDRestorePalette();
 void DDSetColorTable(const uint8_t rgb[256][3]);
 
 // Locks and device contexts.
-int DDGetSurface(int surf);
-extern "C" int DDGetSameSurface(int surf);
-extern "C" int DDReleaseSurface();
-void DDUnlockAndCapture();
 int DDRestore();
-int DDGetGDISurface(int surf, GdiDC** dcOut);
-int DDReleaseGDISurface(GdiDC* dc);
-int DDCreateBitmapSurface(int width, int height, DDSurface** surfaceOut, uint32_t memoryFlags);
-int DDGetBitmapSurface(DDSurface* surface);
-int DDReleaseBitmapSurface();
 
 // Fills and copies.
 int DDClearScreen(int surf, uint32_t colour, int async);
 int DDFillRect(const GfxRect& rect, int surf, uint32_t colour, int async);
 void DDDrawPixels(const uint8_t* pixels, int x, int y, int width, int height, const uint32_t* lookup);
-int DoTheBlit(DDSurface* dest, const DDRect* destRect, DDSurface* src, const DDRect* srcRect, uint32_t flags,
-              const DDBltFx* blitFx);
-int DDBlitBitMap(DDSurface* surface, int x, int y, int width, int height, int toBack);
-int DDBlitBitMapTransparency(DDSurface* surface, int x, int y, int width, int height, int toBack);
-int DDBlitBitmapStretch_Transparency(DDSurface* surface, const DDRect& srcRect, int x, int y, int width, int height,
-                                     int toBack);
 int DDCopyFrontToBack(const GfxRect& rect);
 int DDCopyBackToFront(const GfxRect* rect);  // nullptr: the whole back buffer
 int DDCopyBackToFrontAt(const GfxRect& rect, int dx, int dy);
@@ -114,15 +77,8 @@ void DDBlitToGDI(const GfxRect& rect, int dx, int dy);
 
 // Present and the GDI surface.
 void DDSetPresentRect(const GfxRect& rect);
-int DDBlitToWindow(int fullScreenFlag);
-int DDShowFrame(int menuMode);
-void DDWaitBlit(int surf);
 int DDFlipToGDI();
 int DDFlipToGDIWithMenu();
-int DDAttachClipper(int attach);
 int DDSetClipperWindow(void* window);
 
-// Screen position of the desktop window's client area; the emulated primary surface of the
-// desktop window has it at (0, 0).
-void DDClientOrigin(int* x, int* y);
 void DDClientSize(int* width, int* height);

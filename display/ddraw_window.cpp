@@ -1,5 +1,6 @@
 // The display device's calls onto the window thread and the main window.
 #include "display/ddraw_window.h"
+#include "display/display_local.h"
 
 #include "display/ddraw.h"
 #include "display/gfx.h"

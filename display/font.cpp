@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/font_local.h"
+#include "display/display_local.h"
 #include "display/gfx.h"
 #include "display/status.h"
 #include "display/display_links.h"

@@ -1,6 +1,7 @@
 // The graphics layer: device start and end, mode switches, layout, the frame lock, bitmap
 // slots and GDI drawing on surface device contexts.
 #include "display/gfx.h"
+#include "display/display_local.h"
 
 #include <algorithm>
 #include <cstring>

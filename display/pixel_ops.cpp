@@ -1,6 +1,7 @@
 // The system's own pixel writers for 1- and 2-byte pixels, the viewport's row table and the
 // fill-method choice.
 #include "display/pixel_ops.h"
+#include "display/display_local.h"
 
 #include <algorithm>
 #include <chrono>

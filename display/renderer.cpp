@@ -1,6 +1,7 @@
 // The renderer plug-in: loading and choosing the library, and the system's wrappers of its
 // entry points with their fallback to the display device.
 #include "display/renderer.h"
+#include "display/display_local.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,7 @@
 // Loading the panel's banners, ball icons, thinking frames and background tile into bitmap
 // slots, with their colours fitted to the 8-bit palette when the display needs it.
 #include "display/status_bitmaps.h"
+#include "display/display_local.h"
 
 #include <cmath>
 #include <cstring>

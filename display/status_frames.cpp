@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display/gfx.h"
+#include "display/display_local.h"
 #include "display/status_local.h"
 #include "rules/rules.h"
 

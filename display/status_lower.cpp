@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display/display_links.h"
+#include "display/display_local.h"
 #include "display/gfx.h"
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/status_local.h"
+#include "display/display_local.h"
 #include "players/players.h"
 #include "resources/strings.h"
 #include "rules/rules.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "display/display_local.h"
 #include "display/display_links.h"
 #include "display/gfx.h"
 #include "display/status_bitmaps.h"

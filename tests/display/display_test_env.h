@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/ddraw.h"
+#include "display/display_local.h"
 #include "display/gfx.h"
 #include "platform/ddraw/presenter.h"
 #include "display/renderer.h"

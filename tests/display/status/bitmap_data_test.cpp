@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/bmp_image.h"
+#include "display/display_local.h"
 #include "display/ddraw.h"
 
 namespace {

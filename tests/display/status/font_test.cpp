@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/font_local.h"
+#include "display/display_local.h"
 #include "display/gfx.h"
 #include "display/status_local.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/status_local.h"
+#include "display/display_local.h"
 
 struct FakeFontMetrics {
   int charWidth[SCREEN_FONT_COUNT];

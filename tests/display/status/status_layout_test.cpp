@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/status_local.h"
+#include "display/display_local.h"
 #include "remote/remote.h"
 #include "status_fake.h"
 

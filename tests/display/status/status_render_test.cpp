@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "display/display_local.h"
 #include "display/bmp_codec.h"
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"

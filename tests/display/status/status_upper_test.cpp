@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "display/display_local.h"
 #include "display/status_bitmaps.h"
 #include "display/status_local.h"
 #include "players/players.h"
