@@ -1,7 +1,11 @@
 #pragma once
 // What only the display itself uses of the device and the graphics layer: the device's own
 // state, its locks, device contexts and blits, and the bitmap slots.
+#include <string>
+
 #include "display/gfx.h"
+#include "display/pixel_ops.h"
+#include "display/renderer.h"
 
 constexpr int SURFACE_MODE_FLIP_BIT = 0x100;
 constexpr int PALETTE_FIRST_OWN = 10;   // entries 10..245 are the program's
@@ -102,3 +106,19 @@ void GfxForeStringGDI(const char* text, int x, int y, COLORREF colour, int fontI
 void GfxStringGDI(const char* text, int x, int y, COLORREF backColour, COLORREF textColour, int fontIndex,
                   uint32_t alignment);
 void TextColor(GdiDC* dc, COLORREF colour);
+
+// The renderer plug-in's loader and lock.
+constexpr int RENDERER_ENTRY_COUNT = 33;
+
+extern int frameBufferLockedF;
+// The shared-library file of a plug-in name: "rendsoft.dll" -> "librendsoft.so".
+std::string RendererLibraryFile(const char* fileName);
+void* DrvAlloc(uint32_t size);
+void DrvFree(void* block);
+FrameBufferInfo* RndLockSameFrameBuffer(int front);
+void SetFallbackFrameBuffer(void* pixels, int pitch, int width, int height);
+
+// The pixel writers' fill method and raster tables.
+extern int fillMethod;
+int ChooseFillMethod(uint8_t* scratch);
+void InitRasterTables();

@@ -8,7 +8,7 @@
 #include "display/font_local.h"
 #include "display/display_local.h"
 #include "display/gfx.h"
-#include "display/status.h"
+#include "display/status_local.h"
 #include "display/display_links.h"
 #include "resources/strings.h"
 #include "platform/log/debug_log.h"

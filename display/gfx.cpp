@@ -9,7 +9,7 @@
 #include "display/display_links.h"
 #include "display/font.h"
 #include "display/renderer.h"
-#include "display/status.h"
+#include "display/status_local.h"
 #include "host/host.h"
 #include "platform/ddraw/presenter.h"
 #include "platform/log/debug_log.h"

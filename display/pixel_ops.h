@@ -23,14 +23,11 @@ extern int viewportWidth, viewportHeight;
 extern PixelOps pixelOps;
 extern uint8_t** scanLines;
 extern int scanLineCount;
-extern int fillMethod;
 
 void InstallPixelOps(int bytesPerPixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
 void BuildScanLineTable(int pitch, int rowCount, uint8_t* first);
-int ChooseFillMethod(uint8_t* scratch);
 // The vote of ChooseFillMethod from measured pass times (pass 0 is the warm-up).
 int FillMethodVote(const uint32_t fourByte[], const uint32_t eightByte[], int passes);
-void InitRasterTables();
 // The drawing passes' precision switch: the default double-precision nearest mode is kept on
 // this platform (no control-word changes), so both only document the bracket.
 void SetDrawingPrecision();

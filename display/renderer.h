@@ -6,8 +6,6 @@
 
 #include "display/render_plugin.h"
 
-constexpr int RENDERER_ENTRY_COUNT = 33;
-
 struct ViewportRect {
   int left, top, width, height;
 };
@@ -17,28 +15,21 @@ extern uint8_t hardwareRendererActiveF;
 extern uint8_t hardwareRendererFoundF;
 extern uint8_t compatibleHardwareFoundF;
 extern uint8_t softwareOnly;
-extern int frameBufferLockedF;
 // Folder searched for the plug-in libraries; empty means the current directory.
 extern std::string rendererFolder;
 
 DrvInfo* SelectRenderer(int ignored0, int ignored1, int requestedBitsPerPixel);
 DrvInfo* LoadRendererDll(const char* fileName, int ignored, int requestedBitsPerPixel);
-// The shared-library file of a plug-in name: "rendsoft.dll" -> "librendsoft.so".
-std::string RendererLibraryFile(const char* fileName);
 int RendererLoaded();
 
-void* DrvAlloc(uint32_t size);
-void DrvFree(void* block);
 void DrvClose();
 int DrvSetMode(int width, int height, int bitsPerPixel, int greenWidth);
 int DrvSetWindowRes(int width, int height);
 void DrvTerm();
 
 FrameBufferInfo* RndLockFrameBuffer(int front);
-FrameBufferInfo* RndLockSameFrameBuffer(int front);
 void RndUnlockFrameBuffer();
 void RndSwapBuffers(int copyInsteadOfFlip);
-void SetFallbackFrameBuffer(void* pixels, int pitch, int width, int height);
 void RndBufferSetup(void* pixels, int pitch, const ViewportRect& view);
 int GetBitsPerPixel();
 

@@ -7,6 +7,28 @@
 #include "display/font.h"
 #include "display/status.h"
 
+constexpr int STATUS_TEXT_LEN = 64;       // every panel text buffer and side name
+constexpr int GAME_TYPE_NAME_COUNT = 21;  // game types 0..20
+constexpr int EIGHT_BALL_RULE_COUNT = 4;  // BCA, Bar, Pub, APA
+
+// Game names by game type and the 8-ball rule names, loaded by StatusLoadTexts.
+extern char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN];
+extern char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN];
+
+// Field updates of the flag words and refresh of one band.
+void StatusInvalidateLower();
+void StatusShowPushOutActive();
+void StatusShowCalledSafety();
+void StatusShowFreeShot();
+// Hooks at turn start and timer restart: they do nothing.
+void StatusRedrawHook();
+void StatusTimerHook();
+// which: 1 upper, 2 lower, 3 both.
+void StatusBlitToFront(int which);
+// Layout. StatusSplitClientArea takes the panels and the chat rows off rect (the 3D view).
+void StatusSplitClientArea(GfxRect& rect, const GfxRect& origin);
+void StatusLayout();
+
 // Panel colours: palette-relative COLORREF values.
 constexpr COLORREF STATUS_COLOUR_ACTIVE = 0x02FFFFFF;   // side to shoot, fields, flag words
 constexpr COLORREF STATUS_COLOUR_OTHER = 0x02808080;    // the other side
