@@ -3,12 +3,8 @@
 
 struct GdiFont;
 
-constexpr int FONT_STATUS = 0;         // the status font
-constexpr int FONT_STATUS_MEDIUM = 1;  // the status font 2 pixels taller
-constexpr int FONT_STATUS_LARGE = 2;   // the status font 6 pixels taller
-constexpr int FONT_CHAT = 3;           // the chat font
-constexpr int FONT_DEFAULT = 4;        // "MS Sans Serif", 8 points
-constexpr int SCREEN_FONT_COUNT = 5;
+// The index of the chat font among the screen fonts.
+constexpr int FONT_CHAT = 3;
 
 constexpr int FONT_FACE_LEN = 64;
 
@@ -36,9 +32,6 @@ constexpr int FONT_WEIGHT_NORMAL = 400;
 // The chat font's size range in points.
 constexpr int CHAT_FONT_MIN_POINTS = 4;
 constexpr int CHAT_FONT_MAX_POINTS = 64;
-
-// The font handles, indexed by FONT_STATUS ... FONT_DEFAULT.
-extern GdiFont* screenFonts[SCREEN_FONT_COUNT];
 
 extern FontPrefs statusFontPrefs;
 extern FontPrefs chatFontPrefs;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "display/display_links.h"
-#include "display/font.h"
+#include "display/font_local.h"
 #include "display/renderer.h"
 #include "display/status_local.h"
 #include "host/host.h"

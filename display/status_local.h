@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "display/ddraw.h"
-#include "display/font.h"
+#include "display/font_local.h"
 #include "display/status.h"
 
 constexpr int STATUS_TEXT_LEN = 64;       // every panel text buffer and side name
