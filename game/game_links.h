@@ -74,6 +74,9 @@ struct GameLinks {
   // Table scenes and saved games: non-zero when done.
   int (*loadTableScene)(int kind, int reloadTextures) = [](int, int) { return 0; };
   int (*restoreGameSnapshot)() = [] { return 0; };
+  void (*saveGameSnapshot)() = [] {};
+  void (*enableMenuBar)(int disable) = [](int) {};      // the movie session holds the menus
+  void (*postLoadGame)(const std::string& path) = [](const std::string&) {};
   int (*loadGame)(const char* path) = [](const char*) { return 0; };
   void (*writeAutosave)() = [] {};
 };

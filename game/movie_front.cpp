@@ -9,6 +9,7 @@
 #include "display/status.h"
 #include "game/game_loop.h"
 #include "host/game_messages.h"
+#include "game/game_links.h"
 #include "game/game_services.h"
 #include "game/movie_front.h"
 #include "media/cd_audio.h"
@@ -16,9 +17,6 @@
 #include "media/movies.h"
 #include "media/sound_objects.h"
 #include "platform/log/debug_log.h"
-#include "shell/menu_commands.h"
-#include "shell/menus.h"
-#include "shell/snapshot.h"
 #include "host/host.h"
 
 int movieShowingF = 0;
@@ -325,11 +323,11 @@ int PlayMovies(int menuId) {
     StatusInvalidate();
     return 0;
   }
-  if (!movieTryShotF) SaveGameSnapshot();
+  if (!movieTryShotF) gameLinks.saveGameSnapshot();
   CDSetPauseReason(CD_REASON_MOVIES);
   movieSessionResult = 0;
   movieSessionId = menuId;
-  EnableMenuBar(1);
+  gameLinks.enableMenuBar(1);
   return 1;
 }
 
@@ -364,11 +362,11 @@ int MovieFrame(int) {
   }
   if (movieSessionResult == 1) {
     ClearScreen();
-    EnableMenuBar(0);
+    gameLinks.enableMenuBar(0);
     DDSetColorTable(paletteRGB);
     if (bitsPerPixel == 8) DDSetPaletteEntries(0, 256, paletteRGB);
     if (movieTryShotF) {
-      PostLoadGame(positionFilePath);
+      gameLinks.postLoadGame(positionFilePath);
       PostWindowMessage(WM_KEYDOWN, VK_ESCAPE);
     } else {
       EndMovies();
@@ -381,8 +379,8 @@ int MovieFrame(int) {
   ClearScreen();
   DDSetColorTable(paletteRGB);
   if (bitsPerPixel == 8) DDSetPaletteEntries(0, 256, paletteRGB);
-  if (gameInitialisedF) RestoreGameSnapshot();
-  EnableMenuBar(0);
+  if (gameInitialisedF) gameLinks.restoreGameSnapshot();
+  gameLinks.enableMenuBar(0);
   CDClearPauseReason(CD_REASON_MOVIES);
   movieSessionResult = 1;
   PostWindowMessage(WM_USER_CLOSE_VIDEO_CONTROLLER);

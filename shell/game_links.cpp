@@ -10,6 +10,7 @@
 #include "remote/remote_services.h"
 #include "shell/autosave.h"
 #include "shell/game_file.h"
+#include "shell/menu_commands.h"
 #include "shell/menus.h"
 #include "shell/preferences.h"
 #include "shell/registry_prefs.h"
@@ -96,6 +97,9 @@ void InstallGameLinks() {
   LinkPreferences(gameLinks);
   gameLinks.loadTableScene = LoadTableScene;
   gameLinks.restoreGameSnapshot = RestoreGameSnapshot;
+  gameLinks.saveGameSnapshot = SaveGameSnapshot;
+  gameLinks.enableMenuBar = EnableMenuBar;
+  gameLinks.postLoadGame = PostLoadGame;
   gameLinks.loadGame = LoadGame;
   gameLinks.writeAutosave = WriteAutosave;
 }
