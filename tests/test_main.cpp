@@ -8,7 +8,9 @@
 #include <string>
 #include <system_error>
 
+#ifdef BZ_TEST_PACE_CLOCK
 #include "platform/ddraw/frame_pacing.h"
+#endif
 #ifdef BZ_TEST_WHOLE_GAME
 #include "shell/service_links.h"
 #endif
@@ -38,8 +40,10 @@ void RemovePrivateHome() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
+#ifdef BZ_TEST_PACE_CLOCK
   // Waits for a display refresh take no real time: tests that draw many frames stay fast.
   DDUseVirtualPaceClock();
+#endif
 
   std::string pattern = std::string(BZ_TEST_HOME_ROOT) + "/home-XXXXXX";
   std::error_code ec;
