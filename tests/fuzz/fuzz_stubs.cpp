@@ -4,7 +4,5 @@
 #include "shell/file_report.h"
 
 int SaveGame(const char*) { return 0; }
-char primaryPlayerName[64];
-char secondaryPlayerName[64];
 std::string FileWriteFailureText(const char*, const std::string& path, int) { return path; }
 void ReportFileProblem(const std::string&) {}

@@ -22,8 +22,7 @@ int tableKind = 1;
 TableProps tableProps;
 std::atomic<uint8_t> shotInProgressF{0};
 uint8_t rewindUnavailableF = 0;
-char primaryPlayerName[PLAYER_NAME_SIZE];
-char secondaryPlayerName[PLAYER_NAME_SIZE];
+int16_t gameType = 3;
 int32_t statisticsOffF = 0;
 int snapshotDecodeF = 0;
 

@@ -11,10 +11,11 @@ cxx=$(command -v clang++-14 || command -v clang++)
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -ffp-contract=off -Wall -I.)
 
-common=(players/player_database.cpp players/players_file.cpp shell/autosave.cpp platform/files/atomic_file.cpp)
+common=(players/player_database.cpp players/players_file.cpp players/players_services.cpp
+        platform/files/atomic_file.cpp)
 "$cxx" "${flags[@]}" tests/fuzz/players_file_fuzz.cpp "${common[@]}" tests/fuzz/fuzz_stubs.cpp \
   -o "$out/players_file_fuzz"
-"$cxx" "${flags[@]}" tests/fuzz/game_file_fuzz.cpp "${common[@]}" shell/game_file.cpp \
+"$cxx" "${flags[@]}" tests/fuzz/game_file_fuzz.cpp "${common[@]}" shell/game_file.cpp shell/autosave.cpp \
   players/tournament_state.cpp rules/match_state.cpp tests/fuzz/fuzz_world.cpp \
   -o "$out/game_file_fuzz"
 
