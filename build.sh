@@ -44,7 +44,8 @@ case "$cmd" in
   test)
     install_missing
     mkdir -p build build-asan build-tsan
-    build build
+    # Warnings fail the plain build; the sanitizer builds may warn differently and do not.
+    build build -DBZ_WERROR=ON
     build build-asan -DBZ_SANITIZE=ON -DBZ_BUILD_BENCH=OFF
     build build-tsan -DBZ_SANITIZE=thread -DBZ_BUILD_BENCH=OFF
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -19,7 +19,7 @@ void CheckPairTable();
 void ResetPairTable();
 // Row and column of a ball 2000.0, and of every ball of a set.
 void ClearPairEntries(int ball);
-void ClearPairEntriesOf(BallMask balls);
+void ClearPairEntriesOf(BallMask cleared);
 // Moves the stamp on: due after entries were set, before the core returns to its caller.
 void RestampPairTable();
 

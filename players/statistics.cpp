@@ -109,66 +109,66 @@ int StatisticsCountNow() {
   return 1;
 }
 
-void CountShot(int seat, int gameType) {
+void CountShot(int seat, int type) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) Add(b->shots, 1);
+  if (GameStatsBlock* b = CountedBlock(seat, type, true)) Add(b->shots, 1);
 }
 
-void CountTurn(int seat, int gameType) {
+void CountTurn(int seat, int type) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  GameStatsBlock* b = CountedBlock(seat, gameType, true);
+  GameStatsBlock* b = CountedBlock(seat, type, true);
   if (!b) return;
   Add(b->turns, 1);
-  if (IsRunGame(gameType)) {
+  if (IsRunGame(type)) {
     int other = seat ^ 1;
-    if (GameStatsBlock* ob = PlayerStats(SeatRecord(other), gameType)) RaiseBestRun(*ob, other);
+    if (GameStatsBlock* ob = PlayerStats(SeatRecord(other), type)) RaiseBestRun(*ob, other);
     matchState.creditedBalls[seat] = 0;
   }
   pointsThisTurn = 0;
   ballsThisTurn = 0;
 }
 
-void CountBallsMade(int seat, int gameType, int n) {
+void CountBallsMade(int seat, int type, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  GameStatsBlock* b = CountedBlock(seat, gameType, true);
+  GameStatsBlock* b = CountedBlock(seat, type, true);
   if (!b) return;
   Add(b->ballsMade, n);
-  if (ballsThisTurn == 0 && n > 0 && IsBallScoringGame(gameType)) Add(b->scoringTurns, 1);
+  if (ballsThisTurn == 0 && n > 0 && IsBallScoringGame(type)) Add(b->scoringTurns, 1);
   Add(ballsThisTurn, n);
 }
 
-void CountFoul(int seat, int gameType) {
+void CountFoul(int seat, int type) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, true)) Add(b->fouls, 1);
+  if (GameStatsBlock* b = CountedBlock(seat, type, true)) Add(b->fouls, 1);
 }
 
-void CountPoints(int seat, int gameType, int n) {
+void CountPoints(int seat, int type, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  GameStatsBlock* b = CountedBlock(seat, gameType, false);
+  GameStatsBlock* b = CountedBlock(seat, type, false);
   if (!b) return;
   Add(b->points, n);
   if (pointsThisTurn == 0 && n > 0) Add(b->scoringTurns, 1);
   Add(pointsThisTurn, n);
 }
 
-void CountShotAtGameBall(int seat, int gameType) {
+void CountShotAtGameBall(int seat, int type) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallShots, 1);
+  if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallShots, 1);
 }
 
-void CountGameBallMade(int seat, int gameType) {
+void CountGameBallMade(int seat, int type) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallsMade, 1);
+  if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallsMade, 1);
 }
 
-void CountCribbagesMade(int seat, int gameType, int n) {
+void CountCribbagesMade(int seat, int type, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallsMade, n);
+  if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallsMade, n);
 }
 
-void CountCribbageChances(int seat, int gameType, int n) {
+void CountCribbageChances(int seat, int type, int n) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (GameStatsBlock* b = CountedBlock(seat, gameType, false)) Add(b->gameBallShots, n);
+  if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallShots, n);
 }
 
 void CountStrike(int seat) {
@@ -181,9 +181,9 @@ void CountSpare(int seat) {
   if (PlayerRecord* r = CountedRecord(seat)) Add(r->bowlliardsSpares, 1);
 }
 
-void RecordBowlliardsGame(int seat, int gameType) {
+void RecordBowlliardsGame(int seat, int type) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
-  GameStatsBlock* b = CountedBlock(seat, gameType, false);
+  GameStatsBlock* b = CountedBlock(seat, type, false);
   if (!b) return;
   int32_t score = matchState.scoreboard[seat];
   if (score == PERFECT_BOWLLIARDS) Add(seats[seat].record->perfectGames, 1);
@@ -228,17 +228,17 @@ void RestoreSeatStatistics() {
   }
 }
 
-int UpdateRatings(PlayerRecord* first, PlayerRecord* second, int gameType, int winner) {
+int UpdateRatings(PlayerRecord* first, PlayerRecord* second, int type, int winner) {
   PlayerDatabaseLock lock(playerDatabaseMutex);
   // The callers read the seats before this lock; a player deleted in between is not seated now.
   if (!IsSeatedRecord(first) || !IsSeatedRecord(second)) return 0;
   if (!StatisticsCountNow() || !first || !second) return 0;
-  GameStatsBlock* b0 = PlayerStats(first, gameType);
-  GameStatsBlock* b1 = PlayerStats(second, gameType);
+  GameStatsBlock* b0 = PlayerStats(first, type);
+  GameStatsBlock* b1 = PlayerStats(second, type);
   if (!b0 || !b1) return 0;
   RaiseBestRun(*b0, 0);
   RaiseBestRun(*b1, 1);
-  if (InHandicappedStraightPool(gameType)) return 0;
+  if (InHandicappedStraightPool(type)) return 0;
   Add(b0->gamesPlayed, 1);
   int32_t g0 = b0->gamesPlayed;
   Add(b1->gamesPlayed, 1);
@@ -258,7 +258,7 @@ double WinChance(int32_t a, int32_t b) {
   return a >= b ? c : -c;
 }
 
-int32_t HandicapGames(int32_t a, int32_t b, int gameType, int n) {
+int32_t HandicapGames(int32_t a, int32_t b, int type, int n) {
   if (a == b) return 0;
   int64_t hi = a > b ? a : b;
   int64_t lo = a > b ? b : a;

@@ -106,13 +106,13 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
       if (prePositionCount != BALL_SLOTS - 1) return "position before its ball records";
       MatchState next = matchStateBackup;
       MatchSettings settings = CurrentMatchSettings();
-      int16_t type = 0;
+      int16_t positionGameType = 0;
       int32_t rules = 0;
-      WireReadPosition(p, next, &type, &rules);
-      settings.gameType = type;
+      WireReadPosition(p, next, &positionGameType, &rules);
+      settings.gameType = positionGameType;
       settings.eightBallRules = rules;
       if (const char* why = MatchSettingsRangeError(settings)) return why;
-      return MatchStateRangeError(next, type);
+      return MatchStateRangeError(next, positionGameType);
     }
     case SEND_STICKVELMAG: return Within(p, 0, 1, STROKE_SPEED_LIMIT) ? nullptr : "speed out of range";
     case SEND_SHOT:

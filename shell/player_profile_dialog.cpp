@@ -81,7 +81,7 @@ constexpr ControlDef kLabels[] = {
 
 class PlayerProfileDialog : public QDialog {
  public:
-  PlayerProfileDialog(QWidget* owner, int gameType) : QDialog(owner), gameType_(gameType) {
+  PlayerProfileDialog(QWidget* owner, int type) : QDialog(owner), gameType_(type) {
     setWindowTitle(QStringLiteral("Player Profile"));
     setObjectName("PlayerProfile");
     const QFontMetrics m(font());
@@ -209,16 +209,16 @@ class PlayerProfileDialog : public QDialog {
 
 }  // namespace
 
-int PlayerProfileDlgProc(int gameType) {
+int PlayerProfileDlgProc(int type) {
   if (!QApplication::instance()) return 0;
-  PlayerProfileDialog dialog(MainWindowWidget(), gameType);
+  PlayerProfileDialog dialog(MainWindowWidget(), type);
   CenterDialog(&dialog, 0, 0);
   if (dialog.exec() != 1 || dialog.chosen() < 1) return 0;
   return dialog.chosen();
 }
 
-int RunPlayerProfileDialog(int gameType) {
-  const int chosen = PlayerProfileDlgProc(gameType);
+int RunPlayerProfileDialog(int type) {
+  const int chosen = PlayerProfileDlgProc(type);
   if (chosen < 1) return 0;
   currentOpponent = static_cast<int16_t>(chosen);
   SeatComputerOpponent(chosen);

@@ -185,9 +185,9 @@ bool WriteFont(RegKey* key, const FontValueNames& names, const FontPrefs& font) 
          WriteText(key, names.name, face);
 }
 
-void DefaultFont(FontPrefs& font, int screenWidth) {
+void DefaultFont(FontPrefs& font, int width) {
   std::snprintf(font.faceName, sizeof font.faceName, "%s", LoadStringText(STRING_FONT_NAME));
-  font.points = DefaultFontSize(screenWidth);
+  font.points = DefaultFontSize(width);
   font.weight = std::atoi(LoadStringText(STRING_FONT_WEIGHT));
   font.charSet = std::atoi(LoadStringText(STRING_FONT_CHARSET));
   font.italic = 0;
@@ -195,14 +195,14 @@ void DefaultFont(FontPrefs& font, int screenWidth) {
 
 }  // namespace
 
-int DefaultFontSize(int screenWidth) {
+int DefaultFontSize(int width) {
   int id = STRING_FONT_SIZE_SMALL;
-  if (screenWidth >= 1024) id = STRING_FONT_SIZE_LARGE;
-  else if (screenWidth == 800) id = STRING_FONT_SIZE_MEDIUM;
+  if (width >= 1024) id = STRING_FONT_SIZE_LARGE;
+  else if (width == 800) id = STRING_FONT_SIZE_MEDIUM;
   return std::atoi(LoadStringText(id));
 }
 
-void DefaultStoredPreferences(StoredPreferences& prefs, int screenWidth) {
+void DefaultStoredPreferences(StoredPreferences& prefs, int width) {
   prefs.gameRunning = 0;
   prefs.block = prefDefaults;
   prefs.fullScreen = 0;
@@ -215,8 +215,8 @@ void DefaultStoredPreferences(StoredPreferences& prefs, int screenWidth) {
   prefs.windowRect[2] = 640;
   prefs.windowRect[3] = 480;
   prefs.windowMaximized = 0;
-  DefaultFont(prefs.statusFont, screenWidth);
-  DefaultFont(prefs.chatFont, screenWidth);
+  DefaultFont(prefs.statusFont, width);
+  DefaultFont(prefs.chatFont, width);
   prefs.useDefaultKeys = 1;
   prefs.playerName[0] = '\0';
 }
@@ -289,13 +289,13 @@ int WriteStoredPreferences(RegKey* key, const StoredPreferences& p) {
 
 void FitWindowRect(int rect[4], int screenLeft, int screenTop, int screenRight, int screenBottom) {
   int width = rect[2] - rect[0], height = rect[3] - rect[1];
-  int screenWidth = screenRight - screenLeft, screenHeight = screenBottom - screenTop;
-  if (screenWidth <= 0 || screenHeight <= 0) return;
+  int areaWidth = screenRight - screenLeft, areaHeight = screenBottom - screenTop;
+  if (areaWidth <= 0 || areaHeight <= 0) return;
   if (rect[0] >= screenLeft && rect[1] >= screenTop && rect[2] <= screenRight &&
       rect[3] <= screenBottom)
     return;
-  if (width > screenWidth) width = screenWidth;
-  if (height > screenHeight) height = screenHeight;
+  if (width > areaWidth) width = areaWidth;
+  if (height > areaHeight) height = areaHeight;
   int left = rect[0], top = rect[1];
   if (left + width > screenRight) left = screenRight - width;
   if (top + height > screenBottom) top = screenBottom - height;

@@ -70,10 +70,10 @@ void StripQuotes(std::string& path) {
   if (path.back() == '"') path.pop_back();
 }
 
-std::string HandoverLine(const std::string& commandLineFile) {
-  std::string path = commandLineFile;
+std::string HandoverLine(const std::string& file) {
+  std::string path = file;
   StripQuotes(path);
-  std::string line = commandLineFile;
+  std::string line = file;
   if (!path.empty() && path.front() != '/') {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
@@ -96,7 +96,7 @@ int ServeInstanceRequest(int request) {
   }
 }
 
-int AppExists(const std::string& commandLineFile) {
+int AppExists(const std::string& file) {
   std::string folder = InstanceFolder();
   int marker = CreateInstanceMarker(folder, INSTANCE_MARKER_NAME, ServeInstanceRequest);
   if (marker == INSTANCE_MARKER_FAILED) {
@@ -111,8 +111,8 @@ int AppExists(const std::string& commandLineFile) {
   if (SendInstanceRequest(folder, INSTANCE_MARKER_NAME, INSTANCE_REQUEST_SHOW,
                           INSTANCE_REPLY_WAIT_MS) != 1)
     return 1;
-  if (commandLineFile.empty()) return 1;
-  std::string line = HandoverLine(commandLineFile);
+  if (file.empty()) return 1;
+  std::string line = HandoverLine(file);
   if (line.empty()) {
     DebugLog(0, "AppExists, file name cannot be handed over");
     return 1;

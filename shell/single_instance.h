@@ -18,9 +18,9 @@ enum : int {
   INSTANCE_REQUEST_LOAD = 'L',  // read the hand-over file and load it; 1 when it was read
 };
 
-// 1 when this start must end (another copy runs, and has been handed `commandLineFile`), 0 when
+// 1 when this start must end (another copy runs, and has been handed `file`), 0 when
 // it is the first. Called on the window thread before any window exists.
-int AppExists(const std::string& commandLineFile);
+int AppExists(const std::string& file);
 // Drops a surrounding pair of double quotes; a lone leading quote is dropped alone.
 void StripQuotes(std::string& path);
 // The first copy's side of the hand-over (WM_USER_LOAD_HANDOVER): reads the hand-over file into
@@ -30,9 +30,9 @@ int LoadHandoverFile();
 void ReleaseAppInstance();
 
 std::string HandoverFilePath();
-// The line a later start writes for `commandLineFile`: the text as given, except that a
+// The line a later start writes for `file`: the text as given, except that a
 // relative path is made absolute against this start's working folder. Empty when the text
 // cannot travel (a line break or NUL inside, or longer than HANDOVER_LINE_MAX).
-std::string HandoverLine(const std::string& commandLineFile);
+std::string HandoverLine(const std::string& file);
 // The running copy's answer to one request (runs on the window thread).
 int ServeInstanceRequest(int request);

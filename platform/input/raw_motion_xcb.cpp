@@ -42,18 +42,18 @@ class RawMotionFilter : public QAbstractNativeEventFilter {
     const int maskWords = xcb_input_raw_button_press_valuator_mask_length(raw);
     const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues_raw(raw);
     const int valueCount = xcb_input_raw_button_press_axisvalues_raw_length(raw);
-    double d[2] = {0.0, 0.0};
+    double delta[2] = {0.0, 0.0};
     int index = 0;
     for (int axis = 0; axis < maskWords * 32 && index < valueCount; ++axis) {
       if (!(mask[axis / 32] & (1u << (axis % 32)))) continue;
-      if (axis < 2) d[axis] = Fixed3232(values[index]);
+      if (axis < 2) delta[axis] = Fixed3232(values[index]);
       ++index;
     }
     // Whole counts go to the device; fractions (high-resolution mice) are carried over.
     int step[2];
     for (int i = 0; i < 2; ++i) {
-      if (!std::isfinite(d[i])) d[i] = 0.0;
-      remainder[i] += d[i];
+      if (!std::isfinite(delta[i])) delta[i] = 0.0;
+      remainder[i] += delta[i];
       step[i] = static_cast<int>(std::trunc(remainder[i]));
       remainder[i] -= step[i];
     }

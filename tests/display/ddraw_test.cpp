@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"window", 0, -1, 1, 0, SURFACE_MODE_WINDOW, 0},
                       ChainCase{"windowPlain", 0, 0, 1, 0, SURFACE_MODE_WINDOW_PLAIN, 0},
                       ChainCase{"windowNothing", 0, -1, 1, 1, 0, 1}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChainCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DisplayTest, ModeSetReplacesTheOldChainAndTermReleasesEverything) {
   ASSERT_EQ(Start(1), 0);

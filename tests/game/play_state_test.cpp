@@ -219,7 +219,9 @@ TEST_F(PlayedShotTest, AFastPushFromRestStrikesAtAFiniteSpeedWithinTheCap) {
     int moved = 0;
     for (int b = 1; b < ballCount; ++b)
       moved += std::hypot(balls[b].pos[0] - before[b].pos[0], balls[b].pos[2] - before[b].pos[2]) > 0.01;
-    if (c.breakShot) EXPECT_GT(moved, 0) << "the rack was not touched";
+    if (c.breakShot) {
+      EXPECT_GT(moved, 0) << "the rack was not touched";
+    }
   }
 }
 

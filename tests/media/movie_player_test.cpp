@@ -511,7 +511,9 @@ class MovieSync : public MoviePlayer, public ::testing::WithParamInterface<int> 
                                                            << ", its sound heard at " << heard;
       if (f == 0) continue;
       EXPECT_NEAR(heard - output.heardAt[f - 1], kPeriodMs, 1.0) << "the sound runs on without a gap or a skip";
-      if (f > 1) EXPECT_NEAR(double(shownAt[f] - shownAt[f - 1]), kPeriodMs, 1.0) << "frame " << f;
+      if (f > 1) {
+        EXPECT_NEAR(double(shownAt[f] - shownAt[f - 1]), kPeriodMs, 1.0) << "frame " << f;
+      }
     }
     // Two moments a given time apart in the file are that far apart when played.
     EXPECT_NEAR(output.heardAt[12] - output.heardAt[4], 8 * kPeriodMs, 1.0);

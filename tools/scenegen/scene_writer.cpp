@@ -161,9 +161,9 @@ bool GenScene::Write(const std::string& path) const {
   out.U8('0' + meshVariant);
   out.U8('0' + tableKind);
   out.Zero(36);
-  char version[10] = {};
-  std::snprintf(version, sizeof version, "V:%ld", this->version);
-  for (char c : version) out.U8(c);
+  char versionText[10] = {};
+  std::snprintf(versionText, sizeof versionText, "V:%ld", this->version);
+  for (char c : versionText) out.U8(c);
   out.U8(0);
   // The room scenes keep the display's palette: no entries.
   out.I16(paletteFirst);

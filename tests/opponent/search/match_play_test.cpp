@@ -347,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, OtherTables,
                                            TableCase{GAME_SIX_BALL, TABLE_BAR_POOL}, TableCase{GAME_THREE_BALL, TABLE_BAR_POOL},
                                            TableCase{GAME_FIFTEEN_BALL, TABLE_BAR_POOL}, TableCase{GAME_BOWLLIARDS, TABLE_BAR_POOL},
                                            TableCase{GAME_BASIC_POCKET, TABLE_BAR_POOL}),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                           return "type" + std::to_string(info.param.type) + "_table" + std::to_string(info.param.table);
+                         [](const ::testing::TestParamInfo<TableCase>& p) {
+                           return "type" + std::to_string(p.param.type) + "_table" + std::to_string(p.param.table);
                          });
 
 class ComputerMatchInHand : public ::testing::TestWithParam<int> {};
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(PocketGames, ComputerMatchInHand,
                                            GAME_TEN_BALL, GAME_SIX_BALL, GAME_THREE_BALL, GAME_ONE_POCKET,
                                            GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
                                            GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& p) { return std::string("type") + std::to_string(p.param); });
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, ErringComputerMatch,
                          ::testing::Values(GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION,
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, ErringComputerMatch,
                                            GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
                                            GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER,
                                            GAME_THREE_CUSHION, GAME_ONE_CUSHION),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& p) { return std::string("type") + std::to_string(p.param); });
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, ComputerMatch,
                          ::testing::Values(GAME_STRAIGHT_POOL, GAME_EIGHT_BALL, GAME_NINE_BALL, GAME_ROTATION,
@@ -383,6 +383,6 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, ComputerMatch,
                                            GAME_BANK_POOL, GAME_FIFTEEN_BALL, GAME_BASIC_POCKET, GAME_COWBOY,
                                            GAME_HONOLULU, GAME_BOWLLIARDS, GAME_CRIBBAGE, GAME_SNOOKER,
                                            GAME_THREE_CUSHION, GAME_ONE_CUSHION),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string("type") + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& p) { return std::string("type") + std::to_string(p.param); });
 
 }  // namespace

@@ -44,7 +44,9 @@ class AltEnterTest : public ::testing::Test {
     static char arg0[] = "test";
     static char* argv[] = {arg0, nullptr};
     ASSERT_TRUE(WindowAppInit(1, argv));
-    if (!MainWindowExists()) ASSERT_TRUE(CreateMainWindow("Baizeworks Parlor (TM)", {0, 0, 640, 480}, RecordKeys));
+    if (!MainWindowExists()) {
+      ASSERT_TRUE(CreateMainWindow("Baizeworks Parlor (TM)", {0, 0, 640, 480}, RecordKeys));
+    }
   }
   void SetUp() override {
     main_ = TheMainWindow();
