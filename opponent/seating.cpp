@@ -82,9 +82,9 @@ void SeatComputerOpponent(int n) {
   SeatPlayer(name, 1, PLAYER_KIND_COMPUTER);
 }
 
-void FillOpponentList(int gameType, std::vector<OpponentListEntry>& list) {
+void FillOpponentList(int type, std::vector<OpponentListEntry>& list) {
   list.clear();
-  for (int i = 0; i < opponentCount; ++i) list.push_back({i + 1, OpponentRatingFor(i, gameType)});
+  for (int i = 0; i < opponentCount; ++i) list.push_back({i + 1, OpponentRatingFor(i, type)});
   // Bubble passes over the unsorted front; a pair swaps only when the second is strictly lower.
   size_t end = list.size();
   bool swapped = true;
@@ -132,14 +132,14 @@ const char* GradeChoke(double value) { return BandText(kChoke, "Vomitter", value
 const char* GradeDistraction(double value) { return BandText(kDistraction, "Shiny Objects", value); }
 const char* GradeCaution(double value) { return BandText(kCaution, "Safety Junky", value); }
 
-bool BuildOpponentProfileTexts(int index, int gameType, OpponentProfileTexts& out) {
+bool BuildOpponentProfileTexts(int index, int type, OpponentProfileTexts& out) {
   out.caption.clear();
   out.fields.clear();
   if (index < 0 || index >= opponentCount || !opponents) return false;
   const OpponentProfile& p = opponents[index];
   out.caption = OpponentName(index);
   char rating[16];
-  std::snprintf(rating, sizeof rating, "%d", OpponentRatingFor(index, gameType));
+  std::snprintf(rating, sizeof rating, "%d", OpponentRatingFor(index, type));
   out.fields.push_back({ID_CLASS, ClassName(p.classWord)});
   out.fields.push_back({ID_RATING, rating});
   for (const GradeField& g : kGradeFields) {

@@ -109,49 +109,49 @@ int NoMatchInProgress() {
   return NoMatchInProgressFor(s.shotFlags, s.scoreboard[2], s.scoreboard[3], s.scoreboard[7]);
 }
 
-int PlayModeAllowsGame(int playMode, int gameType, int remoteSideToPlay) {
-  if (gameType < 1 || gameType > LAST_GAME_TYPE) return 0;
-  switch (playMode) {
+int PlayModeAllowsGame(int mode, int type, int remoteSideToPlay) {
+  if (type < 1 || type > LAST_GAME_TYPE) return 0;
+  switch (mode) {
     case PLAY_COMPUTER_MODE:
-      return gameType != ONE_POCKET && gameType != COWBOY && gameType != THREE_CUSHION &&
-             gameType != ONE_CUSHION;
+      return type != ONE_POCKET && type != COWBOY && type != THREE_CUSHION &&
+             type != ONE_CUSHION;
     case PLAY_REMOTE_MODE:
-      return !(remoteSideToPlay && gameType <= LAST_BUTTON_GAME);
+      return !(remoteSideToPlay && type <= LAST_BUTTON_GAME);
     case PLAY_SHARK:
-      return gameType > LAST_BUTTON_GAME;
+      return type > LAST_BUTTON_GAME;
     default:
       return 1;
   }
 }
 
-int TableAllowsGame(int tableKind, int gameType) {
-  if (gameType < 1 || gameType > LAST_GAME_TYPE) return 0;
-  bool carom = gameType == THREE_CUSHION || gameType == ONE_CUSHION;
-  if (tableKind == CAROM_TABLE) return carom || gameType > LAST_BUTTON_GAME;
+int TableAllowsGame(int kind, int type) {
+  if (type < 1 || type > LAST_GAME_TYPE) return 0;
+  bool carom = type == THREE_CUSHION || type == ONE_CUSHION;
+  if (kind == CAROM_TABLE) return carom || type > LAST_BUTTON_GAME;
   return !carom;
 }
 
-int GameAllowed(int playMode, int tableKind, int gameType, int remoteSideToPlay) {
-  return PlayModeAllowsGame(playMode, gameType, remoteSideToPlay) && TableAllowsGame(tableKind, gameType);
+int GameAllowed(int mode, int kind, int type, int remoteSideToPlay) {
+  return PlayModeAllowsGame(mode, type, remoteSideToPlay) && TableAllowsGame(kind, type);
 }
 
-int DefaultGameChoice(int playMode, int tableKind, int remoteSideToPlay) {
-  if (GameAllowed(playMode, tableKind, NINE_BALL, remoteSideToPlay)) return NINE_BALL;
+int DefaultGameChoice(int mode, int kind, int remoteSideToPlay) {
+  if (GameAllowed(mode, kind, NINE_BALL, remoteSideToPlay)) return NINE_BALL;
   for (int t = 1; t <= LAST_GAME_TYPE; ++t)
-    if (GameAllowed(playMode, tableKind, t, remoteSideToPlay)) return t;
+    if (GameAllowed(mode, kind, t, remoteSideToPlay)) return t;
   return 0;
 }
 
-int TableAllowsPlayMode(int tableKind, int playMode) {
-  return !(tableKind == CAROM_TABLE && (playMode == PLAY_COMPUTER_MODE || playMode == PLAY_SHARK));
+int TableAllowsPlayMode(int kind, int mode) {
+  return !(kind == CAROM_TABLE && (mode == PLAY_COMPUTER_MODE || mode == PLAY_SHARK));
 }
 
-int GoalMarker(int gameType) {
-  return gameType == STRAIGHT_POOL || gameType == THREE_CUSHION || gameType == ONE_CUSHION ? gameType : 2;
+int GoalMarker(int type) {
+  return type == STRAIGHT_POOL || type == THREE_CUSHION || type == ONE_CUSHION ? type : 2;
 }
 
-int DefaultPointsGoal(int gameType) {
-  switch (gameType) {
+int DefaultPointsGoal(int type) {
+  switch (type) {
     case STRAIGHT_POOL: return 100;
     case THREE_CUSHION: return 15;
     case ONE_CUSHION: return 25;
@@ -159,7 +159,7 @@ int DefaultPointsGoal(int gameType) {
   }
 }
 
-int ShotClockAllowed(int playMode) { return playMode != PLAY_TRICK && playMode != PLAY_SHARK; }
+int ShotClockAllowed(int mode) { return mode != PLAY_TRICK && mode != PLAY_SHARK; }
 
 int ParseSetupNumber(const char* text) {
   int i = 0;
