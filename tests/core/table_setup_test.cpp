@@ -25,26 +25,71 @@ TEST(TableKind, CushionContactDistances) {
   }
 }
 
-TEST(TableKind, DimensionsInBallRadii) {
+// Each kind set up measures in inches as that table does: its cushion nose lines, its ball,
+// its rails and its pockets, and its size against the snooker table.
+TEST(TableKind, EachKindMeasuresAsItsTable) {
+  struct Case {
+    int kind;
+    double halfWidth, halfLength, ballRadius, railWidth, railOuterWidth, railTop, cornerCentreOffset;
+    double scaleToSnooker;
+  } cases[] = {
+      {TABLE_CHAMP_POOL, 25, 50, 1.125, 1.66796875 * 1.125, 5.625, 0.390625, 0.984375, 50.0 / 70},
+      {TABLE_SNOOKER, 35, 70, 1.03125, 2, 5.625, 0.375, 0.90234375, 1},
+      {TABLE_BAR_POOL, 19, 38, 1.125, 1.66796875 * 1.125, 5.625, 0.390625, 0.984375, 38.0 / 70},
+      {TABLE_BILLIARDS, 28, 56, 1.21, 1.876464844, 4.625, 0.390625, 0.984375, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ForceKind(c.kind);
+    const TableDims& t = tableGeometry;
+    const double r = t.ballRadiusInches;
+    EXPECT_DOUBLE_EQ(r, c.ballRadius);
+    EXPECT_NEAR(t.tableHalfWidth * r, c.halfWidth, 1e-9);
+    EXPECT_NEAR(t.tableHalfLength * r, c.halfLength, 1e-9);
+    EXPECT_NEAR(t.railWidth * r, c.railWidth, 1e-6);
+    EXPECT_NEAR(t.railOuterWidth * r, c.railOuterWidth, 1e-9);
+    EXPECT_NEAR(t.railTopHeight * r, c.railTop, 1e-9);
+    EXPECT_EQ(t.sideJawRadius, t.railWidth);
+    // Corner pockets sit beyond both nose lines; the scale is the half length over snooker's.
+    const double a = (c.halfWidth + c.cornerCentreOffset) / r, b = (c.halfLength + c.cornerCentreOffset) / r;
+    EXPECT_NEAR(cushionLines.predictPocketCentres[0][0], -a, 1e-9);
+    EXPECT_NEAR(cushionLines.predictPocketCentres[0][2], -b, 1e-9);
+    EXPECT_NEAR(cushionLines.predictPocketCentres[3][0], a, 1e-9);
+    EXPECT_NEAR(cushionLines.predictPocketCentres[3][2], b, 1e-9);
+    EXPECT_NEAR(cushionLines.predictPocketCentres[5][0], t.tableHalfWidth + t.sidePocketCentreOffset, 1e-9);
+    EXPECT_EQ(cushionLines.predictPocketCentres[5][2], 0.0);
+    EXPECT_NEAR(tableScale[c.kind], c.scaleToSnooker, 1e-12);
+    // The working pocket values start at their bases.
+    EXPECT_EQ(t.cornerPocketOpening, t.cornerPocketBase);
+    EXPECT_EQ(t.sidePocketOpening, t.sidePocketBase);
+    // A ball touching the long cushion's nose is one radius from its line, give or take the
+    // nose's slope.
+    EXPECT_NEAR(cushionLines.cushionLinePosX, t.tableHalfWidth - 1, 0.01);
+    EXPECT_NEAR(cushionLines.cushionLineNegZ, -(t.tableHalfLength - 1), 0.01);
+  }
+  // The pool tables' pockets measured in ball radii, the same on both sizes.
   ForceKind(TABLE_CHAMP_POOL);
-  EXPECT_DOUBLE_EQ(tableGeometry.tableHalfWidth, 25.0 / 1.125);
-  EXPECT_DOUBLE_EQ(tableGeometry.tableHalfLength, 50.0 / 1.125);
-  EXPECT_EQ(tableGeometry.cornerPocketBase, 3.14453125);
-  EXPECT_EQ(tableGeometry.sidePocketCentreOffset, 2.25);
-  EXPECT_EQ(tableGeometry.sideJawRadius, tableGeometry.railWidth);
+  EXPECT_DOUBLE_EQ(tableGeometry.pocketRadius, 2.25);
+  EXPECT_DOUBLE_EQ(tableGeometry.sidePocketCentreOffset, tableGeometry.pocketRadius);
+  // Snooker: 3.75 in side pockets, and its jaw normals used as stored, not of unit length.
+  ForceKind(TABLE_SNOOKER);
+  EXPECT_NEAR(tableGeometry.sidePocketOpening * tableGeometry.ballRadiusInches, 3.75, 1e-9);
+  EXPECT_GT(std::hypot(cushionLines.jawNormals[4][0], cushionLines.jawNormals[4][2]), 1.1);
+  EXPECT_DOUBLE_EQ(cushionLines.jawPoints[2][2], tableGeometry.sidePocketOpening);
+  EXPECT_DOUBLE_EQ(cushionLines.cornerJawPointRadiusSq,
+                   std::pow(tableGeometry.cornerJawRadius + 1, 2));
+  EXPECT_NEAR(tableGeometry.cornerJawRadius * tableGeometry.ballRadiusInches, 6.82842, 1e-9);
+}
+
+// The rebound and friction constants each kind starts with.
+TEST(TableKind, KindConstantsFollowTheTable) {
+  ForceKind(TABLE_CHAMP_POOL);
   EXPECT_EQ(railSpeed, 1.6875);
   ForceKind(TABLE_SNOOKER);
-  EXPECT_DOUBLE_EQ(tableGeometry.sidePocketOpening, 3.75 / 1.03125);
   EXPECT_EQ(railSpeed, 1.75);
   EXPECT_EQ(rollingDecel, 5.0);
   EXPECT_EQ(spinDecel, 18.0);
   EXPECT_DOUBLE_EQ(slideDecel, 600.0 * 2 / 7);
-  // The snooker jaw normals are stored as given, not of unit length.
-  EXPECT_EQ(cushionLines.jawNormals[4][0], 1.18309);
-  EXPECT_DOUBLE_EQ(cushionLines.jawPoints[2][2], tableGeometry.sidePocketOpening);
-  EXPECT_DOUBLE_EQ(cushionLines.cornerJawPointRadiusSq, std::pow(6.82842 / 1.03125 + 1, 2));
-  EXPECT_EQ(tableScale[1], 5.0 / 7.0);
-  EXPECT_EQ(tableScale[3], 19.0 / 35.0);
 }
 
 TEST(TableKind, CaromTableHasDegeneratePockets) {

@@ -1,8 +1,10 @@
 // The panels drawn on the emulated display with the real fonts and the generated bitmaps.
 // With BZ_STATUS_SHOTS set to a folder, every scene is also written there as a bitmap.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "display/display_local.h"
@@ -77,6 +79,24 @@ class StatusRenderTest : public DisplayTest {
     int n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x) n += PixelAt(BackBuffer, x, y) == 0xFFFF;
+    return n;
+  }
+  // The back buffer's pixels, row by row.
+  std::vector<uint16_t> Copy() {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) out.push_back(uint16_t(PixelAt(BackBuffer, x, y)));
+    return out;
+  }
+  // Pixels inside r that are colour in a and something else in b.
+  static int Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, const GfxRect& r,
+                     uint16_t colour) {
+    int n = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(480, r.y + r.height); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(640, r.x + r.width); ++x) {
+        const size_t i = size_t(y) * 640 + size_t(x);
+        n += a[i] == colour && b[i] != colour;
+      }
     return n;
   }
   StatusTextExtentFn savedExtent = statusTextExtent;
@@ -171,9 +191,63 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
   matchState.ballOn = 5;
   matchState.currentPlayer = 1;
   Draw("snooker_pink_on");
+  // The panels' texts stay inside the panels: the view between them is left as cleared.
+  const GfxRect U = upperPanelRect, L = lowerPanelRect;
+  ASSERT_GT(L.y, U.y + U.height);
+  EXPECT_EQ(PixelsNotEqual(GfxRect{0, int16_t(U.y + U.height), int16_t(L.y - U.y - U.height), U.width}, 0), 0);
+  // Each side's name and scores on its own row, the side to shoot in white, the other in grey.
+  const std::vector<uint16_t> named = Copy();
+  std::strcpy(primaryPlayerName, "");
+  std::strcpy(secondaryPlayerName, "");
+  Draw("snooker_no_names");
+  const std::vector<uint16_t> unnamed = Copy();
+  std::strcpy(primaryPlayerName, "Alice");
+  std::strcpy(secondaryPlayerName, "Bob");
+  const int rowTop[2] = {statusPos.nameBaseline[0] - statusTextHeight, statusPos.nameBaseline[1] - statusTextHeight};
+  const int nameRight = statusPos.column[0] - 30;
+  ASSERT_GT(nameRight, statusPos.nameX + 20);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const GfxRect row = {int16_t(statusPos.nameX), int16_t(rowTop[side]), int16_t(statusTextHeight + 2),
+                         int16_t(nameRight - statusPos.nameX)};
+    const uint16_t mine = side == 1 ? 0xFFFF : 0x8410, theirs = side == 1 ? 0x8410 : 0xFFFF;
+    EXPECT_GT(Changed(named, unnamed, row, mine), 15);
+    EXPECT_EQ(Changed(named, unnamed, row, theirs), 0);
+    // Only the name's row changed with the names.
+    const GfxRect other = {int16_t(statusPos.nameX), int16_t(rowTop[1 - side] + 2), int16_t(statusTextHeight - 4),
+                           int16_t(nameRight - statusPos.nameX)};
+    EXPECT_EQ(Changed(named, unnamed, other, mine), 0);
+  }
+  // Scores: the points, 64 and 71, change with the scoreboard in their column on their row.
+  matchState.scoreboard[0] = 5;
+  matchState.scoreboard[1] = 7;
+  Draw("snooker_other_scores");
+  const std::vector<uint16_t> rescored = Copy();
+  int columnsChanged[2] = {0, 0};
+  for (int side = 0; side < 2; ++side)
+    for (int c = 0; c < 4; ++c) {
+      const GfxRect cell = {int16_t(statusPos.column[c] - 25), int16_t(rowTop[side]), int16_t(statusTextHeight + 2), 50};
+      columnsChanged[side] += Changed(named, rescored, cell, side == 1 ? 0xFFFF : 0x8410) > 5;
+    }
+  EXPECT_EQ(columnsChanged[0], 1);
+  EXPECT_EQ(columnsChanged[1], 1);
+  // Nothing else of the panels changed with the scores.
+  EXPECT_EQ(Changed(named, rescored, GfxRect{0, 0, int16_t(rowTop[0] - 1), U.width}, 0xFFFF), 0);
+  matchState.scoreboard[0] = 64;
+  matchState.scoreboard[1] = 71;
+
   matchState.shotOutcome = 1;
   matchState.outcomeReason = 2;
   Draw("snooker_match_over");
+  // The outcome banner shows at the right of the upper panel, and only there.
+  const std::vector<uint16_t> over = Copy();
+  const GfxRect banner = {int16_t(U.width - 200), 3, int16_t(U.height - 6), 190};
+  int bannerChanged = 0;
+  for (int py = banner.y; py < banner.y + banner.height; ++py)
+    for (int px = banner.x; px < banner.x + banner.width; ++px)
+      bannerChanged += over[size_t(py) * 640 + size_t(px)] != named[size_t(py) * 640 + size_t(px)];
+  EXPECT_GT(bannerChanged, 50);
+  EXPECT_EQ(PixelsNotEqual(GfxRect{0, int16_t(U.y + U.height), int16_t(L.y - U.y - U.height), U.width}, 0), 0);
 }
 
 TEST_F(StatusRenderTest, BowlliardsFrameSheet) {

@@ -21,6 +21,7 @@
 #include "platform/ddraw/presenter.h"
 #include "scene/ball_draw.h"
 #include "scene/clip.h"
+#include "scene/cloth_spans.h"
 #include "scene/cue_stick.h"
 #include "scene/display_list.h"
 #include "scene/frame.h"
@@ -135,27 +136,6 @@ class RoomRenderTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
-  for (int kind = 1; kind <= 4; ++kind) {
-    Load(kind);
-    const double hl = tableGeometry.tableHalfLength;
-    struct View {
-      const char* name;
-      double e[3], t[3];
-    } views[] = {{"default", {0, -40, -hl - 60}, {0, 0, 0}},
-                 {"overhead", {0.01, -110, -0.01}, {0, 0, 0}},
-                 {"low_rail", {8, -4, -hl - 16}, {0, 0, hl / 3}},
-                 {"corner", {-40, -25, hl + 30}, {0, 0, 0}},
-                 {"rack", {3, -9, hl / 2 - 12}, {0, 0, hl / 2 + 3}}};
-    for (const View& v : views) {
-      SCOPED_TRACE(std::string(kRooms[kind]) + " " + v.name);
-      LookAt(v.e[0], v.e[1], v.e[2], v.t[0], v.t[1], v.t[2]);
-      DrawFrame();
-      Dump(std::string(kRooms[kind]) + "_" + v.name);
-    }
-  }
-}
-
 namespace {
 
 // The world direction of a pixel's ray, scaled so that its component along the view axis is 1.
@@ -242,6 +222,157 @@ double SphereHit(int px, int py, const double* c, double radius) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a 565 pixel is one of the shaded cloth's colours: a ramp entry give or take the
+// dither's step in each channel.
+bool IsClothPixel(uint16_t v) {
+  const int r = (v >> 11) << 3, g = ((v >> 5) & 63) << 2, b = (v & 31) << 3;
+  for (uint32_t w : clothRamp) {
+    const int rr = int((w >> 8) & 255), gg = int((w >> 16) & 255), bb = int((w >> 24) & 255);
+    if (std::abs(r - rr) <= 10 && std::abs(g - gg) <= 6 && std::abs(b - bb) <= 10) return true;
+  }
+  return false;
+}
+
+// Where a world point lands on the view and its depth along the view axis; false when it is
+// behind the eye or not a few pixels inside the view.
+bool ProjectPoint(const double* p, int at[2], double* depth) {
+  for (int j = 0; j < 3; ++j) transformPoint[j] = p[j] - cameraEye[j];
+  double cam[3];
+  TransformToCamera(cam);
+  if (cam[2] <= nearPlane) return false;
+  ProjectToScreen(cam, at);
+  *depth = cam[2];
+  return at[0] >= 3 && at[1] >= 3 && at[0] < viewRect.width - 3 && at[1] < viewRect.height - 3;
+}
+
+// The nearest on-table ball whose sphere (a little enlarged) a pixel's ray meets; -1 when none.
+int BallAtPixel(int px, int py, double* depth) {
+  int best = -1;
+  *depth = 1e30;
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    if (balls[i].phase == PHASE_OFF_TABLE) continue;
+    const double t = SphereHit(px, py, balls[i].pos, 1.25);
+    if (t < *depth) *depth = t, best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+// Every room from the usual eyes: the cloth, the balls and the rails show where the view's
+// projection puts them, and the picture is a full one, not a blank or a flat fill.
+TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
+  for (int kind = 1; kind <= 4; ++kind) {
+    Load(kind);
+    const double hl = tableGeometry.tableHalfLength, hw = tableGeometry.tableHalfWidth;
+    const double rw = tableGeometry.railWidth;
+    // The balls and rails in view are checked from every eye; each kind shows from some of them.
+    struct View {
+      const char* name;
+      double e[3], t[3];
+      double clothShare;  // the least share of the picture the cloth covers from this eye
+    } views[] = {{"default", {0, -40, -hl - 60}, {0, 0, 0}, 0.15},
+                 {"overhead", {0.01, -110, -0.01}, {0, 0, 0}, 0.15},
+                 {"low_rail", {8, -4, -hl - 16}, {0, 0, hl / 3}, 0.05},
+                 {"corner", {-40, -25, hl + 30}, {0, 0, 0}, 0.15},
+                 {"rack", {3, -9, hl / 2 - 12}, {0, 0, hl / 2 + 3}, 0.05}};
+    // The rails' flat wooden tops half way across, along each rail and by the corners.
+    const double top = (rw + tableGeometry.railOuterWidth / tableGeometry.ballRadiusInches) / 2;
+    std::vector<std::array<double, 3>> railPoints;
+    for (double f : {-0.9, -0.5, 0.5, 0.9}) {
+      railPoints.push_back({f * hw, RAIL_TOP_Y, hl + top});
+      railPoints.push_back({f * hw, RAIL_TOP_Y, -hl - top});
+      railPoints.push_back({hw + top, RAIL_TOP_Y, f * hl});
+      railPoints.push_back({-hw - top, RAIL_TOP_Y, f * hl});
+    }
+    int ballsChecked = 0, railChecked = 0;
+    for (const View& v : views) {
+      SCOPED_TRACE(std::string(kRooms[kind]) + " " + v.name);
+      RackForDrawing();
+      LookAt(v.e[0], v.e[1], v.e[2], v.t[0], v.t[1], v.t[2]);
+      const std::vector<uint16_t> shown = FreshFrame();
+      Dump(std::string(kRooms[kind]) + "_" + v.name);
+      auto pixel = [&](const int at[2]) { return shown[size_t(at[1]) * viewRect.width + size_t(at[0])]; };
+
+      // A full picture: many colours, the cloth's share of it, little left cleared.
+      std::vector<uint16_t> colours;
+      long cloth = 0, cleared = 0;
+      for (uint16_t p : shown) {
+        cloth += IsClothPixel(p);
+        cleared += p == 0;
+        if (colours.size() < 64 && std::find(colours.begin(), colours.end(), p) == colours.end()) colours.push_back(p);
+      }
+      const double total = double(shown.size());
+      EXPECT_GE(colours.size(), 5u);
+      EXPECT_GT(cloth / total, v.clothShare) << cloth << " of " << total;
+      EXPECT_LT(cleared / total, 0.05) << cleared << " of " << total;
+
+      // Points of the cloth that nothing hides show the cloth's colour.
+      int clothChecked = 0;
+      // Off the long centre line, where the spots lie.
+      for (int ix = -9; ix <= 8; ++ix)
+        for (int iz = -19; iz <= 19; ++iz) {
+          const double fx = (ix + 0.5) * 0.1, fz = iz * 0.05;
+          const double p[3] = {fx * hw, CLOTH_Y, fz * hl};
+          int at[2];
+          double depth;
+          if (!ProjectPoint(p, at, &depth)) continue;
+          double ballDepth;
+          if (BallAtPixel(at[0], at[1], &ballDepth) != -1 && ballDepth < depth + 2) continue;
+          uint16_t colour;
+          if (ReferenceHit(at[0], at[1], &colour) < depth - 0.05) continue;  // behind a rail
+          ++clothChecked;
+          EXPECT_TRUE(IsClothPixel(pixel(at))) << "cloth at " << fx << " " << fz << " shows " << pixel(at);
+        }
+      EXPECT_GE(clothChecked, 1);
+
+      // Ball centres in view and in front of the table show a ball: not cloth, not cleared, and
+      // gone when the balls are taken off.
+      std::vector<std::array<int, 2>> ballPixels;
+      for (int i = 0; i < 16; ++i) {
+        int at[2];
+        double depth;
+        if (!ProjectPoint(balls[i].pos, at, &depth)) continue;
+        double nearest;
+        if (BallAtPixel(at[0], at[1], &nearest) != i) continue;
+        // The disc's middle, clear of the other balls' outlines in front of it.
+        uint16_t colour;
+        if (ReferenceHit(at[0], at[1], &colour) < depth) continue;
+        if (focalLength / depth < 3) continue;  // too small to hold a steady centre pixel
+        EXPECT_FALSE(IsClothPixel(pixel(at))) << "ball " << i << " at " << at[0] << " " << at[1];
+        ballPixels.push_back({at[0], at[1]});
+      }
+      ballsChecked += int(ballPixels.size());
+
+      // Rail tops that nothing hides are drawn, and not in the cloth's colours.
+      for (const auto& point : railPoints) {
+        const double* p = point.data();
+        int at[2];
+        double depth;
+        if (!ProjectPoint(p, at, &depth)) continue;
+        double ballDepth;
+        if (BallAtPixel(at[0], at[1], &ballDepth) != -1 && ballDepth < depth) continue;
+        uint16_t colour;
+        if (ReferenceHit(at[0], at[1], &colour) < depth - 0.05) continue;
+        ++railChecked;
+        EXPECT_NE(pixel(at), 0) << "rail at " << p[0] << " " << p[2];
+        EXPECT_FALSE(IsClothPixel(pixel(at))) << "rail at " << p[0] << " " << p[2];
+      }
+
+      for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+      const std::vector<uint16_t> bare = FreshFrame();
+      for (const auto& at : ballPixels) {
+        const size_t i = size_t(at[1]) * viewRect.width + size_t(at[0]);
+        EXPECT_NE(bare[i], shown[i]) << "the ball at " << at[0] << " " << at[1] << " stays without balls";
+      }
+    }
+    EXPECT_GE(ballsChecked, 8) << kRooms[kind];
+    EXPECT_GE(railChecked, 2) << kRooms[kind];
+  }
+}
 
 TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
   shadedTable = 0;
