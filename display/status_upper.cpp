@@ -21,10 +21,6 @@ namespace {
 
 enum Column { COL_NONE, COL_POINTS, COL_GAMES, COL_FOULS, COL_RUN };
 
-constexpr int kGamePractice = 0, kGameStraight = 1, kGameEightBall = 2, kGameNineBall = 3, kGameRotation = 4,
-              kGameTenBall = 5, kGameSixBall = 6, kGameThreeBall = 7, kGameBowlliards = 14, kGameCribbage = 15,
-              kGameSnooker = 16, kGameThreeCushion = 17, kGameOneCushion = 18, kGameDemo = 19, kGameSharkSkins = 20;
-constexpr int kPlayTrick = 0, kPlayAlone = 4, kPlaySharkSkins = 5;
 constexpr int kRulesPub = 2;
 constexpr uint8_t kFlagSafety = 0x08, kFlagPushOut = 0x10, kFlagFreeShot = 0x80;
 constexpr int kBannerMargin = 6, kBannerTop = 3;
@@ -37,41 +33,41 @@ ColumnSet ColumnsFor(int gameType, const char* labels[4]) {
   const StatusLabels& L = statusLabels;
   for (int i = 0; i < 4; ++i) labels[i] = nullptr;
   switch (gameType) {
-    case kGameStraight:
+    case GAME_STRAIGHT_POOL:
       labels[0] = L.points, labels[1] = L.games, labels[2] = L.fouls, labels[3] = L.run;
       return {{COL_POINTS, COL_GAMES, COL_FOULS, COL_RUN}};
-    case kGameEightBall:
-    case kGameNineBall:
-    case kGameTenBall:
-    case kGameSixBall:
-    case kGameThreeBall:
+    case GAME_EIGHT_BALL:
+    case GAME_NINE_BALL:
+    case GAME_TEN_BALL:
+    case GAME_SIX_BALL:
+    case GAME_THREE_BALL:
       labels[0] = L.games;
       return {{COL_GAMES, COL_NONE, COL_NONE, COL_NONE}};
-    case kGameRotation:
-    case 10:  // fifteen ball
-    case kGameCribbage:
+    case GAME_ROTATION:
+    case GAME_FIFTEEN_BALL:
+    case GAME_CRIBBAGE:
       labels[0] = L.points, labels[1] = L.games;
       return {{COL_POINTS, COL_GAMES, COL_NONE, COL_NONE}};
-    case 8:   // one pocket
-    case 9:   // bank pool
-    case 11:  // basic pocket billiards
-    case 13:  // honolulu
+    case GAME_ONE_POCKET:
+    case GAME_BANK_POOL:
+    case GAME_BASIC_POCKET:
+    case GAME_HONOLULU:
       labels[0] = L.balls, labels[1] = L.games;
       return {{COL_POINTS, COL_GAMES, COL_NONE, COL_NONE}};
-    case 12:  // cowboy
-    case kGameThreeCushion:
-    case kGameOneCushion:
+    case GAME_COWBOY:
+    case GAME_THREE_CUSHION:
+    case GAME_ONE_CUSHION:
       labels[0] = L.points, labels[1] = L.games, labels[2] = L.run;
       return {{COL_POINTS, COL_GAMES, COL_RUN, COL_NONE}};
-    case kGameSnooker:
+    case GAME_SNOOKER:
       labels[0] = L.points, labels[1] = L.games, labels[2] = L.breakWord;
       return {{COL_POINTS, COL_GAMES, COL_RUN, COL_NONE}};
-    case kGameBowlliards:
+    case GAME_BOWLLIARDS:
       labels[0] = L.frame;
       return {{COL_NONE, COL_NONE, COL_NONE, COL_NONE}};
-    case kGameSharkSkins:
-      labels[0] = gameTypeNames[kGameThreeBall], labels[1] = gameTypeNames[kGameSixBall];
-      labels[2] = gameTypeNames[kGameNineBall], labels[3] = L.total;
+    case GAME_SHARK_SKINS:
+      labels[0] = gameTypeNames[GAME_THREE_BALL], labels[1] = gameTypeNames[GAME_SIX_BALL];
+      labels[2] = gameTypeNames[GAME_NINE_BALL], labels[3] = L.total;
       return {{COL_NONE, COL_NONE, COL_NONE, COL_NONE}};
     default:  // practice and the demonstration: the games without a label
       return {{COL_GAMES, COL_NONE, COL_NONE, COL_NONE}};
@@ -81,8 +77,8 @@ ColumnSet ColumnsFor(int gameType, const char* labels[4]) {
 int ColumnValue(Column kind, int side) {
   switch (kind) {
     case COL_POINTS: return matchState.scoreboard[side];
-    case COL_GAMES: return matchState.scoreboard[2 + side];
-    case COL_FOULS: return matchState.scoreboard[4 + side];
+    case COL_GAMES: return matchState.scoreboard[SCORE_GAMES_WON + side];
+    case COL_FOULS: return matchState.scoreboard[SCORE_FOULS + side];
     case COL_RUN: return matchState.creditedBalls[side];
     default: return 0;
   }
@@ -112,16 +108,16 @@ void DrawTitle() {
   char text[3 * STATUS_TEXT_LEN];
   const int g = gameType >= 0 && gameType < GAME_TYPE_NAME_COUNT ? gameType : 0;
   const StatusLabels& L = statusLabels;
-  const int perMatch = matchState.scoreboard[7];
+  const int perMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
   const char* gameWord = perMatch == 1 ? L.game : L.games;
-  if (playMode == kPlayTrick)
-    StatusFormat(text, sizeof text, "%s", gameTypeNames[kGamePractice]);
-  else if (g == kGameStraight || g == kGameThreeCushion || g == kGameOneCushion)
-    StatusFormat(text, sizeof text, "%s  (%d %s)", gameTypeNames[g], int(matchState.scoreboard[6]), L.points);
-  else if (g == kGameEightBall)
+  if (playMode == PLAY_TRICK_SHOTS)
+    StatusFormat(text, sizeof text, "%s", gameTypeNames[GAME_PRACTICE]);
+  else if (g == GAME_STRAIGHT_POOL || g == GAME_THREE_CUSHION || g == GAME_ONE_CUSHION)
+    StatusFormat(text, sizeof text, "%s  (%d %s)", gameTypeNames[g], int(matchState.scoreboard[SCORE_POINTS_GOAL]), L.points);
+  else if (g == GAME_EIGHT_BALL)
     StatusFormat(text, sizeof text, "%s - %s  (%d %s)", gameTypeNames[g],
                   eightBallRuleNames[std::clamp(eightBallRules, 0, EIGHT_BALL_RULE_COUNT - 1)], perMatch, gameWord);
-  else if (g == kGameSharkSkins)
+  else if (g == GAME_SHARK_SKINS)
     StatusFormat(text, sizeof text, "%s", gameTypeNames[g]);
   else
     StatusFormat(text, sizeof text, "%s  (%d %s)", gameTypeNames[g], perMatch, gameWord);
@@ -129,7 +125,7 @@ void DrawTitle() {
 }
 
 void DrawColumnLabels() {
-  if (playMode == kPlayTrick) return;
+  if (playMode == PLAY_TRICK_SHOTS) return;
   const char* labels[4];
   ColumnsFor(gameType, labels);
   for (int c = 0; c < 4; ++c)
@@ -137,27 +133,27 @@ void DrawColumnLabels() {
 }
 
 void DrawNames() {
-  if (playMode == kPlayTrick) return;
+  if (playMode == PLAY_TRICK_SHOTS) return;
   char text[2 * STATUS_TEXT_LEN];
   int rating = 0;
-  const int firstRated = playMode != kPlaySharkSkins && SeatRating(0, &rating);
+  const int firstRated = playMode != PLAY_SHARK_SKINS && SeatRating(0, &rating);
   StatusFormatSideName(primaryPlayerName, firstRated, rating, nameColumnWidth, text, sizeof text);
   StatusDrawText(text, statusPos.nameX, statusPos.nameBaseline[0], SideColour(0));
-  if (playMode == kPlaySharkSkins) return;
-  const int secondRated = SeatRating(playMode == kPlayAlone ? 0 : 1, &rating);
+  if (playMode == PLAY_SHARK_SKINS) return;
+  const int secondRated = SeatRating(playMode == PLAY_PRACTICE ? 0 : 1, &rating);
   StatusFormatSideName(secondaryPlayerName, secondRated, rating, nameColumnWidth, text, sizeof text);
   StatusDrawText(text, statusPos.nameX, statusPos.nameBaseline[1], SideColour(1));
 }
 
 void DrawScores() {
   char value[16];
-  if (gameType == kGameSharkSkins) {
+  if (gameType == GAME_SHARK_SKINS) {
     for (int c = 0; c < 4; ++c)
       StatusDrawTextCentered(FormatIntWidth(matchState.scoreboard[c], value, 3), statusPos.column[c],
                              statusPos.nameBaseline[0], STATUS_COLOUR_ACTIVE, statusFontIndex);
     return;
   }
-  if (gameType == kGameBowlliards) {
+  if (gameType == GAME_BOWLLIARDS) {
     StatusDrawFrameSheet();
     return;
   }
@@ -173,13 +169,13 @@ void DrawScores() {
 
 void DrawFlagWords() {
   const uint8_t flags = matchState.shotFlags;
-  if ((gameType == kGameNineBall || gameType == kGameTenBall) && (flags & kFlagPushOut))
+  if ((gameType == GAME_NINE_BALL || gameType == GAME_TEN_BALL) && (flags & kFlagPushOut))
     GfxForeStringGDI(statusLabels.pushOutActive, statusPos.flagX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
                      statusFontIndex, TA_BOTTOM);
-  if ((gameType == kGameStraight || gameType == kGameEightBall) && (flags & kFlagSafety))
+  if ((gameType == GAME_STRAIGHT_POOL || gameType == GAME_EIGHT_BALL) && (flags & kFlagSafety))
     GfxForeStringGDI(statusLabels.calledSafety, statusPos.flagX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
                      statusLargeFontIndex, TA_BOTTOM);
-  if (gameType == kGameEightBall && eightBallRules == kRulesPub && (flags & kFlagFreeShot))
+  if (gameType == GAME_EIGHT_BALL && eightBallRules == kRulesPub && (flags & kFlagFreeShot))
     GfxForeStringGDI(statusLabels.freeShot, statusPos.freeShotX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
                      statusLargeFontIndex, TA_BOTTOM);
 }
@@ -206,7 +202,7 @@ void DrawIcons() {
 
 void DrawAlert() {
   if (!fAppActive) return;
-  if ((gameType == kGameStraight || gameType == kGameEightBall) && (matchState.shotFlags & kFlagSafety)) return;
+  if ((gameType == GAME_STRAIGHT_POOL || gameType == GAME_EIGHT_BALL) && (matchState.shotFlags & kFlagSafety)) return;
   const StatusBannerChoice choice = StatusChooseBanner();
   if (choice.banner == BANNER_NONE) return;
   const BmpImage& bitmap = bannerBitmaps[choice.banner].image;
@@ -263,12 +259,12 @@ StatusBannerChoice StatusChooseBanner() {
   const char* reasonText = ReasonText(reason);
   switch (matchState.shotOutcome) {
     case 1: {
-      const int perMatch = matchState.scoreboard[7];
+      const int perMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
       const bool matchOver =
-          perMatch >= 2 && (matchState.scoreboard[2] >= perMatch || matchState.scoreboard[3] >= perMatch);
+          perMatch >= 2 && (matchState.scoreboard[SCORE_GAMES_WON] >= perMatch || matchState.scoreboard[SCORE_GAMES_WON + 1] >= perMatch);
       c.banner = matchOver ? BANNER_MATCH_OVER : BANNER_GAME_OVER;
       c.colour = matchOver ? STATUS_BANNER_PURPLE : STATUS_BANNER_YELLOW;
-      if (gameType == kGameSharkSkins) break;
+      if (gameType == GAME_SHARK_SKINS) break;
       if (reason == 0) {
         StatusFormat(c.text, sizeof c.text, "%s", statusLabels.drawDeclared);
       } else if (reason >= 1 && reason <= 6) {
@@ -316,7 +312,7 @@ StatusBannerChoice StatusChooseBanner() {
 
 void StatusGroupIcons(int icons[2]) {
   icons[0] = icons[1] = -1;
-  if (gameType != kGameEightBall || playMode == kPlayTrick || matchState.shotOutcome == 1) return;
+  if (gameType != GAME_EIGHT_BALL || playMode == PLAY_TRICK_SHOTS || matchState.shotOutcome == 1) return;
   const int owner = matchState.lowGroupOwner;  // 1: the first side owns balls 1..7
   if (owner != 1 && owner != 2) return;
   bool cleared[2];
@@ -341,13 +337,13 @@ void StatusGroupIcons(int icons[2]) {
 }
 
 int StatusBallOnIcons(int* icons, int capacity) {
-  if (playMode == kPlayTrick || capacity <= 0) return 0;
-  const bool shown = gameType == kGameNineBall || gameType == kGameRotation || gameType == kGameTenBall ||
-                     gameType == kGameSixBall || gameType == kGameThreeBall || gameType == kGameCribbage ||
-                     gameType == kGameSnooker || playMode == kPlaySharkSkins;
+  if (playMode == PLAY_TRICK_SHOTS || capacity <= 0) return 0;
+  const bool shown = gameType == GAME_NINE_BALL || gameType == GAME_ROTATION || gameType == GAME_TEN_BALL ||
+                     gameType == GAME_SIX_BALL || gameType == GAME_THREE_BALL || gameType == GAME_CRIBBAGE ||
+                     gameType == GAME_SNOOKER || playMode == PLAY_SHARK_SKINS;
   if (!shown) return 0;
   if (matchState.shotOutcome == 1 && balls[1].phase == PHASE_OFF_TABLE) return 0;
-  if (gameType == kGameCribbage) {
+  if (gameType == GAME_CRIBBAGE) {
     uint8_t companions[16] = {};
     const int n = std::clamp(ListCribbageCompanions(companions), 0, 14);
     int count = 0;
@@ -355,7 +351,7 @@ int StatusBallOnIcons(int* icons, int capacity) {
       if (companions[i] >= 1 && companions[i] <= 15) icons[count++] = companions[i] - 1;
     return count;
   }
-  if (gameType == kGameSnooker) {
+  if (gameType == GAME_SNOOKER) {
     if (matchState.ballOn > 6) return 0;
     icons[0] = ICON_SNOOKER_RED + matchState.ballOn;
     return 1;
@@ -399,7 +395,7 @@ StatusBannerPlace StatusPlaceBanner(int bw, int bh, int tw, int th) {
 }
 
 void StatusShowScores() {
-  if (playMode == kPlayTrick) return;
+  if (playMode == PLAY_TRICK_SHOTS) return;
   if (!fAppActive || !panelDCHeldF) {
     upperPanelDirtyF = 1;
     return;

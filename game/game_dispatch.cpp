@@ -96,8 +96,8 @@ void NewGame() {
     playMode = static_cast<int16_t>(s.pendingPlayMode);
     gameType = static_cast<int16_t>(s.pendingGameType);
     eightBallRules = s.pendingEightBallRules;
-    matchState.scoreboard[7] = static_cast<int16_t>(s.pendingGamesPerMatch);
-    matchState.scoreboard[6] = static_cast<int16_t>(s.pendingPointsGoal);
+    matchState.scoreboard[SCORE_GAMES_PER_MATCH] = static_cast<int16_t>(s.pendingGamesPerMatch);
+    matchState.scoreboard[SCORE_POINTS_GOAL] = static_cast<int16_t>(s.pendingPointsGoal);
     if (s.pendingTableKind != tableKind) {
       gameLinks.loadTableScene(s.pendingTableKind, 1);
       ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,

@@ -40,7 +40,6 @@ namespace {
 
 constexpr int WORD_AIM = 2, WORD_BALL_IN_HAND = 6, WORD_PLAY = 10, WORD_AUTO_LINE_UP = 11,
               WORD_COMPUTER = 13;
-constexpr int PICK_POCKET_MENU = 108;
 constexpr int CRIBBAGE_LIST_MAX = 16;
 constexpr int ADVERSARY_BUILTIN = 1, ADVERSARY_USER = 2;
 
@@ -96,8 +95,8 @@ void EndSearchTurn(int message, uint32_t wParam) {
 }
 
 void DemoMatchCheck() {
-  int16_t goal = matchState.scoreboard[7];
-  if (goal <= matchState.scoreboard[2] || goal <= matchState.scoreboard[3]) {
+  int16_t goal = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
+  if (goal <= matchState.scoreboard[SCORE_GAMES_WON] || goal <= matchState.scoreboard[SCORE_GAMES_WON + 1]) {
     PickDemoOpponents();
     StartDemoGame();
   }
@@ -254,7 +253,7 @@ void FinishRemoteShot() {
     statisticsOffF = 0;
     // One pocket's next rack starts with picking a pocket, by whoever is to play here.
     if (gameType == GAME_ONE_POCKET && (playMode != PLAY_REMOTE || matchState.currentPlayer == 0))
-      IssueMenuCommand(PICK_POCKET_MENU);
+      IssueMenuCommand(CMD_PICK_POCKET);
   }
   BeginTurn();
   StatusInvalidate();

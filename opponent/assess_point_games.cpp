@@ -143,7 +143,7 @@ void AssessStraightPool() {
         int total = ShooterScore() + pocketed;
         PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
-        if (total < matchState.scoreboard[6]) {
+        if (total < matchState.scoreboard[SCORE_POINTS_GOAL]) {
           StandardNextShotLeave(FindBestNextPot, StraightPoolPotTerms, false, a);
         } else {
           WinningLeave(pocketed);

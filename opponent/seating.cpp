@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int ALL_GAME_TYPES = 21;
 constexpr const char* NOT_PLAYED = "Not Played";
 
 struct Band {
@@ -115,7 +114,7 @@ void RegisterOpponentPlayers() {
     PlayerRecord* record = GetPlayerRecord(id);
     if (!record) continue;
     const int32_t rating = ClassRating(opponents[i].classWord);
-    for (int t = 1; t <= ALL_GAME_TYPES; ++t)
+    for (int t = 1; t <= GAME_STATS_COUNT; ++t)
       if (GameStatsBlock* b = PlayerStats(record, t)) b->rating = rating;
   }
 }

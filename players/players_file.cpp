@@ -9,12 +9,12 @@
 
 #include "platform/bytes/byte_order.h"
 #include "platform/files/atomic_file.h"
+#include "rules/match_state.h"
 
 namespace {
 
 constexpr int FIELD_ID_MAX = 243;
 constexpr int NAMES_FIELD_ID = 0;
-constexpr int NINE_BALL = 3;
 constexpr size_t PLAYERS_FILE_MAX_BYTES = 64u << 20;
 
 constexpr int NO_ID = -1;
@@ -115,7 +115,7 @@ void StorePlayersField(int fieldId, int size, const uint8_t* data,
     int32_t v = ElementValue(data + i * size, size, f.copyBytes[fieldId]);
     if (v == 0 && IsDefaultedRating(fieldId)) {
       if (r.kind == PLAYER_KIND_HUMAN) v = PLAYER_NEW_RATING;
-      else if (r.kind == PLAYER_KIND_COMPUTER) v = r.games[NINE_BALL - 1].rating;
+      else if (r.kind == PLAYER_KIND_COMPUTER) v = r.games[GAME_NINE_BALL - 1].rating;
     }
     *PlayerRecordEntry(r, position) = v;
   }

@@ -332,8 +332,8 @@ int AdvanceTournament(int userLost) {
   const bool straight = tournamentGameType == GAME_STRAIGHT_POOL;
   // Fouls can leave straight-pool points below zero, where the bracket's scores mean a match
   // not played; such a score is kept as no points.
-  tournamentBracket[current].score = std::max<int32_t>(matchState.scoreboard[straight ? 0 : 2], 0);
-  tournamentBracket[opposing].score = std::max<int32_t>(matchState.scoreboard[straight ? 1 : 3], 0);
+  tournamentBracket[current].score = std::max<int32_t>(matchState.scoreboard[straight ? SCORE_POINTS : SCORE_GAMES_WON], 0);
+  tournamentBracket[opposing].score = std::max<int32_t>(matchState.scoreboard[straight ? SCORE_POINTS + 1 : SCORE_GAMES_WON + 1], 0);
   const int winner = userLost ? opposing : current;
   MoveUp(winner);
   if ((winner >> 1) == 1) {

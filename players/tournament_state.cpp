@@ -71,6 +71,6 @@ void SelectTournamentGameRow() {
   tournamentGameRow = row;
   tournamentGameType = tournamentGameRows[row].gameType;
   tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
-  tournamentRaceLength = matchStateBackup.scoreboard[7];
-  tournamentPointsGoal = matchStateBackup.scoreboard[6];
+  tournamentRaceLength = matchStateBackup.scoreboard[SCORE_GAMES_PER_MATCH];
+  tournamentPointsGoal = matchStateBackup.scoreboard[SCORE_POINTS_GOAL];
 }

@@ -41,9 +41,9 @@ void WireWriteScoreboard(WireWriter& w, const MatchState& m, int count) {
 
 void WireReadScoreboardSwapped(WireReader& r, MatchState& m, int count) {
   for (int i = 0; i < count; ++i) m.scoreboard[i] = r.I16();
-  std::swap(m.scoreboard[0], m.scoreboard[1]);
-  std::swap(m.scoreboard[2], m.scoreboard[3]);
-  std::swap(m.scoreboard[4], m.scoreboard[5]);
+  std::swap(m.scoreboard[SCORE_POINTS], m.scoreboard[SCORE_POINTS + 1]);
+  std::swap(m.scoreboard[SCORE_GAMES_WON], m.scoreboard[SCORE_GAMES_WON + 1]);
+  std::swap(m.scoreboard[SCORE_FOULS], m.scoreboard[SCORE_FOULS + 1]);
 }
 
 void WireWriteOutcome(WireWriter& w, const MatchState& m) {

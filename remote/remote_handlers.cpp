@@ -81,8 +81,8 @@ int OnDisconnect() {
   pendingSetup.pendingPlayMode = PLAY_PRACTICE;
   pendingSetup.pendingGameType = gameType;
   pendingSetup.pendingEightBallRules = eightBallRules;
-  pendingSetup.pendingGamesPerMatch = matchState.scoreboard[7];
-  pendingSetup.pendingPointsGoal = matchState.scoreboard[6];
+  pendingSetup.pendingGamesPerMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
+  pendingSetup.pendingPointsGoal = matchState.scoreboard[SCORE_POINTS_GOAL];
   pendingSetup.pendingTableKind = tableKind;
   pendingSetup.pendingShotClock = {int16_t(GetShotClockLimit()), extensions, extensionLength};
   PostGameMessage(GM_NEW_GAME, 0, 0);
@@ -267,7 +267,7 @@ int OnMiscall() {
   breakShotF = tail.breakShot;
   if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
   if (gameType == GAME_BOWLLIARDS)
-    CountBallsMade(matchStateBackup.currentPlayer, GAME_BOWLLIARDS, matchStateBackup.scoreboard[6]);
+    CountBallsMade(matchStateBackup.currentPlayer, GAME_BOWLLIARDS, matchStateBackup.scoreboard[SCORE_POINTS_GOAL]);
   if (breakShotF) {
     PlayRackSound();
     SetShotClockRunning(0);
@@ -313,8 +313,8 @@ int OnPrePositionH() {
 }
 
 int OnDrawnGame() {
-  matchState.scoreboard[0] = matchState.scoreboard[1] = 0;
-  matchState.scoreboard[4] = matchState.scoreboard[5] = 0;
+  matchState.scoreboard[SCORE_POINTS] = matchState.scoreboard[SCORE_POINTS + 1] = 0;
+  matchState.scoreboard[SCORE_FOULS] = matchState.scoreboard[SCORE_FOULS + 1] = 0;
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = REASON_DRAW;
   RackBalls(gameType, 0);
@@ -326,9 +326,9 @@ int OnDrawnGame() {
 
 int OnResignedGame() {
   MatchState& m = matchState;
-  m.scoreboard[0] = m.scoreboard[1] = 0;
-  m.scoreboard[4] = m.scoreboard[5] = 0;
-  m.scoreboard[2] += 1;
+  m.scoreboard[SCORE_POINTS] = m.scoreboard[SCORE_POINTS + 1] = 0;
+  m.scoreboard[SCORE_FOULS] = m.scoreboard[SCORE_FOULS + 1] = 0;
+  m.scoreboard[SCORE_GAMES_WON] += 1;
   m.shotOutcome = OUTCOME_GAME_OVER;
   m.outcomeReason = REASON_RESIGNS + 1;
   UpdateRatings(seats[0].record, seats[1].record, gameType, 1);

@@ -103,11 +103,11 @@ void ApplyHandicap() {
   int16_t* target = nullptr;
   int race = 0;
   if (gameType == GAME_STRAIGHT_POOL || gameType == GAME_SNOOKER) {
-    target = &matchState.scoreboard[0];
+    target = &matchState.scoreboard[SCORE_POINTS];
     race = matchState.pointsGoal();
   } else if (gameType >= GAME_EIGHT_BALL && gameType <= GAME_SNOOKER && gameType != GAME_ONE_POCKET &&
              gameType != GAME_COWBOY) {
-    target = &matchState.scoreboard[2];
+    target = &matchState.scoreboard[SCORE_GAMES_WON];
     race = matchState.gamesPerMatch();
   } else {
     return;

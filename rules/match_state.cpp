@@ -64,8 +64,8 @@ int OutcomeReasonStringId(int outcome, int reason) {
 
 const char* MatchStateRangeError(const MatchState& m, int type) {
   if (m.currentPlayer > PLAYER_MAX || m.breakingPlayer > PLAYER_MAX) return "bad player number";
-  if (!IsGames(m.scoreboard[2]) || !IsGames(m.scoreboard[3])) return "games won out of range";
-  if (!IsGames(m.scoreboard[7])) return "games per match out of range";
+  if (!IsGames(m.scoreboard[SCORE_GAMES_WON]) || !IsGames(m.scoreboard[SCORE_GAMES_WON + 1])) return "games won out of range";
+  if (!IsGames(m.scoreboard[SCORE_GAMES_PER_MATCH])) return "games per match out of range";
   if (!IsBallCode(m.ballOn) || !IsBallCode(m.freeBall)) return "bad ball code";
   // Codes that the rules, the panel and the cameras use as indexes.
   if (m.shotOutcome > OUTCOME_ILLEGAL_SHOT) return "bad outcome";

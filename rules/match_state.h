@@ -55,6 +55,18 @@ extern int32_t calledPocket;    // 0..5, -1 none
 extern int ballCount;           // ball slots in play incl. the cue ball: 16, 22 snooker, 3 carom
                                 // (kept with the ball table in core)
 
+// Slots of MatchState::scoreboard: a pair per side (side 0, then side 1) of points, games won and
+// consecutive fouls, then the points goal (the inning's ball count in bowlliards) and the games
+// per match.
+enum ScoreboardSlot : int {
+  SCORE_POINTS = 0,
+  SCORE_GAMES_WON = 2,
+  SCORE_FOULS = 4,
+  SCORE_POINTS_GOAL = 6,
+  SCORE_GAMES_PER_MATCH = 7,
+  SCOREBOARD_SLOTS = 8
+};
+
 inline bool IsCaromGame(int type) { return type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION; }
 
 // ---- shot result codes ----------------------------------------------------------------------
@@ -194,7 +206,7 @@ struct MatchState {
   double strokeSpeed;
   uint8_t currentPlayer;
   uint8_t breakingPlayer;
-  int16_t scoreboard[8];
+  int16_t scoreboard[SCOREBOARD_SLOTS];
   uint8_t shotOutcome;
   uint8_t outcomeReason;
   uint8_t shotFlags;
@@ -218,11 +230,11 @@ struct MatchState {
 
   // scoreboard
   int16_t& score(int player) { return scoreboard[player & 1]; }
-  int16_t& gamesWon(int player) { return scoreboard[2 + (player & 1)]; }
-  int16_t& consecutiveFouls(int player) { return scoreboard[4 + (player & 1)]; }
-  int16_t& pointsGoal() { return scoreboard[6]; }
-  int16_t& inningBallCount() { return scoreboard[6]; }  // bowlliards
-  int16_t& gamesPerMatch() { return scoreboard[7]; }
+  int16_t& gamesWon(int player) { return scoreboard[SCORE_GAMES_WON + (player & 1)]; }
+  int16_t& consecutiveFouls(int player) { return scoreboard[SCORE_FOULS + (player & 1)]; }
+  int16_t& pointsGoal() { return scoreboard[SCORE_POINTS_GOAL]; }
+  int16_t& inningBallCount() { return scoreboard[SCORE_POINTS_GOAL]; }  // bowlliards
+  int16_t& gamesPerMatch() { return scoreboard[SCORE_GAMES_PER_MATCH]; }
   // called shot, snooker choices, carom cue ball
   uint8_t& calledShotBall() { return ballOn; }
   uint8_t& calledShotPocket() { return freeBall; }

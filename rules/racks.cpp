@@ -3,6 +3,7 @@
 
 #include "core/core.h"
 #include "rules/match_state.h"
+#include "rules/shot_eval.h"
 #include "rules/rules_services.h"
 #include "rules/rules_local.h"
 
@@ -17,7 +18,6 @@ constexpr double ROW_SPACING = 1.734375;  // a little over sqrt(3): rows never t
 constexpr double JITTER_SCALE = 1.0 / 65536.0;
 constexpr int RACK_SOUND_VOLUME = -500;
 constexpr int RACK_SOUND_DELAY_MS = 500;
-constexpr int MENU_PICK_POCKET = 108;
 
 // Colour codes of the ball drawing.
 constexpr uint8_t C_WHITE = 224, C_YELLOW = 192, C_BLUE = 112, C_RED = 160, C_PURPLE = 176,
@@ -348,7 +348,7 @@ void RackBalls(int rackType, int keep) {
   rulesServices.statisticsOn();
   rulesServices.writeAutosave();
   if (gameType == GAME_ONE_POCKET && !PlayerIsRemote(matchState.currentPlayer)) {
-    rulesServices.issueMenuCommand(MENU_PICK_POCKET);
+    rulesServices.issueMenuCommand(CMD_PICK_POCKET);
   }
   breakShotF = 1;
 }

@@ -168,7 +168,7 @@ int StageStrokeIndex(uint8_t flags) {
 
 void AddStrokes(int index, int n) {
   matchState.scoreboard[index] = static_cast<int16_t>(matchState.scoreboard[index] + n);
-  matchState.scoreboard[3] = static_cast<int16_t>(matchState.scoreboard[3] + n);
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = static_cast<int16_t>(matchState.scoreboard[SCORE_GAMES_WON + 1] + n);
 }
 
 bool BallDown(int ball) { return balls[ball].phase == PHASE_OFF_TABLE && GameBallPocketed(ball); }

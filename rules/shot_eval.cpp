@@ -30,18 +30,6 @@ namespace {
 
 constexpr uint8_t NONE = 255;
 
-// Post-shot dialogs by command id.
-constexpr int CMD_EIGHT_ON_BREAK = 103;
-constexpr int CMD_BALL_OFF_ON_BREAK = 105;
-constexpr int CMD_ILLEGAL_BREAK_OPTIONS = 106;
-constexpr int CMD_ILLEGAL_BREAK = 107;
-constexpr int CMD_FREE_SHOT_FOUL = 109;
-constexpr int CMD_ROTATION_FOUL = 111;
-constexpr int CMD_RERACK_AND_PASS = 112;
-constexpr int CMD_COWBOY_ILLEGAL_BREAK = 113;
-constexpr int CMD_SNOOKER_FOUL = 114;
-constexpr int CMD_CRIBBAGE_FOUL = 115;
-
 int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
 
 using RuleFunction = void (*)();
@@ -354,7 +342,7 @@ void InitPracticeGame() {
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
   ClearBowlliardsSheets();
-  // Clearing the sheets zeroes scoreboard[6], which outside bowlliards is the points goal.
+  // Clearing the sheets zeroes the SCORE_POINTS_GOAL slot, which outside bowlliards is the points goal.
   matchState.pointsGoal() = 50;
   StartNewGame();
 }

@@ -7,6 +7,25 @@
 // the call the rules judge on the computer's turn.
 extern uint8_t chosenShot[4];
 
+// Command ids the game thread posts to the window thread for the rule dialogs after a shot
+// (104 and 110 open nothing).
+enum : int {
+  CMD_RULE_CHOICE_FIRST = 103,
+  CMD_EIGHT_ON_BREAK = 103,
+  CMD_BALL_OFF_ON_BREAK = 105,
+  CMD_ILLEGAL_BREAK_OPTIONS = 106,
+  CMD_ILLEGAL_BREAK = 107,
+  CMD_PICK_POCKET = 108,
+  CMD_FREE_SHOT_FOUL = 109,
+  CMD_ROTATION_FOUL = 111,
+  CMD_RERACK_AND_PASS = 112,
+  CMD_COWBOY_ILLEGAL_BREAK = 113,
+  CMD_SNOOKER_FOUL = 114,
+  CMD_CRIBBAGE_FOUL = 115,
+  CMD_TRACKING_WARNING = 116,
+  CMD_RULE_CHOICE_LAST = 116
+};
+
 // Judges the shot just played; the result is the state of matchState.
 void EvaluateShot();
 // Applies a decided re-rack at once or queues the rule dialog's command id.

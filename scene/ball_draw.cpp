@@ -34,8 +34,6 @@ namespace {
 constexpr int kGlyphMax = 30;
 constexpr int kFaceMax = 15;
 constexpr int kDecalMax = DECAL_POINT_MAX;
-constexpr int kSnookerGame = 16;
-constexpr int kEightBall = 2;
 constexpr int kPubRules = 2;
 constexpr int kStripedBase = 224;
 constexpr int kPlainStripedBase = 160;
@@ -409,8 +407,8 @@ void ProjectDecalVertices(int count) {
 
 // The look of a ball in flat mode: plain disc, striped or solid, and its disc ramp.
 BallLook FlatBallLook(int slot, const TableBall& b) {
-  const bool pub = gameType == kEightBall && eightBallRules == kPubRules;
-  const bool snooker = gameType == kSnookerGame;
+  const bool pub = gameType == GAME_EIGHT_BALL && eightBallRules == kPubRules;
+  const bool snooker = gameType == GAME_SNOOKER;
   if (b.pattern == 1) {
     if (pub || snooker) return {LOOK_PLAIN, kPlainStripedBase};
     return {LOOK_STRIPED, kStripedBase};

@@ -52,11 +52,6 @@ constexpr double kRailTopY = -0.36283874511719;
 constexpr double kClothY = 1.0;
 constexpr double kRoomHalf = 130.0;
 constexpr double kRoomTop = -117.0;
-constexpr int kSnookerGame = 16;
-constexpr int kThreeCushion = 17;
-constexpr int kOneCushion = 18;
-constexpr int kStraightPool = 1;
-constexpr int kEightBall = 2;
 constexpr int kPubRules = 2;
 constexpr int kCaromTable = 4;
 constexpr int kSnookerTable = 2;
@@ -103,10 +98,10 @@ void DrawSpotMarks() {
     const double centre[3] = {x, kClothY, z};
     DrawGouraudPolygonAt(centre, circle, 10, spotMarkColours);
   };
-  if (gameType == kSnookerGame) {
-    for (int i = 1; i <= 6; ++i) spot(rackLayouts[kSnookerGame].pos[i][0], rackLayouts[kSnookerGame].pos[i][1]);
-  } else if (gameType == kThreeCushion || gameType == kOneCushion) {
-    for (int i = 0; i <= 2; ++i) spot(rackLayouts[kThreeCushion].pos[i][0], rackLayouts[kThreeCushion].pos[i][1]);
+  if (gameType == GAME_SNOOKER) {
+    for (int i = 1; i <= 6; ++i) spot(rackLayouts[GAME_SNOOKER].pos[i][0], rackLayouts[GAME_SNOOKER].pos[i][1]);
+  } else if (gameType == GAME_THREE_CUSHION || gameType == GAME_ONE_CUSHION) {
+    for (int i = 0; i <= 2; ++i) spot(rackLayouts[GAME_THREE_CUSHION].pos[i][0], rackLayouts[GAME_THREE_CUSHION].pos[i][1]);
     spot(-8.0 / tableGeometry.ballRadiusInches, -tableGeometry.tableHalfLength / 2);
     spot(0.0, 0.0);
   }
@@ -118,13 +113,13 @@ void DrawTableLines() {
   SetOverlayOrigin(origin);
   const double (*p)[3] = cameraMarkingPoints;
   const int count = markingPointCount;
-  const bool carom = gameType == kThreeCushion || gameType == kOneCushion;
-  const bool pub = gameType == kEightBall && eightBallRules == kPubRules;
+  const bool carom = gameType == GAME_THREE_CUSHION || gameType == GAME_ONE_CUSHION;
+  const bool pub = gameType == GAME_EIGHT_BALL && eightBallRules == kPubRules;
   auto line = [&](int a, int b) {
     if (b < count) Overlay(p, a, b, kLineColour);
   };
   if (!carom && !pub) line(0, 1);
-  if (playMode == 0 && gameType != kSnookerGame) {
+  if (playMode == PLAY_TRICK_SHOTS && gameType != GAME_SNOOKER) {
     line(2, 3);
     line(4, 5);
     line(6, 7);
@@ -133,14 +128,14 @@ void DrawTableLines() {
       for (int i = 8; i + 1 < 20; i += 2) line(i, i + 1);
     }
   }
-  if ((playMode == 0 || gameType == kStraightPool) && !carom) {
+  if ((playMode == PLAY_TRICK_SHOTS || gameType == GAME_STRAIGHT_POOL) && !carom) {
     Overlay(cameraRackOutline, 0, 1, kLineColour);
     Overlay(cameraRackOutline, 0, 2, kLineColour);
     Overlay(cameraRackOutline, 2, 1, kLineColour);
   }
-  if (gameType == kSnookerGame || pub) {
+  if (gameType == GAME_SNOOKER || pub) {
     for (int i = 0; i + 1 < 20; ++i) Overlay(cameraArcPoints, i, i + 1, kLineColour);
-    if (gameType != kSnookerGame) Overlay(cameraArcPoints, 19, 0, kLineColour);
+    if (gameType != GAME_SNOOKER) Overlay(cameraArcPoints, 19, 0, kLineColour);
   }
 }
 
@@ -370,7 +365,7 @@ void DrawSelectionRing(int ball) {
 }
 
 void BuildShadeRamps() {
-  ballColorSet = gameType == kSnookerGame ? snookerBallColors : poolBallColors;
+  ballColorSet = gameType == GAME_SNOOKER ? snookerBallColors : poolBallColors;
   const int clothIndex = paletteBase + kClothEntry;
   for (int i = 0; i < BALL_RAMP_COUNT; ++i) {
     const uint8_t* c = ballColorSet[i];

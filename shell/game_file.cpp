@@ -631,7 +631,7 @@ void RebuildTournamentIds(const GameFile& f) {
   int leaf = f.tournamentHumanLeaf;
   tournamentBracket[leaf].playerId = human;
   // A straight-pool match is one game to the points goal, and its nodes hold the points.
-  int16_t goal = f.gameType == GAME_STRAIGHT_POOL ? f.state.scoreboard[6] : f.state.scoreboard[7];
+  int16_t goal = f.gameType == GAME_STRAIGHT_POOL ? f.state.scoreboard[SCORE_POINTS_GOAL] : f.state.scoreboard[SCORE_GAMES_PER_MATCH];
   for (int node = leaf; node > 1; node >>= 1) {
     if (tournamentBracket[node].score < goal || tournamentBracket[node ^ 1].score >= goal) break;
     tournamentBracket[node >> 1].playerId = human;

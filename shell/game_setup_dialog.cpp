@@ -53,8 +53,6 @@ constexpr const char* kTableLabels[5] = {"", "Champ. Pool", "Snooker", "Bar Pool
 constexpr int kTableOrder[4] = {1, 3, 2, 4};
 
 constexpr int LAST_BUTTON_GAME = 18;
-constexpr int EIGHT_BALL = 2, NINE_BALL = 3, ONE_POCKET = 8, SHARK_SKINS_GAME = 20;
-constexpr int PLAY_COMPUTER_MODE = 2, PLAY_REMOTE_MODE = 3, PLAY_SHARK = 5, PLAY_TRICK = 0;
 constexpr int POOL_CHAMP = 1, POOL_BAR = 3;
 
 struct GameButton {
@@ -259,7 +257,7 @@ class GameSetupDialog : public QDialog {
     group->setExclusive(true);
   }
 
-  bool RemoteSideToPlay() const { return pendingSetup.pendingPlayMode == PLAY_REMOTE_MODE && currentPlayer_ != 0; }
+  bool RemoteSideToPlay() const { return pendingSetup.pendingPlayMode == PLAY_REMOTE && currentPlayer_ != 0; }
 
   int ButtonOfGame(int gameType, int rules) const {
     for (const GameButton& b : kGameButtons)
@@ -278,7 +276,7 @@ class GameSetupDialog : public QDialog {
   void CheckGameRadio(int gameType, int rules) {
     if (int id = ButtonOfGame(gameType, rules)) ButtonOf(id)->setChecked(true);
     for (const GameButton& b : kGameButtons)
-      if (b.gameType == EIGHT_BALL) ButtonOf(b.id)->setEnabled(false);
+      if (b.gameType == GAME_EIGHT_BALL) ButtonOf(b.id)->setEnabled(false);
   }
 
   void UpdateGameChoices() {
@@ -304,7 +302,7 @@ class GameSetupDialog : public QDialog {
   void UpdateGoalFields() {
     EnableDlgEdit(this, ID_GAMES_PER_MATCH, 0);
     EnableDlgEdit(this, ID_POINTS, 0);
-    if (playMode_ == PLAY_TRICK || playMode_ == PLAY_SHARK || RemoteSideToPlay()) return;
+    if (playMode_ == PLAY_TRICK_SHOTS || playMode_ == PLAY_SHARK_SKINS || RemoteSideToPlay()) return;
     EnableDlgEdit(this, ID_GAMES_PER_MATCH, 1);
     if (gameMarker_ != 2) {
       EnableDlgEdit(this, ID_POINTS, 1);
@@ -384,15 +382,15 @@ class GameSetupDialog : public QDialog {
     if (playMode_ < 0 || playMode_ >= PLAY_MODE_COUNT) playMode_ = 1;
     tableKind_ = pendingSetup.pendingTableKind;
     if (tableKind_ < 1 || tableKind_ > 4) tableKind_ = POOL_CHAMP;
-    clockAllowed_ = playMode_ != PLAY_TRICK;
+    clockAllowed_ = playMode_ != PLAY_TRICK_SHOTS;
     InitShotClockControls();
     Item(ID_OK)->setEnabled(!RemoteSideToPlay());
 
     ButtonOf(kPlayModeIds[playMode_])->setChecked(true);
     ButtonOf(kTableIds[tableKind_])->setChecked(true);
     int game = pendingSetup.pendingGameType;
-    if (playMode_ == PLAY_COMPUTER_MODE && game == ONE_POCKET) game = NINE_BALL;
-    if (game == SHARK_SKINS_GAME) game = NINE_BALL;
+    if (playMode_ == PLAY_COMPUTER && game == GAME_ONE_POCKET) game = GAME_NINE_BALL;
+    if (game == GAME_SHARK_SKINS) game = GAME_NINE_BALL;
     CheckGameRadio(game, pendingSetup.pendingEightBallRules);
     gameMarker_ = GoalMarker(game);
 
@@ -432,7 +430,7 @@ class GameSetupDialog : public QDialog {
     UpdateGoalFields();
     clockAllowed_ = ShotClockAllowed(playMode_);
     UpdateShotClockControls();
-    Item(ID_OK)->setEnabled(!(playMode_ == PLAY_REMOTE_MODE && RemoteSideToPlay()));
+    Item(ID_OK)->setEnabled(!(playMode_ == PLAY_REMOTE && RemoteSideToPlay()));
   }
 
   void OnTable(int id) {
@@ -464,18 +462,18 @@ class GameSetupDialog : public QDialog {
   }
 
   void OnOk() {
-    if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK || AskProcDialog(DIALOG_SETUP_ACKNOWLEDGE, AckDlgProc) > 0))
+    if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK_SHOTS || AskProcDialog(DIALOG_SETUP_ACKNOWLEDGE, AckDlgProc) > 0))
       return;
     PendingSetup& p = pendingSetup;
     p.pendingTableKind = tableKind_;
     p.pendingPlayMode = playMode_;
     if (const GameButton* g = CheckedGame()) {
       p.pendingGameType = g->gameType;
-      if (g->gameType == EIGHT_BALL) p.pendingEightBallRules = g->eightBallRules;
+      if (g->gameType == GAME_EIGHT_BALL) p.pendingEightBallRules = g->eightBallRules;
     } else {
       p.pendingGameType = DefaultGameChoice(playMode_, tableKind_, RemoteSideToPlay());
     }
-    if (playMode_ == PLAY_SHARK) p.pendingGameType = SHARK_SKINS_GAME;
+    if (playMode_ == PLAY_SHARK_SKINS) p.pendingGameType = GAME_SHARK_SKINS;
     p.pendingGamesPerMatch = EditNumber(ID_GAMES_PER_MATCH, SETUP_GAMES_PER_MATCH);
     p.pendingPointsGoal = EditNumber(ID_POINTS, SETUP_POINTS_GOAL);
     if (clockAllowed_ && ClockBox()->isChecked()) {

@@ -75,10 +75,7 @@ enum : int {
   CHOICE_2 = 1038,
 };
 
-constexpr int PLAY_TRICK = 0, PLAY_TWO = 1, PLAY_COMPUTER_MODE = 2, PLAY_REMOTE_MODE = 3, PLAY_ALONE = 4,
-              PLAY_SHARK = 5;
 constexpr int REMOTE_CONNECTED = 1;
-constexpr int GAME_SNOOKER_TYPE = 16, GAME_3C = 17, GAME_1C = 18;
 constexpr int EIGHT_BALL_SPOT = 8;
 constexpr uint32_t LOAD_FROM_FILE = 0;
 constexpr int32_t LOAD_PATH_IN_PAYLOAD = 1;
@@ -118,7 +115,7 @@ void SaveGameCommand() {
   SuspendShotClock(1);
   SuspendGameThread(0);
   MenuState s = ReadMenuState();
-  int filter = s.tournament ? FILTER_SAVE_TOURNAMENT : s.playMode == PLAY_TRICK ? FILTER_SAVE_TRICK : FILTER_SAVE_GAME;
+  int filter = s.tournament ? FILTER_SAVE_TOURNAMENT : s.playMode == PLAY_TRICK_SHOTS ? FILTER_SAVE_TRICK : FILTER_SAVE_GAME;
   int chosen = ChooseSaveFile(path, filter);
   SuspendGameThread(1);
   SuspendShotClock(0);
@@ -183,15 +180,15 @@ void RuleChoiceCommand(int id) {
   MenuState s = ReadMenuState();
   int r;
   switch (id) {
-    case 103:
+    case CMD_EIGHT_ON_BREAK:
       r = RunChoice(153);
       if (r == CHOICE_1) Post(GM_RERACK, 0);
       else Post(GM_SPOT_ONE_BALL, EIGHT_BALL_SPOT);
       break;
-    case 105:
+    case CMD_BALL_OFF_ON_BREAK:
       if (RunChoice(153) == CHOICE_1) Post(GM_BALL_IN_HAND);
       break;
-    case 106:
+    case CMD_ILLEGAL_BREAK_OPTIONS:
       r = RunChoice(213);
       if (r == CHOICE_1) {
         Post(GM_RERACK, 0);
@@ -201,49 +198,49 @@ void RuleChoiceCommand(int id) {
       }
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 107:
+    case CMD_ILLEGAL_BREAK:
       r = RunChoice(216);
       if (r == CHOICE_1) Post(GM_RERACK, 1);
-      else if (s.gameType == 4 || s.gameType == 5 || s.gameType == 6) Post(GM_PUT_CUE_IN_KITCHEN);
+      else if (s.gameType == GAME_ROTATION || s.gameType == GAME_TEN_BALL || s.gameType == GAME_SIX_BALL) Post(GM_PUT_CUE_IN_KITCHEN);
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 108:
+    case CMD_PICK_POCKET:
       callShotDialogF = 1;
       CallShotDlgProc(292, 1);
       break;
-    case 109:
+    case CMD_FREE_SHOT_FOUL:
       if (RunChoice(327) == CHOICE_1) Post(GM_PUT_CUE_IN_KITCHEN);
       break;
-    case 111:
+    case CMD_ROTATION_FOUL:
       if (RunChoice(366) == CHOICE_1) Post(GM_CHANGE_TURN);
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 112:
+    case CMD_RERACK_AND_PASS:
       if (RunChoice(364) == CHOICE_1) {
         Post(GM_RERACK, 1);
         Post(GM_CHANGE_TURN);
       }
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 113:
+    case CMD_COWBOY_ILLEGAL_BREAK:
       r = RunChoice(3);
       // Always a re-rack: only the button decides who breaks.
       Post(GM_RERACK, 1);
       if (r != CHOICE_1) Post(GM_CHANGE_TURN);
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 114:
+    case CMD_SNOOKER_FOUL:
       Post(GM_MOMENTARY_OVERHEAD, 1);
       r = SnookerFoulDlgProc();
       Post(GM_MOMENTARY_OVERHEAD, 0);
       if (r == CHOICE_1) Post(GM_CHANGE_TURN);
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 115:
+    case CMD_CRIBBAGE_FOUL:
       if (RunChoice(381) == CHOICE_1) Post(GM_PUT_CUE_IN_KITCHEN);
       Post(GM_REMOVE_STATUS_ALERT);
       break;
-    case 116:
+    case CMD_TRACKING_WARNING:
       AskProcDialog(394, AckDlgProc);
       break;
     default:
@@ -278,8 +275,8 @@ void FillPendingSetup(const MenuState& s, PendingSetup& p) {
   p.pendingPlayMode = s.playMode;
   p.pendingGameType = s.gameType;
   p.pendingEightBallRules = s.eightBallRules;
-  p.pendingGamesPerMatch = s.scoreboard[7];
-  p.pendingPointsGoal = s.scoreboard[6];
+  p.pendingGamesPerMatch = s.scoreboard[SCORE_GAMES_PER_MATCH];
+  p.pendingPointsGoal = s.scoreboard[SCORE_POINTS_GOAL];
   p.pendingTableKind = s.tableKind;
   p.pendingShotClock.seconds = static_cast<int16_t>(s.shotClockSeconds);
   p.pendingShotClock.extensions = static_cast<uint8_t>(s.shotClockExtensions);
@@ -339,7 +336,7 @@ void RunGameSetup() {
     AbortComputerSearchParked();
     bool complete = false;
     switch (p.pendingPlayMode) {
-      case PLAY_REMOTE_MODE:
+      case PLAY_REMOTE:
         if (remoteState != REMOTE_CONNECTED) {
           // The connection sets up the session, the match and the panel, and receives the
           // peer's first messages, on this thread: the game thread stays parked meanwhile.
@@ -361,10 +358,10 @@ void RunGameSetup() {
           complete = true;
         }
         break;
-      case PLAY_COMPUTER_MODE:
+      case PLAY_COMPUTER:
         complete = demoModeF || RunPlayerProfileDialog(p.pendingGameType) != 0;
         break;
-      case PLAY_TWO:
+      case PLAY_TWO_PLAYERS:
         if (AskSecondUser()) {
           // The turn and its count are the game thread's: changed only while it is parked.
           SuspendGameThread(1);
@@ -374,7 +371,7 @@ void RunGameSetup() {
           complete = true;
         }
         break;
-      case PLAY_ALONE: {
+      case PLAY_PRACTICE: {
         PlayerDatabaseLock lock(playerDatabaseMutex);
         EmptySeat(1);
         const char* name = seats[0].record ? seats[0].record->name.c_str() : primaryPlayerName;
@@ -402,7 +399,7 @@ void RunGameSetup() {
 }
 
 int MainWndCommand(int id, long lParam) {
-  if (id >= 103 && id <= 116) {
+  if (id >= CMD_RULE_CHOICE_FIRST && id <= CMD_RULE_CHOICE_LAST) {
     RefreshMenuState();
     RuleChoiceCommand(id);
     return 0;
@@ -448,8 +445,8 @@ int MainWndCommand(int id, long lParam) {
     case IDM_ABOUT: AskProcDialog(DIALOG_ABOUT, AboutDlgProc); break;
     case IDM_KIBITZ: Post(GM_KIBITZ_SHOT); break;
     case IDM_SPOT_POCKET_BALLS:
-      if (s.gameType == GAME_3C || s.gameType == GAME_1C) return 0;  // stays in menu mode
-      AskProcDialog(s.gameType == GAME_SNOOKER_TYPE ? DIALOG_SPOT_POCKET_SNOOKER : DIALOG_SPOT_POCKET,
+      if (s.gameType == GAME_THREE_CUSHION || s.gameType == GAME_ONE_CUSHION) return 0;  // stays in menu mode
+      AskProcDialog(s.gameType == GAME_SNOOKER ? DIALOG_SPOT_POCKET_SNOOKER : DIALOG_SPOT_POCKET,
                     SpotPocketBallsDlgProc);
       break;
     case IDM_NEW_GAME: RunGameSetup(); return 0;

@@ -40,9 +40,6 @@ MenuState published{};
 int presetSlidersKind = -1;  // table kind the cached preset sliders belong to
 int presetSliders[3][4];
 
-constexpr int PLAY_TRICK = 0, PLAY_TWO = 1, PLAY_COMPUTER_MODE = 2, PLAY_REMOTE_MODE = 3, PLAY_ALONE = 4;
-constexpr int GAME_ROTATION_TYPE = 4, GAME_ONE_POCKET_TYPE = 8, GAME_COWBOY_TYPE = 12;
-constexpr int GAME_SNOOKER_TYPE = 16, GAME_3C = 17, GAME_1C = 18;
 constexpr int FLAG_BEHIND_HEAD_STRING = 0x04, FLAG_SAFETY = 0x08, FLAG_PUSH_OUT = 0x10,
               FLAG_PASS_PUSH_OUT = 0x20;
 constexpr int CAROM_TABLE = 4;
@@ -53,16 +50,16 @@ constexpr int MODE_MENU_USABLE = IDM_DISPLAY_MODE_END - IDM_DISPLAY_MODE_FIRST; 
 
 bool Movies(const MenuState& s) { return s.movieTryShot != 0; }
 bool OwnRemoteShot(const MenuState& s) {
-  return s.playMode == PLAY_REMOTE_MODE && s.currentPlayer == 0 && s.shotInProgress;
+  return s.playMode == PLAY_REMOTE && s.currentPlayer == 0 && s.shotInProgress;
 }
 bool LocalTurn(const MenuState& s) {
-  return s.playMode == PLAY_TWO || s.playMode == PLAY_ALONE ||
-         ((s.playMode == PLAY_COMPUTER_MODE || s.playMode == PLAY_REMOTE_MODE) && s.currentPlayer == 0);
+  return s.playMode == PLAY_TWO_PLAYERS || s.playMode == PLAY_PRACTICE ||
+         ((s.playMode == PLAY_COMPUTER || s.playMode == PLAY_REMOTE) && s.currentPlayer == 0);
 }
 // The common guard of the call-shot family: the local side's own decision.
 bool OwnDecision(const MenuState& s) {
   if (OwnRemoteShot(s) || Movies(s)) return false;
-  if ((s.playMode == PLAY_COMPUTER_MODE || s.playMode == PLAY_REMOTE_MODE) && s.currentPlayer != 0) return false;
+  if ((s.playMode == PLAY_COMPUTER || s.playMode == PLAY_REMOTE) && s.currentPlayer != 0) return false;
   return true;
 }
 
@@ -339,28 +336,28 @@ void SetMenuState(const MenuState& state) {
 // --- predicates --------------------------------------------------------------------------------
 
 int CanNewGame(const MenuState& s) { return !Movies(s) && !s.shotInProgress; }
-int CanLoadGame(const MenuState& s) { return !s.shotInProgress && !Movies(s) && s.playMode != PLAY_REMOTE_MODE; }
+int CanLoadGame(const MenuState& s) { return !s.shotInProgress && !Movies(s) && s.playMode != PLAY_REMOTE; }
 int CanSaveGame(const MenuState& s) { return !s.shotInProgress && !Movies(s); }
-int CanSetupTournament(const MenuState& s) { return !Movies(s) && s.playMode != PLAY_REMOTE_MODE; }
-int CanRunDemo(const MenuState& s) { return !Movies(s) && s.playMode != PLAY_REMOTE_MODE; }
+int CanSetupTournament(const MenuState& s) { return !Movies(s) && s.playMode != PLAY_REMOTE; }
+int CanRunDemo(const MenuState& s) { return !Movies(s) && s.playMode != PLAY_REMOTE; }
 
 int CanQuitMatch(const MenuState& s) {
   if (OwnRemoteShot(s) || Movies(s)) return 0;
   int p = s.playMode;
-  return p == PLAY_TWO || p == PLAY_COMPUTER_MODE || p == PLAY_ALONE || (p == PLAY_REMOTE_MODE && s.currentPlayer == 0);
+  return p == PLAY_TWO_PLAYERS || p == PLAY_COMPUTER || p == PLAY_PRACTICE || (p == PLAY_REMOTE && s.currentPlayer == 0);
 }
 
 int CanChangeTurn(const MenuState& s) {
   if (OwnRemoteShot(s)) return 0;
   int p = s.playMode;
-  return (!Movies(s) && !(s.shotFlags & FLAG_PUSH_OUT) && p == PLAY_TWO) || p == PLAY_ALONE ||
-         ((p == PLAY_REMOTE_MODE || p == PLAY_COMPUTER_MODE) && s.currentPlayer == 0);
+  return (!Movies(s) && !(s.shotFlags & FLAG_PUSH_OUT) && p == PLAY_TWO_PLAYERS) || p == PLAY_PRACTICE ||
+         ((p == PLAY_REMOTE || p == PLAY_COMPUTER) && s.currentPlayer == 0);
 }
 
 int CanKibitzShot(const MenuState& s) {
   int t = s.gameType;
-  return !Movies(s) && s.playMode == PLAY_ALONE && t != GAME_ONE_POCKET_TYPE && t != GAME_COWBOY_TYPE &&
-         t != GAME_3C && t != GAME_1C;
+  return !Movies(s) && s.playMode == PLAY_PRACTICE && t != GAME_ONE_POCKET && t != GAME_COWBOY &&
+         t != GAME_THREE_CUSHION && t != GAME_ONE_CUSHION;
 }
 
 int CanCallShot(const MenuState& s) { return OwnDecision(s) && s.callShotAvailable; }
@@ -373,31 +370,31 @@ int CanDrawGame(const MenuState& s) { return !OwnRemoteShot(s) && !s.tournament 
 int CanResignGame(const MenuState& s) {
   if (OwnRemoteShot(s)) return 0;
   int p = s.playMode;
-  return (!Movies(s) && p == PLAY_TWO) || p == PLAY_ALONE || p == PLAY_COMPUTER_MODE ||
-         (p == PLAY_REMOTE_MODE && s.currentPlayer == 0);
+  return (!Movies(s) && p == PLAY_TWO_PLAYERS) || p == PLAY_PRACTICE || p == PLAY_COMPUTER ||
+         (p == PLAY_REMOTE && s.currentPlayer == 0);
 }
 
 int CanSpotLowestBall(const MenuState& s) {
-  return !OwnRemoteShot(s) && !Movies(s) && s.gameType == GAME_ROTATION_TYPE &&
+  return !OwnRemoteShot(s) && !Movies(s) && s.gameType == GAME_ROTATION &&
          (s.shotFlags & FLAG_BEHIND_HEAD_STRING) && s.lowestBallBehindHeadString && LocalTurn(s);
 }
 
 int CanShowDrawSheet(const MenuState& s) { return s.tournament != 0; }
 
 int CanSpotPocketBalls(const MenuState& s) {
-  return s.playMode == PLAY_TRICK && s.gameType != GAME_3C && s.gameType != GAME_1C;
+  return s.playMode == PLAY_TRICK_SHOTS && s.gameType != GAME_THREE_CUSHION && s.gameType != GAME_ONE_CUSHION;
 }
 
 int CanDesignateBallOn(const MenuState& s) {
-  return !OwnRemoteShot(s) && !Movies(s) && s.gameType == GAME_SNOOKER_TYPE && s.ballOnChoicePending && LocalTurn(s);
+  return !OwnRemoteShot(s) && !Movies(s) && s.gameType == GAME_SNOOKER && s.ballOnChoicePending && LocalTurn(s);
 }
 
 int CanNominateFreeBall(const MenuState& s) {
-  return !OwnRemoteShot(s) && !Movies(s) && s.gameType == GAME_SNOOKER_TYPE && s.freeBallOffered && LocalTurn(s);
+  return !OwnRemoteShot(s) && !Movies(s) && s.gameType == GAME_SNOOKER && s.freeBallOffered && LocalTurn(s);
 }
 
 int CanSetupArtisticShot(const MenuState& s) {
-  return !OwnRemoteShot(s) && !Movies(s) && s.playMode == PLAY_TRICK && s.tableKind == CAROM_TABLE;
+  return !OwnRemoteShot(s) && !Movies(s) && s.playMode == PLAY_TRICK_SHOTS && s.tableKind == CAROM_TABLE;
 }
 
 int CanSetAdversaryView(const MenuState& s) { return s.adversaryView == 2; }
@@ -593,7 +590,7 @@ void UpdateMenuBarState() {
   MenuHandle bar = GetMainMenuBar();
   unsigned waiting = IsWaitingDialogOpen() ? MF_GRAYED : MF_ENABLED;
   for (int pos : {MENU_FILE, MENU_OPTIONS, MENU_PREFERENCES}) EnableMenuItem(bar, pos, MF_BYPOSITION | waiting);
-  bool noVideos = s.playMode == PLAY_COMPUTER_MODE || s.playMode == PLAY_REMOTE_MODE;
+  bool noVideos = s.playMode == PLAY_COMPUTER || s.playMode == PLAY_REMOTE;
   EnableMenuItem(bar, MENU_VIDEOS, MF_BYPOSITION | (noVideos ? MF_GRAYED : MF_ENABLED));
   DrawMenuBar();
 }

@@ -9,6 +9,7 @@
 
 #include "core/physics_presets.h"
 #include "platform/window/window.h"
+#include "rules/match_state.h"
 
 // What the window thread may know of the game, as last published by the game thread.
 struct MenuState {
@@ -16,7 +17,7 @@ struct MenuState {
   int playMode, gameType, eightBallRules, tableKind;
   int currentPlayer;
   int shotFlags;
-  int16_t scoreboard[8];
+  int16_t scoreboard[SCOREBOARD_SLOTS];
   int shotInProgress;
   int movieTryShot;  // the user tries a shot from a trick movie
   int tournament, tournamentPlayerCount;

@@ -20,20 +20,9 @@ const char* const tableSceneNames[TABLE_KIND_LAST + 1] = {"", "backroom", "snook
 
 namespace {
 
-constexpr int NINE_BALL = 3;
-constexpr int ONE_POCKET = 8;
-constexpr int COWBOY = 12;
-constexpr int STRAIGHT_POOL = 1;
-constexpr int THREE_CUSHION = 17;
-constexpr int ONE_CUSHION = 18;
-constexpr int SHARK_SKINS = 20;
-constexpr int LAST_GAME_TYPE = 20;
+constexpr int LAST_GAME_TYPE = GAME_TYPE_COUNT - 1;
 constexpr int LAST_BUTTON_GAME = 18;  // 19 and 20 have no button
 
-constexpr int PLAY_TRICK = 0;
-constexpr int PLAY_COMPUTER_MODE = 2;
-constexpr int PLAY_REMOTE_MODE = 3;
-constexpr int PLAY_SHARK = 5;
 
 constexpr int CAROM_TABLE = 4;
 
@@ -75,8 +64,8 @@ int LoadTableScene(int kind, int reloadTextures) {
 
 void SaveGameSettings() {
   MenuState s = ReadMenuState();
-  keptGameSettings.pointsGoal = s.scoreboard[6];
-  keptGameSettings.gamesPerMatch = s.scoreboard[7];
+  keptGameSettings.pointsGoal = s.scoreboard[SCORE_POINTS_GOAL];
+  keptGameSettings.gamesPerMatch = s.scoreboard[SCORE_GAMES_PER_MATCH];
   keptGameSettings.gameType = static_cast<int16_t>(s.gameType);
   keptGameSettings.eightBallRules = s.eightBallRules;
   keptGameSettings.playMode = static_cast<int16_t>(s.playMode);
@@ -86,8 +75,8 @@ void SaveGameSettings() {
 
 void RestoreGameSettings() {
   const KeptGameSettings& k = keptGameSettings;
-  matchState.scoreboard[6] = k.pointsGoal;
-  matchState.scoreboard[7] = k.gamesPerMatch;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = k.pointsGoal;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = k.gamesPerMatch;
   gameType = k.gameType;
   eightBallRules = k.eightBallRules;
   playMode = k.playMode;
@@ -106,18 +95,18 @@ int NoMatchInProgressFor(int shotFlags, int gamesWon0, int gamesWon1, int gamesP
 
 int NoMatchInProgress() {
   MenuState s = ReadMenuState();
-  return NoMatchInProgressFor(s.shotFlags, s.scoreboard[2], s.scoreboard[3], s.scoreboard[7]);
+  return NoMatchInProgressFor(s.shotFlags, s.scoreboard[SCORE_GAMES_WON], s.scoreboard[SCORE_GAMES_WON + 1], s.scoreboard[SCORE_GAMES_PER_MATCH]);
 }
 
 int PlayModeAllowsGame(int mode, int type, int remoteSideToPlay) {
   if (type < 1 || type > LAST_GAME_TYPE) return 0;
   switch (mode) {
-    case PLAY_COMPUTER_MODE:
-      return type != ONE_POCKET && type != COWBOY && type != THREE_CUSHION &&
-             type != ONE_CUSHION;
-    case PLAY_REMOTE_MODE:
+    case PLAY_COMPUTER:
+      return type != GAME_ONE_POCKET && type != GAME_COWBOY && type != GAME_THREE_CUSHION &&
+             type != GAME_ONE_CUSHION;
+    case PLAY_REMOTE:
       return !(remoteSideToPlay && type <= LAST_BUTTON_GAME);
-    case PLAY_SHARK:
+    case PLAY_SHARK_SKINS:
       return type > LAST_BUTTON_GAME;
     default:
       return 1;
@@ -126,7 +115,7 @@ int PlayModeAllowsGame(int mode, int type, int remoteSideToPlay) {
 
 int TableAllowsGame(int kind, int type) {
   if (type < 1 || type > LAST_GAME_TYPE) return 0;
-  bool carom = type == THREE_CUSHION || type == ONE_CUSHION;
+  bool carom = type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION;
   if (kind == CAROM_TABLE) return carom || type > LAST_BUTTON_GAME;
   return !carom;
 }
@@ -136,30 +125,30 @@ int GameAllowed(int mode, int kind, int type, int remoteSideToPlay) {
 }
 
 int DefaultGameChoice(int mode, int kind, int remoteSideToPlay) {
-  if (GameAllowed(mode, kind, NINE_BALL, remoteSideToPlay)) return NINE_BALL;
+  if (GameAllowed(mode, kind, GAME_NINE_BALL, remoteSideToPlay)) return GAME_NINE_BALL;
   for (int t = 1; t <= LAST_GAME_TYPE; ++t)
     if (GameAllowed(mode, kind, t, remoteSideToPlay)) return t;
   return 0;
 }
 
 int TableAllowsPlayMode(int kind, int mode) {
-  return !(kind == CAROM_TABLE && (mode == PLAY_COMPUTER_MODE || mode == PLAY_SHARK));
+  return !(kind == CAROM_TABLE && (mode == PLAY_COMPUTER || mode == PLAY_SHARK_SKINS));
 }
 
 int GoalMarker(int type) {
-  return type == STRAIGHT_POOL || type == THREE_CUSHION || type == ONE_CUSHION ? type : 2;
+  return type == GAME_STRAIGHT_POOL || type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION ? type : 2;
 }
 
 int DefaultPointsGoal(int type) {
   switch (type) {
-    case STRAIGHT_POOL: return 100;
-    case THREE_CUSHION: return 15;
-    case ONE_CUSHION: return 25;
+    case GAME_STRAIGHT_POOL: return 100;
+    case GAME_THREE_CUSHION: return 15;
+    case GAME_ONE_CUSHION: return 25;
     default: return 0;
   }
 }
 
-int ShotClockAllowed(int mode) { return mode != PLAY_TRICK && mode != PLAY_SHARK; }
+int ShotClockAllowed(int mode) { return mode != PLAY_TRICK_SHOTS && mode != PLAY_SHARK_SKINS; }
 
 int ParseSetupNumber(const char* text) {
   int i = 0;

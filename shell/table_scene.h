@@ -10,8 +10,8 @@
 
 // The settings SaveGameSettings keeps and RestoreGameSettings puts back.
 struct KeptGameSettings {
-  int16_t pointsGoal;     // matchState.scoreboard[6]
-  int16_t gamesPerMatch;  // matchState.scoreboard[7]
+  int16_t pointsGoal;     // matchState.scoreboard[SCORE_POINTS_GOAL]
+  int16_t gamesPerMatch;  // matchState.scoreboard[SCORE_GAMES_PER_MATCH]
   int16_t gameType;
   int eightBallRules;
   int16_t playMode;
