@@ -18,6 +18,8 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/dialog/qt_dialog.h"
 
@@ -26,6 +28,27 @@ namespace {
 DialogBackend backend = nullptr;
 std::mutex openMutex;
 std::map<DialogHandle, QPointer<QDialog>> openDialogs;
+// Commands posted from any thread, served on the dialogs' thread; both guarded by openMutex, so
+// what one thread posts the other sees through that lock alone.
+std::vector<std::pair<DialogHandle, int>> pendingCommands;
+
+void ServePendingCommands() {
+  std::vector<std::pair<DialogHandle, int>> commands;
+  {
+    std::lock_guard<std::mutex> lock(openMutex);
+    commands.swap(pendingCommands);
+  }
+  for (const auto& [handle, result] : commands) {
+    QDialog* dialog = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(openMutex);
+      auto it = openDialogs.find(handle);
+      if (it != openDialogs.end()) dialog = it->second.data();
+    }
+    // A dialog closed meanwhile is gone from the list: its command is dropped.
+    if (dialog) dialog->done(result);
+  }
+}
 DialogHandle nextHandle = 1;
 
 int ResultOf(int id) { return id == IDCANCEL ? 0 : id; }
@@ -116,10 +139,8 @@ bool PostDialogCommand(DialogHandle dialog, int commandId) {
   std::lock_guard<std::mutex> lock(openMutex);
   auto it = openDialogs.find(dialog);
   if (it == openDialogs.end() || !it->second) return false;
-  int result = ResultOf(commandId);
-  QPointer<QDialog> target = it->second;
-  QMetaObject::invokeMethod(
-      target.data(), [target, result] { if (target) target->done(result); }, Qt::QueuedConnection);
+  pendingCommands.emplace_back(dialog, ResultOf(commandId));
+  QMetaObject::invokeMethod(it->second.data(), [] { ServePendingCommands(); }, Qt::QueuedConnection);
   return true;
 }
 
