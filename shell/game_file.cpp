@@ -109,18 +109,29 @@ double ReadDouble(FileCursor& c) {
 void ReadVec3(FileCursor& c, double* v) {
   for (int i = 0; i < 3; ++i) v[i] = ReadDouble(c);
 }
-void ReadQuat(FileCursor& c, double* q) {
-  for (int i = 0; i < 4; ++i) q[i] = ReadDouble(c);
-}
 void Skip(FileCursor& c, size_t n) {
   if (Take(c, n)) c.pos += n;
 }
 double ReadFixed(FileCursor& c, double divisor) { return ReadInt32(c) / divisor; }
-void ReadFixedVec3(FileCursor& c, double divisor, double* v) {
-  for (int i = 0; i < 3; ++i) v[i] = ReadFixed(c, divisor);
+
+// How an image stores its records: format 2 of a version, with doubles, or the legacy form,
+// whose records are laid out as those of version 0 but hold 32-bit fixed-point numbers (units
+// and fractions in 2^30ths, lengths, speeds and angles in 65536ths).
+struct RecordForm {
+  int version;
+  bool fixedPoint;
+};
+double ReadNumber(FileCursor& c, const RecordForm& form, double divisor) {
+  return form.fixedPoint ? ReadFixed(c, divisor) : ReadDouble(c);
 }
-void ReadFixedQuat(FileCursor& c, double* q) {
-  for (int i = 0; i < 4; ++i) q[i] = ReadFixed(c, FIXED_UNIT);
+double ReadUnit(FileCursor& c, const RecordForm& form) { return ReadNumber(c, form, FIXED_UNIT); }
+double ReadLength(FileCursor& c, const RecordForm& form) { return ReadNumber(c, form, FIXED_LENGTH); }
+void ReadNumbers(FileCursor& c, const RecordForm& form, double divisor, double* v, int count) {
+  for (int i = 0; i < count; ++i) v[i] = ReadNumber(c, form, divisor);
+}
+void ReadUnitVec3(FileCursor& c, const RecordForm& form, double* v) { ReadNumbers(c, form, FIXED_UNIT, v, 3); }
+void ReadLengthVec3(FileCursor& c, const RecordForm& form, double* v) {
+  ReadNumbers(c, form, FIXED_LENGTH, v, 3);
 }
 void ReadBowlliardsFrame(FileCursor& c, BowlliardsFrame* f) {
   int16_t score = ReadInt16(c);
@@ -355,18 +366,29 @@ bool CheckState(MatchState& m, double firstDistance, double secondDistance) {
   return true;
 }
 
-bool ReadStateSection(FileCursor& c, int version, MatchState& m) {
-  ReadVec3(c, m.cueSide);
-  ReadVec3(c, m.cueUp);
-  ReadVec3(c, m.cueBack);
-  ReadVec3(c, m.aimDirection);
-  m.tipOffsetX = ReadDouble(c);
-  m.tipOffsetY = ReadDouble(c);
-  m.cueDistance = ReadDouble(c);
-  m.cueElevation = ReadDouble(c);
+// The first saved view stands in for the second where an image has none.
+void CopySecondViewFromFirst(MatchState& m) {
+  std::memcpy(m.lineUpView.negRight, m.aimView.negRight, sizeof m.lineUpView.negRight);
+  std::memcpy(m.lineUpView.negUp, m.aimView.negUp, sizeof m.lineUpView.negUp);
+  std::memcpy(m.lineUpView.negForward, m.aimView.negForward, sizeof m.lineUpView.negForward);
+  m.lineUpView.centreX = m.aimView.centreX;
+  m.lineUpView.centreY = m.aimView.centreY;
+}
+
+bool ReadStateSection(FileCursor& c, const RecordForm& form, MatchState& m) {
+  const int version = form.version;
+  ReadUnitVec3(c, form, m.cueSide);
+  ReadUnitVec3(c, form, m.cueUp);
+  ReadUnitVec3(c, form, m.cueBack);
+  ReadUnitVec3(c, form, m.aimDirection);
+  m.tipOffsetX = ReadLength(c, form);
+  m.tipOffsetY = ReadLength(c, form);
+  m.cueDistance = ReadLength(c, form);
+  // The legacy form keeps the elevation in 65536ths of a right angle.
+  m.cueElevation = form.fixedPoint ? ReadFixed(c, FIXED_LENGTH) * FIXED_RIGHT_ANGLE : ReadDouble(c);
   m.wantedElevation = version >= V_WANTED_ELEVATION ? ReadDouble(c) : m.cueElevation;
-  m.tipDepth = ReadDouble(c);
-  m.strokeSpeed = ReadDouble(c);
+  m.tipDepth = ReadLength(c, form);
+  m.strokeSpeed = ReadLength(c, form);
   m.currentPlayer = ReadByte(c);
   m.breakingPlayer = ReadByte(c);
   for (int16_t& s : m.scoreboard) s = ReadInt16(c);
@@ -376,15 +398,15 @@ bool ReadStateSection(FileCursor& c, int version, MatchState& m) {
   m.lowGroupOwner = ReadByte(c);
   m.pocketedMask = version >= V_POCKET_MASK_32 ? ReadInt32(c) : ReadInt16(c);
   m.rackSpotFlags = ReadInt16(c);
-  ReadVec3(c, m.rerackCueBallPosition);
-  ReadVec3(c, m.rerackBallPosition);
-  ReadVec3(c, m.aimView.target);
-  ReadVec3(c, m.aimView.negRight);
-  ReadVec3(c, m.aimView.negUp);
-  ReadVec3(c, m.aimView.negForward);
-  m.aimView.centreX = ReadDouble(c);
-  m.aimView.centreY = ReadDouble(c);
-  double firstDistance = ReadDouble(c);
+  ReadLengthVec3(c, form, m.rerackCueBallPosition);
+  ReadLengthVec3(c, form, m.rerackBallPosition);
+  ReadLengthVec3(c, form, m.aimView.target);
+  ReadUnitVec3(c, form, m.aimView.negRight);
+  ReadUnitVec3(c, form, m.aimView.negUp);
+  ReadUnitVec3(c, form, m.aimView.negForward);
+  m.aimView.centreX = ReadUnit(c, form);
+  m.aimView.centreY = ReadUnit(c, form);
+  double firstDistance = ReadLength(c, form);
   double secondDistance = firstDistance;
   if (version >= V_SECOND_VIEW) {
     ReadVec3(c, m.lineUpView.negRight);
@@ -394,11 +416,7 @@ bool ReadStateSection(FileCursor& c, int version, MatchState& m) {
     m.lineUpView.centreY = ReadDouble(c);
     secondDistance = ReadDouble(c);
   } else {
-    std::memcpy(m.lineUpView.negRight, m.aimView.negRight, sizeof m.lineUpView.negRight);
-    std::memcpy(m.lineUpView.negUp, m.aimView.negUp, sizeof m.lineUpView.negUp);
-    std::memcpy(m.lineUpView.negForward, m.aimView.negForward, sizeof m.lineUpView.negForward);
-    m.lineUpView.centreX = m.aimView.centreX;
-    m.lineUpView.centreY = m.aimView.centreY;
+    CopySecondViewFromFirst(m);
   }
   m.resumeState = ReadInt16(c);
   if (version >= V_RULE_FIELDS) {
@@ -431,14 +449,16 @@ bool ReadStateSection(FileCursor& c, int version, MatchState& m) {
   } else {
     m.extensionsLeft[0] = m.extensionsLeft[1] = 0;
   }
+  // A negative fixed-point elevation is damage; a double one is left to the range checks.
+  if (form.fixedPoint && m.cueElevation < 0) return false;
   return CheckState(m, firstDistance, secondDistance);
 }
 
-bool ReadBallSection(FileCursor& c, GameFile& f) {
+bool ReadBallSection(FileCursor& c, const RecordForm& form, GameFile& f) {
   for (int i = 0; i < f.fileBallCount; ++i) {
     TableBall& b = f.balls[i];
-    ReadVec3(c, b.pos);
-    ReadQuat(c, b.orient);
+    ReadLengthVec3(c, form, b.pos);
+    ReadNumbers(c, form, FIXED_UNIT, b.orient, 4);
     b.colour = ReadByte(c);
     b.pattern = ReadByte(c);
     b.phase = ReadByte(c);
@@ -474,17 +494,19 @@ bool CheckMatchFields(const GameFile& f) {
   return true;
 }
 
-bool ReadMatchSection(FileCursor& c, int version, GameFile& f, bool snapshot) {
+bool ReadMatchSection(FileCursor& c, const RecordForm& form, GameFile& f, bool snapshot) {
+  const int version = form.version;
   f.gameType = ReadInt16(c);
   int16_t storedMode = ReadInt16(c);  // the mode to play in is decided before the sections
   f.eightBallRules = version >= V_EIGHT_BALL_RULES ? ReadInt32(c) : 0;
   f.currentOpponent = ReadInt16(c);
-  f.hitForce = ReadDouble(c);
+  f.hitForce = ReadLength(c, form);
   f.selectedBall = ReadInt16(c);
   f.modeStateWord = ReadInt16(c);
   f.playStateWord = ReadInt16(c);
-  // A position file leaves the names shown alone; the snapshot brings back those of its game.
-  ReadNames(c, f, snapshot || storedMode != PLAY_TRICK_SHOTS);
+  // A position file leaves the names shown alone; the snapshot brings back those of its game,
+  // and a legacy file always brings its names.
+  ReadNames(c, f, form.fixedPoint || snapshot || storedMode != PLAY_TRICK_SHOTS);
   f.props = tableProps;
   f.propsStored = 0;
   if (version >= V_TABLE_PROPS) {
@@ -533,81 +555,6 @@ bool ReadTournamentSection(FileCursor& c, int version, GameFile& f) {
     if (node.score < -2 || node.handicap < -1) return false;
   }
   return true;
-}
-
-bool ReadLegacyStateSection(FileCursor& c, MatchState& m) {
-  ReadFixedVec3(c, FIXED_UNIT, m.cueSide);
-  ReadFixedVec3(c, FIXED_UNIT, m.cueUp);
-  ReadFixedVec3(c, FIXED_UNIT, m.cueBack);
-  ReadFixedVec3(c, FIXED_UNIT, m.aimDirection);
-  m.tipOffsetX = ReadFixed(c, FIXED_LENGTH);
-  m.tipOffsetY = ReadFixed(c, FIXED_LENGTH);
-  m.cueDistance = ReadFixed(c, FIXED_LENGTH);
-  int32_t elevation = ReadInt32(c);
-  m.cueElevation = m.wantedElevation = elevation / FIXED_LENGTH * FIXED_RIGHT_ANGLE;
-  m.tipDepth = ReadFixed(c, FIXED_LENGTH);
-  m.strokeSpeed = ReadFixed(c, FIXED_LENGTH);
-  m.currentPlayer = ReadByte(c);
-  m.breakingPlayer = ReadByte(c);
-  for (int16_t& s : m.scoreboard) s = ReadInt16(c);
-  m.shotOutcome = ReadByte(c);
-  m.outcomeReason = ReadByte(c);
-  m.shotFlags = ReadByte(c);
-  m.lowGroupOwner = ReadByte(c);
-  m.pocketedMask = ReadInt16(c);
-  m.rackSpotFlags = ReadInt16(c);
-  ReadFixedVec3(c, FIXED_LENGTH, m.rerackCueBallPosition);
-  ReadFixedVec3(c, FIXED_LENGTH, m.rerackBallPosition);
-  ReadFixedVec3(c, FIXED_LENGTH, m.aimView.target);
-  ReadFixedVec3(c, FIXED_UNIT, m.aimView.negRight);
-  ReadFixedVec3(c, FIXED_UNIT, m.aimView.negUp);
-  ReadFixedVec3(c, FIXED_UNIT, m.aimView.negForward);
-  std::memcpy(m.lineUpView.negRight, m.aimView.negRight, sizeof m.lineUpView.negRight);
-  std::memcpy(m.lineUpView.negUp, m.aimView.negUp, sizeof m.lineUpView.negUp);
-  std::memcpy(m.lineUpView.negForward, m.aimView.negForward, sizeof m.lineUpView.negForward);
-  m.aimView.centreX = m.lineUpView.centreX = ReadFixed(c, FIXED_UNIT);
-  m.aimView.centreY = m.lineUpView.centreY = ReadFixed(c, FIXED_UNIT);
-  double distance = ReadFixed(c, FIXED_LENGTH);
-  m.resumeState = ReadInt16(c);
-  SetRuleFieldDefaults(m);
-  m.ballsOwed[0] = m.ballsOwed[1] = 0;
-  m.extensionsLeft[0] = m.extensionsLeft[1] = 0;
-  if (elevation < 0) return false;
-  return CheckState(m, distance, distance);
-}
-
-bool ReadLegacyBallSection(FileCursor& c, GameFile& f) {
-  for (int i = 0; i < POOL_BALLS; ++i) {
-    TableBall& b = f.balls[i];
-    ReadFixedVec3(c, FIXED_LENGTH, b.pos);
-    ReadFixedQuat(c, b.orient);
-    b.colour = ReadByte(c);
-    b.pattern = ReadByte(c);
-    b.phase = ReadByte(c);
-    b.changed = ReadByte(c);
-    if (!IsPhase(b.phase) || !BallInReach(b)) return false;
-  }
-  return true;
-}
-
-bool ReadLegacyMatchSection(FileCursor& c, GameFile& f) {
-  f.gameType = ReadInt16(c);
-  ReadInt16(c);  // the play-mode word, decided before the sections
-  f.eightBallRules = 0;
-  f.currentOpponent = ReadInt16(c);
-  f.hitForce = ReadFixed(c, FIXED_LENGTH);
-  f.selectedBall = ReadInt16(c);
-  f.modeStateWord = ReadInt16(c);
-  f.playStateWord = ReadInt16(c);
-  ReadNames(c, f, true);
-  f.props = tableProps;
-  f.propsStored = 0;
-  f.tableKind = f.gameType == GAME_SNOOKER ? TABLE_SNOOKER : TABLE_CHAMP_POOL;
-  f.shotClockLimit = 0;
-  f.shotClockExtensions = 0;
-  f.extensionSeconds = 0;
-  f.tournamentStored = 0;
-  return CheckMatchFields(f);
 }
 
 int16_t PlayModeWordAt(const uint8_t* data, size_t size, int offset, bool* present) {
@@ -709,16 +656,11 @@ GameFileDecodeResult DecodeGameFile(const uint8_t* data, size_t size, int snapsh
   c.in = data;
   c.size = size;
   c.pos = GAME_FILE_STATE_OFFSET;
-  bool ok;
-  if (legacy) {
-    f.fileBallCount = POOL_BALLS;
-    ok = ReadLegacyStateSection(c, f.state) && ReadLegacyBallSection(c, f) &&
-         ReadLegacyMatchSection(c, f);
-  } else {
-    f.fileBallCount = f.version < V_22_BALLS ? POOL_BALLS : GAME_FILE_BALLS;
-    ok = ReadStateSection(c, f.version, f.state) && ReadBallSection(c, f) &&
-         ReadMatchSection(c, f.version, f, snapshot != 0) && ReadTournamentSection(c, f.version, f);
-  }
+  // The legacy form reads as version 0 (16 balls, no tournament) in fixed point.
+  const RecordForm form{f.version, legacy};
+  f.fileBallCount = f.version < V_22_BALLS ? POOL_BALLS : GAME_FILE_BALLS;
+  bool ok = ReadStateSection(c, form, f.state) && ReadBallSection(c, form, f) &&
+            ReadMatchSection(c, form, f, snapshot != 0) && ReadTournamentSection(c, f.version, f);
   if (!ok || c.overrun || c.nonFinite) return GAME_FILE_BAD;
   for (int i = f.fileBallCount; i < BALL_SLOTS; ++i) f.balls[i].phase = PHASE_OFF_TABLE;
   *out = f;
