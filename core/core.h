@@ -5,6 +5,7 @@
 #include "core/sim_flags.h"
 #include "core/events.h"
 #include "core/table_kind.h"
+#include "core/game_type.h"
 #include "core/physics_presets.h"
 #include "core/shot_tally.h"
 #include "core/cue_strike.h"

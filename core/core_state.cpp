@@ -1,10 +1,11 @@
 // The core's shared records and flags.
 #include "core/core.h"
 #include "core/core_services.h"
+#include "core/game_type.h"
 
 TableBall balls[BALL_SLOTS];
 int ballCount = 16;
-int16_t gameType = 3;  // nine ball
+int16_t gameType = GAME_NINE_BALL;
 int16_t activeVoiceCount = 0;
 CoreServices coreServices = {};
 

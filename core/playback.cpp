@@ -8,6 +8,7 @@
 #include "core/cue_strike.h"
 #include "core/events.h"
 #include "core/game_clock.h"
+#include "core/game_type.h"
 #include "core/shot_tally.h"
 #include "core/sim_flags.h"
 #include "platform/log/debug_log.h"
@@ -136,7 +137,7 @@ int StartPlayback(int mode) {
   } else {
     rewindFrom = static_cast<int>(ClockTicks());
   }
-  if ((gameType == TALLY_GAME_THREE_CUSHION || gameType == TALLY_GAME_ONE_CUSHION) && coreServices.setCaromCueBallColour) {
+  if (IsCaromGame(gameType) && coreServices.setCaromCueBallColour) {
     coreServices.setCaromCueBallColour(coreServices.backupCurrentPlayer ? coreServices.backupCurrentPlayer() : 0);
   }
   rewindUnavailableF = 1;

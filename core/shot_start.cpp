@@ -6,6 +6,7 @@
 #include "core/core_services.h"
 #include "core/cue_strike.h"
 #include "core/events.h"
+#include "core/game_type.h"
 #include "core/physics_presets.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
@@ -13,7 +14,6 @@
 namespace {
 constexpr double DRAG_SPEED = 48.0;
 constexpr uint8_t MODIFIER_AMPLIFY = 2;
-constexpr int GAME_TYPE_SNOOKER = 16;
 
 // The match state's cue as it stands; a zero cue when nothing is installed.
 CueFrame ReadCueFrame() {
@@ -106,7 +106,7 @@ double BallTravelLimit(double dirX, double dirZ) {
   nextEventTime = NO_EVENT_TIME;
   const MotionSegment* seg = &motionSegments[held];
   PredictRollingPockets(seg);
-  if (gameType != GAME_TYPE_SNOOKER) PredictRollingJawSegments(seg);
+  if (gameType != GAME_SNOOKER) PredictRollingJawSegments(seg);
   PredictRollingCushions(seg);
   PredictRollingJawPoints(seg);
   if (!amplify) {

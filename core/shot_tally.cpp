@@ -2,6 +2,7 @@
 #include "core/shot_tally.h"
 
 #include "core/events.h"
+#include "core/game_type.h"
 #include "core/motion.h"
 #include "core/table_kind.h"
 #include "core/core_services.h"
@@ -72,8 +73,7 @@ bool RailBanksInto(int rail, int pocket) {
 
 uint8_t ShotFlags() { return coreServices.shotFlags ? coreServices.shotFlags() : 0; }
 
-bool CaromGame() { return gameType == TALLY_GAME_THREE_CUSHION || gameType == TALLY_GAME_ONE_CUSHION; }
-bool BankGame() { return gameType == TALLY_GAME_BANK_POOL || gameType == TALLY_GAME_HONOLULU; }
+bool BankGame() { return gameType == GAME_BANK_POOL || gameType == GAME_HONOLULU; }
 
 void CountCaromRail(EventCode c, const BallState* cur) {
   ShotTally& t = shotTally;
@@ -137,16 +137,16 @@ void TallyShotEvents() {
         RecordFirstContact(j, cur);
         break;
       }
-      if (gameType == TALLY_GAME_HONOLULU) {
+      if (gameType == GAME_HONOLULU) {
         const int r = RailOf(c);
         if (r >= 0) {
           t.lastKickRail = r;
           ++t.railCount;
         }
       }
-      if (CaromGame()) CountCaromRail(c, cur);
+      if (IsCaromGame(gameType)) CountCaromRail(c, cur);
     }
-  } else if (CaromGame()) {
+  } else if (IsCaromGame(gameType)) {
     for (int p = 0; p < pairs && t.secondBallHit == 0; ++p) {
       if (eventPairs[p].ball != 0) continue;
       const EventCode c = eventPairs[p].code;
@@ -190,7 +190,7 @@ void TallyShotEvents() {
         ++t.objectBallContacts;
         t.bankBall = 255;
       }
-      if (gameType == TALLY_GAME_HONOLULU && b == t.firstBallHit) {
+      if (gameType == GAME_HONOLULU && b == t.firstBallHit) {
         if (j >= 0) {
           t.secondObjectBall = static_cast<uint8_t>(j);
         } else if (pocket >= 0 && t.railCount > 0 &&

@@ -40,10 +40,4 @@ extern const int8_t bankRailsOfPocket[6][4];
 // Shot-flag bit: ball in hand behind the head string.
 constexpr uint8_t SHOT_FLAG_BEHIND_HEAD_STRING = 0x04;
 
-// Game types that the tally treats specially.
-constexpr int TALLY_GAME_BANK_POOL = 9;
-constexpr int TALLY_GAME_HONOLULU = 13;
-constexpr int TALLY_GAME_THREE_CUSHION = 17;
-constexpr int TALLY_GAME_ONE_CUSHION = 18;
-
 void TallyShotEvents();

@@ -74,10 +74,11 @@ int StatusMeasureLayout() {
 
   // Name column: a long name with its rating, or the widest game title.
   int nameWidth = StatusTextWidth("012345678901234567890 (0000)", font);
-  for (int g = 0; g < GAME_TYPE_NAME_COUNT; ++g) {
-    if (g == 2) {
+  for (int g = 0; g < GAME_TYPE_COUNT; ++g) {
+    if (g == GAME_EIGHT_BALL) {
       for (int r = 0; r < EIGHT_BALL_RULE_COUNT; ++r) {
-        StatusFormat(sample, sizeof sample, "%s - %s  (000 %s)  ", gameTypeNames[2], eightBallRuleNames[r], L.points);
+        StatusFormat(sample, sizeof sample, "%s - %s  (000 %s)  ", gameTypeNames[GAME_EIGHT_BALL],
+                     eightBallRuleNames[r], L.points);
         nameWidth = std::max(nameWidth, StatusTextWidth(sample, font));
       }
       continue;

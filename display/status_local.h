@@ -3,16 +3,16 @@
 // by the layout, the lower panel, the upper panel and the bitmap code.
 #include <cstdint>
 
+#include "core/game_type.h"
 #include "display/ddraw.h"
 #include "display/font_local.h"
 #include "display/status.h"
 
 constexpr int STATUS_TEXT_LEN = 64;       // every panel text buffer and side name
-constexpr int GAME_TYPE_NAME_COUNT = 21;  // game types 0..20
 constexpr int EIGHT_BALL_RULE_COUNT = 4;  // BCA, Bar, Pub, APA
 
 // Game names by game type and the 8-ball rule names, loaded by StatusLoadTexts.
-extern char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN];
+extern char gameTypeNames[GAME_TYPE_COUNT][STATUS_TEXT_LEN];
 extern char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN];
 
 // Field updates of the flag words and refresh of one band.

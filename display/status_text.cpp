@@ -9,7 +9,7 @@
 #include "rules/rules.h"
 #include "host/host.h"
 
-char gameTypeNames[GAME_TYPE_NAME_COUNT][STATUS_TEXT_LEN] = {};
+char gameTypeNames[GAME_TYPE_COUNT][STATUS_TEXT_LEN] = {};
 char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN] = {};
 StatusText outcomeTexts[OUTCOME_TEXT_COUNT] = {};
 StatusText outcomeReasonTexts[OUTCOME_REASON_COUNT] = {};
@@ -30,8 +30,8 @@ const int kReasonIds[OUTCOME_REASON_COUNT] = {
     58197, 58198, 124,   58200, 58201, 58202, 58204, 58209, 58210, 58206, 58207, 58208};
 const int kStateIds[STATE_WORD_COUNT] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 105};
 const int kHintIds[HINT_WORD_COUNT] = {0, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
-const int kGameIds[GAME_TYPE_NAME_COUNT] = {25,  26,  27,  28,  29,  107, 108, 109, 110, 111, 112,
-                                            113, 116, 117, 118, 119, 120, 121, 122, 123, 125};
+const int kGameIds[GAME_TYPE_COUNT] = {25,  26,  27,  28,  29,  107, 108, 109, 110, 111, 112,
+                                       113, 116, 117, 118, 119, 120, 121, 122, 123, 125};
 const int kRuleIds[EIGHT_BALL_RULE_COUNT] = {58155, 58156, 58157, 58161};
 const int kConnectionIds[CONNECTION_WORD_COUNT] = {0, 40003, 40004, 40005, 40006, 40007, 40008, 40009};
 
@@ -51,7 +51,7 @@ void StatusLoadTexts() {
   Load(hintSuffixes[0], 0);
   Load(hintSuffixes[1], 56);
   Load(hintSuffixes[2], 57);
-  for (int i = 0; i < GAME_TYPE_NAME_COUNT; ++i) Load(gameTypeNames[i], kGameIds[i]);
+  for (int i = 0; i < GAME_TYPE_COUNT; ++i) Load(gameTypeNames[i], kGameIds[i]);
   for (int i = 0; i < EIGHT_BALL_RULE_COUNT; ++i) Load(eightBallRuleNames[i], kRuleIds[i]);
   for (int i = 0; i < CONNECTION_WORD_COUNT; ++i) Load(connectionWords[i], kConnectionIds[i]);
   StatusLabels& L = statusLabels;
@@ -87,14 +87,14 @@ void StatusSetPlayerNames() {
   if (seats[0].playerId == -1 || seats[0].record == nullptr) return;
   CopyPlayerName(primaryPlayerName, seats[0].record->name.c_str());
   switch (playMode) {
-    case 0:
-    case 4:
+    case PLAY_TRICK_SHOTS:
+    case PLAY_PRACTICE:
       CopyPlayerName(secondaryPlayerName, primaryPlayerName);
       break;
-    case 2:
+    case PLAY_COMPUTER:
       CopyPlayerName(secondaryPlayerName, statusLabels.computerSide);
       break;
-    case 3:
+    case PLAY_REMOTE:
       CopyPlayerName(secondaryPlayerName, statusLabels.remoteSide);
       break;
     default:

@@ -106,7 +106,7 @@ int SeatRating(int seat, int* rating) {
 
 void DrawTitle() {
   char text[3 * STATUS_TEXT_LEN];
-  const int g = gameType >= 0 && gameType < GAME_TYPE_NAME_COUNT ? gameType : 0;
+  const int g = gameType >= 0 && gameType < GAME_TYPE_COUNT ? gameType : 0;
   const StatusLabels& L = statusLabels;
   const int perMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
   const char* gameWord = perMatch == 1 ? L.game : L.games;

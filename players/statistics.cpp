@@ -50,7 +50,8 @@ bool IsRunGame(int t) {
 
 bool IsBallScoringGame(int t) {
   switch (t) {
-    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 11: case 13: case 20:
+    case GAME_EIGHT_BALL: case GAME_NINE_BALL: case GAME_TEN_BALL: case GAME_SIX_BALL: case GAME_THREE_BALL:
+    case GAME_ONE_POCKET: case GAME_BANK_POOL: case GAME_BASIC_POCKET: case GAME_HONOLULU: case GAME_SHARK_SKINS:
       return true;
     default:
       return false;

@@ -89,7 +89,7 @@ TEST(Airborne, BallJumpedOverTheRailLeavesTheTable) {
 TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
   SetupTable(TABLE_SNOOKER);
   FakeCoreScope fakes;
-  gameType = GAME_TYPE_SNOOKER;
+  gameType = GAME_SNOOKER;
   ballCount = 22;
   const double table[][3] = {
       {0, -33.243547271260312, 66.885427474649276}, {1, -12.918543649124743, 55.112960679179572},
@@ -130,7 +130,7 @@ TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
   }
   EXPECT_LT(events, 200);
   EXPECT_LT(fastest, stroke.speed);
-  gameType = GAME_TYPE_NINE_BALL;
+  gameType = GAME_NINE_BALL;
   ballCount = 16;
 }
 }  // namespace

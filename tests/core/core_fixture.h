@@ -6,11 +6,6 @@
 #include "core/core.h"
 #include "core/core_services.h"
 
-// Game types the core's tests set (the core keeps the setting, the rules name its values).
-constexpr int16_t GAME_TYPE_EIGHT_BALL = 2;
-constexpr int16_t GAME_TYPE_NINE_BALL = 3;
-constexpr int16_t GAME_TYPE_SNOOKER = 16;
-
 // What the fake outside services were asked and what they answer.
 struct FakeCore {
   struct Sound {

@@ -189,7 +189,7 @@ namespace {
 // of the player whose shot is rewound.
 TEST_F(PlaybackTest, RewindAsksTheGameAndTheRulesThroughTheTable) {
   struct Case { int16_t type; int player; std::vector<int> wantColours; } cases[] = {
-      {TALLY_GAME_THREE_CUSHION, 1, {1}}, {TALLY_GAME_ONE_CUSHION, 0, {0}}, {GAME_TYPE_NINE_BALL, 1, {}}};
+      {GAME_THREE_CUSHION, 1, {1}}, {GAME_ONE_CUSHION, 0, {0}}, {GAME_NINE_BALL, 1, {}}};
   for (const Case& c : cases) {
     fakeCore = FakeCore{};
     gameType = c.type;
@@ -209,7 +209,7 @@ TEST_F(PlaybackTest, RewindAsksTheGameAndTheRulesThroughTheTable) {
     EXPECT_EQ(fakeCore.inputIgnores, 1);
     EXPECT_EQ(fakeCore.redraws, 1);
   }
-  gameType = GAME_TYPE_NINE_BALL;
+  gameType = GAME_NINE_BALL;
 }
 
 TEST_F(PlaybackTest, ScratchedCueBallGoesToTheKitchenOnceTheShotEnds) {
@@ -276,9 +276,9 @@ TEST(CoreAlone, ShotsAndRewindsRunWithAnEmptyTable) {
   EXPECT_EQ(playbackMode, 0);
   for (int b = 0; b < 16; ++b) EXPECT_EQ(balls[b].phase, PHASE_REST);
   rewindUnavailableF = 0;
-  gameType = TALLY_GAME_THREE_CUSHION;
+  gameType = GAME_THREE_CUSHION;
   EXPECT_EQ(StartPlayback(2), 0);
-  gameType = GAME_TYPE_NINE_BALL;
+  gameType = GAME_NINE_BALL;
   EXPECT_EQ(BallTravelLimit(0.0, 1.0), 0.0);  // no ball held
   finishShotF = 0;
   silentSimulationF = 1;

@@ -19,7 +19,7 @@ class ShotTallyTest : public ::testing::Test {
   void SetUp() override {
     SetupTable(TABLE_CHAMP_POOL);
     shotTally = ShotTally{};
-    gameType = GAME_TYPE_EIGHT_BALL;
+    gameType = GAME_EIGHT_BALL;
     states[0] = MovingBall(0, 0, 1, 0, 10, PHASE_ROLLING);
     states[1] = RestingBall(5, 0);
     states[2] = RestingBall(8, 8);
@@ -56,7 +56,7 @@ TEST_F(ShotTallyTest, ContactPointsStopAt256) {
 }
 
 TEST_F(ShotTallyTest, OneRailBanksCountOnlyOffTheFarRails) {
-  gameType = TALLY_GAME_BANK_POOL;
+  gameType = GAME_BANK_POOL;
   struct Case { EventCode rail; int pocket; uint8_t wantBank; } cases[] = {
       {EVENT_CUSHION_POS_X, 3, 0},  // the cushion that meets pocket 3
       {EVENT_CUSHION_NEG_X, 3, 1},  // the opposite long cushion
@@ -77,7 +77,7 @@ TEST_F(ShotTallyTest, OneRailBanksCountOnlyOffTheFarRails) {
 }
 
 TEST_F(ShotTallyTest, ThreeCushionRailsWhileRollingAndInTheAir) {
-  gameType = TALLY_GAME_THREE_CUSHION;
+  gameType = GAME_THREE_CUSHION;
   Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
   Step(states, 3, {{0, EVENT_CUSHION_POS_X}});
   EXPECT_EQ(shotTally.railCount, 2);  // twice on the cloth: two rails
@@ -104,7 +104,7 @@ TEST_F(ShotTallyTest, PocketPieceContactsCountAsTableContacts) {
 
 namespace {
 TEST_F(ShotTallyTest, HonoluluKickOffARailThatBanksIntoThePocket) {
-  gameType = TALLY_GAME_HONOLULU;
+  gameType = GAME_HONOLULU;
   struct Case { EventCode rail; int pocket; uint8_t wantKick; } cases[] = {
       {EVENT_CUSHION_NEG_X, 3, 1},  // the far long cushion
       {EVENT_CUSHION_POS_X, 3, 0},  // the cushion beside pocket 3

@@ -22,7 +22,7 @@ int tableKind = 1;
 TableProps tableProps;
 std::atomic<uint8_t> shotInProgressF{0};
 uint8_t rewindUnavailableF = 0;
-int16_t gameType = 3;
+int16_t gameType = GAME_NINE_BALL;
 int32_t statisticsOffF = 0;
 int snapshotDecodeF = 0;
 

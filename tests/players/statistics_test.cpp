@@ -185,9 +185,9 @@ TEST_F(StatisticsTest, ScoringTurnsAndRuns) {
   CountTurn(0, GAME_STRAIGHT_POOL);
   EXPECT_EQ(Block(1, GAME_STRAIGHT_POOL).bestRun, 14);
 
-  matchState.scoreboard[0] = 300;
+  matchState.scoreboard[SCORE_POINTS] = 300;
   RecordBowlliardsGame(0, GAME_BOWLLIARDS);
-  matchState.scoreboard[0] = 120;
+  matchState.scoreboard[SCORE_POINTS] = 120;
   RecordBowlliardsGame(0, GAME_BOWLLIARDS);
   EXPECT_EQ(seats[0].record->perfectGames, 1);
   EXPECT_EQ(Block(0, GAME_BOWLLIARDS).gameBallShots, 300);

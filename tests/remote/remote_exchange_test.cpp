@@ -161,7 +161,7 @@ TEST_F(RemoteExchange, PeerShotIsAcknowledgedTakenAndRepeatsAreSkippedOrDropped)
   PeerSend(Packet(SEND_STRAIGHTGOAL, {0x10, 0x00}));
   ReceiveUntil(SEND_STRAIGHTGOAL);
   EXPECT_EQ(balls[0].pos[0], 2.0);
-  EXPECT_EQ(matchState.scoreboard[6], 16);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 16);
 
   // While the received shot is replayed, another shot ends the pass unhandled.
   remoteShotReceivedF = 1;
@@ -218,8 +218,8 @@ TEST_F(RemoteExchange, SyncIsStoredOnlyAfterTheShotAndAppliedWithPlayersTranslat
   EXPECT_EQ(balls[3].pos[2], -8.0);
   EXPECT_EQ(matchState.currentPlayer, 1);
   EXPECT_EQ(matchState.breakingPlayer, 0);
-  EXPECT_EQ(matchState.scoreboard[0], 3);
-  EXPECT_EQ(matchState.scoreboard[1], 5);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 3);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS + 1], 5);
   EXPECT_EQ(matchState.outcomeReason, 2);  // the remote side wins
   EXPECT_EQ(matchState.lowGroupOwner, 1);
   EXPECT_EQ(matchState.creditedBalls[0], 0x0F00);
@@ -257,7 +257,7 @@ TEST_F(RemoteExchange, ChatLineArrivesUnderThePeersName) {
 }
 
 TEST_F(RemoteExchange, MalformedPacketsAreDroppedAndTheNextGoodOneIsHandled) {
-  matchState.scoreboard[7] = 3;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 3;
   PeerSend(std::vector<uint8_t>{0x05});                                  // shorter than a header
   PeerSend(Packet(SEND_MATCHGOAL, {9, 0, 0}));                          // too long for its type
   PeerSend(Packet(60, {}));                                             // unknown type
@@ -266,14 +266,14 @@ TEST_F(RemoteExchange, MalformedPacketsAreDroppedAndTheNextGoodOneIsHandled) {
   PeerSend(Packet(SEND_SHOT, nan), false);                              // not a number
   PeerSend(Packet(SEND_MATCHGOAL, {7, 0}));
   ReceiveUntil(SEND_MATCHGOAL);
-  EXPECT_EQ(matchState.scoreboard[7], 7);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 7);
   EXPECT_EQ(matchState.currentPlayer, 0);
   EXPECT_EQ(remoteShotSync, 0);
 }
 
 TEST_F(RemoteExchange, DisconnectTwiceEndsTheSessionOnceAndSetsUpPractice) {
   gameType = GAME_EIGHT_BALL;
-  matchState.scoreboard[7] = 5;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   PeerSend(Packet(SEND_DISCONNECT), false);
   PeerSend(Packet(SEND_DISCONNECT), false);
   EXPECT_EQ(ReceiveUntil(SEND_DISCONNECT), 1);

@@ -29,11 +29,11 @@ TEST_F(RemoteMessages, APassEndsAtTheFirstHandlerThatAsksAndTheRestWaits) {
   int redraw = 0;
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 1);
   EXPECT_EQ(lastRemoteMessage, SEND_SETTINGS);
-  EXPECT_EQ(matchState.scoreboard[6], 50);
-  EXPECT_EQ(matchState.scoreboard[7], 0);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 50);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 0);
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 0);
   EXPECT_EQ(lastRemoteMessage, SEND_MATCHGOAL);
-  EXPECT_EQ(matchState.scoreboard[7], 9);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 9);
 }
 
 TEST_F(RemoteMessages, TurnChangeIsTranslatedToThisSide) {
@@ -64,23 +64,23 @@ TEST_F(RemoteMessages, TurnChangeIsTranslatedToThisSide) {
 
 TEST_F(RemoteMessages, ResignationAndQuitCreditThisSide) {
   matchState.currentPlayer = 1;  // the peer resigns and quits on its own turn
-  matchState.scoreboard[0] = 4;
-  matchState.scoreboard[2] = 1;
-  matchState.scoreboard[4] = 2;
+  matchState.scoreboard[SCORE_POINTS] = 4;
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
+  matchState.scoreboard[SCORE_FOULS] = 2;
   PeerSend(Packet(SEND_RESIGNED_GAME));
   EXPECT_EQ(ReceiveUntil(SEND_RESIGNED_GAME), 1);
-  EXPECT_EQ(matchState.scoreboard[0], 0);
-  EXPECT_EQ(matchState.scoreboard[4], 0);
-  EXPECT_EQ(matchState.scoreboard[2], 2);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 0);
+  EXPECT_EQ(matchState.scoreboard[SCORE_FOULS], 0);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON], 2);
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
   EXPECT_EQ(matchState.outcomeReason, 6);
 
-  matchState.scoreboard[2] = 3;
+  matchState.scoreboard[SCORE_GAMES_WON] = 3;
   matchState.currentPlayer = 1;
   PeerSend(Packet(SEND_QUIT_MATCH));
   EXPECT_EQ(ReceiveUntil(SEND_QUIT_MATCH), 1);
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_MATCH_QUIT);
-  EXPECT_EQ(matchState.scoreboard[2], 0);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON], 0);
 }
 
 TEST_F(RemoteMessages, BallPositionAndRerackTakeTheBallsAndTranslateTheGroup) {
@@ -137,8 +137,8 @@ TEST_F(RemoteMessages, PositionArrivesAsBallRecordsThenTheTranslatedStartOfShot)
   EXPECT_EQ(savedBalls[22].colour, 22);
   EXPECT_EQ(matchStateBackup.currentPlayer, 1);
   EXPECT_EQ(matchStateBackup.breakingPlayer, 0);
-  EXPECT_EQ(matchStateBackup.scoreboard[0], 22);
-  EXPECT_EQ(matchStateBackup.scoreboard[1], 11);
+  EXPECT_EQ(matchStateBackup.scoreboard[SCORE_POINTS], 22);
+  EXPECT_EQ(matchStateBackup.scoreboard[SCORE_POINTS + 1], 11);
   EXPECT_EQ(matchStateBackup.outcomeReason, 4);
   EXPECT_EQ(gameType, GAME_EIGHT_BALL);
   EXPECT_EQ(eightBallRules, RULES_BAR);
@@ -146,7 +146,7 @@ TEST_F(RemoteMessages, PositionArrivesAsBallRecordsThenTheTranslatedStartOfShot)
   PeerSend(Packet(SEND_POSITION, pos));
   PeerSend(Packet(SEND_MATCHGOAL, {3, 0}));
   ReceiveUntil(SEND_MATCHGOAL);
-  EXPECT_EQ(matchState.scoreboard[7], 3);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 3);
 }
 
 TEST_F(RemoteMessages, GameStatsGiveBothMachinesTheShootersFigures) {
@@ -198,9 +198,9 @@ TEST_F(RemoteMessages, MiscallTakesThePeersTableAndMatchWithThePlayersTranslated
   EXPECT_EQ(balls[10].changed, 255);
   EXPECT_EQ(matchState.currentPlayer, 0);
   EXPECT_EQ(matchState.breakingPlayer, 1);
-  EXPECT_EQ(matchState.scoreboard[0], 2);
-  EXPECT_EQ(matchState.scoreboard[1], 6);
-  EXPECT_EQ(matchState.scoreboard[6], 75);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 2);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS + 1], 6);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 75);
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_MISCALL);
   EXPECT_EQ(matchState.outcomeReason, 1);
   EXPECT_EQ(matchState.lowGroupOwner, 1);

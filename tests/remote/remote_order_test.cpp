@@ -107,8 +107,8 @@ std::vector<std::vector<uint8_t>> EverythingButTheHandshake() {
 // opened, the match goal and a shot clock of 4368 s changed and stayed for the next Game Setup.
 TEST_F(RemoteOrder, AWaitingHostTakesOnlyTheClientsConnect) {
   remoteState = REMOTE_HOST_WAITING;
-  matchState.scoreboard[6] = 100;
-  matchState.scoreboard[7] = 5;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = 100;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   SetShotClockLimit(0);
   SetShotClockExtensions(0, 0);
   tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
@@ -125,8 +125,8 @@ TEST_F(RemoteOrder, AWaitingHostTakesOnlyTheClientsConnect) {
   EXPECT_EQ(remoteState, REMOTE_HOST_WAITING);
   EXPECT_TRUE(DPSessionOpen());
   EXPECT_EQ(opponentDialogs, 0);
-  EXPECT_EQ(matchState.scoreboard[6], 100);
-  EXPECT_EQ(matchState.scoreboard[7], 5);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 100);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 5);
   EXPECT_EQ(GetShotClockLimit(), 0);
   uint8_t extensions = 9;
   int16_t seconds = 9;
@@ -146,14 +146,14 @@ TEST_F(RemoteOrder, AWaitingHostTakesOnlyTheClientsConnect) {
 
 TEST_F(RemoteOrder, AWaitingClientTakesOnlyTheHostsSettingsAndConnectedSidesNoSecondConnect) {
   remoteState = REMOTE_CLIENT_WAITING;
-  matchState.scoreboard[7] = 5;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   for (const auto& p : EverythingButTheHandshake()) PeerSend(p);
   PeerSend(Packet(SEND_CONNECT));
   PeerSend(Packet(SEND_SETTINGS, Le32(0x600Du)));
   EXPECT_EQ(PassesUntil(SEND_SETTINGS), std::vector<int>({SEND_SETTINGS}));
   EXPECT_EQ(randomState, 0x600Du);
   EXPECT_EQ(matchState.currentPlayer, 1);  // the host plays first
-  EXPECT_EQ(matchState.scoreboard[7], 5);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 5);
   EXPECT_EQ(opponentDialogs, 0);
   EXPECT_EQ(remoteState, REMOTE_CLIENT_WAITING);
 
@@ -162,7 +162,7 @@ TEST_F(RemoteOrder, AWaitingClientTakesOnlyTheHostsSettingsAndConnectedSidesNoSe
   PeerSend(Packet(SEND_CONNECT));
   PeerSend(Packet(SEND_MATCHGOAL, Le16(9)));
   EXPECT_EQ(PassesUntil(SEND_MATCHGOAL), std::vector<int>({SEND_MATCHGOAL}));
-  EXPECT_EQ(matchState.scoreboard[7], 9);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 9);
 }
 
 // Seen in a match: a stroke received during the local player's turn was played and charged to
@@ -173,7 +173,7 @@ TEST_F(RemoteOrder, ShotsTurnsAndChoicesComeOnlyFromTheSeatToPlay) {
   matchState.currentPlayer = 0;
   matchState.shotFlags = SHOT_PUSH_OUT_ALLOWED;
   matchState.ballOn = MATCH_NO_BALL;
-  matchState.scoreboard[2] = 1;
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
   balls[0].pos[0] = -1.0;
   remoteShotSync = SYNC_IDLE_LOCAL;
   std::vector<uint8_t> rerack(RERACK_PAYLOAD, 0);
@@ -196,13 +196,13 @@ TEST_F(RemoteOrder, ShotsTurnsAndChoicesComeOnlyFromTheSeatToPlay) {
   for (const auto& p : peerTurnOnly) PeerSend(p);
   PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(77)));  // not a choice: it passes
   EXPECT_EQ(PassesUntil(SEND_STRAIGHTGOAL), std::vector<int>({SEND_STRAIGHTGOAL}));
-  EXPECT_EQ(matchState.scoreboard[6], 77);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 77);
   EXPECT_EQ(matchState.currentPlayer, 0);
   EXPECT_EQ(remoteShotSync, SYNC_IDLE_LOCAL);
   EXPECT_EQ(balls[0].pos[0], -1.0);
   EXPECT_EQ(matchState.shotFlags, SHOT_PUSH_OUT_ALLOWED);
   EXPECT_EQ(matchState.ballOn, MATCH_NO_BALL);
-  EXPECT_EQ(matchState.scoreboard[2], 1);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON], 1);
   EXPECT_EQ(opponentDialogs, 0);
   EXPECT_TRUE(PeerDrain(200).empty());  // no acknowledgement of the stroke
 

@@ -115,7 +115,7 @@ TEST_F(RemoteRanges, EveryMatchStateAPeerLeavesIsOneASavedGameLoads) {
     ASSERT_EQ(SavedGameLoads(), 1);
     const MatchState before = matchState;
     PeerSend(Packet(c.message, c.payload));
-    PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(before.scoreboard[6])));  // marks the end
+    PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(before.scoreboard[SCORE_POINTS_GOAL])));  // marks the end
     ReceiveUntil(SEND_STRAIGHTGOAL);
     const bool stored = remoteShotSync == SYNC_BUFFERED;
     if (stored) Remote_Apply_Sync();
@@ -147,7 +147,7 @@ TEST_F(RemoteRanges, APositionBeyondTheGamesASavedGameHoldsIsRefused) {
     PeerSend(Packet(SEND_POSITION, pos));
     PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(0)));
     ReceiveUntil(SEND_STRAIGHTGOAL);
-    EXPECT_EQ(matchStateBackup.scoreboard[7], games == 100 ? 0 : 99);
+    EXPECT_EQ(matchStateBackup.scoreboard[SCORE_GAMES_PER_MATCH], games == 100 ? 0 : 99);
     RestoreMatchState();
     EXPECT_EQ(SavedGameLoads(), 1);
   }

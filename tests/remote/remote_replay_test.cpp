@@ -81,7 +81,7 @@ TEST_F(RemoteReplay, PeerPacketsWaitUntilTheLocalReplayIsOverAndKeepTheirOrder) 
   CopyPlayerName(secondaryPlayerName, "Bob");
   matchState.currentPlayer = 1;  // the peer is to play next
   balls[0].pos[0] = 1.0;
-  matchState.scoreboard[6] = 50;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = 50;
   int32_t rate = 0;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
   replayState = 2;  // as the play state sets it when the replay starts
@@ -97,7 +97,7 @@ TEST_F(RemoteReplay, PeerPacketsWaitUntilTheLocalReplayIsOverAndKeepTheirOrder) 
     for (int i = 0; i < 20; ++i) Remote_Receive_Messages(nullptr);
     EXPECT_STREQ(chatRing[chatRingNewest].text, "<Bob>  watch this");  // chat still passes
     EXPECT_EQ(balls[0].pos[0], 1.0);
-    EXPECT_EQ(matchState.scoreboard[6], 50);
+    EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 50);
   }
   // The replay of a shot the peer played ends with its kept sync: held until then as well.
   replayState = 0;
@@ -109,24 +109,24 @@ TEST_F(RemoteReplay, PeerPacketsWaitUntilTheLocalReplayIsOverAndKeepTheirOrder) 
   ReceiveUntil(SEND_STRAIGHTGOAL);
   EXPECT_EQ(balls[0].pos[0], 5.0);
   EXPECT_STREQ(chatRing[chatRingNewest].text, "<Bob>  your shot");
-  EXPECT_EQ(matchState.scoreboard[6], 75);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 75);
   EXPECT_EQ(heldPacketSize, 0);
   ChatTerm();
 }
 
 // A replay that never reports its end must not silence the peer for good.
 TEST_F(RemoteReplay, HeldPacketsFlowAgainAfterTheLongestReplay) {
-  matchState.scoreboard[6] = 50;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = 50;
   int32_t rate = 0;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
   replayState = 1;
   PeerSend(Packet(SEND_STRAIGHTGOAL, {60, 0}));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (int i = 0; i < 10; ++i) Remote_Receive_Messages(nullptr);
-  EXPECT_EQ(matchState.scoreboard[6], 50);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 50);
   replayBeganTime = ClockNow() - REPLAY_HOLD_LIMIT_MS;
   ReceiveUntil(SEND_STRAIGHTGOAL);
-  EXPECT_EQ(matchState.scoreboard[6], 60);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 60);
   replayState = 0;
 
   // A session that ends drops what it held.

@@ -128,8 +128,9 @@ TEST(NewGame, HandicapGoesToTheLowerRatedPlayer) {
     int value;
   };
   const Case cases[] = {
-      {GAME_STRAIGHT_POOL, -20, 0, 20}, {GAME_SNOOKER, 15, 1, 15}, {GAME_NINE_BALL, -2, 2, 2},
-      {GAME_EIGHT_BALL, 1, 3, 1},       {GAME_ONE_POCKET, 3, -1, 0}, {GAME_THREE_CUSHION, 3, -1, 0},
+      {GAME_STRAIGHT_POOL, -20, SCORE_POINTS, 20},  {GAME_SNOOKER, 15, SCORE_POINTS + 1, 15},
+      {GAME_NINE_BALL, -2, SCORE_GAMES_WON, 2},    {GAME_EIGHT_BALL, 1, SCORE_GAMES_WON + 1, 1},
+      {GAME_ONE_POCKET, 3, -1, 0},                 {GAME_THREE_CUSHION, 3, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -138,7 +139,8 @@ TEST(NewGame, HandicapGoesToTheLowerRatedPlayer) {
     fakeLog.rating[0] = 1500;
     fakeLog.rating[1] = 1700;
     ApplyHandicap();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(matchState.scoreboard[i], i == c.index ? c.value : 0) << i;
+    for (int i = SCORE_POINTS; i < SCORE_FOULS; ++i)
+      EXPECT_EQ(matchState.scoreboard[i], i == c.index ? c.value : 0) << i;
   }
 }
 

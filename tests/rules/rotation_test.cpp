@@ -250,11 +250,11 @@ TEST(SharkSkins, PocketingTheGameBallOnTheStagesFirstShotReRacksFree) {
   matchState.shotFlags = SHOT_STAGE_6_BALL;
   RackBalls(GAME_SIX_BALL, 0);
   matchState.shotFlags |= SHOT_STAGE_RACKED;
-  matchState.scoreboard[1] = 0;
-  matchState.scoreboard[3] = 7;
+  matchState.scoreboard[SCORE_POINTS + 1] = 0;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 7;
   PlayShot({.firstBallHit = 1, .pocketed = {6}, .cushions = {1}});
-  EXPECT_EQ(matchState.scoreboard[1], 0);  // one stroke counted, one taken back
-  EXPECT_EQ(matchState.scoreboard[3], 7);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS + 1], 0);  // one stroke counted, one taken back
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON + 1], 7);
   EXPECT_EQ(matchState.shotFlags & (SHOT_STAGE_6_BALL | SHOT_STAGE_RACKED), SHOT_STAGE_6_BALL | SHOT_STAGE_RACKED);
   EXPECT_TRUE(On(6));
   EXPECT_EQ(matchState.currentPlayer, 0);
@@ -266,12 +266,12 @@ TEST(SharkSkins, StagesFollowEachOtherAndFoulsCostTwo) {
   RackBalls(GAME_THREE_BALL, 0);
   PlayShot({.firstBallHit = 2});  // wrong first ball, no cushion
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_FOUL);
-  EXPECT_EQ(matchState.scoreboard[0], 2);
-  EXPECT_EQ(matchState.scoreboard[3], 2);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 2);
+  EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON + 1], 2);
   // Clear the 3-ball stage: the 6-ball rack follows.
   balls[1].phase = balls[2].phase = PHASE_OFF_TABLE;
   PlayShot({.firstBallHit = 3, .pocketed = {3}});
-  EXPECT_EQ(matchState.scoreboard[0], 3);
+  EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 3);
   EXPECT_EQ(matchState.shotFlags & (SHOT_STAGE_6_BALL | SHOT_STAGE_RACKED), SHOT_STAGE_6_BALL | SHOT_STAGE_RACKED);
   EXPECT_TRUE(On(6));
   EXPECT_EQ(matchState.currentPlayer, 0);

@@ -52,7 +52,7 @@ struct FakeLog {
 extern FakeLog fakeLog;
 
 // Installs the fakes, clears the log, sets up a championship pool table and resets the match.
-void ResetRulesWorld(int gameType = 3, int playMode = 1);
+void ResetRulesWorld(int gameType = GAME_NINE_BALL, int playMode = PLAY_TWO_PLAYERS);
 
 // Switches the table dimensions to a table kind (1 pool, 2 snooker, 3 bar, 4 carom) and
 // rebuilds the rack layouts.

@@ -674,8 +674,8 @@ inline std::string CheckScores(int stroke, const Before& before) {
   }
 
   const bool breakShot = (before.state.shotFlags & SHOT_BREAK) != 0;
-  const int dShooter = m.score(shooter) - before.state.scoreboard[shooter];
-  const int dOther = m.score(other) - before.state.scoreboard[other];
+  const int dShooter = m.score(shooter) - before.state.scoreboard[SCORE_POINTS + shooter];
+  const int dOther = m.score(other) - before.state.scoreboard[SCORE_POINTS + other];
   if (type == GAME_STRAIGHT_POOL && !breakShot && !gameOver) {
     const int made = PottedThisShot(1, 15);
     if (dOther != 0) return Fault(stroke, "the waiting player's score moved by %d", dOther);
@@ -761,7 +761,7 @@ inline std::string CheckScores(int stroke, const Before& before) {
   }
   // Cowboy: 90 is reached exactly, then only caroms count up to 100.
   if (type == GAME_COWBOY && !gameOver && !breakShot) {
-    const int was = before.state.scoreboard[shooter], now = m.score(shooter);
+    const int was = before.state.scoreboard[SCORE_POINTS + shooter], now = m.score(shooter);
     if (was < 90 && now > 90) return Fault(stroke, "cowboy score passed 90, from %d to %d", was, now);
     if (was >= 90 && was < 100 && now > was + 2) return Fault(stroke, "%d points from %d with caroms only", now - was, was);
     if (now > 101) return Fault(stroke, "cowboy score %d", now);
@@ -916,9 +916,9 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
     if (std::getenv("BZ_SOAK_TRACE")) {
       std::printf("s%d p%d->%d flags %02x->%02x out %d why %d score %d:%d games %d:%d fouls %d:%d first %d made",
                   r.strokes, before.shooter, matchState.currentPlayer, before.state.shotFlags, matchState.shotFlags,
-                  outcome, matchState.outcomeReason, matchState.scoreboard[0], matchState.scoreboard[1],
-                  matchState.scoreboard[2], matchState.scoreboard[3], matchState.scoreboard[4],
-                  matchState.scoreboard[5], shotTally.firstBallHit);
+                  outcome, matchState.outcomeReason, matchState.score(0), matchState.score(1),
+                  matchState.gamesWon(0), matchState.gamesWon(1), matchState.consecutiveFouls(0),
+                  matchState.consecutiveFouls(1), shotTally.firstBallHit);
       for (int b = 0; b < BALL_SLOTS; ++b)
         if (shotTally.pocketOfBall[b] < 6) std::printf(" %d@%d", b, shotTally.pocketOfBall[b]);
       std::printf(" called %d@%d events %d", before.state.calledShotBall(), before.state.calledShotPocket(), lastShotEvents);

@@ -103,8 +103,8 @@ class StatusRenderTest : public DisplayTest {
 };
 
 TEST_F(StatusRenderTest, EightBallWithALongNameAndAFoul) {
-  gameType = 2;
-  playMode = 2;
+  gameType = GAME_EIGHT_BALL;
+  playMode = PLAY_COMPUTER;
   eightBallRules = 0;
   std::strcpy(primaryPlayerName, "Maximilian Alexander Featherstonehaugh-Worthington III");
   PlayerRecord first, second;
@@ -115,8 +115,8 @@ TEST_F(StatusRenderTest, EightBallWithALongNameAndAFoul) {
   const PlayerSeat savedSeats[2] = {seats[0], seats[1]};
   seats[0] = {0, 1, &first};
   seats[1] = {0, 2, &second};
-  matchState.scoreboard[7] = 3;
-  matchState.scoreboard[2] = 1;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 3;
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
   matchState.lowGroupOwner = 1;
   matchState.shotOutcome = 3;
   matchState.outcomeReason = 10;
@@ -139,12 +139,12 @@ TEST_F(StatusRenderTest, EightBallWithALongNameAndAFoul) {
 }
 
 TEST_F(StatusRenderTest, NineBallBallOnAndPushOut) {
-  gameType = 3;
-  playMode = 1;
+  gameType = GAME_NINE_BALL;
+  playMode = PLAY_TWO_PLAYERS;
   std::strcpy(secondaryPlayerName, "Player 2");
-  matchState.scoreboard[7] = 5;
-  matchState.scoreboard[2] = 2;
-  matchState.scoreboard[3] = 3;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
+  matchState.scoreboard[SCORE_GAMES_WON] = 2;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 3;
   matchState.currentPlayer = 1;
   matchState.shotFlags = 0x10;
   balls[1].phase = PHASE_OFF_TABLE;
@@ -159,14 +159,14 @@ TEST_F(StatusRenderTest, NineBallBallOnAndPushOut) {
 }
 
 TEST_F(StatusRenderTest, StraightPoolSafetyAndGameOver) {
-  gameType = 1;
-  playMode = 1;
+  gameType = GAME_STRAIGHT_POOL;
+  playMode = PLAY_TWO_PLAYERS;
   std::strcpy(secondaryPlayerName, "Bob");
-  matchState.scoreboard[0] = 87;
-  matchState.scoreboard[1] = 150;
-  matchState.scoreboard[4] = 1;
-  matchState.scoreboard[6] = 150;
-  matchState.scoreboard[7] = 1;
+  matchState.scoreboard[SCORE_POINTS] = 87;
+  matchState.scoreboard[SCORE_POINTS + 1] = 150;
+  matchState.scoreboard[SCORE_FOULS] = 1;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = 150;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
   matchState.creditedBalls[1] = 23;
   matchState.shotOutcome = 1;
   matchState.outcomeReason = 2;
@@ -178,15 +178,15 @@ TEST_F(StatusRenderTest, StraightPoolSafetyAndGameOver) {
 }
 
 TEST_F(StatusRenderTest, SnookerMatchOver) {
-  gameType = 16;
-  playMode = 1;
+  gameType = GAME_SNOOKER;
+  playMode = PLAY_TWO_PLAYERS;
   ballCount = 22;
   std::strcpy(secondaryPlayerName, "Bob");
-  matchState.scoreboard[0] = 64;
-  matchState.scoreboard[1] = 71;
-  matchState.scoreboard[2] = 1;
-  matchState.scoreboard[3] = 2;
-  matchState.scoreboard[7] = 2;
+  matchState.scoreboard[SCORE_POINTS] = 64;
+  matchState.scoreboard[SCORE_POINTS + 1] = 71;
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 2;
   matchState.creditedBalls[1] = 34;
   matchState.ballOn = 5;
   matchState.currentPlayer = 1;
@@ -219,8 +219,8 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
     EXPECT_EQ(Changed(named, unnamed, other, mine), 0);
   }
   // Scores: the points, 64 and 71, change with the scoreboard in their column on their row.
-  matchState.scoreboard[0] = 5;
-  matchState.scoreboard[1] = 7;
+  matchState.scoreboard[SCORE_POINTS] = 5;
+  matchState.scoreboard[SCORE_POINTS + 1] = 7;
   Draw("snooker_other_scores");
   const std::vector<uint16_t> rescored = Copy();
   int columnsChanged[2] = {0, 0};
@@ -233,8 +233,8 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
   EXPECT_EQ(columnsChanged[1], 1);
   // Nothing else of the panels changed with the scores.
   EXPECT_EQ(Changed(named, rescored, GfxRect{0, 0, int16_t(rowTop[0] - 1), U.width}, 0xFFFF), 0);
-  matchState.scoreboard[0] = 64;
-  matchState.scoreboard[1] = 71;
+  matchState.scoreboard[SCORE_POINTS] = 64;
+  matchState.scoreboard[SCORE_POINTS + 1] = 71;
 
   matchState.shotOutcome = 1;
   matchState.outcomeReason = 2;
@@ -251,8 +251,8 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
 }
 
 TEST_F(StatusRenderTest, BowlliardsFrameSheet) {
-  gameType = 14;
-  playMode = 1;
+  gameType = GAME_BOWLLIARDS;
+  playMode = PLAY_TWO_PLAYERS;
   std::strcpy(secondaryPlayerName, "Bob");
   auto frame = [](int side, int k, int score, int r0, int r1, int marks) {
     BowlliardsFrame& f = matchState.bowlliardsFrames[side][k];
@@ -284,8 +284,8 @@ TEST_F(StatusRenderTest, BowlliardsFrameSheet) {
 }
 
 TEST_F(StatusRenderTest, ComputerThinking) {
-  gameType = 3;
-  playMode = 2;
+  gameType = GAME_NINE_BALL;
+  playMode = PLAY_COMPUTER;
   playStateWord = 13;
   mouseAction = 0;
   coCandidatesLeft = 5;
@@ -337,8 +337,8 @@ TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
   EXPECT_EQ(spinFrameCount, 4);
   for (int s : ballIconSlots) EXPECT_NE(s, -1);
 
-  gameType = 3;
-  playMode = 1;
+  gameType = GAME_NINE_BALL;
+  playMode = PLAY_TWO_PLAYERS;
   matchState.shotOutcome = 3;
   Draw("nine_ball_foul_8bit");
   const uint32_t iconPixel = PixelAt(BackBuffer, statusPos.iconX + 9, statusPos.iconY[0] + 9);
@@ -382,8 +382,8 @@ TEST_F(StatusRenderTest, MissingPicturesAreSkippedNotDrawn) {
   for (StatusBitmap& b : bannerBitmaps) FreeImage(b.image), b.image.slotId = -1;
   FreeImage(panelBackground.image);
   panelBackground.image.slotId = -1;
-  gameType = 2;
-  playMode = 1;
+  gameType = GAME_EIGHT_BALL;
+  playMode = PLAY_TWO_PLAYERS;
   matchState.shotOutcome = 3;
   Draw("no_pictures");
   StatusReloadBitmaps();

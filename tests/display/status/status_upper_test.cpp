@@ -21,8 +21,8 @@ class StatusUpperTest : public ::testing::Test {
     GfxRect rect = {0, 0, 480, 640};
     StatusSplitClientArea(rect, GfxRect{0, 0, 0, 0});
     std::memset(&matchState, 0, sizeof matchState);
-    gameType = 2;
-    playMode = 1;
+    gameType = GAME_EIGHT_BALL;
+    playMode = PLAY_TWO_PLAYERS;
     eightBallRules = 0;
     ballCount = 16;
     for (int i = 0; i < BALL_SLOTS; ++i) balls[i].phase = PHASE_REST;
@@ -40,33 +40,33 @@ struct BannerCase {
 
 TEST_F(StatusUpperTest, BannerByOutcomeAndReason) {
   const BannerCase cases[] = {
-      {2, 0, 0, 1, 0, BANNER_NONE, "", STATUS_BANNER_YELLOW},
-      {2, 1, 1, 1, 0, BANNER_GAME_OVER, "Alice WINS", STATUS_BANNER_YELLOW},
-      {2, 1, 2, 3, 2, BANNER_GAME_OVER, "Bob WINS", STATUS_BANNER_YELLOW},
-      {2, 1, 2, 3, 3, BANNER_MATCH_OVER, "Bob WINS", STATUS_BANNER_PURPLE},
-      {2, 1, 3, 1, 0, BANNER_GAME_OVER, "Alice LOSES", STATUS_BANNER_YELLOW},
-      {2, 1, 6, 1, 0, BANNER_GAME_OVER, "Bob RESIGNS", STATUS_BANNER_YELLOW},
-      {2, 1, 0, 1, 0, BANNER_GAME_OVER, "DRAW DECLARED", STATUS_BANNER_YELLOW},
-      {20, 1, 1, 1, 0, BANNER_GAME_OVER, "", STATUS_BANNER_YELLOW},
-      {2, 2, 0, 1, 0, BANNER_FOUL, "SCRATCH", STATUS_BANNER_YELLOW},
-      {2, 3, 0, 1, 0, BANNER_FOUL, "FOUL", STATUS_BANNER_YELLOW},
-      {2, 3, 8, 1, 0, BANNER_FOUL, "RAIL NOT HIT", STATUS_BANNER_YELLOW},
-      {2, 3, 200, 1, 0, BANNER_FOUL, "", STATUS_BANNER_YELLOW},
-      {2, 4, 0, 1, 0, BANNER_MISCALL, "", STATUS_BANNER_YELLOW},
-      {2, 5, 0, 1, 0, BANNER_TURN_PASSED, "", STATUS_BANNER_YELLOW},
-      {2, 6, 0, 1, 0, BANNER_MATCH_OVER, "MATCH QUIT", STATUS_BANNER_PURPLE},
-      {3, 7, 36, 1, 0, BANNER_PUSH_OUT, "PUSH OUT - SHOT CLOCK EXPIRED", STATUS_BANNER_PURPLE},
-      {3, 7, 0, 1, 0, BANNER_PUSH_OUT, "PUSH OUT", STATUS_BANNER_PURPLE},
-      {3, 8, 0, 1, 0, BANNER_PUSH_OUT_PASSED, "PUSH OUT PASSED", STATUS_BANNER_GREEN},
-      {9, 9, 17, 1, 0, BANNER_ILLEGAL_SHOT, "BALL NOT BANKED CLEANLY", STATUS_BANNER_YELLOW},
-      {9, 9, 0, 1, 0, BANNER_ILLEGAL_SHOT, "", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 0, 0, 1, 0, BANNER_NONE, "", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 1, 1, 1, 0, BANNER_GAME_OVER, "Alice WINS", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 1, 2, 3, 2, BANNER_GAME_OVER, "Bob WINS", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 1, 2, 3, 3, BANNER_MATCH_OVER, "Bob WINS", STATUS_BANNER_PURPLE},
+      {GAME_EIGHT_BALL, 1, 3, 1, 0, BANNER_GAME_OVER, "Alice LOSES", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 1, 6, 1, 0, BANNER_GAME_OVER, "Bob RESIGNS", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 1, 0, 1, 0, BANNER_GAME_OVER, "DRAW DECLARED", STATUS_BANNER_YELLOW},
+      {GAME_SHARK_SKINS, 1, 1, 1, 0, BANNER_GAME_OVER, "", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 2, 0, 1, 0, BANNER_FOUL, "SCRATCH", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 3, 0, 1, 0, BANNER_FOUL, "FOUL", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 3, 8, 1, 0, BANNER_FOUL, "RAIL NOT HIT", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 3, 200, 1, 0, BANNER_FOUL, "", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 4, 0, 1, 0, BANNER_MISCALL, "", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 5, 0, 1, 0, BANNER_TURN_PASSED, "", STATUS_BANNER_YELLOW},
+      {GAME_EIGHT_BALL, 6, 0, 1, 0, BANNER_MATCH_OVER, "MATCH QUIT", STATUS_BANNER_PURPLE},
+      {GAME_NINE_BALL, 7, 36, 1, 0, BANNER_PUSH_OUT, "PUSH OUT - SHOT CLOCK EXPIRED", STATUS_BANNER_PURPLE},
+      {GAME_NINE_BALL, 7, 0, 1, 0, BANNER_PUSH_OUT, "PUSH OUT", STATUS_BANNER_PURPLE},
+      {GAME_NINE_BALL, 8, 0, 1, 0, BANNER_PUSH_OUT_PASSED, "PUSH OUT PASSED", STATUS_BANNER_GREEN},
+      {GAME_BANK_POOL, 9, 17, 1, 0, BANNER_ILLEGAL_SHOT, "BALL NOT BANKED CLEANLY", STATUS_BANNER_YELLOW},
+      {GAME_BANK_POOL, 9, 0, 1, 0, BANNER_ILLEGAL_SHOT, "", STATUS_BANNER_YELLOW},
   };
   for (const BannerCase& c : cases) {
     gameType = int16_t(c.game);
     matchState.shotOutcome = uint8_t(c.outcome);
     matchState.outcomeReason = uint8_t(c.reason);
-    matchState.scoreboard[7] = int16_t(c.perMatch);
-    matchState.scoreboard[3] = int16_t(c.gamesOfSecond);
+    matchState.scoreboard[SCORE_GAMES_PER_MATCH] = int16_t(c.perMatch);
+    matchState.scoreboard[SCORE_GAMES_WON + 1] = int16_t(c.gamesOfSecond);
     const StatusBannerChoice choice = StatusChooseBanner();
     SCOPED_TRACE(::testing::Message() << "outcome " << c.outcome << " reason " << c.reason);
     EXPECT_EQ(choice.banner, c.banner);
@@ -152,13 +152,13 @@ TEST_F(StatusUpperTest, EightBallGroupIcons) {
 
 TEST_F(StatusUpperTest, BallOnIcon) {
   int icons[16];
-  gameType = 3;  // 9-ball with balls 1 and 2 gone
+  gameType = GAME_NINE_BALL;  // with balls 1 and 2 gone
   balls[1].phase = PHASE_OFF_TABLE;
   balls[2].phase = PHASE_OFF_TABLE;
   ASSERT_EQ(StatusBallOnIcons(icons, 16), 1);
   EXPECT_EQ(icons[0], 2);  // ball 3
 
-  gameType = 16;  // snooker: pink on
+  gameType = GAME_SNOOKER;  // pink on
   ballCount = 22;
   matchState.ballOn = 5;
   ASSERT_EQ(StatusBallOnIcons(icons, 16), 1);
@@ -166,10 +166,10 @@ TEST_F(StatusUpperTest, BallOnIcon) {
   matchState.ballOn = 255;
   EXPECT_EQ(StatusBallOnIcons(icons, 16), 0);
 
-  gameType = 2;  // 8-ball has no ball-on icon
+  gameType = GAME_EIGHT_BALL;  // no ball-on icon
   EXPECT_EQ(StatusBallOnIcons(icons, 16), 0);
-  gameType = 3;
-  playMode = 0;
+  gameType = GAME_NINE_BALL;
+  playMode = PLAY_TRICK_SHOTS;
   EXPECT_EQ(StatusBallOnIcons(icons, 16), 0);
 }
 
@@ -295,7 +295,11 @@ TEST_F(StatusUpperTest, SideNamesFollowThePlayMode) {
   const struct {
     int mode;
     const char* second;
-  } cases[] = {{0, "Carol"}, {4, "Carol"}, {1, "Player 2"}, {2, "Computer Side"}, {3, "Remote Side"}};
+  } cases[] = {{PLAY_TRICK_SHOTS, "Carol"},
+               {PLAY_PRACTICE, "Carol"},
+               {PLAY_TWO_PLAYERS, "Player 2"},
+               {PLAY_COMPUTER, "Computer Side"},
+               {PLAY_REMOTE, "Remote Side"}};
   for (const auto& c : cases) {
     playMode = int16_t(c.mode);
     StatusSetPlayerNames();

@@ -450,7 +450,7 @@ TEST_F(LeaveTest, NineBallPushOut) {
 
 TEST_F(LeaveTest, StraightPoolGoalReached) {
   gameType = GAME_STRAIGHT_POOL;
-  matchState.scoreboard[6] = 50;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = 50;
   PlaceBall(5, 10.0, 10.0);
   struct Case {
     int score;
@@ -458,13 +458,13 @@ TEST_F(LeaveTest, StraightPoolGoalReached) {
     double leave;
   };
   for (Case c : {Case{48, 1u << 3 | 1u << 4, 0.025}, Case{49, 1u << 3, 0.1}}) {
-    matchState.scoreboard[0] = static_cast<int16_t>(c.score);
+    matchState.scoreboard[SCORE_POINTS] = static_cast<int16_t>(c.score);
     simPocketedMask = c.pocketed;
     AssessStraightPool();
     EXPECT_DOUBLE_EQ(leaveFactor, c.leave) << c.score;
   }
   // Short of the goal the leave is the next shot's.
-  matchState.scoreboard[0] = 40;
+  matchState.scoreboard[SCORE_POINTS] = 40;
   AssessStraightPool();
   EXPECT_GT(leaveFactor, 0.0);
   EXPECT_NE(leaveFactor, 0.1);
@@ -472,8 +472,8 @@ TEST_F(LeaveTest, StraightPoolGoalReached) {
 
 TEST_F(LeaveTest, FifteenBallDecidedByTheShot) {
   gameType = GAME_FIFTEEN_BALL;
-  matchState.scoreboard[0] = 50;
-  matchState.scoreboard[1] = 20;
+  matchState.scoreboard[SCORE_POINTS] = 50;
+  matchState.scoreboard[SCORE_POINTS + 1] = 20;
   PlaceBall(11, 10.0, 10.0);  // 11 + 14 = 25 left
   PlaceBall(14, -10.0, 10.0);
   simPocketedMask = 1u << 14;
@@ -519,8 +519,8 @@ TEST_F(LeaveTest, CribbageCounting) {
 // the planning positions before the next shot is sought.
 TEST_F(LeaveTest, CribbageFourAllSpotsTheFifteen) {
   gameType = GAME_CRIBBAGE;
-  matchState.scoreboard[0] = 3;
-  matchState.scoreboard[1] = 4;
+  matchState.scoreboard[SCORE_POINTS] = 3;
+  matchState.scoreboard[SCORE_POINTS + 1] = 4;
   matchState.ruleBallMask = 1u << 4;
   PlaceBall(2, -10.0, 10.0);
   PlaceBall(13, 10.0, 10.0);
@@ -530,7 +530,7 @@ TEST_F(LeaveTest, CribbageFourAllSpotsTheFifteen) {
   EXPECT_EQ(aiBallPositions[15][1], PlanL() / 2.0);
   // One short of 4 to 4: the 15 stays where it is.
   PlaceBall(15, 100.0, 100.0);
-  matchState.scoreboard[1] = 3;
+  matchState.scoreboard[SCORE_POINTS + 1] = 3;
   AssessCribbage();
   EXPECT_TRUE(PlanningBallOffTable(15));
 }
@@ -555,10 +555,10 @@ TEST_F(LeaveTest, BankPoolLeaves) {
   profile.classWord = OPT_SAFETY;  // plays no banks: none is found
   PlaceBall(5, 0.0, 10.0);
   simPocketedMask = 1u << 7;
-  matchState.scoreboard[0] = 3;
+  matchState.scoreboard[SCORE_POINTS] = 3;
   AssessBankPool();
   EXPECT_DOUBLE_EQ(leaveFactor, 2e-05);  // a ball can be hit, no bank
-  matchState.scoreboard[0] = 7;          // the eighth ball
+  matchState.scoreboard[SCORE_POINTS] = 7;          // the eighth ball
   AssessBankPool();
   EXPECT_DOUBLE_EQ(leaveFactor, 0.1);
   // A safety's score counts a hundredth of the caution.

@@ -176,21 +176,21 @@ TEST_F(OutcomeTest, BallsNeededByGame) {
   };
   gameType = GAME_STRAIGHT_POOL;
   matchState.currentPlayer = 0;
-  matchState.scoreboard[6] = 100;
-  matchState.scoreboard[0] = 97;
-  matchState.scoreboard[1] = 50;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = 100;
+  matchState.scoreboard[SCORE_POINTS] = 97;
+  matchState.scoreboard[SCORE_POINTS + 1] = 50;
   simPocketedMask = 1u << 4;
   CountBallsNeeded();
   EXPECT_EQ(ballsNeededShooter, 2) << "3 needed, one pocketed now";
   EXPECT_EQ(ballsNeededOpponent, 5);
-  matchState.scoreboard[0] = 100;
+  matchState.scoreboard[SCORE_POINTS] = 100;
   CountBallsNeeded();
   EXPECT_EQ(ballsNeededShooter, 0);
 
   gameType = GAME_FIFTEEN_BALL;
   place({3, 4});
-  matchState.scoreboard[0] = 55;
-  matchState.scoreboard[1] = 40;
+  matchState.scoreboard[SCORE_POINTS] = 55;
+  matchState.scoreboard[SCORE_POINTS + 1] = 40;
   CountBallsNeeded();
   EXPECT_EQ(ballsNeededShooter, 2) << "55 + 3 = 58, + 4 = 62";
   EXPECT_EQ(CountBallsToTarget(61, 61), 0);
@@ -212,8 +212,8 @@ TEST_F(OutcomeTest, BallsNeededByGame) {
 
   gameType = GAME_CRIBBAGE;
   matchState.currentPlayer = 1;
-  matchState.scoreboard[0] = 1;
-  matchState.scoreboard[1] = 3;
+  matchState.scoreboard[SCORE_POINTS] = 1;
+  matchState.scoreboard[SCORE_POINTS + 1] = 3;
   CountBallsNeeded();
   EXPECT_EQ(ballsNeededShooter, 4);
   EXPECT_EQ(ballsNeededOpponent, 8);

@@ -67,8 +67,8 @@ TEST(ResignOrPass, SnookerResignsWhenTwelveBehindWhatIsLeftAndRotationPassesAfte
   for (int b = 7; b <= 21; ++b) balls[b].phase = PHASE_OFF_TABLE;  // the colours stage
   matchState.shotFlags = SHOT_COLOURS_STAGE;
   matchState.currentPlayer = 1;
-  matchState.scoreboard[1] = 10;
-  matchState.scoreboard[0] = 10 + 27 + 12;  // 27 left on the colours
+  matchState.scoreboard[SCORE_POINTS + 1] = 10;
+  matchState.scoreboard[SCORE_POINTS] = 10 + 27 + 12;  // 27 left on the colours
   EXPECT_TRUE(IsSnookerFrameLost());
   TableBall before[BALL_SLOTS];
   std::memcpy(before, balls, sizeof before);
@@ -77,7 +77,7 @@ TEST(ResignOrPass, SnookerResignsWhenTwelveBehindWhatIsLeftAndRotationPassesAfte
   EXPECT_EQ(coStackTop, coStackBase);
   EXPECT_EQ(skipRotationF, 0);
   EXPECT_EQ(std::memcmp(before, balls, sizeof before), 0);
-  matchState.scoreboard[0] = 10 + 27 + 11;
+  matchState.scoreboard[SCORE_POINTS] = 10 + 27 + 11;
   EXPECT_FALSE(IsSnookerFrameLost()) << "by 11 it plays on";
 
   SetupComputerGame(GAME_ROTATION);

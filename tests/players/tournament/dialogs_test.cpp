@@ -262,8 +262,8 @@ TEST_F(TournamentDialogTest, DrawSheetsShowTheBracket) {
   ASSERT_EQ(StartTournament(), 1);
   threadResumeEvent.WaitFor(0);
   const int leaf = tournamentHumanLeaf;
-  matchState.scoreboard[2] = 7;
-  matchState.scoreboard[3] = 2;
+  matchState.scoreboard[SCORE_GAMES_WON] = 7;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
   AdvanceTournament(0);
   const int node = tournamentCurrentNode;
 
@@ -310,8 +310,8 @@ TEST_F(TournamentDialogTest, ChampionGetsTheTrophy) {
   ASSERT_EQ(StartTournament(), 1);
   threadResumeEvent.WaitFor(0);
   for (int round = 0; round < 2; ++round) {
-    matchState.scoreboard[2] = 3;
-    matchState.scoreboard[3] = 1;
+    matchState.scoreboard[SCORE_GAMES_WON] = 3;
+    matchState.scoreboard[SCORE_GAMES_WON + 1] = 1;
     AdvanceTournament(0);
   }
   std::string champion;

@@ -289,8 +289,8 @@ TEST_F(TournamentTest, UserWinsEveryMatchToTheTitle) {
     EXPECT_EQ(currentOpponent, tournamentBracket[opposing].opponentIndex);
     EXPECT_EQ(seats[1].record->name, OpponentName(tournamentBracket[opposing].opponentIndex - 1));
     finalist = seats[1].record->name;
-    matchState.scoreboard[2] = static_cast<int16_t>(race);
-    matchState.scoreboard[3] = 2;
+    matchState.scoreboard[SCORE_GAMES_WON] = static_cast<int16_t>(race);
+    matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
     const int posts = Count(GM_NEW_GAME);
     const uint32_t stateBefore = randomState;
     EXPECT_EQ(AdvanceTournament(0), 1);
@@ -326,8 +326,8 @@ TEST_F(TournamentTest, FirstRoundLossOfSixteenSimulatesTheRest) {
   const int race = Race(5);
   ASSERT_EQ(StartWithParkAnswered(), 1);
   const int leaf = tournamentHumanLeaf;
-  matchState.scoreboard[2] = 1;
-  matchState.scoreboard[3] = static_cast<int16_t>(race);
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = static_cast<int16_t>(race);
   EXPECT_EQ(AdvanceTournament(1), 1);
   EXPECT_EQ(tournamentF, 0);
   // Every match was played: each node above the leaves holds the child that reached the race.
@@ -355,14 +355,14 @@ TEST_F(TournamentTest, QuittingAFinalInTheLeadCreditsTheOpponent) {
   Race(7);
   ASSERT_EQ(StartWithParkAnswered(), 1);
   // Through the semi-final.
-  matchState.scoreboard[2] = 7;
-  matchState.scoreboard[3] = 0;
+  matchState.scoreboard[SCORE_GAMES_WON] = 7;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 0;
   AdvanceTournament(0);
   ASSERT_EQ(BracketLevel(tournamentCurrentNode), 1);
   const std::string opponent = seats[1].record->name;
   // Quit while leading 5-2.
-  matchState.scoreboard[2] = 5;
-  matchState.scoreboard[3] = 2;
+  matchState.scoreboard[SCORE_GAMES_WON] = 5;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
   AdvanceTournament(1);
   EXPECT_EQ(Stats(opponent.c_str()).tournamentsWon, 1);
   EXPECT_EQ(Stats("Ann").finalsLost, 1);
@@ -386,12 +386,12 @@ TEST_F(TournamentTest, SavedTournamentLoadsWithTheSameNextMatch) {
   ASSERT_EQ(StartWithParkAnswered(), 1);
   playMode = PLAY_COMPUTER;
   gameType = GAME_NINE_BALL;
-  matchState.scoreboard[2] = static_cast<int16_t>(race);
-  matchState.scoreboard[3] = 1;
+  matchState.scoreboard[SCORE_GAMES_WON] = static_cast<int16_t>(race);
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 1;
   AdvanceTournament(0);
-  matchState.scoreboard[2] = 0;
-  matchState.scoreboard[3] = 0;
-  matchState.scoreboard[7] = static_cast<int16_t>(race);
+  matchState.scoreboard[SCORE_GAMES_WON] = 0;
+  matchState.scoreboard[SCORE_GAMES_WON + 1] = 0;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = static_cast<int16_t>(race);
   matchStateBackup = matchState;
   TournamentNode saved[TOURNAMENT_NODES];
   std::copy(tournamentBracket, tournamentBracket + TOURNAMENT_NODES, saved);
@@ -436,14 +436,14 @@ TEST_F(TournamentTest, SavedStraightPoolTournamentKeepsTheUsersWinsAndCreditsHis
   const int leaf = tournamentHumanLeaf;
   const int32_t user = tournamentBracket[leaf].playerId;
   // The user wins his semi-final 25 to 12 and the final begins.
-  matchState.scoreboard[0] = GOAL;
-  matchState.scoreboard[1] = 12;
-  matchState.scoreboard[2] = 1;
+  matchState.scoreboard[SCORE_POINTS] = GOAL;
+  matchState.scoreboard[SCORE_POINTS + 1] = 12;
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
   AdvanceTournament(0);
   ASSERT_EQ(tournamentCurrentNode, leaf >> 1);
   matchState = MatchState{};
-  matchState.scoreboard[6] = GOAL;
-  matchState.scoreboard[7] = 1;
+  matchState.scoreboard[SCORE_POINTS_GOAL] = GOAL;
+  matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
   matchStateBackup = matchState;
 
   std::vector<uint8_t> image(GAME_FILE_READ_MAX);
@@ -456,9 +456,9 @@ TEST_F(TournamentTest, SavedStraightPoolTournamentKeepsTheUsersWinsAndCreditsHis
 
   EXPECT_EQ(tournamentBracket[leaf >> 1].playerId, user);
   EXPECT_EQ(DrawSheetNameText(leaf >> 1), "Ann");
-  matchState.scoreboard[0] = GOAL;
-  matchState.scoreboard[1] = 3;
-  matchState.scoreboard[2] = 1;
+  matchState.scoreboard[SCORE_POINTS] = GOAL;
+  matchState.scoreboard[SCORE_POINTS + 1] = 3;
+  matchState.scoreboard[SCORE_GAMES_WON] = 1;
   AdvanceTournament(0);
   EXPECT_EQ(tournamentF, 0);
   EXPECT_EQ(Stats("Ann", GAME_STRAIGHT_POOL).tournamentsWon, 1);
@@ -484,8 +484,8 @@ TEST_F(TournamentTest, StraightPoolPointsBelowZeroAreStoredAsNoPoints) {
     playMode = PLAY_COMPUTER;
     gameType = GAME_STRAIGHT_POOL;
     const int leaf = tournamentHumanLeaf;
-    matchState.scoreboard[0] = static_cast<int16_t>(c.userPoints);
-    matchState.scoreboard[1] = static_cast<int16_t>(c.opponentPoints);
+    matchState.scoreboard[SCORE_POINTS] = static_cast<int16_t>(c.userPoints);
+    matchState.scoreboard[SCORE_POINTS + 1] = static_cast<int16_t>(c.opponentPoints);
     AdvanceTournament(c.userLost);
     EXPECT_EQ(tournamentBracket[leaf].score, std::max(c.userPoints, 0));
     EXPECT_EQ(tournamentBracket[leaf ^ 1].score, std::max(c.opponentPoints, 0));
@@ -495,8 +495,8 @@ TEST_F(TournamentTest, StraightPoolPointsBelowZeroAreStoredAsNoPoints) {
     ASSERT_EQ(FindNextTournamentMatch(), tournamentBracket[tournamentOpposingNode].opponentIndex);
     EXPECT_EQ(tournamentCurrentNode, leaf >> 1);
     matchState = MatchState{};
-    matchState.scoreboard[6] = 2;
-    matchState.scoreboard[7] = 1;
+    matchState.scoreboard[SCORE_POINTS_GOAL] = 2;
+    matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
     matchStateBackup = matchState;
     std::vector<uint8_t> image(GAME_FILE_READ_MAX);
     image.resize(EncodeGameFile(image.data(), image.size()));

@@ -108,7 +108,7 @@ TEST(BallLookTest, FlatModeLooksByGameAndBall) {
     EXPECT_EQ(look.look, c.look);
     EXPECT_EQ(look.base, c.base);
   }
-  gameType = 0;
+  gameType = GAME_PRACTICE;
   eightBallRules = 0;
 }
 

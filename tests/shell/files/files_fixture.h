@@ -78,7 +78,7 @@ inline void PutF64(std::vector<uint8_t>& v, size_t off, double d) {
 struct OldFile {
   int16_t playMode = PLAY_TWO_PLAYERS;
   int16_t gameType = GAME_NINE_BALL;
-  int16_t scoreboard[8] = {3, 4, 1, 2, 0, 1, 0, 7};
+  int16_t scoreboard[SCOREBOARD_SLOTS] = {3, 4, 1, 2, 0, 1, 0, 7};
   double elevation = 0.25, wanted = 0.5;
   int16_t resumeState = 1;
   int32_t pocketedMask = -2;
@@ -203,7 +203,7 @@ class GameFileTest : public ::testing::Test {
     m.strokeSpeed = 55.0;
     m.currentPlayer = 1;
     m.breakingPlayer = 0;
-    int16_t sb[8] = {5, 6, 2, 3, 1, 0, 100, 7};
+    int16_t sb[SCOREBOARD_SLOTS] = {5, 6, 2, 3, 1, 0, 100, 7};
     std::memcpy(m.scoreboard, sb, sizeof sb);
     m.shotOutcome = 3;
     m.outcomeReason = 13;

@@ -115,7 +115,7 @@ TEST_F(GameFileTest, EveryVersionLoadsItsFields) {
     EXPECT_EQ(m.cueElevation, 0.25);
     EXPECT_EQ(m.wantedElevation, v >= 1 ? 0.5 : 0.25);
     EXPECT_EQ(m.currentPlayer, 1);
-    EXPECT_EQ(m.scoreboard[7], 7);
+    EXPECT_EQ(m.scoreboard[SCORE_GAMES_PER_MATCH], 7);
     EXPECT_EQ(m.pocketedMask, -2);  // sign-extended from 16 bits before version 9
     EXPECT_EQ(m.ballOn, v >= 3 ? 9 : 255);
     EXPECT_EQ(m.onePocketPockets[1], v >= 3 ? 4 : 3);
@@ -177,7 +177,7 @@ TEST_F(GameFileTest, LegacyFixedPointForm) {
   b.i32(32768);                                     // half a right angle
   b.i32(1 << 15).i32(10 << 16);
   b.u8(0).u8(1);
-  int16_t sb[8] = {1, 2, 0, 0, 0, 0, 150, 5};
+  int16_t sb[SCOREBOARD_SLOTS] = {1, 2, 0, 0, 0, 0, 150, 5};
   for (int16_t s : sb) b.i16(s);
   b.u8(0).u8(0).u8(2).u8(0).i16(-1).i16(0);
   for (int i = 0; i < 9; ++i) b.i32(i << 16);
@@ -300,7 +300,7 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
        }},
   };
   // The game on the table when the load is tried.
-  matchStateBackup.scoreboard[0] = 42;
+  matchStateBackup.scoreboard[SCORE_POINTS] = 42;
   savedBalls[1].pos[0] = -3.0;
   AddPlayer("Keep", 0);
   for (const Case& c : cases) {
@@ -381,9 +381,9 @@ TEST_F(GameFileTest, NothingIsSavedOrLoadedWhileBallsMove) {
   shotInProgressF = 0;
   SaveGame(path.c_str());
   shotInProgressF = 1;
-  matchStateBackup.scoreboard[0] = 99;
+  matchStateBackup.scoreboard[SCORE_POINTS] = 99;
   EXPECT_EQ(LoadGame(path.c_str()), 0);
-  EXPECT_EQ(matchStateBackup.scoreboard[0], 99);
+  EXPECT_EQ(matchStateBackup.scoreboard[SCORE_POINTS], 99);
   EXPECT_TRUE(shownDialogs.empty());
   shotInProgressF = 0;
 }
@@ -395,7 +395,7 @@ TEST_F(GameFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
   std::string path = Path("keep.bzg");
   ASSERT_EQ(SaveGame(path.c_str()), 1);
   std::vector<uint8_t> before = ReadAll(path);
-  matchState.scoreboard[0] = 77;
+  matchState.scoreboard[SCORE_POINTS] = 77;
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
   auto handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -471,7 +471,7 @@ TEST_F(GameFileTest, AutosaveLivesInTheUserDataFolder) {
   SaveGame(path.c_str());
   EXPECT_EQ(ReadAll(AutosavePath()), ReadAll(path));
   shotInProgressF = 1;
-  matchState.scoreboard[0] = 9;
+  matchState.scoreboard[SCORE_POINTS] = 9;
   WriteAutosave();
   shotInProgressF = 0;
   EXPECT_EQ(ReadAll(AutosavePath()), ReadAll(path));

@@ -98,8 +98,8 @@ class FileCommandsTest : public ::testing::Test {
     fs::create_directories(dir_);
     MenuState s{};
     s.published = 1;
-    s.playMode = 1;
-    s.gameType = 3;
+    s.playMode = PLAY_TWO_PLAYERS;
+    s.gameType = GAME_NINE_BALL;
     SetMenuState(s);
   }
   void TearDown() override {

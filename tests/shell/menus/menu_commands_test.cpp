@@ -73,8 +73,8 @@ class MenuCommandsTest : public ::testing::Test {
     gdiModeF = 1;  // in menu mode, as after choosing from the menu
     MenuState s{};
     s.published = 1;
-    s.playMode = 1;
-    s.gameType = 3;
+    s.playMode = PLAY_TWO_PLAYERS;
+    s.gameType = GAME_NINE_BALL;
     SetMenuState(s);
   }
   void TearDown() override {
@@ -156,7 +156,7 @@ TEST_F(MenuCommandsTest, DisplayModeCommands) {
 TEST_F(MenuCommandsTest, SpotPocketBallsDoesNothingInTheCaromGames) {
   for (int type : {17, 18}) {
     MenuState s = ReadMenuState();
-    s.playMode = 0;
+    s.playMode = PLAY_TRICK_SHOTS;
     s.gameType = type;
     SetMenuState(s);
     MainWndCommand(IDM_SPOT_POCKET_BALLS, 0);

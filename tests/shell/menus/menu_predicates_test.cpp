@@ -39,7 +39,7 @@ MenuState Position(int playMode, int currentPlayer, int shotInMotion, int movies
   MenuState s{};
   s.published = 1;
   s.playMode = playMode;
-  s.gameType = 3;
+  s.gameType = GAME_NINE_BALL;
   s.tableKind = 1;
   s.currentPlayer = currentPlayer;
   s.shotInProgress = shotInMotion;
@@ -88,7 +88,7 @@ TEST(MenuPredicatesTest, GameSpecificItems) {
   s.pushOutAvailable = s.safetyAvailable = s.callShotAvailable = 0;
 
   MenuState rotation = s;
-  rotation.gameType = 4;
+  rotation.gameType = GAME_ROTATION;
   rotation.shotFlags = 0x04;
   rotation.lowestBallBehindHeadString = 1;
   EXPECT_TRUE(CanSpotLowestBall(rotation));
@@ -96,18 +96,18 @@ TEST(MenuPredicatesTest, GameSpecificItems) {
   EXPECT_FALSE(CanSpotLowestBall(rotation));
 
   MenuState snooker = s;
-  snooker.gameType = 16;
+  snooker.gameType = GAME_SNOOKER;
   snooker.ballOnChoicePending = 1;
   EXPECT_TRUE(CanDesignateBallOn(snooker));
   EXPECT_FALSE(CanNominateFreeBall(snooker));
   snooker.freeBallOffered = 1;
   EXPECT_TRUE(CanNominateFreeBall(snooker));
-  snooker.playMode = 2;
+  snooker.playMode = PLAY_COMPUTER;
   snooker.currentPlayer = 1;
   EXPECT_FALSE(CanNominateFreeBall(snooker));
 
   MenuState carom = Position(0, 0, 0, 0);
-  carom.gameType = 17;
+  carom.gameType = GAME_THREE_CUSHION;
   carom.tableKind = 4;
   EXPECT_TRUE(CanSetupArtisticShot(carom));
   EXPECT_FALSE(CanSpotPocketBalls(carom));

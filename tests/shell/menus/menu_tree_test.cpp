@@ -72,8 +72,8 @@ TEST_F(MenuTreeTest, PushOutIsRelabelledAndCheckedFromTheShotFlags) {
   InitMenuKeyNames();
   MenuState s{};
   s.published = 1;
-  s.playMode = 1;
-  s.gameType = 3;
+  s.playMode = PLAY_TWO_PLAYERS;
+  s.gameType = GAME_NINE_BALL;
   s.pushOutAvailable = 1;
   s.safetyAvailable = 1;
   s.shotFlags = 0x20 | 0x08;
@@ -109,7 +109,7 @@ TEST_F(MenuTreeTest, PushOutIsRelabelledAndCheckedFromTheShotFlags) {
 TEST_F(MenuTreeTest, WhileTryingAMovieShotOnlyTheReturnItemsOfVideosWork) {
   MenuState s{};
   s.published = 1;
-  s.playMode = 1;
+  s.playMode = PLAY_TWO_PLAYERS;
   s.movieTryShot = 1;
   SetMenuState(s);
   UpdateVideosMenu();
@@ -137,7 +137,7 @@ TEST_F(MenuTreeTest, VideosAreGrayedAgainstTheComputerAndInRemotePlay) {
 TEST_F(MenuTreeTest, AShotEndingInMenuModeRefreshesTheMenusOnTheWindowThread) {
   MenuState s{};
   s.published = 1;
-  s.playMode = 1;
+  s.playMode = PLAY_TWO_PLAYERS;
   s.shotInProgress = 1;  // as published while the shot ran
   SetMenuState(s);
   UpdateFileMenu();

@@ -91,11 +91,11 @@ class NewGameTest : public ::testing::Test {
     SeatUserByNameForTest("Alice");
     MenuState s{};
     s.published = 1;
-    s.playMode = 4;  // practice by myself
-    s.gameType = 3;
+    s.playMode = PLAY_PRACTICE;  // practice by myself
+    s.gameType = GAME_NINE_BALL;
     s.tableKind = 1;
     s.shotFlags = 0x01;
-    s.scoreboard[7] = 1;
+    s.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
     s.tableProps = {PRESET_PRO, 1, 2, 3, 4};
     for (int p = 0; p < 3; ++p)
       for (int i = 0; i < 4; ++i) s.presetSliders[p][i] = 100 * (p + 1) + i;

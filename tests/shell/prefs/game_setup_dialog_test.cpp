@@ -39,12 +39,12 @@ class GameSetupDialogTest : public ::testing::Test {
     // A nine-ball game between two players on the championship table, break to play.
     state_ = MenuState{};
     state_.published = 1;
-    state_.playMode = 1;
-    state_.gameType = 3;
+    state_.playMode = PLAY_TWO_PLAYERS;
+    state_.gameType = GAME_NINE_BALL;
     state_.tableKind = 1;
     state_.shotFlags = 0x01;
-    state_.scoreboard[6] = 100;
-    state_.scoreboard[7] = 5;
+    state_.scoreboard[SCORE_POINTS_GOAL] = 100;
+    state_.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
     state_.tableProps = {PRESET_AMATEUR, 100, 200, 300, 400};
     for (int p = 0; p < 3; ++p)
       for (int i = 0; i < 4; ++i) state_.presetSliders[p][i] = 1000 * (p + 1) + i;
@@ -177,7 +177,7 @@ TEST_F(GameSetupDialogTest, EditsAreCheckedWhenTheyAreLeft) {
 
 TEST_F(GameSetupDialogTest, ANewGameDuringAMatchAsksFirst) {
   state_.shotFlags = 0x00;  // a rack is being played
-  state_.scoreboard[2] = 1;
+  state_.scoreboard[SCORE_GAMES_WON] = 1;
   SetMenuState(state_);
   askAnswer = 0;
   int stillOpen = 0;
@@ -192,7 +192,7 @@ TEST_F(GameSetupDialogTest, ANewGameDuringAMatchAsksFirst) {
 
   // After a won match nothing is asked.
   state_.shotFlags = 0x01;
-  state_.scoreboard[2] = 5;
+  state_.scoreboard[SCORE_GAMES_WON] = 5;
   SetMenuState(state_);
   asked.clear();
   EXPECT_EQ(Run([&](QDialog* d) { ButtonOf(d, 1)->click(); }), 1);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/table_kind.h"
+#include "rules/match_state.h"
 #include "shell/table_scene.h"
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // The game types a play mode and a table offer, as "1 2 3 ...".
 std::string Allowed(int playMode, int tableKind, int remoteSideToPlay = 0) {
   std::string out;
-  for (int t = 1; t <= 20; ++t)
+  for (int t = GAME_STRAIGHT_POOL; t < GAME_TYPE_COUNT; ++t)
     if (GameAllowed(playMode, tableKind, t, remoteSideToPlay)) out += (out.empty() ? "" : " ") + std::to_string(t);
   return out;
 }
@@ -20,43 +22,44 @@ TEST(GameSetupRulesTest, AllowedGamesByPlayModeAndTable) {
     int playMode, tableKind, remote;
     std::string allowed;
   } cases[] = {
-      {0, 1, 0, pool},
-      {1, 3, 0, pool},
-      {4, 2, 0, pool},
-      {1, 4, 0, "17 18 19 20"},
-      {2, 1, 0, "1 2 3 4 5 6 7 9 10 11 13 14 15 16 19 20"},
-      {2, 4, 0, "19 20"},
-      {3, 1, 0, pool},
-      {3, 1, 1, "19 20"},
-      {5, 1, 0, "19 20"},
-      {5, 4, 0, "19 20"},
+      {PLAY_TRICK_SHOTS, TABLE_CHAMP_POOL, 0, pool},
+      {PLAY_TWO_PLAYERS, TABLE_BAR_POOL, 0, pool},
+      {PLAY_PRACTICE, TABLE_SNOOKER, 0, pool},
+      {PLAY_TWO_PLAYERS, TABLE_BILLIARDS, 0, "17 18 19 20"},
+      {PLAY_COMPUTER, TABLE_CHAMP_POOL, 0, "1 2 3 4 5 6 7 9 10 11 13 14 15 16 19 20"},
+      {PLAY_COMPUTER, TABLE_BILLIARDS, 0, "19 20"},
+      {PLAY_REMOTE, TABLE_CHAMP_POOL, 0, pool},
+      {PLAY_REMOTE, TABLE_CHAMP_POOL, 1, "19 20"},
+      {PLAY_SHARK_SKINS, TABLE_CHAMP_POOL, 0, "19 20"},
+      {PLAY_SHARK_SKINS, TABLE_BILLIARDS, 0, "19 20"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Allowed(c.playMode, c.tableKind, c.remote), c.allowed) << c.playMode << "/" << c.tableKind;
 }
 
 TEST(GameSetupRulesTest, DefaultChoiceIsNineBallElseTheLowestAllowed) {
-  EXPECT_EQ(DefaultGameChoice(2, 1, 0), 3);   // a computer opponent on a pool table
-  EXPECT_EQ(DefaultGameChoice(1, 4, 0), 17);  // the carom table
-  EXPECT_EQ(DefaultGameChoice(5, 1, 0), 19);  // shark skins: no game button at all
+  EXPECT_EQ(DefaultGameChoice(PLAY_COMPUTER, TABLE_CHAMP_POOL, 0), GAME_NINE_BALL);
+  EXPECT_EQ(DefaultGameChoice(PLAY_TWO_PLAYERS, TABLE_BILLIARDS, 0), GAME_THREE_CUSHION);
+  EXPECT_EQ(DefaultGameChoice(PLAY_SHARK_SKINS, TABLE_CHAMP_POOL, 0), GAME_FOUR_BALL_DEMO);  // no game button
 }
 
 TEST(GameSetupRulesTest, ComputerAndSharkSkinsLeaveTheCaromTable) {
-  for (int mode = 0; mode <= 5; ++mode) {
-    bool expected = !(mode == 2 || mode == 5);
-    EXPECT_EQ(TableAllowsPlayMode(4, mode) != 0, expected) << mode;
-    EXPECT_TRUE(TableAllowsPlayMode(1, mode));
+  for (int mode = PLAY_TRICK_SHOTS; mode <= PLAY_SHARK_SKINS; ++mode) {
+    bool expected = !(mode == PLAY_COMPUTER || mode == PLAY_SHARK_SKINS);
+    EXPECT_EQ(TableAllowsPlayMode(TABLE_BILLIARDS, mode) != 0, expected) << mode;
+    EXPECT_TRUE(TableAllowsPlayMode(TABLE_CHAMP_POOL, mode));
   }
 }
 
 TEST(GameSetupRulesTest, GoalFieldsAndShotClock) {
-  EXPECT_EQ(DefaultPointsGoal(1), 100);
-  EXPECT_EQ(DefaultPointsGoal(17), 15);
-  EXPECT_EQ(DefaultPointsGoal(18), 25);
-  EXPECT_EQ(GoalMarker(1), 1);
-  EXPECT_EQ(GoalMarker(9), 2);
-  EXPECT_EQ(GoalMarker(18), 18);
-  for (int mode = 0; mode <= 5; ++mode) EXPECT_EQ(ShotClockAllowed(mode) != 0, mode != 0 && mode != 5) << mode;
+  EXPECT_EQ(DefaultPointsGoal(GAME_STRAIGHT_POOL), 100);
+  EXPECT_EQ(DefaultPointsGoal(GAME_THREE_CUSHION), 15);
+  EXPECT_EQ(DefaultPointsGoal(GAME_ONE_CUSHION), 25);
+  EXPECT_EQ(GoalMarker(GAME_STRAIGHT_POOL), GAME_STRAIGHT_POOL);
+  EXPECT_EQ(GoalMarker(GAME_BANK_POOL), GAME_EIGHT_BALL);  // the mark of every game without a goal
+  EXPECT_EQ(GoalMarker(GAME_ONE_CUSHION), GAME_ONE_CUSHION);
+  for (int mode = PLAY_TRICK_SHOTS; mode <= PLAY_SHARK_SKINS; ++mode)
+    EXPECT_EQ(ShotClockAllowed(mode) != 0, mode != PLAY_TRICK_SHOTS && mode != PLAY_SHARK_SKINS) << mode;
 }
 
 TEST(GameSetupRulesTest, EditsAreReadAndClampedToTheirFields) {
