@@ -66,6 +66,18 @@ void AfterInning(int rerack, bool cueToKitchen) {
 
 }  // namespace
 
+void ClearBowlliardsSheets() {
+  for (auto& sheet : matchState.bowlliardsFrames) {
+    for (BowlliardsFrame& f : sheet) ClearFrame(f);
+  }
+  for (int p = 0; p < 2; ++p) {
+    matchState.score(p) = 0;
+    matchState.consecutiveFouls(p) = 0;
+    matchState.bowlliardsFrameIndex(p) = 0;
+  }
+  matchState.inningBallCount() = 0;
+}
+
 int ScoreBowlliardsRoll(int ballsMade) {
   const int p = RulesShooter();
   int a = matchState.bowlliardsFrameIndex(p);
@@ -170,11 +182,9 @@ int DecideBowlliardsGame() {
     }
   }
   if (matchState.score(0) != matchState.score(1)) {
+    // The rack that follows is made by the caller, which has already passed the turn.
     const int winner = matchState.score(1) > matchState.score(0) ? 1 : 0;
-    matchState.shotOutcome = OUTCOME_GAME_OVER;
-    matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + winner);
-    matchState.gamesWon(winner) += 1;
-    rulesServices.updateRatings(gameType, winner + 1);
+    RulesRecordGameEnd(winner, REASON_WINS + winner);
     return 1;
   }
   matchState.shotFlags |= SHOT_EXTRA_FRAMES;
@@ -225,10 +235,7 @@ void EvaluateBowlliards() {
   }
 
   if (reason) {
-    matchState.shotOutcome = OUTCOME_FOUL;
-    matchState.outcomeReason = static_cast<uint8_t>(reason);
-    rulesServices.countFoul(p, gameType);
-    matchState.consecutiveFouls(p) += 1;
+    RulesFoul(reason);  // no three-foul rule
     SpotPocketedBalls();
     const int rerack = ScoreBowlliardsRoll(matchState.inningBallCount());
     return AfterInning(rerack, true);
@@ -276,17 +283,9 @@ void ApplyBowlliardsMiscall() {
   std::memcpy(balls, shotEndBalls, sizeof(balls));
   SpotPocketedBalls();
   rulesServices.restoreSeatStatistics();
-  const uint8_t extra = matchState.shotFlags & SHOT_EXTRA_FRAMES;
-  const int rerack = ScoreBowlliardsRoll(matchState.inningBallCount());
-  if (rerack) {
-    RackBalls(GAME_BOWLLIARDS, 0);
-    matchState.shotFlags |= extra;
-    if (!(frameOverF && DecideBowlliardsGame())) OpenFrame(matchState.shotFlags & SHOT_EXTRA_FRAMES);
-  } else {
-    PutCueBallInKitchen();
-    matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
-  }
-  matchState.inningBallCount() = 0;
+  // Scored like the inning of a miscall on the table; the extra-frame bit stays, so that a
+  // tied game is recorded only once.
+  AfterInning(ScoreBowlliardsRoll(matchState.inningBallCount()), true);
   if (matchState.shotOutcome != OUTCOME_GAME_OVER) {
     matchState.shotOutcome = OUTCOME_MISCALL;
     matchState.outcomeReason = REASON_NONE;

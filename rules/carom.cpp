@@ -22,12 +22,9 @@ constexpr int CAROM_COLOUR_SET = 2;
 
 bool YellowPlayer(int player) { return player == matchState.yellowCueBallPlayer(); }
 
+// No three-foul rule; every foul passes the turn.
 void CaromFoul(int reason) {
-  const int p = RulesShooter();
-  matchState.shotOutcome = OUTCOME_FOUL;
-  matchState.outcomeReason = static_cast<uint8_t>(reason);
-  rulesServices.countFoul(p, gameType);
-  matchState.consecutiveFouls(p) += 1;
+  RulesFoul(reason);
   CaromChangeTurn();
 }
 
@@ -66,10 +63,9 @@ void EvaluateCarom(int cushionsNeeded) {
   matchState.runPoints(p) = static_cast<uint16_t>(matchState.runPoints(p) + 1);
   rulesServices.countPoints(p, gameType, 1);
   if (matchState.score(p) < matchState.pointsGoal()) return;
-  matchState.gamesWon(p) += 1;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
-  rulesServices.updateRatings(gameType, p + 1);
+  // The next game: the turn change exchanges the cue balls, and the player who has the match
+  // plays the yellow one, both before racking, which colours the balls by the shooter.
+  RulesRecordGameEnd(p, REASON_WINS + p);
   if (matchState.breakingPlayer == p) CaromChangeTurn();
   const int next = matchState.currentPlayer;
   if (matchState.gamesWon(next) >= matchState.gamesPerMatch()) {

@@ -15,7 +15,6 @@ namespace {
 constexpr int EXACT_POINTS = 90;
 constexpr int CALL_POINTS = 100;
 constexpr int WINNING_POINTS = 101;
-constexpr int FOULS_TO_LOSE = 3;
 constexpr int BREAK_BALL = 3;
 constexpr int SPOTTED_BALLS[] = {1, 3, 5};
 
@@ -51,26 +50,11 @@ void RestoreStartingPositions() {
   rulesServices.markSceneDirty();
 }
 
-void LoseOnFouls(int p) {
-  const int other = p ^ 1;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
-  rulesServices.updateRatings(gameType, other + 1);
-  matchState.gamesWon(other) += 1;
-  RackBalls(GAME_COWBOY, 0);
-  RulesPassTurn();
-  RulesHumanBreaksNextMatch(other);
-}
-
 void CowboyFoul(int reason, uint8_t flags, bool ballOneSpotted) {
   const int p = RulesShooter();
   const int other = p ^ 1;
-  matchState.shotOutcome = OUTCOME_FOUL;
-  matchState.outcomeReason = static_cast<uint8_t>(reason);
   matchState.shotFlags |= flags;
-  rulesServices.countFoul(p, gameType);
-  matchState.consecutiveFouls(p) += 1;
-  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) return LoseOnFouls(p);
+  if (RulesFoul(reason) >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(GAME_COWBOY);
   if (!ballOneSpotted && matchState.score(other) == CALL_POINTS) {
     RestoreStartingPositions();
     matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
@@ -158,12 +142,7 @@ void EvaluateCowboy() {
     RespotCowboyBalls();
     if (matchState.score(p) >= WINNING_POINTS) {
       rulesServices.countPoints(p, gameType, matchState.runPoints(p));
-      matchState.gamesWon(p) += 1;
-      matchState.shotOutcome = OUTCOME_GAME_OVER;
-      matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
-      rulesServices.updateRatings(gameType, p + 1);
-      RackBalls(GAME_COWBOY, 0);
-      RulesHumanBreaksNextMatch(p);
+      RulesEndGame(p, REASON_WINS + p, GAME_COWBOY, NEXT_BREAKER_WINNER);
     }
     return;
   }

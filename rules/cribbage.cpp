@@ -16,7 +16,6 @@ constexpr int PAIR_SUM = 15;
 constexpr int LONE_BALL = 15;
 constexpr int CRIBBAGES_TO_WIN = 5;
 constexpr int DECIDER_SCORE = 4;
-constexpr int FOULS_TO_LOSE = 3;
 constexpr int BREAK_CUSHION_BALLS = 4;
 
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
@@ -24,22 +23,8 @@ bool Pocketed(int b) { return (matchState.pocketedMask & BallBit(b)) != 0; }
 
 void CribbageFoul(int reason, uint8_t flags) {
   const int p = RulesShooter();
-  const int other = p ^ 1;
-  matchState.shotOutcome = OUTCOME_FOUL;
-  matchState.outcomeReason = static_cast<uint8_t>(reason);
   matchState.shotFlags |= flags;
-  rulesServices.countFoul(p, gameType);
-  matchState.consecutiveFouls(p) += 1;
-  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) {
-    matchState.shotOutcome = OUTCOME_GAME_OVER;
-    matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
-    rulesServices.updateRatings(gameType, other + 1);
-    matchState.gamesWon(other) += 1;
-    RackBalls(GAME_CRIBBAGE, 0);
-    RulesPassTurn();
-    RulesHumanBreaksNextMatch(other);
-    return;
-  }
+  if (RulesFoul(reason) >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(GAME_CRIBBAGE);
   SpotPocketedBalls();
   const int chances = SpotHeldBalls();
   if (chances > 0) rulesServices.countCribbageChances(p, gameType, chances);
@@ -140,12 +125,7 @@ void EvaluateCribbage() {
       SpotBall(LONE_BALL);
     }
     if (matchState.score(p) >= CRIBBAGES_TO_WIN) {
-      matchState.gamesWon(p) += 1;
-      matchState.shotOutcome = OUTCOME_GAME_OVER;
-      matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
-      rulesServices.updateRatings(gameType, p + 1);
-      RackBalls(GAME_CRIBBAGE, 0);
-      RulesHumanBreaksNextMatch(p);
+      RulesEndGame(p, REASON_WINS + p, GAME_CRIBBAGE, NEXT_BREAKER_WINNER);
     }
     return;
   }

@@ -105,14 +105,13 @@ bool CalledEightMade() {
   return matchState.calledShotBall() != 255 && matchState.calledShotPocket() != 255 && IsCalledShotMade();
 }
 
+// Not the shared tail: the next breaker follows the rule set, and his turn is counted even
+// when he already has it.
 void EndGame(bool shooterWins) {
   const int p = RulesShooter();
   const int winner = shooterWins ? p : p ^ 1;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(shooterWins ? REASON_WINS + p : REASON_LOSES + p);
-  matchState.gamesWon(winner) += 1;
+  RulesRecordGameEnd(winner, shooterWins ? REASON_WINS + p : REASON_LOSES + p);
   matchState.lowGroupOwner = 0;
-  rulesServices.updateRatings(gameType, winner + 1);
   if (shooterWins) rulesServices.countGameBallMade(p, gameType);
   const int lastBreaker = matchState.breakingPlayer & 1;
   RackBalls(GAME_EIGHT_BALL, 0);
@@ -149,7 +148,11 @@ void BreakFoul() {
   // Too few cushion balls make the break illegal only when it pocketed nothing; a break that
   // pocketed balls and then fouled is judged by its foul.
   const bool tooFewCushions = reason == REASON_4_BALLS_NO_RAILS || reason == REASON_2_BALLS_NO_RAILS;
-  if (Rules(RULES_APA) && (reason == REASON_RAIL_HIT_FIRST || reason == REASON_HEAD_OR_2ND_NOT_HIT)) {
+  const bool fewCushionBalls = tooFewCushions && objectCushionBallCount < BREAK_CUSHION_BALLS;
+  const bool apaRerack = reason == REASON_RAIL_HIT_FIRST || reason == REASON_HEAD_OR_2ND_NOT_HIT || fewCushionBalls;
+  if (Rules(RULES_APA) && apaRerack) {
+    // APA re-racks an illegal break: with a scratch the turn passes on a foul, otherwise the
+    // same player breaks again.
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
     if (scratch) {
@@ -158,19 +161,10 @@ void BreakFoul() {
     } else {
       matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
     }
-  } else if (Rules(RULES_BCA) && tooFewCushions && objectCushionBallCount < BREAK_CUSHION_BALLS) {
+  } else if (Rules(RULES_BCA) && fewCushionBalls) {
     RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
     matchState.shotFlags |= SHOT_ILLEGAL_BREAK;
-  } else if (Rules(RULES_APA) && tooFewCushions && objectCushionBallCount < BREAK_CUSHION_BALLS) {
-    RackBalls(GAME_EIGHT_BALL, 0);
-    matchState.outcomeReason = static_cast<uint8_t>(reason);
-    if (scratch) {
-      RulesPassTurn();
-      matchState.shotOutcome = OUTCOME_FOUL;
-    } else {
-      matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
-    }
   } else if (Rules(RULES_PUB) && tooFewCushions && objectCushionBallCount < PUB_BREAK_CUSHION_BALLS) {
     RackBalls(GAME_EIGHT_BALL, 0);
     matchState.outcomeReason = static_cast<uint8_t>(reason);
@@ -252,10 +246,7 @@ void EvaluateEightBall() {
   const int p = RulesShooter();
   if (BreakShot()) {
     matchState.ruleBallMask = 0;
-    const int goal = matchState.gamesPerMatch();
-    if (goal > 1 && (matchState.gamesWon(0) >= goal || matchState.gamesWon(1) >= goal)) {
-      matchState.gamesWon(0) = matchState.gamesWon(1) = 0;
-    }
+    RulesNewMatchIfWon();
   }
   BuildBallMasks();
   CountCushionBalls();

@@ -56,7 +56,9 @@ bool ComputerOrRemoteTurn() {
   return (playMode == PLAY_COMPUTER || playMode == PLAY_REMOTE) && matchState.currentPlayer == 1;
 }
 
-void AdvanceIfMatchWon() {
+}  // namespace
+
+void AdvanceTournamentIfMatchWon() {
   if (!rulesServices.inTournament()) return;
   if (matchState.gamesWon(0) >= matchState.gamesPerMatch()) {
     rulesServices.advanceTournament(0);
@@ -64,8 +66,6 @@ void AdvanceIfMatchWon() {
     rulesServices.advanceTournament(1);
   }
 }
-
-}  // namespace
 
 int CoinToss() {
   // In floating point: an integer division would give 0 for every draw but the largest.
@@ -204,10 +204,7 @@ int ResignGame(int byComputer) {
   const int resigner = matchState.currentPlayer & 1;
   const int other = resigner ^ 1;
   ClearScores(false);
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_RESIGNS + resigner);
-  matchState.gamesWon(other) += 1;
-  rulesServices.updateRatings(gameType, other + 1);
+  RulesRecordGameEnd(other, REASON_RESIGNS + resigner);
   rulesServices.statusInvalidate();
   switch (gameType) {
     case GAME_EIGHT_BALL:
@@ -231,7 +228,7 @@ int ResignGame(int byComputer) {
       break;
   }
   rulesServices.sendType(RULES_SEND_RESIGNED_GAME);
-  AdvanceIfMatchWon();
+  AdvanceTournamentIfMatchWon();
   return 1;
 }
 

@@ -33,6 +33,29 @@ void RulesPassTurn();
 void RulesNewMatchIfWon();
 // In play mode 2 the human breaks the next match once the winner has it.
 void RulesHumanBreaksNextMatch(int winner);
+
+// ---- the end of a game ----
+// Consecutive fouls that lose the game in the games with the three-foul rule.
+constexpr int RULES_FOULS_TO_LOSE = 3;
+
+// Who breaks the game after the one that has just ended.
+enum RulesNextBreaker : uint8_t {
+  NEXT_BREAKER_WINNER,  // the winner of the game
+  NEXT_BREAKER_OTHER,   // the other player than the one who broke the game just ended
+};
+
+// The game is over: OUTCOME_GAME_OVER with `reason`, the winner's games won + 1 and the ratings
+// credited to him. The ratings read the players' runs, so no turn may change before this.
+void RulesRecordGameEnd(int winner, int reason);
+// The whole game-over tail: RulesRecordGameEnd, the turn to the next breaker, `rackType` racked,
+// and in play mode 2 the human breaks the next match once the winner has it.
+void RulesEndGame(int winner, int reason, int rackType, RulesNextBreaker next);
+// The shooter's foul: OUTCOME_FOUL with `reason`, counted for him, his consecutive fouls + 1.
+// Returns how many fouls in a row he has now.
+int RulesFoul(int reason);
+// The shooter loses the game on fouls: the opponent wins it (reason shooter + 3) and breaks the
+// next rack.
+void RulesLoseOnFouls(int rackType);
 // Object balls 1..(ballCount - 1) on the table, and pocketed by the last shot.
 int RulesObjectBallsOnTable();
 int RulesObjectBallsPocketed();

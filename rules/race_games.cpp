@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int BALLS_TO_WIN = 8;
-constexpr int FOULS_TO_LOSE = 3;
 constexpr int BANK_BREAK_CUSHION_BALLS = 4;
 constexpr uint8_t NONE = 255;
 constexpr int LAST_OBJECT_BALL = 15;
@@ -24,12 +23,13 @@ struct RaceRules {
   bool threeFoulRule;   // bank pool, one pocket
   bool spotsHeldBalls;  // bank pool, one pocket, honolulu
   bool breakNeedsFlag;  // bank pool, basic: a break after an illegal break keeps the scores
+  RulesNextBreaker nextBreaker;  // after a win; one pocket: the other player than the last breaker
 };
 
-constexpr RaceRules BANK_POOL = {GAME_BANK_POOL, true, true, true};
-constexpr RaceRules ONE_POCKET = {GAME_ONE_POCKET, true, true, false};
-constexpr RaceRules BASIC = {GAME_BASIC_POCKET, false, false, true};
-constexpr RaceRules HONOLULU = {GAME_HONOLULU, false, true, false};
+constexpr RaceRules BANK_POOL = {GAME_BANK_POOL, true, true, true, NEXT_BREAKER_WINNER};
+constexpr RaceRules ONE_POCKET = {GAME_ONE_POCKET, true, true, false, NEXT_BREAKER_OTHER};
+constexpr RaceRules BASIC = {GAME_BASIC_POCKET, false, false, true, NEXT_BREAKER_WINNER};
+constexpr RaceRules HONOLULU = {GAME_HONOLULU, false, true, false, NEXT_BREAKER_WINNER};
 
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
 
@@ -52,18 +52,8 @@ void PayAndSpot(const RaceRules& rules, bool bothPlayers) {
 }
 
 void WinRace(const RaceRules& rules, int winner) {
-  matchState.gamesWon(winner) += 1;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + winner);
-  rulesServices.updateRatings(gameType, winner + 1);
-  if (rules.rackType == GAME_ONE_POCKET) {
-    // The other player than the last breaker breaks the next game.
-    const int next = matchState.breakingPlayer ^ 1;
-    if (matchState.currentPlayer != next) RulesPassTurn();
-  }
-  RackBalls(rules.rackType, 0);
   if (playMode == PLAY_COMPUTER) matchState.consecutiveFouls(winner) = 0;
-  RulesHumanBreaksNextMatch(winner);
+  RulesEndGame(winner, REASON_WINS + winner, rules.rackType, rules.nextBreaker);
 }
 
 bool WinIfReached(const RaceRules& rules, int player) {
@@ -81,22 +71,9 @@ void LegalMiss(const RaceRules& rules, bool bothPay) {
 // A foul; `keepDown` are pocketed balls that stay down (credited elsewhere by the caller).
 void RaceFoul(const RaceRules& rules, int reason, uint16_t keepDown, bool bothPay) {
   const int p = RulesShooter();
-  matchState.shotOutcome = OUTCOME_FOUL;
-  matchState.outcomeReason = static_cast<uint8_t>(reason);
   if (shotTally.offTableBalls[0] || cueBallScratchedF) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
-  rulesServices.countFoul(p, gameType);
-  matchState.consecutiveFouls(p) += 1;
-  if (rules.threeFoulRule && matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) {
-    const int other = p ^ 1;
-    matchState.shotOutcome = OUTCOME_GAME_OVER;
-    matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
-    matchState.gamesWon(other) += 1;
-    rulesServices.updateRatings(gameType, other + 1);
-    RackBalls(rules.rackType, 0);
-    RulesPassTurn();
-    RulesHumanBreaksNextMatch(other);
-    return;
-  }
+  const int fouls = RulesFoul(reason);
+  if (rules.threeFoulRule && fouls >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(rules.rackType);
   UncountBalls(keepDown);
   SpotPocketedBalls();
   SpotCreditedBall(p);

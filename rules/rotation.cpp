@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int FOULS_TO_LOSE = 3;
 constexpr int ROTATION_PLAY_ON_LIMIT = 60;
 constexpr int BREAK_CUSHION_BALLS = 4;
 constexpr int32_t OBJECT_BALLS = 0x7fff;
@@ -22,29 +21,13 @@ bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
 bool Scratched() { return cueBallScratchedF != 0; }
 bool GameBallPocketed(int ball) { return ball > 0 && (matchState.pocketedMask & BallBit(ball)); }
 
+// The shooter wins and breaks the next rack; the game ball is counted before the ratings save
+// the statistics.
 void WinGame(int rackType, int gameBall) {
   const int p = RulesShooter();
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
-  matchState.gamesWon(p) += 1;
   if (gameBall > 0 && lowestBall == gameBall) rulesServices.countGameBallMade(p, gameType);
-  rulesServices.updateRatings(gameType, p + 1);
-  RackBalls(rackType, 0);
   matchState.consecutiveFouls(p) = 0;
-  RulesHumanBreaksNextMatch(p);
-}
-
-// The third consecutive foul: the shooter loses and the opponent shoots next.
-void LoseOnFouls(int rackType) {
-  const int p = RulesShooter();
-  const int other = p ^ 1;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_LOSES + p);
-  rulesServices.updateRatings(gameType, other + 1);
-  matchState.gamesWon(other) += 1;
-  RackBalls(rackType, 0);
-  RulesPassTurn();
-  RulesHumanBreaksNextMatch(other);
+  RulesEndGame(p, REASON_WINS + p, rackType, NEXT_BREAKER_WINNER);
 }
 
 struct FamilyRules {
@@ -55,16 +38,8 @@ struct FamilyRules {
 
 // flags: the shot flags a foul leaves; -1 for the default, ball in hand anywhere.
 void FamilyFoul(const FamilyRules& rules, int reason, int flags) {
-  const int p = RulesShooter();
-  matchState.shotOutcome = OUTCOME_FOUL;
-  matchState.outcomeReason = static_cast<uint8_t>(reason);
   matchState.shotFlags = static_cast<uint8_t>(flags < 0 ? int{SHOT_BALL_IN_HAND} : flags);
-  rulesServices.countFoul(p, gameType);
-  matchState.consecutiveFouls(p) += 1;
-  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) {
-    LoseOnFouls(rules.rackType);
-    return;
-  }
+  if (RulesFoul(reason) >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(rules.rackType);
   if (rules.gameBall == 0 && RulesObjectBallsOnTable() == 0) {
     SpotAllPocketedBalls();
     SpotOffTableBalls();
@@ -149,14 +124,10 @@ void EvaluateFamily(const FamilyRules& rules) {
 // Rotation: every foul spots the pocketed balls; only the flags set by the test give ball in
 // hand, and a scratch makes it ball in hand behind the head string.
 void RotationFoul(int reason, bool scratch) {
-  const int p = RulesShooter();
-  matchState.shotOutcome = OUTCOME_FOUL;
-  matchState.outcomeReason = static_cast<uint8_t>(reason);
   if (scratch) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
-  rulesServices.countFoul(p, gameType);
+  const int fouls = RulesFoul(reason);
   SpotPocketedBalls();
-  matchState.consecutiveFouls(p) += 1;
-  if (matchState.consecutiveFouls(p) >= FOULS_TO_LOSE) return LoseOnFouls(GAME_ROTATION);
+  if (fouls >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(GAME_ROTATION);
   RulesPassTurn();
 }
 
@@ -216,13 +187,7 @@ void EvaluateRotation() {
     matchState.consecutiveFouls(p) = 0;
     if (RulesObjectBallsOnTable() > 0 && matchState.score(p) <= ROTATION_PLAY_ON_LIMIT) return;
     matchState.score(p) += 1;
-    matchState.gamesWon(p) += 1;
-    matchState.shotOutcome = OUTCOME_GAME_OVER;
-    matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
-    rulesServices.updateRatings(gameType, p + 1);
-    RulesHumanBreaksNextMatch(p);
-    RackBalls(GAME_ROTATION, 0);
-    return;
+    return RulesEndGame(p, REASON_WINS + p, GAME_ROTATION, NEXT_BREAKER_WINNER);
   }
   if (BreakShot() && objectCushionBallCount < BREAK_CUSHION_BALLS) {
     matchState.shotFlags |= SHOT_ILLEGAL_BREAK | SHOT_KITCHEN_IN_HAND;

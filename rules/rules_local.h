@@ -86,6 +86,8 @@ extern uint8_t kibitzRunningF;
 int CoinToss();
 void ApplyHandicap();
 int PickKibitzOpponent();
+// In a tournament, the player who has reached the games per match (player 0 first) advances.
+void AdvanceTournamentIfMatchWon();
 
 // ---- match_state.h ----
 // String-table id of the large outcome word (0 for OUTCOME_NONE and for the illegal shot, which

@@ -172,24 +172,6 @@ int IsCalledShotMade() {
   return shotTally.pocketOfBall[ball] == pocket ? 1 : 0;
 }
 
-void ClearBowlliardsSheets() {
-  for (auto& sheet : matchState.bowlliardsFrames) {
-    for (BowlliardsFrame& f : sheet) {
-      f.score = 0;
-      f.rolls[0] = f.rolls[1] = f.rolls[2] = 255;
-      f.marks = 0;
-      f.bonusOwed = -1;
-      f.spare = 0;
-    }
-  }
-  for (int p = 0; p < 2; ++p) {
-    matchState.score(p) = 0;
-    matchState.consecutiveFouls(p) = 0;
-    matchState.bowlliardsFrameIndex(p) = 0;
-  }
-  matchState.inningBallCount() = 0;
-}
-
 void EvaluateShot() {
   breakShotF = 0;
   matchState.shotFlags = CarriedFlags(matchState.shotFlags);
@@ -205,13 +187,7 @@ void EvaluateShot() {
   StartShotClock();
   const bool gameOver = matchState.shotOutcome == OUTCOME_GAME_OVER;
   if (gameOver) RefillShotClockExtensions();
-  if (gameOver && rulesServices.inTournament()) {
-    if (matchState.gamesWon(0) >= matchState.gamesPerMatch()) {
-      rulesServices.advanceTournament(0);
-    } else if (matchState.gamesWon(1) >= matchState.gamesPerMatch()) {
-      rulesServices.advanceTournament(1);
-    }
-  }
+  if (gameOver) AdvanceTournamentIfMatchWon();
   if (breakShotF) SetShotClockRunning(0);
 
   prevBallOn = matchState.ballOn;

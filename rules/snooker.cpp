@@ -115,16 +115,10 @@ void ScorePot(const Target& t, bool afterRed) {
   if (afterRed) rulesServices.addSecondBallPoints(p, points);
 }
 
+// The higher score takes the frame; the players break the frames in turn.
 void EndFrame() {
   const int winner = matchState.score(1) > matchState.score(0) ? 1 : 0;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + winner);
-  rulesServices.updateRatings(gameType, winner + 1);
-  matchState.gamesWon(winner) += 1;
-  const int next = matchState.breakingPlayer ^ 1;
-  if (matchState.currentPlayer != next) RulesPassTurn();
-  RackBalls(GAME_SNOOKER, 0);
-  RulesHumanBreaksNextMatch(winner);
+  RulesEndGame(winner, REASON_WINS + winner, GAME_SNOOKER, NEXT_BREAKER_OTHER);
 }
 
 }  // namespace

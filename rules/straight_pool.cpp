@@ -101,42 +101,29 @@ void StraightPoolLegal() {
         }
       }
     }
-  } else {
-    matchState.gamesWon(p) += 1;
-    matchState.shotOutcome = OUTCOME_GAME_OVER;
-    matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + p);
-    RulesHumanBreaksNextMatch(p);
-    if (called) {
-      rulesServices.updateRatings(gameType, p + 1);
-      RackBalls(GAME_STRAIGHT_POOL, 0);
-    }
+  } else if (called) {
+    RulesEndGame(p, REASON_WINS + p, GAME_STRAIGHT_POOL, NEXT_BREAKER_WINNER);
   }
+  // A shot that was not called made is undone whole, a game it would have won included.
   if (!called) ApplyMiscall(0);
 }
 
 // ---- fifteen ball ----
 
+// Fifteen ball has no three-foul rule.
 void FifteenBallFoul(int reason, bool kitchen) {
   const int p = RulesShooter();
-  Foul(reason);
   if (kitchen) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
-  rulesServices.countFoul(p, gameType);
+  RulesFoul(reason);
   SpotPocketedBalls();
   if (matchState.shotFlags & SHOT_BALL_IN_HAND) SpotBallNearestHeadString();
-  matchState.consecutiveFouls(p) += 1;
   TakePoints(p, FIFTEEN_FOUL_PENALTY);
   RulesPassTurn();
 }
 
 void FifteenBallWin(int winner) {
   matchState.score(winner) += 1;
-  matchState.gamesWon(winner) += 1;
-  matchState.shotOutcome = OUTCOME_GAME_OVER;
-  matchState.outcomeReason = static_cast<uint8_t>(REASON_WINS + winner);
-  rulesServices.updateRatings(gameType, winner + 1);
-  if (matchState.currentPlayer != winner) RulesPassTurn();
-  RulesHumanBreaksNextMatch(winner);
-  RackBalls(GAME_FIFTEEN_BALL, 0);
+  RulesEndGame(winner, REASON_WINS + winner, GAME_FIFTEEN_BALL, NEXT_BREAKER_WINNER);
 }
 
 }  // namespace
@@ -148,21 +135,6 @@ int RulesShooter() { return matchState.currentPlayer & 1; }
 void RulesPassTurn() {
   matchState.currentPlayer ^= 1;
   rulesServices.countTurn(matchState.currentPlayer, gameType);
-}
-
-void RulesNewMatchIfWon() {
-  const int goal = matchState.gamesPerMatch();
-  if (goal > 1 && (matchState.gamesWon(0) >= goal || matchState.gamesWon(1) >= goal)) {
-    matchState.gamesWon(0) = 0;
-    matchState.gamesWon(1) = 0;
-  }
-}
-
-void RulesHumanBreaksNextMatch(int winner) {
-  if (playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
-    matchState.currentPlayer = 0;
-    rulesServices.countTurn(0, gameType);
-  }
 }
 
 int RulesObjectBallsOnTable() {
