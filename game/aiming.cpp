@@ -153,13 +153,23 @@ void AimTargetAtBall(int ball) {
   Copy(balls[ball].pos, matchState.aimView.target);
 }
 
+// Undo and replay start from the position before the last shot, with the cue at rest.
+void BackToShotStart() {
+  FlushSoundQueue();
+  turnCameraF = 1;
+  useAimViewF = 1;
+  matchState.shotOutcome = 0;
+  RestoreMatchState();
+  cueVisibleF = 1;
+  matchState.cueDistance = CUE_REST_DISTANCE;
+  StatusInvalidate();
+}
+
+// The striking player's next line-up keeps the pitch of this stroke.
+void KeepStrokePitch() { lineUpPitch[CurrentPlayerIndex()] = CueBackPitch(); }
+
 void EndOfLineUp() {
-  turnCameraF = 0;
-  MeasureViewDistance();
-  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
-  OrbitCamera();
-  AimFrameFromCamera();
-  RebuildCameraAxes(1);
+  SettleCameraOnAimFrame();
   if (!cueVisibleF) {
     ResetCueStick();
     cueVisibleF = 1;
@@ -219,6 +229,13 @@ int SelectAndFly(int start) {
 }
 
 }  // namespace
+
+void SettleCameraOnAimFrame() {
+  turnCameraF = 0;
+  ReorbitCamera();
+  AimFrameFromCamera();
+  RebuildCameraAxes(1);
+}
 
 void SetMouseAction(int action) {
   if (mouseAction == action) return;
@@ -446,15 +463,17 @@ int MoveStartStep(int start) {
     flightA = FlyToSelectedBall(0);
   }
   if (!flightA) return 0;
+  EndMoveStart();
+  return 1;
+}
+
+void EndMoveStart() {
   keepViewDistanceF = 0;
   BuildAimMarker();
   TransformAimMarker();
-  MeasureViewDistance();
-  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
-  OrbitCamera();
+  ReorbitCamera();
   placementMarkerF = 1;
   redrawF = 1;
-  return 1;
 }
 
 void PickNearestBall() {
@@ -708,13 +727,7 @@ int StrokeCue() {
     double speed = static_cast<double>(STROKE_SPEED_SCALE_K) * strokeSensitivity * StrokeSpeed() * f;
     SetStrokeSpeed(speed);
     strokeDoneF = 1;
-    double v[3];
-    Copy(matchState.cueBack, v);
-    Normalize3(v);
-    double y = -v[1];
-    if (y > 1.0) y = 1.0;
-    if (y < -1.0) y = -1.0;
-    lineUpPitch[CurrentPlayerIndex()] = std::asin(y);
+    KeepStrokePitch();
     return 1;
   }
   if (replayState == 0) Remote_Request_Aim_Update(1);
@@ -729,35 +742,19 @@ int StrokeStep() {
 }
 
 void SetStrokeSpeed(double speed) {
-  SetShotClockRunning(0);
   double cap = OpenCap() ? HIT_FORCE_CAP_OPEN : HIT_FORCE_CAP;
   if (speed > cap) speed = cap;
   if (!(speed >= 0.0)) speed = 0.0;
   matchState.strokeSpeed = speed;
+  // The computer's next turn shows its view again after a player's stroke.
   computerViewSetF = 0;
   RemoteSendShot(1);
-  SaveAimView();
-  BackupMatchState();
-  cueVisibleF = 0;
-  shotCameraHoldF = 1;
-  shotStartTime = shotResendTime = ClockNow();
-  ClockSetShift(0);
-  matchState.shotOutcome = 0;
-  matchState.mouseModifier = 0;
-  mouseAction = 0;
-  StatusShowGameState();
+  BeginStrokeShot();
 }
 
 int UndoStep(int start) {
   if (start) {
-    FlushSoundQueue();
-    turnCameraF = 1;
-    useAimViewF = 1;
-    matchState.shotOutcome = 0;
-    RestoreMatchState();
-    cueVisibleF = 1;
-    matchState.cueDistance = CUE_REST_DISTANCE;
-    StatusInvalidate();
+    BackToShotStart();
     flightA = FlyToAimTarget(1);
     bool aiming = matchState.resumeState == PS_AIM_START || matchState.resumeState == PS_AIM;
     undoStep = aiming ? 1 : 2;
@@ -774,14 +771,7 @@ int ReplayStep(int start) {
   if (matchStateBackup.strokeSpeed == 0.0) return 1;
   if (start) replayStep = 0;
   if (replayStep == 0) {
-    FlushSoundQueue();
-    turnCameraF = 1;
-    useAimViewF = 1;
-    matchState.shotOutcome = 0;
-    RestoreMatchState();
-    cueVisibleF = 1;
-    matchState.cueDistance = CUE_REST_DISTANCE;
-    StatusInvalidate();
+    BackToShotStart();
     playStateWord = WORD_REPLAY;
     ClockSetShift(-replayRate);
     RestoreShotView();
@@ -797,11 +787,7 @@ int ReplayStep(int start) {
     replayStep = 2;
   }
   cueVisibleF = 0;
-  double v[3];
-  Copy(matchState.cueBack, v);
-  Normalize3(v);
-  double y = -v[1] > 1.0 ? 1.0 : -v[1] < -1.0 ? -1.0 : -v[1];
-  lineUpPitch[CurrentPlayerIndex()] = std::asin(y);
+  KeepStrokePitch();
   ResetShotTally();
   StartPlayback(1);
   playStateWord = WORD_REPLAY;

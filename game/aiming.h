@@ -43,6 +43,11 @@ void HitForceHandler();
 int LineUpStep(int start);
 int BallInHandStartStep(int start);
 int MoveStartStep(int start);
+// The end of the move mode's entry: the camera has reached the selected ball.
+void EndMoveStart();
+// The end of a flight onto the aim: the turn flag drops, the camera re-orbits its target and
+// the aim frame and camera axes follow the camera.
+void SettleCameraOnAimFrame();
 int SelectedBallFlightStep(int start);
 int UndoStep(int start);
 int ReplayStep(int start);

@@ -394,17 +394,21 @@ void LineUpOnFirstBall() {
   AimFrameFromCamera();
 }
 
-void LevelAimFrame() {
-  Negate(cameraRight, matchState.cueSide);
-  Negate(cameraUp, matchState.cueUp);
-  Negate(cameraForward, matchState.cueBack);
+double CueBackPitch() {
   double v[3];
   Copy(matchState.cueBack, v);
   Normalize3(v);
   double y = -v[1];
   if (y > 1.0) y = 1.0;
   if (y < -1.0) y = -1.0;
-  double q = std::asin(y);
+  return std::asin(y);
+}
+
+void LevelAimFrame() {
+  Negate(cameraRight, matchState.cueSide);
+  Negate(cameraUp, matchState.cueUp);
+  Negate(cameraForward, matchState.cueBack);
+  double q = CueBackPitch();
   cameraRotation[0] = 0.0;
   cameraRotation[1] = LineUpPitchNow() - q;
   cameraRotation[2] = 0.0;
@@ -417,8 +421,17 @@ void MeasureViewDistance() {
   viewDistance = Dot3(transformPoint, cameraForward);
 }
 
-void SaveAimView() {
-  AimViewRecord& v = matchState.aimView;
+void ReorbitCamera() {
+  MeasureViewDistance();
+  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
+  OrbitCamera();
+}
+
+namespace {
+
+// The aim view and the line-up view keep the same camera fields (the aim view also a target).
+template <typename View>
+void SaveCameraInto(View& v) {
   Negate(cameraRight, v.negRight);
   Negate(cameraUp, v.negUp);
   Negate(cameraForward, v.negForward);
@@ -428,16 +441,11 @@ void SaveAimView() {
   StoreDistance(v.distance);
 }
 
-void SaveLineUpView() {
-  LineUpViewRecord& v = matchState.lineUpView;
-  Negate(cameraRight, v.negRight);
-  Negate(cameraUp, v.negUp);
-  Negate(cameraForward, v.negForward);
-  v.centreX = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
-  v.centreY = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
-  MeasureViewDistance();
-  StoreDistance(v.distance);
-}
+}  // namespace
+
+void SaveAimView() { SaveCameraInto(matchState.aimView); }
+
+void SaveLineUpView() { SaveCameraInto(matchState.lineUpView); }
 
 int RunTargetFlight(int start) { return DriveTargetFlight(start, StartTargetFlight); }
 int RunViewFlight(int start) { return DriveTargetFlight(start, StartViewFlight); }

@@ -25,6 +25,10 @@ void LineUpOnBall(int ball);
 void LineUpOnFirstBall();
 void LevelAimFrame();
 void MeasureViewDistance();
+// The camera orbits its target again at the measured distance, with no rotation pending.
+void ReorbitCamera();
+// The pitch of the aim frame: asin of minus the y of the normalised cue-back axis.
+double CueBackPitch();
 void SaveLineUpView();
 int FlyToCueBall(int start);
 int FlyToSelectedBall(int start);

@@ -40,14 +40,6 @@ constexpr int SHOT_FLAGS_BALL_IN_HAND_KITCHEN = 6;
 constexpr uint32_t LOAD_FROM_FILE = 0;
 constexpr uint32_t LOAD_FROM_SNAPSHOT = 2;
 
-// Aborts a running computer search, restoring the table it saved.
-void AbortComputerSearch() {
-  if (!computerThinkingF) return;
-  computerThinkingF = 0;
-  PlanComputerShot(2);
-  coSearchState = CO_SEARCH_IDLE;
-}
-
 void ReturnToAiming() { playState = PS_AIM_START; }
 
 // The table properties chosen on the window thread travel as five little-endian int32 values

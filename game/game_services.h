@@ -116,6 +116,12 @@ void CheckShotResend();
 void RemoteSendShot(int first);
 void SetStrokeSpeed(double speed);
 int RunComputerTurn(int start);
+// The computer's search for the current turn. AbortComputerSearch stops a running one (the
+// search puts back the table it saved) and marks it idle; 1 when one was running.
+// EndComputerSearch marks idle a search that ended by itself. On the game thread, or from the
+// window thread while the game thread is parked.
+int AbortComputerSearch();
+void EndComputerSearch();
 int StartComputerShot(int state);
 void StepOverheadFlight();
 void ResetCueStick();

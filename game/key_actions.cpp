@@ -214,14 +214,7 @@ int MoveHandAction(int state) {
   if (state != PS_MOVE_START && state != PS_MOVE) return state;
   if (state == PS_MOVE_START) {
     JumpToCueBall();
-    keepViewDistanceF = 0;
-    BuildAimMarker();
-    TransformAimMarker();
-    MeasureViewDistance();
-    cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
-    OrbitCamera();
-    placementMarkerF = 1;
-    redrawF = 1;
+    EndMoveStart();
   }
   return PushAnd(state, PS_SELECT_BALL);
 }

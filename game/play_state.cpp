@@ -84,14 +84,6 @@ void Copy(const double* a, double* b) {
 bool ComputerToPlay() { return playMode == PLAY_COMPUTER && matchState.currentPlayer == 1; }
 bool RemoteToPlay() { return playMode == PLAY_REMOTE && matchState.currentPlayer == 1; }
 
-void AbortSearch() {
-  if (!computerThinkingF) return;
-  computerThinkingF = 0;
-  PlanComputerShot(2);
-  coSearchState = CO_SEARCH_IDLE;
-  sceneDirtyF = 1;
-}
-
 void NewRack() {
   ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
                        tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
@@ -177,7 +169,7 @@ int ReplayStart(int preDispatch) {
   replayMaskTurns = 2;
   if (playMode == PLAY_REMOTE && matchStateBackup.currentPlayer != 0) replayOfRemoteShotF = 1;
   replayEndedF = 0;
-  AbortSearch();
+  if (AbortComputerSearch()) sceneDirtyF = 1;
   SaveShotView();
   if (StartPlayback(2) == 0) {
     PushPlayState(PS_REPLAY);
@@ -412,9 +404,7 @@ void EnterViewMode() {
   BuildPlacementSquare();
   TransformAimMarker();
   TransformPlacementSquare();
-  MeasureViewDistance();
-  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
-  OrbitCamera();
+  ReorbitCamera();
   SetCueElevation(matchState.wantedElevation);
   redrawF = 1;
 }

@@ -88,8 +88,7 @@ void AimFrameForTurn() {
 }
 
 void EndSearchTurn(int message, uint32_t wParam) {
-  coSearchState = CO_SEARCH_IDLE;
-  computerThinkingF = 0;
+  EndComputerSearch();
   computerTurnStep = 11;
   turnServices.postGameMessage(message, wParam, 0);
 }
@@ -111,6 +110,18 @@ const TurnServices defaultTurnServices = {
     PlanComputerShot, PostGame,
 };
 TurnServices turnServices = defaultTurnServices;
+
+void EndComputerSearch() {
+  coSearchState = CO_SEARCH_IDLE;
+  computerThinkingF = 0;
+}
+
+int AbortComputerSearch() {
+  if (!computerThinkingF) return 0;
+  PlanComputerShot(2);
+  EndComputerSearch();
+  return 1;
+}
 
 int32_t ClockSince(uint32_t since) { return static_cast<int32_t>(ClockNow() - since); }
 
@@ -317,12 +328,7 @@ int ShowOpponentView(int start) {
     if (!opponentFlightB) opponentFlightB = TurnToAimFrame(0);
   }
   if (!(opponentFlightA && opponentFlightB)) return 0;
-  turnCameraF = 0;
-  MeasureViewDistance();
-  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
-  OrbitCamera();
-  AimFrameFromCamera();
-  RebuildCameraAxes(1);
+  SettleCameraOnAimFrame();
   return 1;
 }
 
@@ -340,12 +346,7 @@ int ComputerLineUpStep(int start) {
   }
   redrawF = 1;
   if (!(computerLineUpA && computerLineUpB)) return 0;
-  turnCameraF = 0;
-  MeasureViewDistance();
-  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
-  OrbitCamera();
-  AimFrameFromCamera();
-  RebuildCameraAxes(1);
+  SettleCameraOnAimFrame();
   return 1;
 }
 
@@ -446,9 +447,8 @@ int RunComputerTurn(int start) {
       return 0;
     case 10:
       PrepareShotStart();
-      coSearchState = CO_SEARCH_IDLE;
+      EndComputerSearch();
       computerTurnStep = 11;
-      computerThinkingF = 0;
       noShotToReplayF = 0;
       ResetDemoZoom();
       return 1;
@@ -467,9 +467,8 @@ int StartComputerShot(int) {
   return PS_SHOT_RUNNING;
 }
 
-void PrepareShotStart() {
-  // The rules take the called ball and pocket of the computer's stroke from here.
-  ChosenShotBytes(chosenShot);
+void BeginStrokeShot() {
+  SetShotClockRunning(0);
   SaveAimView();
   BackupMatchState();
   cueVisibleF = 0;
@@ -477,10 +476,15 @@ void PrepareShotStart() {
   shotResendTime = shotStartTime = ClockNow();
   ClockSetShift(0);
   matchState.shotOutcome = 0;
-  SetShotClockRunning(0);
   matchState.mouseModifier = 0;
   mouseAction = 0;
   StatusShowGameState();
+}
+
+void PrepareShotStart() {
+  // The rules take the called ball and pocket of the computer's stroke from here.
+  ChosenShotBytes(chosenShot);
+  BeginStrokeShot();
 }
 
 void ShotRunningStep() {

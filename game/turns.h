@@ -23,6 +23,12 @@ constexpr int COMPUTER_TURN_SEARCH = 7;
 int32_t ClockSince(uint32_t since);
 
 void FinishRemoteShot();
+// What every stroke does as it is struck, whoever strikes it: the shot clock stops, the aim view
+// and the match state are kept for undo and replay, the cue hides, the shot camera hold and the
+// remote timers start from now, and the panel drops the mouse hint.
+void BeginStrokeShot();
+// A computer or remote stroke: keeps the computer's chosen shot for the rules, then
+// BeginStrokeShot.
 void PrepareShotStart();
 void ShotRunningStep();
 int ShowOpponentView(int start);

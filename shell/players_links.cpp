@@ -16,12 +16,10 @@ namespace {
 
 int RosterCount() { return opponentCount; }
 
+// A tournament starts with the path preview off and no search under way.
 void StopComputerSearch() {
   pathPreviewF = 0;
-  if (!computerThinkingF) return;
-  computerThinkingF = 0;
-  PlanComputerShot(2);
-  coSearchState = CO_SEARCH_IDLE;
+  AbortComputerSearch();
 }
 
 void ForgetShotReplay() { noShotToReplayF = 1; }

@@ -3,6 +3,7 @@
 #include "opponent/candidates.h"
 #include "opponent/search.h"
 #include "platform/thread/thread.h"
+#include "scene/frame.h"
 
 namespace {
 
@@ -254,6 +255,84 @@ TEST_F(ControlTest, TheComputersStrokeKeepsItsChosenShotForTheRules) {
   PrepareShotStart();
   EXPECT_EQ(chosenShot[1], 255);
   chosenCandidate = CandidateShot{};
+}
+
+}  // namespace
+
+namespace {
+
+// A local stroke and a computer's or remote stroke start the shot the same way; only the local
+// one sends the shot and lets the computer's next turn show its view again.
+TEST_F(ControlTest, EveryStrokeStartsItsShotAlike) {
+  struct Case {
+    const char* name;
+    void (*strike)();
+    bool sends;
+  };
+  const Case cases[] = {{"player", [] { SetStrokeSpeed(120.0); }, true},
+                        {"computer or remote", PrepareShotStart, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetShotClockLimit(30);
+    SetShotClockRunning(1);
+    ClockSetShift(2);
+    AdvanceTo(1234);
+    matchState.tipOffsetX = 0.25;
+    matchStateBackup = MatchState{};
+    matchState.shotOutcome = 3;
+    matchState.mouseModifier = 2;
+    mouseAction = 5;
+    cueVisibleF = 1;
+    shotCameraHoldF = 0;
+    shotStartTime = shotResendTime = 0;
+    remoteShotSync = 0;
+    computerViewSetF = 1;
+    c.strike();
+    EXPECT_EQ(IsShotClockRunning(), 0);
+    EXPECT_EQ(gameClock.clockShift, 0);
+    EXPECT_EQ(matchStateBackup.tipOffsetX, 0.25);  // kept for undo and replay
+    EXPECT_EQ(cueVisibleF, 0);
+    EXPECT_EQ(shotCameraHoldF, 1);
+    EXPECT_EQ(shotStartTime, 1234u);
+    EXPECT_EQ(shotResendTime, 1234u);
+    EXPECT_EQ(matchState.shotOutcome, 0);
+    EXPECT_EQ(matchState.mouseModifier, 0);
+    EXPECT_EQ(mouseAction, 0);
+    EXPECT_EQ(remoteShotSync, c.sends ? 1 : 0);
+    EXPECT_EQ(computerViewSetF, c.sends ? 0 : 1);
+  }
+  SetShotClockLimit(0);
+}
+
+// Stopping the computer's search: only a running one is aborted, and afterwards none runs and
+// the turn no longer waits on it; a replay asked meanwhile also redraws the restored table.
+TEST_F(ControlTest, StoppingTheComputersSearchLeavesItIdle) {
+  for (int thinking : {0, 1}) {
+    SCOPED_TRACE(thinking);
+    computerThinkingF = static_cast<uint8_t>(thinking);
+    coSearchState = CO_SEARCH_ENDED;
+    EXPECT_EQ(AbortComputerSearch(), thinking);
+    EXPECT_EQ(computerThinkingF, 0);
+    EXPECT_EQ(coSearchState, thinking ? CO_SEARCH_IDLE : CO_SEARCH_ENDED);
+  }
+  computerThinkingF = 1;
+  coSearchState = CO_SEARCH_ENDED;
+  EndComputerSearch();
+  EXPECT_EQ(computerThinkingF, 0);
+  EXPECT_EQ(coSearchState, CO_SEARCH_IDLE);
+
+  for (int thinking : {0, 1}) {
+    SCOPED_TRACE(thinking);
+    ClearPlayStack();
+    computerThinkingF = static_cast<uint8_t>(thinking);
+    coSearchState = CO_SEARCH_ENDED;
+    sceneDirtyF = 0;
+    StepPlayState(PS_REPLAY_START, 0);
+    EXPECT_EQ(computerThinkingF, 0);
+    EXPECT_EQ(coSearchState, thinking ? CO_SEARCH_IDLE : CO_SEARCH_ENDED);
+    EXPECT_EQ(sceneDirtyF, thinking);
+  }
+  replayState = 0;
 }
 
 }  // namespace
