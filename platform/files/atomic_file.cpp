@@ -1,5 +1,9 @@
-// Atomic replacement of a file: temporary file, checked writes, sync, rename, folder sync.
+// Atomic replacement of a file through QSaveFile: temporary file, checked writes, sync, rename,
+// folder sync.
 #include "platform/files/atomic_file.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -18,15 +24,11 @@ constexpr char PROBE_NAME[] = ".write-probe-XXXXXX";
 
 long RealWrite(int fd, const void* data, size_t size) { return static_cast<long>(::write(fd, data, size)); }
 int RealFsync(int fd) { return ::fsync(fd); }
-int RealRename(const char* from, const char* to) { return std::rename(from, to); }
 
 long DoWrite(int fd, const void* data, size_t size) {
   return (atomicFileOps.write ? atomicFileOps.write : RealWrite)(fd, data, size);
 }
 int DoFsync(int fd) { return (atomicFileOps.fsync ? atomicFileOps.fsync : RealFsync)(fd); }
-int DoRename(const char* from, const char* to) {
-  return (atomicFileOps.rename ? atomicFileOps.rename : RealRename)(from, to);
-}
 
 // Writes all of data, retrying interrupted and short writes; false with errno set on failure.
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -88,31 +90,63 @@ int SyncFolder(const std::string& folder, int* error) {
   return 1;
 }
 
+int WriteAndSyncFile(int fd, const void* data, size_t size, int* error) {
+  if (fd < 0 || (size && !data)) {
+    if (error) *error = EINVAL;
+    return 0;
+  }
+  if (!WriteAll(fd, data, size) || DoFsync(fd) != 0) {
+    if (error) *error = errno;
+    return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+// Why QSaveFile could not start the temporary file: the errno of its failed open, or, for the
+// checks it makes itself without a system call, the reason they stand for.
+int OpenFailure(const char* path) {
+  int e = errno;
+  if (e != 0) return e;
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec) ? EISDIR : EACCES;
+}
+
+}  // namespace
+
 int WriteFileAtomic(const char* path, const void* data, size_t size, int* error) {
-  int failed = 0;
   if (!path || !path[0] || (size && !data)) {
     if (error) *error = EINVAL;
     return 0;
   }
-  std::string tmp = std::string(path) + ATOMIC_TEMP_MARK + "XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    if (error) *error = errno;
+  // QSaveFile writes a temporary file beside path and renames it over path on commit; until
+  // then, and whenever a step fails, the old file stays as it was.
+  QSaveFile file(QFile::decodeName(path));
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (error) *error = OpenFailure(path);
     return 0;
   }
-  if (!WriteAll(fd, data, size)) failed = errno;
-  if (!failed) {
-    // mkstemp makes the file private; a saved file gets the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (DoFsync(fd) != 0) failed = errno;
-  }
-  if (::close(fd) != 0 && !failed) failed = errno;
-  if (!failed && DoRename(tmp.c_str(), path) != 0) failed = errno;
-  if (failed) {
-    ::unlink(tmp.c_str());
+  // The data goes straight to the file's descriptor, so every write and the sync are checked
+  // (QSaveFile's own sync ignores failures).
+  int failed = 0;
+  if (!WriteAndSyncFile(file.handle(), data, size, &failed)) {
+    file.cancelWriting();
+    file.commit();  // removes the temporary file
     if (error) *error = failed;
+    return 0;
+  }
+  if (atomicFileOps.rename && atomicFileOps.rename(path, path) != 0) {
+    failed = errno;
+    file.cancelWriting();
+    file.commit();
+    if (error) *error = failed;
+    return 0;
+  }
+  errno = 0;
+  if (!file.commit()) {
+    if (error) *error = errno ? errno : EIO;
     return 0;
   }
   // The new name is only safe once the folder that holds it is on the disk.

@@ -5,14 +5,20 @@
 #include <cstddef>
 #include <string>
 
-// Temporary files are "<file name>.tmp-XXXXXX" beside the file they will replace.
+// Earlier versions named their temporary files "<file name>.tmp-XXXXXX" beside the file they
+// would replace; an interrupted write may have left one behind.
 constexpr char ATOMIC_TEMP_MARK[] = ".tmp-";
 
-// Writes data to a new temporary file beside path, checks every write, syncs and closes it,
+// Writes data to a new temporary file beside path (QSaveFile), checks every write, syncs it,
 // renames it over path and syncs the folder, so the new name is on the disk too. 1 on
 // success. On failure the temporary file is removed, an old file at path is left whole, and
 // *error (may be null) receives the errno of the step that failed; 0 is returned.
 int WriteFileAtomic(const char* path, const void* data, size_t size, int* error = nullptr);
+
+// Writes all of data to the open file fd, retrying interrupted and short writes, and syncs
+// it, both through atomicFileOps: the checked part of every atomic write, also for files
+// that another writer (the settings store's) opens. 1 on success, else 0 with *error set.
+int WriteAndSyncFile(int fd, const void* data, size_t size, int* error = nullptr);
 
 // Removes the temporary files that an interrupted write of `fileName` left in `folder`:
 // "<fileName>.tmp-" and six characters, and the older form "<fileName>.tmp" and digits.
@@ -34,8 +40,11 @@ int CheckWritableFolder(const std::string& folder, int* error = nullptr);
 // The system's text for an errno value ("Permission denied", "No space left on device").
 std::string FileErrorText(int error);
 
-// Test seam: the system calls that can fail under a writer. Each has the meaning and result of
-// the POSIX call it names; null entries use the real call.
+// Test seam: the system calls that can fail under a writer. write and fsync have the meaning
+// and result of the POSIX call they name; null entries use the real call. rename is asked,
+// with path as both names, just before the new file replaces the old one (QSaveFile does the
+// rename itself): -1 with errno set fails the replacement as a failed rename would, 0 lets it
+// go ahead.
 struct AtomicFileOps {
   long (*write)(int fd, const void* data, size_t size);
   int (*fsync)(int fd);

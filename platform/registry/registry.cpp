@@ -1,6 +1,16 @@
 #include "platform/registry/registry.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +51,7 @@ struct Store {
   std::map<std::string, Key> keys;    // by lower-case name
   int openKeys = 0;
   bool dirty = false;
+  int formatWriteError = 0;  // errno of a failed write by WriteStoreDevice during a save
 };
 
 Store& TheStore() {
@@ -228,19 +239,9 @@ bool ParseValueLine(const std::string& line, Value& v) {
   return false;
 }
 
-void LoadStoreFile(Store& s) {
-  s.keys.clear();
-  s.dirty = false;
-  std::error_code ec;
-  uintmax_t size = fs::file_size(s.path, ec);
-  if (ec || size > kMaxStoreFileSize) return;
-  FILE* f = std::fopen(s.path.c_str(), "rb");
-  if (!f) return;
-  std::string text(static_cast<size_t>(size), '\0');
-  size_t got = std::fread(text.data(), 1, text.size(), f);
-  std::fclose(f);
-  text.resize(got);
-
+// Reads the text form of the store into keys, line by line in file order: a later value of
+// the same name replaces an earlier one, and a key or value keeps the name it first had.
+void ParseStoreText(const std::string& text, std::map<std::string, Key>& keys) {
   Key* current = nullptr;
   size_t start = 0;
   while (start < text.size()) {
@@ -255,27 +256,168 @@ void LoadStoreFile(Store& s) {
       if (line.size() < 3 || line.back() != ']') continue;
       std::string name = NormalKeyName(line.substr(1, line.size() - 2).c_str());
       if (name.empty()) continue;
-      Key& k = s.keys[Lower(name)];
+      Key& k = keys[Lower(name)];
       if (k.name.empty()) k.name = name;
       current = &k;
       continue;
     }
     Value v;
-    if (current && ParseValueLine(line, v)) current->values[Lower(v.name)] = std::move(v);
+    if (current && ParseValueLine(line, v)) {
+      Value& slot = current->values[Lower(v.name)];
+      if (!slot.name.empty()) v.name = slot.name;
+      slot = std::move(v);
+    }
   }
 }
 
-bool WriteStoreFile(const Store& s) {
+std::string StoreText(const std::map<std::string, Key>& keys) {
   std::string text = "; Baizeworks Parlor settings\n";
-  for (const auto& [lower, key] : s.keys) {
+  for (const auto& [lower, key] : keys) {
     text += "\n[" + key.name + "]\n";
     for (const auto& [vl, value] : key.values) text += FormatValue(value) + "\n";
   }
-  fs::path path(s.path);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  return text;
+}
+
+// --- the store file through QSettings -------------------------------------------------------
+//
+// QSettings reads, caches, locks and atomically replaces the file; the text form stays the one
+// above, registered as a QSettings format, because QSettings' own INI syntax reads the stored
+// lines differently (quotes stay in names, a backslash in a name becomes a group separator, an
+// '=' inside a quoted name splits the line, unquoted commas make the hex bytes a list, bytes are
+// decoded as UTF-8) and writes them in forms that the stored files do not use.
+//
+// In the settings map a key is "<key name>", a value "<key name>/<value name>", with the names'
+// bytes as Latin-1 characters (so every byte comes back as it was) and '%' and '/' escaped, so
+// that '/' only ever separates the two. A value's setting is [type, data bytes].
+
+QString MapName(const std::string& name) {
+  QString out;
+  for (char c : name) {
+    if (c == '%') out += QStringLiteral("%25");
+    else if (c == '/') out += QStringLiteral("%2F");
+    else out += QChar(static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+std::string NameOfMap(const QString& mapped) {
+  std::string out;
+  for (qsizetype i = 0; i < mapped.size(); ++i) {
+    char16_t c = mapped[i].unicode();
+    if (c == u'%' && mapped.mid(i, 3) == QStringLiteral("%25")) {
+      out.push_back('%');
+      i += 2;
+    } else if (c == u'%' && mapped.mid(i, 3) == QStringLiteral("%2F")) {
+      out.push_back('/');
+      i += 2;
+    } else {
+      out.push_back(static_cast<char>(c & 0xff));
+    }
+  }
+  return out;
+}
+
+void PutKeys(const std::map<std::string, Key>& keys, QSettings::SettingsMap& map) {
+  for (const auto& [lower, key] : keys) {
+    QString keyName = MapName(key.name);
+    map.insert(keyName, QVariant(true));
+    for (const auto& [vl, v] : key.values) {
+      QByteArray data(reinterpret_cast<const char*>(v.data.data()), static_cast<qsizetype>(v.data.size()));
+      map.insert(keyName + u'/' + MapName(v.name), QVariantList{QVariant(v.type), QVariant(data)});
+    }
+  }
+}
+
+// Adds one setting of the map to keys; settings of another shape are passed over.
+void TakeSetting(const QString& mapKey, const QVariant& setting, std::map<std::string, Key>& keys) {
+  qsizetype slash = mapKey.indexOf(u'/');
+  std::string keyName = NameOfMap(slash < 0 ? mapKey : mapKey.left(slash));
+  if (keyName.empty()) return;
+  if (slash >= 0) {
+    QVariantList parts = setting.toList();
+    std::string valueName = NameOfMap(mapKey.mid(slash + 1));
+    if (parts.size() != 2 || valueName.empty()) return;
+    QByteArray data = parts[1].toByteArray();
+    if (static_cast<uint32_t>(data.size()) > REG_MAX_VALUE_SIZE) return;
+    Key& k = keys[Lower(keyName)];
+    if (k.name.empty()) k.name = keyName;
+    Value& v = k.values[Lower(valueName)];
+    if (v.name.empty()) v.name = valueName;
+    v.type = parts[0].toUInt();
+    v.data.assign(data.begin(), data.end());
+    return;
+  }
+  Key& k = keys[Lower(keyName)];
+  if (k.name.empty()) k.name = keyName;
+}
+
+// QSettings' reader: a file beyond the size limit reads as empty (it is not ours).
+bool ReadStoreDevice(QIODevice& device, QSettings::SettingsMap& map) {
+  if (device.size() < 0 || static_cast<uintmax_t>(device.size()) > kMaxStoreFileSize) return true;
+  QByteArray bytes = device.readAll();
+  std::map<std::string, Key> keys;
+  ParseStoreText(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), keys);
+  PutKeys(keys, map);
+  return true;
+}
+
+// QSettings' writer. The text goes to the temporary file's descriptor through the checked
+// write-and-sync of the file layer, which keeps the errno of a failure; QSaveFile then renames
+// it over the store, or drops it when this returns false. Runs inside WriteStoreFile, under
+// the store's lock.
+bool WriteStoreDevice(QIODevice& device, const QSettings::SettingsMap& map) {
+  std::map<std::string, Key> keys;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) TakeSetting(it.key(), it.value(), keys);
+  std::string text = StoreText(keys);
+  auto* file = qobject_cast<QFileDevice*>(&device);
+  if (!file || file->handle() < 0)
+    return device.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
   int error = 0;
-  bool ok = WriteFileAtomic(s.path.c_str(), text.data(), text.size(), &error) == 1;
+  if (WriteAndSyncFile(file->handle(), text.data(), text.size(), &error)) return true;
+  TheStore().formatWriteError = error;
+  return false;
+}
+
+QSettings::Format StoreFormat() {
+  static const QSettings::Format format =
+      QSettings::registerFormat(QStringLiteral("ini"), ReadStoreDevice, WriteStoreDevice, Qt::CaseSensitive);
+  return format;
+}
+
+void LoadStoreFile(Store& s) {
+  s.keys.clear();
+  s.dirty = false;
+  QSettings file(QFile::decodeName(s.path.c_str()), StoreFormat());
+  for (const QString& k : file.allKeys()) TakeSetting(k, file.value(k), s.keys);
+}
+
+// Why a save of the store failed, as an errno value.
+int SaveFailure(const Store& s, int errnoAfter) {
+  if (s.formatWriteError) return s.formatWriteError;
+  int error = 0;
+  if (!CheckWritableFolder(FolderOfPath(s.path), &error)) return error;
+  return errnoAfter ? errnoAfter : EIO;
+}
+
+bool WriteStoreFile(Store& s) {
+  QSettings::SettingsMap map;
+  PutKeys(s.keys, map);
+  s.formatWriteError = 0;
+  int errnoAfter = 0;
+  bool ok = false;
+  {
+    QSettings file(QFile::decodeName(s.path.c_str()), StoreFormat());
+    file.clear();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) file.setValue(it.key(), it.value());
+    errno = 0;
+    file.sync();
+    errnoAfter = errno;
+    ok = file.status() == QSettings::NoError;
+  }
+  int error = 0;
+  if (ok && !SyncFolder(FolderOfPath(s.path), &error)) ok = false;
+  else if (!ok) error = SaveFailure(s, errnoAfter);
   lastWriteError = ok ? 0 : error;
   return ok;
 }

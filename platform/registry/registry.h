@@ -3,10 +3,10 @@
 //
 // Keys under RegRoot::CurrentUser live in one text file,
 // $XDG_CONFIG_HOME/Norvane/Baizeworks Parlor.ini ($HOME/.config when XDG_CONFIG_HOME is
-// unset), read when a key is opened and rewritten atomically (WriteFileAtomic) when a
-// changed key is flushed or closed. Keys under RegRoot::LocalMachine are read-only; the only
-// one that exists is the "App Paths" entry of the executable, whose "Path" value is the
-// install folder.
+// unset), read through QSettings when a key is opened and rewritten atomically by QSettings
+// (QSaveFile, under its lock file) when a changed key is flushed or closed. Every call may come
+// from any thread. Keys under RegRoot::LocalMachine are read-only; the only one that exists is
+// the "App Paths" entry of the executable, whose "Path" value is the install folder.
 #include <cstdint>
 #include <string>
 

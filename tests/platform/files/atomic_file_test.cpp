@@ -1,6 +1,8 @@
 #include "platform/files/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,13 +70,14 @@ int FakeFsync(int fd) {
   return ::fsync(fd);
 }
 
-int FakeRename(const char* from, const char* to) {
+// Asked just before the new file replaces the old one.
+int FakeRename(const char*, const char*) {
   steps.push_back("rename");
   if (failAt == "rename") {
     errno = failWith;
     return -1;
   }
-  return std::rename(from, to);
+  return 0;
 }
 
 class AtomicFileTest : public ::testing::Test {
@@ -139,6 +142,35 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenIsReportedWithItsReason) {
   EXPECT_EQ(WriteFileAtomic((blocker / "players.sts").c_str(), "x", 1, &error), 0);
   EXPECT_EQ(error, ENOTDIR);
   EXPECT_EQ(FileErrorText(ENOSPC), "No space left on device");
+}
+
+// Real failures, without the seam: a file-size limit that the new data passes (the write
+// fails with EFBIG part way), and a folder standing where the file should be.
+TEST_F(AtomicFileTest, ARealFailureKeepsTheOldFileAndNamesItsReason) {
+  atomicFileOps = {nullptr, nullptr, nullptr};
+  fs::path target = dir_ / "players.sts";
+  WriteText(target, "old");
+  struct rlimit kept;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  struct rlimit small = kept;
+  small.rlim_cur = 4096;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string big(10000, 'n');
+  int error = 0;
+  int written = WriteFileAtomic(target.c_str(), big.data(), big.size(), &error);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadText(target), "old");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"players.sts"});
+
+  fs::create_directory(dir_ / "a folder");
+  error = 0;
+  EXPECT_EQ(WriteFileAtomic((dir_ / "a folder").c_str(), "x", 1, &error), 0);
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_TRUE(fs::is_directory(dir_ / "a folder"));
 }
 
 TEST_F(AtomicFileTest, AFailedFolderSyncIsAFailure) {

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -190,6 +192,191 @@ TEST_F(RegistryTest, AFailedWriteLeavesTheOldFileAndReportsIt) {
   EXPECT_EQ(RegCloseKey(key), REG_OK);
   EXPECT_EQ(RegLastWriteError(), 0);
   EXPECT_NE(FileText().find("\"New\""), std::string::npos);
+}
+
+// A settings file as the store has always written it: every value form, a second key, and
+// the odd cases of names and values, in the store's own order (keys and values sorted by their
+// lower-case names).
+struct StoredValue {
+  const char* line;      // as written in the file
+  const char* name;      // to query
+  uint32_t type;
+  std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Text(const std::string& s) {
+  std::vector<uint8_t> v = Bytes(s);
+  v.push_back(0);
+  return v;
+}
+
+std::string HexList(const std::vector<uint8_t>& data) {
+  std::string out;
+  char buf[4];
+  for (size_t i = 0; i < data.size(); ++i) {
+    std::snprintf(buf, sizeof buf, i ? ",%02x" : "%02x", data[i]);
+    out += buf;
+  }
+  return out;
+}
+
+struct StoredFile {
+  std::string text;
+  std::vector<StoredValue> current;  // under kKey
+  std::vector<StoredValue> other;    // under "Software\Other Key"
+};
+
+StoredFile TodaysFile() {
+  std::vector<uint8_t> views(258);
+  for (size_t i = 0; i < views.size(); ++i) views[i] = static_cast<uint8_t>(i * 37);
+  views[0] = 0x00, views[1] = 0x01;  // tag 256
+  static std::string longText(60000, 'x');
+  for (size_t i = 0; i < longText.size(); i += 7) longText[i] = static_cast<char>('a' + i % 26);
+  static std::string viewsLine = "\"User Views\"=hex:" + HexList(views);
+  static std::string longLine = "\"Long\"=sz:\"" + longText + "\"";
+  StoredFile f;
+  f.current = {
+      {"\"  spaced  name \"=dword:00000007", "  spaced  name ", REG_DWORD, {7, 0, 0, 0}},
+      {"\"#hash\"=sz:\"# not a comment\"", "#hash", REG_SZ, Text("# not a comment")},
+      {"\";semi\"=sz:\"a;b\"", ";semi", REG_SZ, Text("a;b")},
+      {"\"[bracket]\"=hex:5b", "[bracket]", REG_BINARY, {0x5b}},
+      {"\"a=b\"=sz:\"c=d\"", "a=b", REG_SZ, Text("c=d")},
+      {"\"Back\\\\slash\\\"quote\"=sz:\"x\\\\y\"", "back\\slash\"quote", REG_SZ, Text("x\\y")},
+      {"\"Comma,name\"=hex:2c,2c", "COMMA,NAME", REG_BINARY, {',', ','}},
+      {"\"Empty Binary\"=hex:", "Empty Binary", REG_BINARY, {}},
+      {"\"Empty Text\"=sz:\"\"", "Empty Text", REG_SZ, Text("")},
+      {"\"Font Name\"=sz:\"Arial\"", "Font Name", REG_SZ, Text("Arial")},
+      {"\"Game Running\"=hex:01,00,00,00", "game running", REG_BINARY, {1, 0, 0, 0}},
+      {"\"Installed\"=dword:00000001", "Installed", REG_DWORD, {1, 0, 0, 0}},
+      {"\"Latin\"=sz:\"caf\xe9 \xff\"", "Latin", REG_SZ, Text("caf\xe9 \xff")},
+      {longLine.c_str(), "Long", REG_SZ, Text(longText)},
+      {"\"Music Volume\"=dword:ffffffff", "Music Volume", REG_DWORD, {0xff, 0xff, 0xff, 0xff}},
+      {"\"Per%25cent/slash\"=dword:12345678", "per%25cent/slash", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
+      {"\"Player Name\"=sz:\"Zo\xc3\xab \\\"Q\\\", \\t\\r\\n\"", "Player Name", REG_SZ,
+       Text("Zo\xc3\xab \"Q\", \t\r\n")},
+      {"\"Typed\"=hex(7):41,00,00", "Typed", 7, {0x41, 0, 0}},
+      {"\"Untyped\"=hex(0):", "Untyped", REG_NONE, {}},
+      {viewsLine.c_str(), "User Views", REG_BINARY, views},
+      {"\"Window Rect\"=sz:\"0 0 640 480\"", "Window Rect", REG_SZ, Text("0 0 640 480")},
+  };
+  f.other = {{"\"Only\"=dword:0000002a", "Only", REG_DWORD, {42, 0, 0, 0}}};
+  f.text = "; Baizeworks Parlor settings\n\n[Software\\Norvane\\Baizeworks Parlor\\Current Version]\n";
+  for (const auto& v : f.current) f.text += std::string(v.line) + "\n";
+  f.text += "\n[Software\\Other Key]\n";
+  for (const auto& v : f.other) f.text += std::string(v.line) + "\n";
+  return f;
+}
+
+void ExpectValues(const char* keyName, const std::vector<StoredValue>& values) {
+  RegKey* key = nullptr;
+  ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, keyName, &key), REG_OK) << keyName;
+  for (const auto& v : values) {
+    std::vector<uint8_t> buf(REG_MAX_VALUE_SIZE);
+    uint32_t type = 99, size = static_cast<uint32_t>(buf.size());
+    ASSERT_EQ(RegQueryValue(key, v.name, &type, buf.data(), &size), REG_OK) << v.name;
+    EXPECT_EQ(type, v.type) << v.name;
+    buf.resize(size);
+    EXPECT_EQ(buf, v.data) << v.name;
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AFileInTodaysFormatReadsBackValueForValueAndIsRewrittenAsItWas) {
+  StoredFile f = TodaysFile();
+  WriteFile(f.text);
+  ExpectValues(kKey, f.current);
+  ExpectValues("Software\\Other Key", f.other);
+
+  // A save after a change writes the same forms: changing a value back gives the same bytes.
+  RegKey* key = nullptr;
+  ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, kKey, &key), REG_OK);
+  const uint8_t two[4] = {2, 0, 0, 0}, one[4] = {1, 0, 0, 0};
+  ASSERT_EQ(RegSetValue(key, "INSTALLED", REG_DWORD, two, 4), REG_OK);
+  ASSERT_EQ(RegFlushKey(key), REG_OK);
+  EXPECT_NE(FileText().find("\"Installed\"=dword:00000002\n"), std::string::npos);
+  ASSERT_EQ(RegSetValue(key, "installed", REG_DWORD, one, 4), REG_OK);
+  ASSERT_EQ(RegCloseKey(key), REG_OK);
+  EXPECT_EQ(FileText(), f.text);
+
+  // And what it wrote reads back.
+  ExpectValues(kKey, f.current);
+  ExpectValues("Software\\Other Key", f.other);
+}
+
+TEST_F(RegistryTest, WhatTheStoreWritesReadsBackInANewStore) {
+  StoredFile f = TodaysFile();
+  RegKey* key = nullptr;
+  ASSERT_EQ(RegCreateKey(RegRoot::CurrentUser, kKey, &key, nullptr), REG_OK);
+  for (const auto& v : f.current)
+    ASSERT_EQ(RegSetValue(key, v.name, v.type, v.data.data(), static_cast<uint32_t>(v.data.size())),
+              REG_OK)
+        << v.name;
+  ASSERT_EQ(RegCloseKey(key), REG_OK);
+  ASSERT_EQ(RegCreateKey(RegRoot::CurrentUser, "Software/Empty//Key\\", &key, nullptr), REG_OK);
+  ASSERT_EQ(RegCloseKey(key), REG_OK);
+  std::string written = FileText();
+  EXPECT_NE(written.find("\n[Software\\Empty\\Key]\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n\"a=b\"=sz:\"c=d\"\n"), std::string::npos);
+  EXPECT_NE(written.find("\n\"back\\\\slash\\\"quote\"=sz:\"x\\\\y\"\n"), std::string::npos);
+
+  // Another path and back makes the store read the file again.
+  setenv("XDG_CONFIG_HOME", (dir_ / "elsewhere").c_str(), 1);
+  EXPECT_EQ(RegOpenKey(RegRoot::CurrentUser, kKey, &key), REG_NOT_FOUND);
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  ExpectValues(kKey, f.current);
+  ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, "software\\empty\\key", &key), REG_OK);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AFileThatIsNotASettingsFileReadsAsEmptyAndIsReplacedOnTheNextSave) {
+  std::string garbage;
+  for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
+  const std::string huge = "[" + std::string(kKey) + "]\n\"Installed\"=dword:00000001\n" +
+                           std::string((4u << 20) + 1, ';');
+  for (const std::string& text : {garbage, huge}) {
+    WriteFile(text);
+    RegKey* key = nullptr;
+    EXPECT_EQ(RegOpenKey(RegRoot::CurrentUser, kKey, &key), REG_NOT_FOUND);
+    ASSERT_EQ(RegCreateKey(RegRoot::CurrentUser, kKey, &key, nullptr), REG_OK);
+    const uint8_t one[4] = {1, 0, 0, 0};
+    ASSERT_EQ(RegSetValue(key, "Installed", REG_DWORD, one, 4), REG_OK);
+    ASSERT_EQ(RegCloseKey(key), REG_OK);
+    EXPECT_EQ(FileText(), "; Baizeworks Parlor settings\n\n[" + std::string(kKey) +
+                              "]\n\"Installed\"=dword:00000001\n");
+    fs::remove(RegStorePath());
+  }
+}
+
+// The game thread saves at the start of gameplay and the window thread at exit; the store
+// itself takes any mix of callers.
+TEST_F(RegistryTest, TwoThreadsWritingAtOnceLoseNoValue) {
+  auto writer = [](const char* prefix) {
+    for (int i = 0; i < 20; ++i) {
+      RegKey* key = nullptr;
+      if (RegCreateKey(RegRoot::CurrentUser, kKey, &key, nullptr) != REG_OK) return;
+      std::string name = prefix + std::to_string(i);
+      const uint8_t n[4] = {static_cast<uint8_t>(i), 0, 0, 0};
+      RegSetValue(key, name.c_str(), REG_DWORD, n, 4);
+      RegCloseKey(key);
+    }
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  a.join();
+  b.join();
+  setenv("XDG_CONFIG_HOME", (dir_ / "elsewhere").c_str(), 1);
+  RegKey* key = nullptr;
+  EXPECT_EQ(RegOpenKey(RegRoot::CurrentUser, kKey, &key), REG_NOT_FOUND);
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, kKey, &key), REG_OK);
+  for (const char* prefix : {"a", "b"})
+    for (int i = 0; i < 20; ++i) {
+      std::string name = prefix + std::to_string(i);
+      long r = 0;
+      EXPECT_EQ(Dword(key, name.c_str(), &r), static_cast<uint32_t>(i)) << name;
+      EXPECT_EQ(r, REG_OK) << name;
+    }
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, LocalMachineIsReadOnlyAndKnowsOnlyTheAppPathsEntry) {
