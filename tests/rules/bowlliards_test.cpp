@@ -159,6 +159,26 @@ TEST(Bowlliards, DeclaredMiscallScoresTheInningWithoutTheShot) {
   EXPECT_EQ(fakeLog.miscallSent, 1);
 }
 
+TEST(Bowlliards, MiscallInAnExtraFrameKeepsItSoTheTiedGameIsRecordedOnce) {
+  StageBowlliards();
+  matchState.shotFlags = SHOT_KITCHEN_IN_HAND | SHOT_EXTRA_FRAMES;  // the tie is recorded already
+  matchState.bowlliardsFrameIndex(0) = matchState.bowlliardsFrameIndex(1) = 10;
+  matchState.score(0) = matchState.score(1) = 100;
+  PlayShot({.firstBallHit = 1, .pocketed = {1, 2}, .headStringBall = true});
+  ASSERT_EQ(DeclareMiscall(), 1);
+  EXPECT_EQ(matchState.shotFlags, SHOT_KITCHEN_IN_HAND | SHOT_EXTRA_FRAMES);
+
+  Miss(0);  // player 0's extra frame ends at 0
+  ASSERT_EQ(matchState.currentPlayer, 1);
+  PlayShot({});  // the frame opening
+  Miss(3);
+  Miss(0);
+  EXPECT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
+  EXPECT_EQ(matchState.outcomeReason, REASON_WINS + 1);
+  EXPECT_EQ(gameLog.bowlliardsGames[0], 0);
+  EXPECT_EQ(gameLog.bowlliardsGames[1], 0);
+}
+
 TEST(Bowlliards, ChangeTurnClosesTheFrameUntilTheTenth) {
   StageBowlliards();
   matchState.bowlliardsFrameIndex(0) = 3;
