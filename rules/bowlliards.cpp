@@ -50,13 +50,17 @@ void OpenFrame(uint8_t extra) {
 }
 
 // After an inning: re-rack when asked for, or put the cue ball in the kitchen after a miscall
-// or foul.
+// or foul. A decided game racks the next one, which starts without extra frames.
 void AfterInning(int rerack, bool cueToKitchen) {
   const uint8_t extra = matchState.shotFlags & SHOT_EXTRA_FRAMES;
   if (rerack) {
     RackBalls(GAME_BOWLLIARDS, 0);
     matchState.shotFlags |= extra;
-    if (!(frameOverF && DecideBowlliardsGame())) OpenFrame(matchState.shotFlags & SHOT_EXTRA_FRAMES);
+    if (frameOverF && DecideBowlliardsGame()) {
+      matchState.shotFlags &= static_cast<uint8_t>(~SHOT_EXTRA_FRAMES);
+    } else {
+      OpenFrame(matchState.shotFlags & SHOT_EXTRA_FRAMES);
+    }
   } else if (cueToKitchen) {
     PutCueBallInKitchen();
     matchState.shotFlags = static_cast<uint8_t>(SHOT_KITCHEN_IN_HAND | extra);
@@ -265,9 +269,9 @@ void BowlliardsChangeTurn() {
   }
   int done = ScoreBowlliardsRoll(matchState.inningBallCount());
   for (int k = 0; k < MAX_CLOSING_INNINGS && !done; ++k) done = ScoreBowlliardsRoll(0);
-  RackBalls(GAME_BOWLLIARDS, 0);
-  OpenFrame(matchState.shotFlags & SHOT_EXTRA_FRAMES);
-  matchState.inningBallCount() = 0;
+  // Before the other player's tenth frame no game can be decided here: the rack only opens
+  // the next frame.
+  AfterInning(1, false);
   matchState.shotOutcome = OUTCOME_TURN_PASSED;
 }
 

@@ -179,6 +179,30 @@ TEST(Bowlliards, MiscallInAnExtraFrameKeepsItSoTheTiedGameIsRecordedOnce) {
   EXPECT_EQ(gameLog.bowlliardsGames[1], 0);
 }
 
+TEST(Bowlliards, TheGameAfterOneDecidedInExtraFramesIsRecordedAgain) {
+  StageBowlliards();
+  matchState.shotFlags = SHOT_KITCHEN_IN_HAND | SHOT_EXTRA_FRAMES;
+  matchState.bowlliardsFrameIndex(0) = matchState.bowlliardsFrameIndex(1) = 10;
+  matchState.score(0) = matchState.score(1) = 100;
+  Miss(3);
+  Miss(0);
+  PlayShot({});  // player 1's frame opening
+  Miss(0);
+  Miss(0);
+  ASSERT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
+  EXPECT_EQ(matchState.outcomeReason, REASON_WINS + 0);
+  EXPECT_EQ(gameLog.bowlliardsGames[0], 0);  // recorded at the tie
+  EXPECT_EQ(matchState.shotFlags & (SHOT_BREAK | SHOT_EXTRA_FRAMES), SHOT_BREAK);
+
+  // The next game's end is recorded.
+  ClearBowlliardsSheets();
+  matchState.bowlliardsFrameIndex(0) = matchState.bowlliardsFrameIndex(1) = 10;
+  matchState.score(0) = 90;
+  EXPECT_EQ(DecideBowlliardsGame(), 1);
+  EXPECT_EQ(gameLog.bowlliardsGames[0], 1);
+  EXPECT_EQ(gameLog.bowlliardsGames[1], 1);
+}
+
 TEST(Bowlliards, ChangeTurnClosesTheFrameUntilTheTenth) {
   StageBowlliards();
   matchState.bowlliardsFrameIndex(0) = 3;
