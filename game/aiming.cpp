@@ -203,16 +203,29 @@ void RememberIfFree() {
   if (!BallOverlapsAnother()) Copy(balls[selectedBall].pos, lastFreePosition);
 }
 
+// The quick flight to a picked ball: it starts at the ball nearest the aim point, with the
+// placement square hidden until the camera arrives.
+void AimAtNearestBall() {
+  PickNearestBall();
+  AimTargetAtBall(selectedBall);
+  quickFlightF = 1;
+  placementMarkerF = 0;
+}
+
+void ArriveAtSelectedBall() {
+  placementMarkerF = 1;
+  quickFlightF = 0;
+  RebuildMarkers();
+  redrawF = 1;
+}
+
 // The select-and-fly sequence of the ball drag: pick the ball nearest the moved aim point and
 // fly to it. Returns 1 when done.
 int SelectAndFly(int start) {
   if (start) {
     SetMouseAction(HINT_SELECT_BALL);
     MoveAimPoint(true);
-    PickNearestBall();
-    AimTargetAtBall(selectedBall);
-    quickFlightF = 1;
-    placementMarkerF = 0;
+    AimAtNearestBall();
     FlyToSelectedBall(1);
     selectAndFlyStep = 1;
     return 0;
@@ -221,10 +234,7 @@ int SelectAndFly(int start) {
     if (FlyToSelectedBall(0)) selectAndFlyStep = 2;
     return 0;
   }
-  placementMarkerF = 1;
-  quickFlightF = 0;
-  RebuildMarkers();
-  redrawF = 1;
+  ArriveAtSelectedBall();
   return 1;
 }
 
@@ -494,10 +504,7 @@ void PickNearestBall() {
 
 int SelectedBallFlightStep(int start) {
   if (start) {
-    PickNearestBall();
-    AimTargetAtBall(selectedBall);
-    quickFlightF = 1;
-    placementMarkerF = 0;
+    AimAtNearestBall();
     keepViewDistanceF = 1;
     selectFlightStep = FlyToSelectedBall(1) ? 1 : 0;
     if (selectFlightStep) keepViewDistanceF = 0;
@@ -510,10 +517,7 @@ int SelectedBallFlightStep(int start) {
     }
     return 0;
   }
-  placementMarkerF = 1;
-  quickFlightF = 0;
-  RebuildMarkers();
-  redrawF = 1;
+  ArriveAtSelectedBall();
   return 1;
 }
 

@@ -421,6 +421,11 @@ void MeasureViewDistance() {
   viewDistance = Dot3(transformPoint, cameraForward);
 }
 
+void ViewCentreFractions(double* x, double* y) {
+  *x = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
+  *y = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
+}
+
 void ReorbitCamera() {
   MeasureViewDistance();
   cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
@@ -435,8 +440,7 @@ void SaveCameraInto(View& v) {
   Negate(cameraRight, v.negRight);
   Negate(cameraUp, v.negUp);
   Negate(cameraForward, v.negForward);
-  v.centreX = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
-  v.centreY = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
+  ViewCentreFractions(&v.centreX, &v.centreY);
   MeasureViewDistance();
   StoreDistance(v.distance);
 }
@@ -522,8 +526,7 @@ void SetMomentaryUserView() {
   Copy(cameraUp, v.up);
   Copy(cameraForward, v.forward);
   Copy(cameraEye, v.eye);
-  v.centreX = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
-  v.centreY = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
+  ViewCentreFractions(&v.centreX, &v.centreY);
 }
 
 void SetAdversaryView() {
@@ -534,6 +537,5 @@ void SetAdversaryView() {
   Negate(cameraForward, v.negForward);
   double d[3] = {cameraEye[0] - v.target[0], cameraEye[1] - v.target[1], cameraEye[2] - v.target[2]};
   v.distance = Length3(d);
-  v.centreX = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
-  v.centreY = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
+  ViewCentreFractions(&v.centreX, &v.centreY);
 }

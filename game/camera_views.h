@@ -25,6 +25,8 @@ void LineUpOnBall(int ball);
 void LineUpOnFirstBall();
 void LevelAimFrame();
 void MeasureViewDistance();
+// The view centre as fractions of the view's width and height (0.5 while the view has no size).
+void ViewCentreFractions(double* x, double* y);
 // The camera orbits its target again at the measured distance, with no rotation pending.
 void ReorbitCamera();
 // The pitch of the aim frame: asin of minus the y of the normalised cue-back axis.

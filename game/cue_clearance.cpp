@@ -108,22 +108,25 @@ void ClipByPlane(const Poly& in, const double n[3], double d, Poly* out) {
 
 bool RangesOverlap(double lo, double hi, const double box[2]) { return hi >= box[0] && lo <= box[1]; }
 
-bool SegmentTouchesBall(const double* s, const double* e, const double* centre) {
+// Squared distance from p to the segment s-e (to s when the segment has no length).
+double SegmentDistanceSq(const double* p, const double* s, const double* e) {
   double edge[3], rel[3];
   Sub(e, s, edge);
-  Sub(centre, s, rel);
+  Sub(p, s, rel);
   const double t = Dot(edge, rel), len2 = Dot(edge, edge);
-  double nearest[3];
-  if (t <= 0.0) {
-    for (int k = 0; k < 3; ++k) nearest[k] = s[k];
-  } else if (t >= len2) {
-    for (int k = 0; k < 3; ++k) nearest[k] = e[k];
-  } else {
-    for (int k = 0; k < 3; ++k) nearest[k] = s[k] + edge[k] * (t / len2);
-  }
   double d[3];
-  Sub(centre, nearest, d);
-  return Dot(d, d) <= 1.0;
+  if (t <= 0.0 || len2 <= 0.0) {
+    Sub(p, s, d);
+  } else if (t >= len2) {
+    Sub(p, e, d);
+  } else {
+    for (int k = 0; k < 3; ++k) d[k] = p[k] - (s[k] + edge[k] * (t / len2));
+  }
+  return Dot(d, d);
+}
+
+bool SegmentTouchesBall(const double* s, const double* e, const double* centre) {
+  return SegmentDistanceSq(centre, s, e) <= 1.0;
 }
 
 bool CueBoxOverlaps(const Poly& poly) {
@@ -273,22 +276,6 @@ void SetupCueLift(double aimX, double aimZ, double tipX, double tipY, double ext
                                {-L.s[0], 0.0, -L.s[2], -sc - HALF_WIDTH}};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) L.planes[i][k] = planes[i][k];
-}
-
-double SegmentDistanceSq(const double* p, const double* s, const double* e) {
-  double edge[3], rel[3];
-  Sub(e, s, edge);
-  Sub(p, s, rel);
-  const double t = Dot(edge, rel), len2 = Dot(edge, edge);
-  double d[3];
-  if (t <= 0.0 || len2 <= 0.0) {
-    Sub(p, s, d);
-  } else if (t >= len2) {
-    Sub(p, e, d);
-  } else {
-    for (int k = 0; k < 3; ++k) d[k] = p[k] - (s[k] + edge[k] * (t / len2));
-  }
-  return Dot(d, d);
 }
 
 double LiftOverBall(const double* b) {

@@ -179,8 +179,8 @@ int ReplayStart(int preDispatch) {
 }
 
 void StoreViewCentre() {
-  double fx = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
-  double fy = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
+  double fx, fy;
+  ViewCentreFractions(&fx, &fy);
   if (TopPlayState() == PS_AIM) {
     matchState.lineUpView.centreX = fx;
     matchState.lineUpView.centreY = fy;
