@@ -180,9 +180,10 @@ TEST_F(StatusUpperTest, ColumnLabelsByGameType) {
     const char* first;
     const char* fourth;
     int values;
-  } cases[] = {{1, "Points", "Run", 4},  {2, "Games", nullptr, 1},   {16, "Points", nullptr, 3},
-               {14, "Frame", nullptr, 0}, {20, "3-Ball", "Total", 0}, {8, "Balls", nullptr, 2},
-               {0, nullptr, nullptr, 1}};
+  } cases[] = {{GAME_STRAIGHT_POOL, "Points", "Run", 4}, {GAME_EIGHT_BALL, "Games", nullptr, 1},
+               {GAME_SNOOKER, "Points", nullptr, 3},     {GAME_BOWLLIARDS, "Frame", nullptr, 0},
+               {GAME_SHARK_SKINS, "3-Ball", "Total", 0}, {GAME_ONE_POCKET, "Balls", nullptr, 2},
+               {GAME_PRACTICE, nullptr, nullptr, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(StatusColumnLabels(c.game, labels), c.values) << c.game;
     if (c.first)

@@ -83,7 +83,7 @@ TEST_F(ClusterTest, EightBallMarksTheShootersGroup) {
 TEST_F(ClusterTest, GamesWithoutClusterMarksWriteNothing) {
   PlaceBall(1, 0.0, 0.0);
   PlaceBall(2, 2.0, 0.0);
-  for (int type : {8, 12, 17, 0}) {
+  for (int type : {GAME_ONE_POCKET, GAME_COWBOY, GAME_THREE_CUSHION, GAME_PRACTICE}) {
     gameType = static_cast<int16_t>(type);
     MarkClusters(0, marks);
     EXPECT_EQ(marks[1], 0xEE) << type;

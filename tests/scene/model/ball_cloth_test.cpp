@@ -87,15 +87,15 @@ TEST(BallLookTest, FlatModeLooksByGameAndBall) {
     BallLookKind look;
     int base;
   } cases[] = {
-      {3, 0, 9, 1, LOOK_STRIPED, 224},   // striped ball in 9-ball
-      {2, 2, 9, 1, LOOK_PLAIN, 160},     // pub rules: the striped group is plain
-      {16, 0, 9, 1, LOOK_PLAIN, 160},    // snooker, pattern 1
-      {2, 2, 3, 0, LOOK_PLAIN, 192},     // pub rules: the solids are plain too
-      {2, 2, 8, 0, LOOK_SOLID, 208},     // ... but the 8 keeps its number
-      {16, 0, 5, 0, LOOK_PLAIN, 208},    // snooker colours
-      {16, 0, 0, 0, LOOK_SOLID, 208},    // the cue ball keeps its mark
-      {3, 0, 4, 0, LOOK_SOLID, 208},
-      {3, 0, 18, 0, LOOK_PLAIN, 208},    // no meshes above 15: a plain disc
+      {GAME_NINE_BALL, RULES_BCA, 9, 1, LOOK_STRIPED, 224},   // striped ball in 9-ball
+      {GAME_EIGHT_BALL, RULES_PUB, 9, 1, LOOK_PLAIN, 160},    // pub rules: the striped group is plain
+      {GAME_SNOOKER, RULES_BCA, 9, 1, LOOK_PLAIN, 160},       // snooker, pattern 1
+      {GAME_EIGHT_BALL, RULES_PUB, 3, 0, LOOK_PLAIN, 192},    // pub rules: the solids are plain too
+      {GAME_EIGHT_BALL, RULES_PUB, 8, 0, LOOK_SOLID, 208},    // ... but the 8 keeps its number
+      {GAME_SNOOKER, RULES_BCA, 5, 0, LOOK_PLAIN, 208},       // snooker colours
+      {GAME_SNOOKER, RULES_BCA, 0, 0, LOOK_SOLID, 208},       // the cue ball keeps its mark
+      {GAME_NINE_BALL, RULES_BCA, 4, 0, LOOK_SOLID, 208},
+      {GAME_NINE_BALL, RULES_BCA, 18, 0, LOOK_PLAIN, 208},    // no meshes above 15: a plain disc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -154,7 +154,7 @@ TEST_F(MenuCommandsTest, DisplayModeCommands) {
 }
 
 TEST_F(MenuCommandsTest, SpotPocketBallsDoesNothingInTheCaromGames) {
-  for (int type : {17, 18}) {
+  for (int type : {GAME_THREE_CUSHION, GAME_ONE_CUSHION}) {
     MenuState s = ReadMenuState();
     s.playMode = PLAY_TRICK_SHOTS;
     s.gameType = type;

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "core/table_kind.h"
 #include "shell/menus.h"
 
 namespace {
@@ -40,7 +41,7 @@ MenuState Position(int playMode, int currentPlayer, int shotInMotion, int movies
   s.published = 1;
   s.playMode = playMode;
   s.gameType = GAME_NINE_BALL;
-  s.tableKind = 1;
+  s.tableKind = TABLE_CHAMP_POOL;
   s.currentPlayer = currentPlayer;
   s.shotInProgress = shotInMotion;
   s.movieTryShot = movies;
@@ -56,27 +57,27 @@ TEST(MenuPredicatesTest, ByPlayModePlayerShotAndMovies) {
     const char* enabled;
   } cases[] = {
       // Two players at the table, between shots.
-      {1, 0, 0, 0,
+      {PLAY_TWO_PLAYERS, 0, 0, 0,
        "NewGame LoadGame SaveGame Tournament Demo QuitMatch ChangeTurn CallShot PushOut Safety DrawGame Resign Videos"},
       // ... while the shot runs nothing that needs the table at rest.
-      {1, 0, 1, 0, "Tournament Demo QuitMatch ChangeTurn CallShot PushOut Safety DrawGame Resign Videos"},
+      {PLAY_TWO_PLAYERS, 0, 1, 0, "Tournament Demo QuitMatch ChangeTurn CallShot PushOut Safety DrawGame Resign Videos"},
       // Trying a shot from a trick movie.
-      {1, 0, 0, 1, "ReturnToVideo ReturnToGame"},
+      {PLAY_TWO_PLAYERS, 0, 0, 1, "ReturnToVideo ReturnToGame"},
       // Practice alone keeps its own turn commands even then.
-      {4, 0, 0, 1, "ChangeTurn Resign ReturnToVideo ReturnToGame"},
-      {4, 0, 0, 0,
+      {PLAY_PRACTICE, 0, 0, 1, "ChangeTurn Resign ReturnToVideo ReturnToGame"},
+      {PLAY_PRACTICE, 0, 0, 0,
        "NewGame LoadGame SaveGame Tournament Demo QuitMatch ChangeTurn Kibitz CallShot PushOut Safety DrawGame Resign "
        "Videos"},
       // The computer to play: nothing of the local turn.
-      {2, 1, 0, 0, "NewGame LoadGame SaveGame Tournament Demo QuitMatch Resign Videos"},
-      {2, 0, 0, 0,
+      {PLAY_COMPUTER, 1, 0, 0, "NewGame LoadGame SaveGame Tournament Demo QuitMatch Resign Videos"},
+      {PLAY_COMPUTER, 0, 0, 0,
        "NewGame LoadGame SaveGame Tournament Demo QuitMatch ChangeTurn CallShot PushOut Safety DrawGame Resign Videos"},
       // Remote play: the local turn, the remote side's turn, and the local shot running.
-      {3, 0, 0, 0, "NewGame SaveGame QuitMatch ChangeTurn CallShot PushOut Safety DrawGame Resign Videos"},
-      {3, 1, 0, 0, "NewGame SaveGame Videos"},
-      {3, 0, 1, 0, "Videos"},
+      {PLAY_REMOTE, 0, 0, 0, "NewGame SaveGame QuitMatch ChangeTurn CallShot PushOut Safety DrawGame Resign Videos"},
+      {PLAY_REMOTE, 1, 0, 0, "NewGame SaveGame Videos"},
+      {PLAY_REMOTE, 0, 1, 0, "Videos"},
       // Trick and setup shots.
-      {0, 0, 0, 0, "NewGame LoadGame SaveGame Tournament Demo CallShot PushOut Safety SpotPocket Videos"},
+      {PLAY_TRICK_SHOTS, 0, 0, 0, "NewGame LoadGame SaveGame Tournament Demo CallShot PushOut Safety SpotPocket Videos"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Enabled(Position(c.playMode, c.player, c.shot, c.movies)), c.enabled)
@@ -84,7 +85,7 @@ TEST(MenuPredicatesTest, ByPlayModePlayerShotAndMovies) {
 }
 
 TEST(MenuPredicatesTest, GameSpecificItems) {
-  MenuState s = Position(1, 0, 0, 0);
+  MenuState s = Position(PLAY_TWO_PLAYERS, 0, 0, 0);
   s.pushOutAvailable = s.safetyAvailable = s.callShotAvailable = 0;
 
   MenuState rotation = s;
@@ -106,23 +107,23 @@ TEST(MenuPredicatesTest, GameSpecificItems) {
   snooker.currentPlayer = 1;
   EXPECT_FALSE(CanNominateFreeBall(snooker));
 
-  MenuState carom = Position(0, 0, 0, 0);
+  MenuState carom = Position(PLAY_TRICK_SHOTS, 0, 0, 0);
   carom.gameType = GAME_THREE_CUSHION;
-  carom.tableKind = 4;
+  carom.tableKind = TABLE_BILLIARDS;
   EXPECT_TRUE(CanSetupArtisticShot(carom));
   EXPECT_FALSE(CanSpotPocketBalls(carom));
 
-  MenuState practice = Position(4, 0, 0, 0);
-  for (int t : {8, 12, 17, 18}) {
+  MenuState practice = Position(PLAY_PRACTICE, 0, 0, 0);
+  for (int t : {GAME_ONE_POCKET, GAME_COWBOY, GAME_THREE_CUSHION, GAME_ONE_CUSHION}) {
     practice.gameType = t;
     EXPECT_FALSE(CanKibitzShot(practice)) << t;
   }
 
-  MenuState pushOut = Position(1, 0, 0, 0);
+  MenuState pushOut = Position(PLAY_TWO_PLAYERS, 0, 0, 0);
   pushOut.shotFlags = 0x10;  // a push out in force: the turn cannot be handed over
   EXPECT_FALSE(CanChangeTurn(pushOut));
 
-  MenuState tournament = Position(1, 0, 0, 0);
+  MenuState tournament = Position(PLAY_TWO_PLAYERS, 0, 0, 0);
   tournament.tournament = 1;
   EXPECT_FALSE(CanDrawGame(tournament));
   EXPECT_TRUE(CanShowDrawSheet(tournament));

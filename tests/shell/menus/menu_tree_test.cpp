@@ -123,13 +123,13 @@ TEST_F(MenuTreeTest, WhileTryingAMovieShotOnlyTheReturnItemsOfVideosWork) {
 
 TEST_F(MenuTreeTest, VideosAreGrayedAgainstTheComputerAndInRemotePlay) {
   MenuHandle bar = GetMainMenuBar();
-  for (int mode : {0, 1, 2, 3, 4, 5}) {
+  for (int mode = PLAY_TRICK_SHOTS; mode <= PLAY_SHARK_SKINS; ++mode) {
     MenuState s{};
     s.published = 1;
     s.playMode = mode;
     SetMenuState(s);
     UpdateMenuBarState();
-    EXPECT_EQ(IsMenuItemEnabled(bar, MENU_VIDEOS, MF_BYPOSITION), mode != 2 && mode != 3) << mode;
+    EXPECT_EQ(IsMenuItemEnabled(bar, MENU_VIDEOS, MF_BYPOSITION), mode != PLAY_COMPUTER && mode != PLAY_REMOTE) << mode;
     EXPECT_TRUE(IsMenuItemEnabled(bar, MENU_FILE, MF_BYPOSITION));
   }
 }

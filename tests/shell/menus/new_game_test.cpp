@@ -10,6 +10,7 @@
 
 #include "../prefs/dialog_driver.h"
 #include "../test_window.h"
+#include "core/table_kind.h"
 #include "game/game_loop.h"
 #include "host/game_messages.h"
 #include "platform/bytes/byte_order.h"
@@ -93,7 +94,7 @@ class NewGameTest : public ::testing::Test {
     s.published = 1;
     s.playMode = PLAY_PRACTICE;  // practice by myself
     s.gameType = GAME_NINE_BALL;
-    s.tableKind = 1;
+    s.tableKind = TABLE_CHAMP_POOL;
     s.shotFlags = 0x01;
     s.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
     s.tableProps = {PRESET_PRO, 1, 2, 3, 4};
