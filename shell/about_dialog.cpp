@@ -55,18 +55,12 @@ class AboutDialog : public QDialog {
     ok->setDefault(true);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    WithGameThreadParked(PlayRackSound);
   }
 };
 
 }  // namespace
 
 int AboutDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
-  AboutDialog dialog(MainWindowWidget());
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  WithGameThreadParked(PlayRackSound);
-  int r = dialog.exec() == QDialog::Accepted ? 1 : 0;
-  RedrawMainWindow();
-  return r;
+  return RunDialog<AboutDialog>(MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED);
 }

@@ -97,7 +97,5 @@ int ArtisticPlacementDlgProc() {
     dialog.accept();
   });
   layout->addWidget(buttons, 7, 0, 1, 2);
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == QDialog::Accepted ? IDOK : 0;
+  return RunModalDialog(dialog, MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }

@@ -247,10 +247,7 @@ int CallShotDlgProc(int dialogId, int creationParam) {
   dialog.SetOkEnabled(okEnabled);
   dialog.resize(TEMPLATE_WIDTH, TEMPLATE_HEIGHT);
   SizeDialogToWindow(&dialog, WIDTH_FRACTION, FIXED_WIDTH, FIXED_HEIGHT);
-  CenterDialog(&dialog, 0, 0);
-  RegisterShotClockDialog(&dialog, ShotClockCancel);
-  const int result = dialog.exec();
-  RegisterShotClockDialog(nullptr, nullptr);
+  const int result = RunModalDialog(dialog, MODAL_SHOT_CLOCK, ShotClockCancel);
   SuspendGameThread(1);
   callShotDialogCommand = nullptr;
   openDialog = nullptr;

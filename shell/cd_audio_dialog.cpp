@@ -14,7 +14,6 @@
 #include "platform/dialog/qt_dialog.h"
 #include "platform/window/window.h"
 #include "shell/dialog_helpers.h"
-#include "media/cd_audio.h"
 #include "shell/window_dialogs.h"
 
 namespace {
@@ -114,9 +113,5 @@ class CDAudioDialog : public QDialog {
 }  // namespace
 
 int CDAudioDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
-  CDAudioDialog dialog(MainWindowWidget());
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+  return RunDialog<CDAudioDialog>(MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }

@@ -51,11 +51,7 @@ int ChooseConnectionQt(const ConnectionRecord* records, int count) {
   });
   QObject::connect(list, &QListWidget::itemDoubleClicked, &d, [&] { d.accept(); });
   QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
-  d.adjustSize();
-  CenterDialog(&d, 0, 0);
-  const int r = d.exec() == QDialog::Accepted ? list->currentRow() : -1;
-  RedrawMainWindow();
-  return r;
+  return RunModalDialog(d, MODAL_FIT | MODAL_REDRAW_AFTER) == QDialog::Accepted ? list->currentRow() : -1;
 }
 
 int CreateOrConnectQt() {
@@ -69,10 +65,7 @@ int CreateOrConnectQt() {
   layout->addLayout(row);
   QObject::connect(create, &QPushButton::clicked, &d, [&] { d.done(1); });
   QObject::connect(join, &QPushButton::clicked, &d, [&] { d.done(2); });
-  d.adjustSize();
-  CenterDialog(&d, 0, 0);
-  const int r = d.exec();
-  RedrawMainWindow();
+  const int r = RunModalDialog(d, MODAL_FIT | MODAL_REDRAW_AFTER);
   return r == 1 || r == 2 ? r : -1;
 }
 
@@ -93,11 +86,7 @@ int EnterGameNameQt(char* name) {
   layout->addLayout(row);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
-  d.adjustSize();
-  CenterDialog(&d, 0, 0);
-  const bool accepted = d.exec() == QDialog::Accepted;
-  RedrawMainWindow();
-  if (!accepted) return 0;
+  if (!RunModalDialog(d, MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED)) return 0;
   const std::string text = DlgBytes(edit->text()).substr(0, DP_SESSION_NAME_MAX);
   std::memset(name, 0, DP_SESSION_NAME_MAX + 1);
   std::memcpy(name, text.data(), text.size());
@@ -166,11 +155,7 @@ int SelectSessionQt(const char* playerName) {
   // The first search runs before the dialog shows, so it opens with its list filled. One that
   // could not be made (a bad address) leaves the list empty for another try.
   d.Refresh();
-  d.adjustSize();
-  CenterDialog(&d, 0, 0);
-  const int r = d.exec();
-  RedrawMainWindow();
-  return r == 1 ? 1 : 0;
+  return RunModalDialog(d, MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED);
 }
 
 }  // namespace

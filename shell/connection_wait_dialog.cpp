@@ -62,10 +62,8 @@ void OpenWaitingDialog() {
   if (!QApplication::instance() || waitingDialog) return;
   auto* dialog = new WaitingDialog(MainWindowWidget());
   dialog->setModal(false);
-  dialog->adjustSize();
   waitingDialog = dialog;
-  CenterDialog(dialog, 0, 0);
-  dialog->show();
+  ShowModelessDialog(dialog);
   UpdateMenuBarState();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/dialog_helpers.h"
 
+#include <cstdint>
+
 char dialogText[1024];
 
 int ParseDlgNumber() {
@@ -18,16 +20,68 @@ int ParseDlgNumber() {
 
 const DialogTemplate* LoadDialogTemplate(int resourceId) { return FindDialogTemplate(resourceId); }
 
-// The tab-page helpers are the one Qt part of this file: they create and replace child widgets.
+// The runner and the tab-page helpers are the Qt part of this file.
+#include <QApplication>
+#include <QDialog>
+#include <QMetaObject>
 #include <QTabBar>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/dialog/qt_dialog.h"
+#include "rules/shot_clock.h"
 
 namespace {
 
 constexpr char TAB_PAGE_SET_PROPERTY[] = "bzTabPageSet";
 
+// The shot clock runs out on the game thread: the dialog is rejected on its own thread.
+void RejectQueued(void* dialog) {
+  QMetaObject::invokeMethod(static_cast<QDialog*>(dialog), "reject", Qt::QueuedConnection);
+}
+
+void CancelRegisteredForm(void* dialog) {
+  PostDialogCommand(static_cast<DialogHandle>(reinterpret_cast<intptr_t>(dialog)), IDCANCEL);
+}
+
+// While open the form is the one the shot clock cancels when it runs out.
+void FormShotClockRegistration(DialogHandle dialog) {
+  if (dialog)
+    RegisterShotClockDialog(reinterpret_cast<void*>(static_cast<intptr_t>(dialog)), CancelRegisteredForm);
+  else
+    RegisterShotClockDialog(nullptr, nullptr);
+}
+
 }  // namespace
+
+int RunShotClockForm(DialogForm& form) {
+  form.onOpenClose = FormShotClockRegistration;
+  const int result = RunDialogForm(form);
+  RedrawMainWindow();
+  return result;
+}
+
+bool DialogsAvailable() { return QApplication::instance() != nullptr; }
+
+QWidget* DialogOwner() { return MainWindowWidget(); }
+
+int RunModalDialog(QDialog& dialog, unsigned flags, ShotClockCancelFn cancel) {
+  if (flags & MODAL_FIT) dialog.adjustSize();
+  CenterDialog(&dialog, 0, 0);
+  const bool clock = (flags & MODAL_SHOT_CLOCK) != 0;
+  if (clock) RegisterShotClockDialog(&dialog, cancel ? cancel : RejectQueued);
+  const int result = dialog.exec();
+  if (clock) RegisterShotClockDialog(nullptr, nullptr);
+  if (flags & MODAL_REDRAW_AFTER) RedrawMainWindow();
+  if (flags & MODAL_RESULT_ACCEPTED) return result == QDialog::Accepted ? 1 : 0;
+  return result;
+}
+
+void ShowModelessDialog(QDialog* dialog) {
+  dialog->adjustSize();
+  CenterDialog(dialog, 0, 0);
+  dialog->show();
+}
 
 void SetTabPageSet(QWidget* dialog, TabPageSet* set) {
   if (!dialog) return;

@@ -2,6 +2,8 @@
 // Window-thread helpers shared by every dialog, and the two generic dialog procedures.
 #include <string>
 
+#include "platform/dialog/dialog.h"
+#include "platform/window/window.h"
 #include "resources/dialog_table.h"
 #include "shell/thread_messages.h"
 
@@ -22,6 +24,7 @@ const DialogTemplate* LoadDialogTemplate(int resourceId);
 
 // Placement and control helpers for the Qt dialogs of every subsystem (their *_dialog.cpp
 // files). Each centres over the main window, or over the screen while `haltedF` is set.
+class QDialog;
 class QWidget;
 void CenterDialog(QWidget* dialog, int dx, int dy);
 void SizeDialogToWindow(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight);
@@ -52,3 +55,51 @@ void SetTabPageSet(QWidget* dialog, TabPageSet* set);
 TabPageSet* GetTabPageSet(QWidget* dialog);
 // Closes the page on view and creates the selected tab's page at the page rectangle.
 void ShowTabPage(QWidget* dialog);
+
+// ---- running a dialog -----------------------------------------------------------------------
+
+// What the modal runner does besides centring the dialog and running it (window thread only).
+enum ModalDialogFlag : unsigned {
+  MODAL_FIT = 1u,               // sizes it to its contents first (else the caller has sized it)
+  MODAL_REDRAW_AFTER = 2u,      // redraws the main window once it has closed
+  MODAL_SHOT_CLOCK = 4u,        // while open the shot clock cancels it when the clock runs out
+  MODAL_RESULT_ACCEPTED = 8u,   // hands back 1 when it was accepted, else 0 (not its own code)
+};
+using ShotClockCancelFn = void (*)(void* dialog);
+
+// Centres `dialog` over the main window, runs it modally and hands back the code it ended with
+// (or, with MODAL_RESULT_ACCEPTED, 1 or 0). Under MODAL_SHOT_CLOCK the clock's running out
+// calls `cancel` with the dialog, by default a queued reject; it is unregistered on closing.
+// A dialog run from inside another's comes back to the outer one, which stays open.
+int RunModalDialog(QDialog& dialog, unsigned flags, ShotClockCancelFn cancel = nullptr);
+
+// Dialogs can be shown only while the application object exists.
+bool DialogsAvailable();
+// The main window, owner of every dialog (null before it exists).
+QWidget* DialogOwner();
+
+// Builds a `Dialog`(owner, args...) and runs it as RunModalDialog does; 0 without an
+// application. Under MODAL_REDRAW_AFTER the main window is redrawn once the dialog is gone.
+template <class Dialog, class... Args>
+int RunDialogOver(QWidget* owner, unsigned flags, Args&&... args) {
+  if (!DialogsAvailable()) return 0;
+  int result;
+  {
+    Dialog dialog(owner, static_cast<Args&&>(args)...);
+    result = RunModalDialog(dialog, flags & ~MODAL_REDRAW_AFTER);
+  }
+  if (flags & MODAL_REDRAW_AFTER) RedrawMainWindow();
+  return result;
+}
+// The same over the main window.
+template <class Dialog, class... Args>
+int RunDialog(unsigned flags, Args&&... args) {
+  return RunDialogOver<Dialog>(DialogOwner(), flags, static_cast<Args&&>(args)...);
+}
+
+// Runs a generic dialog form as the shot clock's dialog (the clock cancels it when it runs
+// out), then redraws the main window; hands back the form's result.
+int RunShotClockForm(DialogForm& form);
+
+// Fits a modeless dialog to its contents, centres it over the main window and shows it.
+void ShowModelessDialog(QDialog* dialog);

@@ -286,20 +286,14 @@ class PaintedDrawSheet : public QDialog {
   }
 };
 
-int RunSheet(QDialog& dialog) {
-  CenterDialog(&dialog, 0, 0);
-  dialog.exec();
-  RedrawMainWindow();
-  return 1;
-}
-
 }  // namespace
 
 int DrawSheetDlgProc(int dialogId, const std::string&) {
   if (!QApplication::instance()) return 0;
+  // The sheets have their own fixed sizes; whatever closes one, it was shown.
   if (dialogId == DIALOG_DRAW_SHEET_PAINTED) {
-    PaintedDrawSheet dialog(MainWindowWidget());
-    return RunSheet(dialog);
+    RunDialog<PaintedDrawSheet>(MODAL_REDRAW_AFTER);
+    return 1;
   }
   const int players = dialogId == DIALOG_DRAW_SHEET_4_PLAYERS    ? 4
                       : dialogId == DIALOG_DRAW_SHEET_8_PLAYERS  ? 8
@@ -307,6 +301,6 @@ int DrawSheetDlgProc(int dialogId, const std::string&) {
                                                                  : 0;
   const DrawSheetLayout* layout = FindDrawSheetLayout(players);
   if (!layout) return 0;
-  BitmapDrawSheet dialog(MainWindowWidget(), *layout);
-  return RunSheet(dialog);
+  RunDialog<BitmapDrawSheet>(MODAL_REDRAW_AFTER, *layout);
+  return 1;
 }

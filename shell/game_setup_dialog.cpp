@@ -510,9 +510,5 @@ class GameSetupDialog : public QDialog {
 }  // namespace
 
 int GameSetupDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
-  GameSetupDialog dialog(MainWindowWidget());
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == 1 ? 1 : 0;
+  return RunDialog<GameSetupDialog>(MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }

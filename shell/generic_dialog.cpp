@@ -12,19 +12,6 @@
 
 namespace {
 
-void CancelRegisteredDialog(void* dialog) {
-  PostDialogCommand(static_cast<DialogHandle>(reinterpret_cast<intptr_t>(dialog)), IDCANCEL);
-}
-
-// While open the dialog is the one the shot clock cancels when it runs out.
-void ShotClockRegistration(DialogHandle dialog) {
-  if (dialog)
-    RegisterShotClockDialog(reinterpret_cast<void*>(static_cast<intptr_t>(dialog)),
-                            CancelRegisteredDialog);
-  else
-    RegisterShotClockDialog(nullptr, nullptr);
-}
-
 int RunTemplate(int dialogId, const std::string& text) {
   const DialogTemplate* t = LoadDialogTemplate(dialogId);
   DialogForm form;
@@ -41,10 +28,7 @@ int RunTemplate(int dialogId, const std::string& text) {
   }
   if (!text.empty()) form.text = text;
   if (form.buttons.empty()) form.buttons = {{IDOK, "OK"}};
-  form.onOpenClose = ShotClockRegistration;
-  int r = RunDialogForm(form);
-  RedrawMainWindow();
-  return r;
+  return RunShotClockForm(form);
 }
 
 }  // namespace

@@ -327,32 +327,17 @@ class RemapFunctionsDialog : public QDialog {
 }  // namespace
 
 int KeyMapErrorDlgProc(QWidget* owner, int action) {
-  if (!QApplication::instance()) return 0;
-  KeyMapErrorDialog dialog(owner, action);
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  dialog.exec();
+  if (!DialogsAvailable()) return 0;
+  RunDialogOver<KeyMapErrorDialog>(owner, MODAL_FIT, action);
   return 1;
 }
 
 int OpenKeyMapDialog(QWidget* owner, int action) {
-  if (!QApplication::instance()) return 0;
-  ModifyKeyMapDialog dialog(owner, action);
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+  return RunDialogOver<ModifyKeyMapDialog>(owner, MODAL_FIT | MODAL_RESULT_ACCEPTED, action);
 }
 
 int RemapFunctionsDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
-  int result;
-  {
-    RemapFunctionsDialog dialog(MainWindowWidget());
-    dialog.adjustSize();
-    CenterDialog(&dialog, 0, 0);
-    result = dialog.exec() == QDialog::Accepted ? 1 : 0;
-  }
-  RedrawMainWindow();
+  const int result = RunDialog<RemapFunctionsDialog>(MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED);
   if (result) {
     RewriteRemappedMenuLabels();
     PostGameMessage(GM_NEWKEYS, 0, 0);

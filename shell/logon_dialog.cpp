@@ -70,9 +70,7 @@ void RunUserExistsDialog(QWidget* owner) {
   ok->setDefault(true);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog] { Finish(dialog, 1); });
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  dialog.exec();
+  RunModalDialog(dialog, MODAL_FIT);
 }
 
 // "New User Entry": 1 when a user was created and seated.
@@ -106,11 +104,9 @@ int RunNewUserDialog(QWidget* owner, int seat) {
     }
   });
   QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { Finish(dialog, 0); });
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
   edit->clear();
   edit->setFocus();
-  return dialog.exec() == 1 ? 1 : 0;
+  return RunModalDialog(dialog, MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }
 
 // "Delete User": 1 when the player was deleted.
@@ -136,9 +132,7 @@ int RunDeleteUserDialog(QWidget* owner, int playerId, const std::string& name) {
   QObject::connect(del, &QPushButton::clicked, &dialog,
                    [&dialog, playerId] { Finish(dialog, DeleteUserById(playerId)); });
   QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { Finish(dialog, 0); });
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == 1 ? 1 : 0;
+  return RunModalDialog(dialog, MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }
 
 class LogonDialog : public QDialog {
@@ -238,13 +232,10 @@ class LogonDialog : public QDialog {
 }  // namespace
 
 int LogonDlgProc(int seat) {
-  if (!QApplication::instance() || seat < 0 || seat > 1) return 0;
+  if (!DialogsAvailable() || seat < 0 || seat > 1) return 0;
   // Before anyone picks a name from a list that came up empty, say why it did.
   if (seat == 0 && TakePlayersFileDamageNotice()) ShowWarning(STRING_PLAYERS_FILE_DAMAGED);
-  LogonDialog dialog(MainWindowWidget(), seat);
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  int r = dialog.exec() == 1 ? 1 : 0;
+  const int r = RunDialog<LogonDialog>(MODAL_FIT | MODAL_RESULT_ACCEPTED, seat);
   // Quitting the primary logon ends the program the way Exit does.
   if (!r && seat == 0) RequestProgramExit();
   return r;

@@ -212,8 +212,8 @@ class PlayerProfileDialog : public QDialog {
 int PlayerProfileDlgProc(int type) {
   if (!QApplication::instance()) return 0;
   PlayerProfileDialog dialog(MainWindowWidget(), type);
-  CenterDialog(&dialog, 0, 0);
-  if (dialog.exec() != 1 || dialog.chosen() < 1) return 0;
+  // The dialog has sized itself to its template.
+  if (!RunModalDialog(dialog, MODAL_RESULT_ACCEPTED) || dialog.chosen() < 1) return 0;
   return dialog.chosen();
 }
 

@@ -267,11 +267,10 @@ class PreferencesDialog : public QDialog {
 int GamePreferencesDlgProc(int, const std::string&) {
   if (!QApplication::instance()) return 0;
   PreferencesDialog dialog(MainWindowWidget());
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
   // OK is the only button; a dialog closed from its frame keeps what the pages stored as well,
-  // so the game always gets the block the user sees next time.
-  dialog.exec();
+  // so the game always gets the block the user sees next time. The page closes before the
+  // main window is redrawn.
+  RunModalDialog(dialog, MODAL_FIT);
   dialog.ClosePage();
   RedrawMainWindow();
   std::string block(reinterpret_cast<const char*>(userPrefs.bytes), PREF_COUNT);

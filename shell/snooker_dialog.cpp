@@ -29,32 +29,6 @@ constexpr int DEFAULT_COLOUR_VALUE = 7;  // black
 
 QString Text(const char* s) { return QString::fromUtf8(s); }
 
-// The shot clock closes the open dialog when it runs out (called on the game thread).
-void CancelQtDialog(void* dialog) {
-  QMetaObject::invokeMethod(static_cast<QDialog*>(dialog), "reject", Qt::QueuedConnection);
-}
-
-void CancelFormDialog(void* dialog) {
-  PostDialogCommand(static_cast<DialogHandle>(reinterpret_cast<intptr_t>(dialog)), IDCANCEL);
-}
-
-void FormShotClockRegistration(DialogHandle dialog) {
-  if (dialog) {
-    RegisterShotClockDialog(reinterpret_cast<void*>(static_cast<intptr_t>(dialog)), CancelFormDialog);
-  } else {
-    RegisterShotClockDialog(nullptr, nullptr);
-  }
-}
-
-int RunQtDialog(QDialog& dialog) {
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  RegisterShotClockDialog(&dialog, CancelQtDialog);
-  const int r = dialog.exec();
-  RegisterShotClockDialog(nullptr, nullptr);
-  return r;
-}
-
 struct ColourChoice {
   int id;
   const char* label;
@@ -76,10 +50,7 @@ int SnookerFoulDlgProc() {
   if (lines.freeBall) form.text += "\nYou have the option of selecting a FREE BALL";
   if (lines.angledBall) form.text += "\nANGLED BALL";
   form.buttons = {{ID_PLAY_CURRENT, "Play Current"}, {ID_OPPONENT_SHOOT, "Opponent Shoot"}};
-  form.onOpenClose = FormShotClockRegistration;
-  const int r = RunDialogForm(form);
-  RedrawMainWindow();
-  return r;
+  return RunShotClockForm(form);
 }
 
 int SelectBallOnDlgProc() {
@@ -102,7 +73,7 @@ int SelectBallOnDlgProc() {
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
   dialog.setObjectName(QString::number(DLG_SELECT_BALL_ON));
-  if (RunQtDialog(dialog) != QDialog::Accepted) return 0;
+  if (!RunModalDialog(dialog, MODAL_FIT | MODAL_SHOT_CLOCK | MODAL_RESULT_ACCEPTED)) return 0;
   PostGameMessage(GM_BALL_ON, 0, chosen - 1);
   return IDOK;
 }

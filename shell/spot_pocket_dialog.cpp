@@ -87,18 +87,10 @@ class SpotPocketDialog : public QDialog {
 }  // namespace
 
 int SpotPocketBallsDlgProc(int dialogId, const std::string&) {
-  if (!QApplication::instance()) return 0;
+  if (!DialogsAvailable()) return 0;
   const int snooker = dialogId == DIALOG_SPOT_POCKET_SNOOKER_BALLS ? 1 : 0;
   WithGameThreadParked(FillFlags);
-  int r;
-  {
-    SpotPocketDialog dialog(MainWindowWidget(), snooker);
-    dialog.adjustSize();
-    CenterDialog(&dialog, 0, 0);
-    r = dialog.exec() == QDialog::Accepted ? 1 : 0;
-  }
-  RedrawMainWindow();
-  if (!r) return 0;
+  if (!RunDialog<SpotPocketDialog>(MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED, snooker)) return 0;
   // The flags travel by value: the window thread may refill them at the next opening.
   PostGameMessage(GM_SPOT_BALLS, 0, 0,
                   std::string(reinterpret_cast<const char*>(spotBallFlags), sizeof spotBallFlags));

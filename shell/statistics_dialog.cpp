@@ -454,9 +454,7 @@ class SelectPlayerDialog : public QDialog {
     PlayerRecord copy;
     if (!CopyRecordOf(listType_, item->text(), &copy)) return;
     UserInformationDialog info(this, list_, listType_, copy);
-    CenterDialog(&info, 0, 0);
-    info.exec();
-    RedrawMainWindow();
+    RunModalDialog(info, MODAL_REDRAW_AFTER);
   }
 
   QListWidget* list_ = nullptr;
@@ -470,11 +468,7 @@ class SelectPlayerDialog : public QDialog {
 }  // namespace
 
 int SelectPlayerDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
-  SelectPlayerDialog dialog(MainWindowWidget());
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+  return RunDialog<SelectPlayerDialog>(MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }
 
 void ForgetSelectPlayerChoices() { selectMemory = SelectMemory{}; }

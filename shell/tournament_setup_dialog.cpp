@@ -358,11 +358,7 @@ class TournamentSetupDialog : public QDialog {
 }  // namespace
 
 int TournamentSetupDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
-  TournamentSetupDialog dialog(MainWindowWidget());
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  return dialog.exec() == 1 ? 1 : 0;
+  return RunDialog<TournamentSetupDialog>(MODAL_FIT | MODAL_RESULT_ACCEPTED);
 }
 
 void RunTournamentSetup() {

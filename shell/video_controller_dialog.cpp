@@ -147,9 +147,7 @@ QPointer<VideoControllerDialog> videoControllerWindow;
 void OpenVideoController() {
   if (!QApplication::instance() || videoControllerWindow) return;
   videoControllerWindow = new VideoControllerDialog(MainWindowWidget());
-  videoControllerWindow->adjustSize();
-  CenterDialog(videoControllerWindow, 0, 0);
-  videoControllerWindow->show();
+  ShowModelessDialog(videoControllerWindow);
 }
 
 int VideoControllerOpen() { return videoControllerWindow ? 1 : 0; }

@@ -59,12 +59,7 @@ class VideoStatisticsDialog : public QDialog {
 }  // namespace
 
 int VideoStatisticsDlgProc(int, const std::string&) {
-  if (!QApplication::instance()) return 0;
+  if (!DialogsAvailable()) return 0;
   WithGameThreadParked(ReadLines);
-  VideoStatisticsDialog dialog(MainWindowWidget(), shownLines);
-  dialog.adjustSize();
-  CenterDialog(&dialog, 0, 0);
-  int r = dialog.exec() == QDialog::Accepted ? 1 : 0;
-  RedrawMainWindow();
-  return r;
+  return RunDialog<VideoStatisticsDialog>(MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED, shownLines);
 }
