@@ -18,6 +18,30 @@ bool SameMatchState(const MatchState& a, const MatchState& b) {
   return na == nb && std::memcmp(ia, ib, na) == 0;
 }
 
+// A legacy fixed-point file of 826 bytes: a straight-pool game of two players.
+Image LegacyImage() {
+  Image b;
+  b.i32(0x00000001).fill(46);
+  for (int i = 0; i < 12; ++i) b.i32(1 << 29);      // 0.5 in units of 2^30
+  b.i32(65536).i32(-32768).i32(3 << 16);            // tip offsets, cue distance
+  b.i32(32768);                                     // half a right angle
+  b.i32(1 << 15).i32(10 << 16);
+  b.u8(0).u8(1);
+  int16_t sb[SCOREBOARD_SLOTS] = {1, 2, 0, 0, 0, 0, 150, 5};
+  for (int16_t s : sb) b.i16(s);
+  b.u8(0).u8(0).u8(2).u8(0).i16(-1).i16(0);
+  for (int i = 0; i < 9; ++i) b.i32(i << 16);
+  for (int i = 0; i < 9; ++i) b.i32(-(1 << 30));
+  b.i32(1 << 29).i32(1 << 28).i32(20 << 16).i16(1);
+  for (int i = 0; i < 16; ++i) {
+    b.i32(i << 16).i32(0).i32(0).i32(1 << 30).i32(0).i32(0).i32(0);
+    b.u8(uint8_t(i)).u8(0).u8(PHASE_REST).u8(0);
+  }
+  b.i16(GAME_STRAIGHT_POOL).i16(PLAY_TWO_PLAYERS).i16(1).i32(3 << 15).i16(0).i16(0).i16(0);
+  b.fill(32, 'L').name("Zed");  // a first name without its terminator
+  return b;
+}
+
 }  // namespace
 
 TEST_F(GameFileTest, CurrentFileSizeHeaderAndRoundTrip) {
@@ -170,25 +194,7 @@ TEST_F(GameFileTest, SnookerBeforeTableKindsLoadsOnTheSnookerTable) {
 }
 
 TEST_F(GameFileTest, LegacyFixedPointForm) {
-  Image b;
-  b.i32(0x00000001).fill(46);
-  for (int i = 0; i < 12; ++i) b.i32(1 << 29);      // 0.5 in units of 2^30
-  b.i32(65536).i32(-32768).i32(3 << 16);            // tip offsets, cue distance
-  b.i32(32768);                                     // half a right angle
-  b.i32(1 << 15).i32(10 << 16);
-  b.u8(0).u8(1);
-  int16_t sb[SCOREBOARD_SLOTS] = {1, 2, 0, 0, 0, 0, 150, 5};
-  for (int16_t s : sb) b.i16(s);
-  b.u8(0).u8(0).u8(2).u8(0).i16(-1).i16(0);
-  for (int i = 0; i < 9; ++i) b.i32(i << 16);
-  for (int i = 0; i < 9; ++i) b.i32(-(1 << 30));
-  b.i32(1 << 29).i32(1 << 28).i32(20 << 16).i16(1);
-  for (int i = 0; i < 16; ++i) {
-    b.i32(i << 16).i32(0).i32(0).i32(1 << 30).i32(0).i32(0).i32(0);
-    b.u8(uint8_t(i)).u8(0).u8(PHASE_REST).u8(0);
-  }
-  b.i16(GAME_STRAIGHT_POOL).i16(PLAY_TWO_PLAYERS).i16(1).i32(3 << 15).i16(0).i16(0).i16(0);
-  b.fill(32, 'L').name("Zed");  // a first name without its terminator
+  Image b = LegacyImage();
   ASSERT_EQ(b.v.size(), 826u);
 
   GameFile f;
@@ -219,6 +225,45 @@ TEST_F(GameFileTest, LegacyFixedPointForm) {
   std::vector<uint8_t> negative = b.v;
   PutI32(negative, 110, -1);  // a negative elevation
   EXPECT_EQ(DecodeGameFile(negative.data(), negative.size(), 0, &f), GAME_FILE_BAD);
+}
+
+TEST_F(GameFileTest, ALegacyFileIsRefusedForTheSameDamageAsACurrentOne) {
+  const std::vector<uint8_t> good = LegacyImage().v;
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<uint8_t>&);
+  };
+  const Case cases[] = {
+      {"current player 2", [](std::vector<uint8_t>& v) { v[122] = 2; }},
+      {"breaking player 9", [](std::vector<uint8_t>& v) { v[123] = 9; }},
+      {"games won 100", [](std::vector<uint8_t>& v) { PutI16(v, 128, 100); }},
+      {"games per match 100", [](std::vector<uint8_t>& v) { PutI16(v, 138, 100); }},
+      {"negative elevation", [](std::vector<uint8_t>& v) { PutI32(v, 110, -65536); }},
+      {"ball far off the table", [](std::vector<uint8_t>& v) { PutI32(v, 234 + 32, 0x7fffffff); }},
+      {"ball phase 3", [](std::vector<uint8_t>& v) { v[234 + 32 * 2 + 30] = 3; }},
+      {"game type 21", [](std::vector<uint8_t>& v) { PutI16(v, 746, 21); }},
+      {"opponent -7", [](std::vector<uint8_t>& v) { PutI16(v, 750, -7); }},
+      {"selected ball 23", [](std::vector<uint8_t>& v) { PutI16(v, 756, 23); }},
+      {"play-state word 15", [](std::vector<uint8_t>& v) { PutI16(v, 760, 15); }},
+      {"play mode 6", [](std::vector<uint8_t>& v) { PutI16(v, 748, 6); }},
+  };
+  GameFile f;
+  ASSERT_EQ(DecodeGameFile(good.data(), good.size(), 0, &f), GAME_FILE_OK);
+  matchStateBackup.scoreboard[SCORE_POINTS] = 42;
+  savedBalls[1].pos[0] = -3.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bad = good;
+    c.damage(bad);
+    EXPECT_EQ(DecodeGameFile(bad.data(), bad.size(), 0, &f), GAME_FILE_BAD);
+    shownDialogs.clear();
+    MatchState before = matchStateBackup;
+    EXPECT_EQ(LoadGame(Write("bad.bzg", bad).c_str()), 0);
+    EXPECT_EQ(shownDialogs, std::vector<int>{DIALOG_FILE_ERROR});
+    EXPECT_TRUE(SameMatchState(matchStateBackup, before));
+    EXPECT_EQ(savedBalls[1].pos[0], -3.0);
+    EXPECT_EQ(statisticsOffF, 0);
+  }
 }
 
 TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
