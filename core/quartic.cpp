@@ -51,85 +51,63 @@ void SetQuartic(const QuarticCoefficients& c, double limit) {
 // Every search gives up after QUARTIC_MAX_PASSES Newton steps: a search that has not
 // converged by then reports no root rather than looping on.
 
+namespace {
+// What a Newton polish accepts: the sign F' must keep (rising: above 0, else below 0), whether
+// an iterate must stay at or above 0 and at or below the limit, and whether F must stay
+// positive (a search coming down from above the root).
+struct PolishRule {
+  bool rising;
+  bool keepNonNegative;
+  bool keepWithinLimit;
+  bool fromAbove;
+};
+constexpr PolishRule RISING_NON_NEGATIVE = {true, true, false, false};
+constexpr PolishRule FALLING_NON_NEGATIVE = {false, true, false, false};
+constexpr PolishRule RISING_FROM_ABOVE = {true, true, false, true};
+constexpr PolishRule FALLING_WITHIN_LIMIT = {false, true, true, false};
+constexpr PolishRule FALLING_ANYWHERE = {false, false, false, false};
+
+// Newton steps t - F(t)/F'(t) from t: succeeds when |F(t)| is within the tolerance or a step
+// is smaller than it, and reports no root when the rule is broken or the passes run out.
+// (From above, F and F' are both positive at every step, so the step's size is the step.)
+double PolishRoot(double t, const PolishRule& rule) {
+  for (int pass = 0; pass < QUARTIC_MAX_PASSES; ++pass) {
+    const double f = F(t);
+    if (std::fabs(f) <= QUARTIC_TOLERANCE) return t;
+    if (rule.fromAbove && f < 0.0) return quarticNoRoot;
+    const double d = dF(t);
+    if (rule.rising ? !(d > 0.0) : !(d < 0.0)) return quarticNoRoot;
+    const double step = f / d;
+    t = t - step;
+    if (rule.keepNonNegative && t < 0.0) return quarticNoRoot;
+    if (rule.keepWithinLimit && t > q.limit) return quarticNoRoot;
+    if (std::fabs(step) < QUARTIC_TOLERANCE) return t;
+  }
+  return quarticNoRoot;
+}
+}  // namespace
+
 double QuarticRootFromFirstInflection() {
   double t = q.t1;
   if (t < 0.0) {
     if (t != quarticNoInflection) return quarticNoRoot;
     t = 0.0;
   }
-  for (int pass = 0; pass < QUARTIC_MAX_PASSES; ++pass) {
-    const double f = F(t);
-    if (std::fabs(f) <= QUARTIC_TOLERANCE) return t;
-    const double d = dF(t);
-    if (!(d > 0.0)) return quarticNoRoot;
-    const double step = f / d;
-    t = t - step;
-    if (t < 0.0) return quarticNoRoot;
-    if (std::fabs(step) < QUARTIC_TOLERANCE) return t;
-  }
-  return quarticNoRoot;
+  return PolishRoot(t, RISING_NON_NEGATIVE);
 }
 
 double QuarticRootFromSecondInflection() {
-  double t = q.t2;
-  if (t < 0.0) return quarticNoRoot;
-  for (int pass = 0; pass < QUARTIC_MAX_PASSES; ++pass) {
-    const double f = F(t);
-    if (std::fabs(f) <= QUARTIC_TOLERANCE) return t;
-    const double d = dF(t);
-    if (!(d < 0.0)) return quarticNoRoot;
-    const double step = f / d;
-    t = t - step;
-    if (t < 0.0) return quarticNoRoot;
-    if (std::fabs(step) < QUARTIC_TOLERANCE) return t;
-  }
-  return quarticNoRoot;
+  if (q.t2 < 0.0) return quarticNoRoot;
+  return PolishRoot(q.t2, FALLING_NON_NEGATIVE);
 }
 
-double QuarticRootFromLimit() {
-  double t = q.limit;
-  for (int pass = 0; pass < QUARTIC_MAX_PASSES; ++pass) {
-    const double f = F(t);
-    if (std::fabs(f) <= QUARTIC_TOLERANCE) return t;
-    if (f < 0.0) return quarticNoRoot;
-    const double d = dF(t);
-    if (!(d > 0.0)) return quarticNoRoot;
-    const double step = f / d;
-    t = t - step;
-    if (t < 0.0) return quarticNoRoot;
-    if (step < QUARTIC_TOLERANCE) return t;
-  }
-  return quarticNoRoot;
-}
+double QuarticRootFromLimit() { return PolishRoot(q.limit, RISING_FROM_ABOVE); }
 
-double QuarticRootFromZero() {
-  double t = 0.0;
-  for (int pass = 0; pass < QUARTIC_MAX_PASSES; ++pass) {
-    const double f = F(t);
-    if (std::fabs(f) <= QUARTIC_TOLERANCE) return t;
-    const double d = dF(t);
-    if (!(d < 0.0)) return quarticNoRoot;
-    const double step = f / d;
-    t = t - step;
-    if (t < 0.0 || t > q.limit) return quarticNoRoot;
-    if (std::fabs(step) < QUARTIC_TOLERANCE) return t;
-  }
-  return quarticNoRoot;
-}
+double QuarticRootFromZero() { return PolishRoot(0.0, FALLING_WITHIN_LIMIT); }
 
 double QuarticRootAfterSecondInflection() {
-  double t = q.t2;
-  if (t > q.limit && F(t) > 0.0) return quarticNoRoot;
-  for (int pass = 0; pass < QUARTIC_MAX_PASSES; ++pass) {
-    const double f = F(t);
-    if (std::fabs(f) <= QUARTIC_TOLERANCE) return t;
-    const double d = dF(t);
-    if (!(d < 0.0)) return quarticNoRoot;
-    const double step = f / d;
-    t = t - step;
-    if (std::fabs(step) < QUARTIC_TOLERANCE) return t;
-  }
-  return quarticNoRoot;
+  if (q.t2 > q.limit && F(q.t2) > 0.0) return quarticNoRoot;
+  return PolishRoot(q.t2, FALLING_ANYWHERE);
 }
 
 double EarliestQuarticRoot() {
