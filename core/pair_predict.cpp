@@ -100,33 +100,80 @@ double PairContactTime() {
   return FirstContactTime();
 }
 
-void LoadPairQuartic(double px, double pz, double vx, double vz, double ax, double az) {
-  contactQuartic[0] = (ax * ax + az * az) / 4;
-  contactQuartic[1] = vx * ax + vz * az;
-  contactQuartic[2] = (vx * vx + vz * vz) + (px * ax + pz * az);
-  contactQuartic[3] = 2 * (px * vx + pz * vz);
-  contactQuartic[4] = (px * px + pz * pz) - CONTACT_DISTANCE_SQ;
+
+// The quartic searches of one row, gathered so that the first steps of all of them (a square
+// root and a division each, independent of one another) run side by side instead of one
+// search after the other. Each lane holds the quartic of the squared distance of a pair minus
+// the contact distance squared, for relative position p, velocity v and acceleration a.
+struct RowSearches {
+  int count = 0;
+  int column[BALL_SLOTS];
+  double a[BALL_SLOTS], b[BALL_SLOTS], c[BALL_SLOTS], d[BALL_SLOTS], e[BALL_SLOTS], limit[BALL_SLOTS];
+  bool settled[BALL_SLOTS];
+
+  void Add(int j, double px, double pz, double vx, double vz, double ax, double az, double searchLimit) {
+    const int k = count++;
+    column[k] = j;
+    a[k] = (ax * ax + az * az) / 4;
+    b[k] = vx * ax + vz * az;
+    c[k] = (vx * vx + vz * vz) + (px * ax + pz * az);
+    d[k] = 2 * (px * vx + pz * vz);
+    e[k] = (px * px + pz * pz) - CONTACT_DISTANCE_SQ;
+    limit[k] = searchLimit;
+  }
+};
+
+// Marks the lanes whose search is sure to find no contact by its first step, worked out as
+// PairContactTime works it: the pair does not close at the start, so the search from the start
+// gives up at once and the one from the later inflection point decides; that one gives up when
+// F has no such point, or when the point lies at or beyond the limit with F above the
+// tolerance there (its first Newton step, never negative, moves on past the limit). Every
+// other lane is left to the full search.
+void SettleRowSearches(RowSearches& r) {
+  for (int k = 0; k < r.count; ++k) {
+    const double A4 = 4 * r.a[k], B = r.b[k], C = r.c[k];
+    const double w = B * B - A4 * (2.0 / 3.0) * C;
+    const double t = (std::sqrt(w >= 0.0 ? w : 0.0) - B) / A4;
+    const double f = (((r.a[k] * t + B) * t + C) * t + r.d[k]) * t + r.e[k];
+    const bool fromInflection = r.d[k] >= 0.0 && !(r.e[k] < 0.0);
+    const bool noInflection = A4 == 0.0 || w < 0.0;
+    const bool passesLimit = t >= r.limit[k] && f > 1e-9;
+    r.settled[k] = fromInflection & (noInflection | passesLimit);
+  }
 }
 
-double MovingPair(const BallState* step, int i, int j) {
-  const double ti = ballPredictions[i].time, tj = ballPredictions[j].time;
-  contactLimit = (ti < tj ? ti : tj) - simClock;
-  const PairKinematics& a = pairKinematics[i];
-  const PairKinematics& b = pairKinematics[j];
-  LoadPairQuartic(step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], a.vx - b.vx, a.vz - b.vz,
-                  a.ax - b.ax, a.az - b.az);
-  // Two rolling balls that separate at first can still close in later as they slow down
-  // along different lines; the search from the start alone would miss that contact and let
-  // them pass through each other, so every moving pair takes the full search.
-  return StoreContact(PairContactTime());
+void RunRowSearches(RowSearches& r, int i) {
+  SettleRowSearches(r);
+  for (int k = 0; k < r.count; ++k) {
+    double entry = NO_CONTACT_TIME;
+    if (!r.settled[k]) {
+      contactQuartic[0] = r.a[k];
+      contactQuartic[1] = r.b[k];
+      contactQuartic[2] = r.c[k];
+      contactQuartic[3] = r.d[k];
+      contactQuartic[4] = r.e[k];
+      contactLimit = r.limit[k];
+      entry = StoreContact(PairContactTime());
+    }
+    SetPairEntry(i, r.column[k], entry);
+  }
 }
 
 // Computes the entries of row i that wait: against every still ball, and against every moving
-// ball of a higher index.
+// ball of a higher index. A rolling ball's entries against still balls are closed forms; every
+// other entry takes the contact search of its pair quartic, limited by
+// the ball's own next event, or the earlier of the two balls' for a moving pair.
+//
+// Two rolling balls that separate at first can still close in later as they slow down along
+// different lines; the search from the start alone would miss that contact and let them pass
+// through each other, so every moving pair takes the full search.
 void FillRow(const BallState* state, int i, bool rolling, const StepPhases& masks) {
   const BallState* step = &stateQueue[stateRecordIndex];
   BallMask waiting = pairPendingColumns[i] & (masks.still | (masks.moving & BallsAbove(i))) & ~(BallMask{1} << i);
   if (waiting == 0) return;
+  RowSearches searches;
+  const double ownLimit = ballPredictions[i].time - simClock;
+  const PairKinematics& k = pairKinematics[i];
   for (; waiting != 0; waiting &= waiting - 1) {
     const int j = std::countr_zero(waiting);
     if ((masks.still >> j) & 1) {
@@ -145,15 +192,18 @@ void FillRow(const BallState* state, int i, bool rolling, const StepPhases& mask
         }
         SetPairEntry(i, j, StoreContact(RollDistanceToTime(s, state->speed)));
       } else {
-        contactLimit = ballPredictions[i].time - simClock;
-        const PairKinematics& k = pairKinematics[i];
-        LoadPairQuartic(state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az);
-        SetPairEntry(i, j, StoreContact(PairContactTime()));
+        searches.Add(j, state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az,
+                     ownLimit);
       }
     } else {
-      SetPairEntry(i, j, MovingPair(step, i, j));
+      const double tj = ballPredictions[j].time;
+      const double limit = (ballPredictions[i].time < tj ? ballPredictions[i].time : tj) - simClock;
+      const PairKinematics& o = pairKinematics[j];
+      searches.Add(j, step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], k.vx - o.vx, k.vz - o.vz,
+                   k.ax - o.ax, k.az - o.az, limit);
     }
   }
+  RunRowSearches(searches, i);
   RestampPairTable();
 }
 }  // namespace
