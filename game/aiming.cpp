@@ -199,6 +199,24 @@ bool DragSelectedBall() {
   return true;
 }
 
+// The view turns by this pass's mouse, and the aim frame, the cue and the peer follow it.
+void AimFollowsMouse() {
+  RotateViewByMouse();
+  AimFrameFromCamera();
+  RebuildCameraAxes(1);
+  Remote_Request_Aim_Update(1);
+  cueVisibleF = 1;
+  redrawF = 1;
+}
+
+// A ball released on another goes back where it last lay free, and the aim goes with it.
+void PutBackAtLastFreePosition() {
+  Copy(lastFreePosition, balls[selectedBall].pos);
+  balls[selectedBall].changed = 1;
+  AimTargetAtBall(selectedBall);
+  Copy(matchState.aimView.target, cameraTarget);
+}
+
 void RememberIfFree() {
   if (!BallOverlapsAnother()) Copy(balls[selectedBall].pos, lastFreePosition);
 }
@@ -329,12 +347,7 @@ void AimHandler() {
     ZoomHandler();
   } else if (mouseDeltaX || mouseDeltaY) {
     ++mouseUpdateCount;
-    RotateViewByMouse();
-    AimFrameFromCamera();
-    RebuildCameraAxes(1);
-    Remote_Request_Aim_Update(1);
-    cueVisibleF = 1;
-    redrawF = 1;
+    AimFollowsMouse();
   }
   SaveLineUpView();
 }
@@ -625,25 +638,14 @@ bool LimitPlacementMove(int ball, double* dx, double* dz) {
 
 void ReturnOverlappingBall() {
   if (!BallOverlapsAnother()) return;
-  Copy(lastFreePosition, balls[selectedBall].pos);
-  balls[selectedBall].changed = 1;
-  AimTargetAtBall(selectedBall);
-  Copy(matchState.aimView.target, cameraTarget);
+  PutBackAtLastFreePosition();
   mouseDeltaX = mouseDeltaY = 0;
-  RotateViewByMouse();
-  AimFrameFromCamera();
-  RebuildCameraAxes(1);
-  Remote_Request_Aim_Update(1);
-  cueVisibleF = 1;
-  redrawF = 1;
+  AimFollowsMouse();
 }
 
 void EndBallDrag() {
   if (BallOverlapsAnother()) {
-    Copy(lastFreePosition, balls[selectedBall].pos);
-    balls[selectedBall].changed = 1;
-    AimTargetAtBall(selectedBall);
-    Copy(matchState.aimView.target, cameraTarget);
+    PutBackAtLastFreePosition();
     BuildAimMarker();
     TransformAimMarker();
     mouseDeltaX = mouseDeltaY = 0;
