@@ -131,17 +131,15 @@ int WriteFileAtomic(const char* path, const void* data, size_t size, int* error)
   // The data goes straight to the file's descriptor, so every write and the sync are checked
   // (QSaveFile's own sync ignores failures).
   int failed = 0;
-  if (!WriteAndSyncFile(file.handle(), data, size, &failed)) {
+  bool ok = WriteAndSyncFile(file.handle(), data, size, &failed) == 1;
+  if (ok && atomicFileOps.rename && atomicFileOps.rename(path, path) != 0) {
+    ok = false;
+    failed = errno;
+  }
+  if (!ok) {
     file.cancelWriting();
     file.commit();  // removes the temporary file
-    if (error) *error = failed;
-    return 0;
-  }
-  if (atomicFileOps.rename && atomicFileOps.rename(path, path) != 0) {
-    failed = errno;
-    file.cancelWriting();
-    file.commit();
-    if (error) *error = failed;
+    if (error) *error = failed ? failed : EIO;
     return 0;
   }
   errno = 0;
