@@ -61,6 +61,18 @@ void Sub(const double* a, const double* b, double* out) {
 
 double Length(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1]); }
 
+// Length(v) < limit, with the root taken only when the squares lie too close to tell: the
+// square root is exactly rounded and grows with its argument, so outside a band far wider than
+// the rounding of the squares the answer is the one the root would give.
+constexpr double LENGTH_BAND = 1e-12;
+bool ShorterThan(const double* v, double limit) {
+  const double s = v[0] * v[0] + v[1] * v[1];
+  const double l2 = limit * limit;
+  if (s < l2 * (1 - LENGTH_BAND)) return limit > 0;
+  if (s > l2 * (1 + LENGTH_BAND)) return false;
+  return std::sqrt(s) < limit;
+}
+
 void Bisector(const double* a, const double* b, double* out) {
   out[0] = a[0] + b[0];
   out[1] = a[1] + b[1];
@@ -151,7 +163,7 @@ int MirroredClear(int rail, int ball, int target, double* A, double* B) {
     double m[2], r[2];
     MirrorInContactLine(rail, aiBallPositions[i], m);
     Sub(m, aiBallPositions[ball], r);
-    if (Dot(mid, r) < 0 || !(Length(r) < reach + 2)) continue;  // the cheap test first
+    if (Dot(mid, r) < 0 || !ShorterThan(r, reach + 2)) continue;  // the cheap test first
     if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
   }
   return 0;
@@ -187,14 +199,19 @@ void ClampOne(const double* o, double* g) {
 
 // Every ball other than `ball` that is ahead of either edge, as seen from `from`, through the
 // shadow test; 1 when one closes the window.
-int ClearFrom(int ball, const double* from, double* A, double* B, int rail) {
+// The ball that closes the window goes to *closer when given; a closed window is left as it
+// was before that ball.
+int ClearFrom(int ball, const double* from, double* A, double* B, int rail, int* closer = nullptr) {
   for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
     if (b == ball || !OnTable(b)) continue;
     double p[2], r[2];
     MirrorInContactLine(rail, aiBallPositions[b], p);
     Sub(p, from, r);
     if (Dot(A, r) < 0 && Dot(B, r) < 0) continue;
-    if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
+    if (Shadow(r, A, B) == SHADOW_CLOSED) {
+      if (closer) *closer = b;
+      return 1;
+    }
   }
   return 0;
 }
@@ -257,7 +274,7 @@ int ClearPathWindow(int ball, int target, double* A, double* B) {
     if (i == ball || i == target || !OnTable(i)) continue;
     double r[2];
     Sub(aiBallPositions[i], aiBallPositions[ball], r);
-    if (Dot(mid, r) < 0 || !(Length(r) < reach + 2)) continue;  // the cheap test first
+    if (Dot(mid, r) < 0 || !ShorterThan(r, reach + 2)) continue;  // the cheap test first
     const int result = Shadow(r, A, B);
     if (result == SHADOW_NONE) continue;
     if (!collectBlockersF) {
@@ -449,15 +466,17 @@ struct CaromGlance {
   double toBall[2], perp[2];
   CaromSide side[CAROM_SIDES];
 };
-constexpr int CAROM_KEY_BALLS = SCRATCH_BALL;  // every ball but the scratch slot
+// Every ball but the cue ball (never an obstacle) and the scratch slot.
+constexpr int CAROM_KEY_BALLS = SCRATCH_BALL - FIRST_OBJECT_BALL;
 CaromGlance caromGlances[23][POCKET_COUNT];
 uint32_t caromStamp = 0;
 bool caromGlancesLiveF = false;
 double caromGlancesFor[CAROM_KEY_BALLS][2];
 
 void RefreshCaromGlances() {
-  if (caromGlancesLiveF && std::memcmp(caromGlancesFor, aiBallPositions, sizeof caromGlancesFor) == 0) return;
-  std::memcpy(caromGlancesFor, aiBallPositions, sizeof caromGlancesFor);
+  const double(*key)[2] = aiBallPositions + FIRST_OBJECT_BALL;
+  if (caromGlancesLiveF && std::memcmp(caromGlancesFor, key, sizeof caromGlancesFor) == 0) return;
+  std::memcpy(caromGlancesFor, key, sizeof caromGlancesFor);
   caromGlancesLiveF = true;
   if (++caromStamp == 0) {
     std::memset(caromGlances, 0, sizeof caromGlances);
@@ -519,12 +538,159 @@ int CaromPocketWindow(int g, int k, int slot, double* edgeA, double* edgeB) {
   return s.blocked;
 }
 
+// While a search runs, each ball's windows are also kept with the positions they were built
+// from, and a build after some balls moved works out again only the windows a moved ball may
+// reach. A moved ball is passed over for a kept window when, in its old place and in its new
+// one (and in their mirror images for a window along a rail), it lies more than two radii
+// outside one edge, or behind both edges, both for the window before any ball narrowed it and
+// for the narrowed one. Narrowing only turns an edge inward, from its first direction towards
+// its last, so such a ball lies outside or behind every window the obstruction test can hand
+// it and leaves the result as it is: the build gives what a build from scratch gives. A closed
+// pocket keeps the ball that closed it and the window just before that ball: a moved ball
+// the test never reached before the closing one does not matter. A moved ball's own pockets,
+// and a pocket whose closing ball moved, are worked out again in full.
+constexpr double KEPT_MISS = 2.0 + 1e-4;   // wider than the shadow test's own margin
+constexpr double KEPT_BEHIND = -1e-6;      // clear of rounding for positions of the table's size
+constexpr double KEPT_MAX_FAN = -1e-6;     // a kept window must be narrower than a half turn
+
+enum KeptFate : uint8_t { KEPT_UNREACHABLE, KEPT_CLOSED, KEPT_OPEN };
+struct KeptWindow {
+  KeptFate fate;
+  int rail;
+  int closer, closedMirrored;   // the ball that closed it, and whether as its mirror image
+  double startA[2], startB[2];  // before any ball narrowed it
+  double endA[2], endB[2];      // as narrowed (a closed one: just before the closing ball)
+};
+// Two kept sets: the first build of the search (the table as it stands) and the latest build.
+// A simulated outcome differs from the standing table by the balls its stroke moved, and from
+// the outcome before it by the balls either stroke moved: a build starts from whichever set
+// fewer balls have left.
+struct KeptSet {
+  bool live;
+  double builtFor[23][2];
+  KeptWindow windows[23][POCKET_COUNT];
+};
+KeptSet keptSets[2];
+constexpr int KEPT_FIRST = 0;
+constexpr int KEPT_LATEST = 1;
+
+void WorkOutWindow(int ball, int k, KeptWindow& w) {
+  w.fate = KEPT_UNREACHABLE;
+  double edgeA[2], edgeB[2];
+  if (PocketWindowFromBall(ball, k, edgeA, edgeB, &w.rail) != 0) return;
+  Copy(edgeA, w.startA);
+  Copy(edgeB, w.startB);
+  // PocketWindowClear, keeping the closing ball.
+  const double* from = aiBallPositions[ball];
+  w.fate = KEPT_CLOSED;
+  w.closedMirrored = 0;
+  if (ClearFrom(ball, from, edgeA, edgeB, PLAN_RAIL_NONE, &w.closer) == 0) {
+    w.closedMirrored = 1;
+    if (w.rail == PLAN_RAIL_NONE || ClearFrom(ball, from, edgeA, edgeB, w.rail, &w.closer) == 0) w.fate = KEPT_OPEN;
+  }
+  Copy(edgeA, w.endA);
+  Copy(edgeB, w.endB);
+}
+
+// Does a ball at r (from the window's ball) stay out of every window between the first and
+// the narrowed one?
+bool OutsideEveryNarrowing(const KeptWindow& w, const double* r) {
+  if (Cross(w.startA, r) > KEPT_MISS && Cross(w.endA, r) > KEPT_MISS) return true;
+  if (Cross(r, w.startB) > KEPT_MISS && Cross(r, w.endB) > KEPT_MISS) return true;
+  return Dot(w.startA, r) < KEPT_BEHIND && Dot(w.endA, r) < KEPT_BEHIND && Dot(w.startB, r) < KEPT_BEHIND &&
+         Dot(w.endB, r) < KEPT_BEHIND;
+}
+
+// Ball j at `at`, as the test reaches it before the window closed (all of it for an open one).
+bool PassesOver(const KeptWindow& w, int j, const double* from, const double* at) {
+  if (at[0] == PLAN_OFF_TABLE) return true;
+  const bool closed = w.fate == KEPT_CLOSED;
+  double r[2];
+  if (!closed || w.closedMirrored || j < w.closer) {
+    Sub(at, from, r);
+    if (!OutsideEveryNarrowing(w, r)) return false;
+  }
+  if (w.rail == PLAN_RAIL_NONE || (closed && !(w.closedMirrored && j < w.closer))) return true;
+  double m[2];
+  MirrorInContactLine(w.rail, at, m);
+  Sub(m, from, r);
+  return OutsideEveryNarrowing(w, r);
+}
+
+bool KeptWindowStands(int ball, const KeptWindow& w, const double (*builtFor)[2], const int* moved,
+                      int movedCount) {
+  if (w.fate == KEPT_UNREACHABLE) return true;
+  if (Cross(w.startA, w.startB) >= KEPT_MAX_FAN) return false;
+  const double* from = aiBallPositions[ball];
+  for (int n = 0; n < movedCount; ++n) {
+    const int j = moved[n];
+    if (w.fate == KEPT_CLOSED && j == w.closer) return false;
+    if (!PassesOver(w, j, from, builtFor[j]) || !PassesOver(w, j, from, aiBallPositions[j])) return false;
+  }
+  return true;
+}
+
+bool Moved(const KeptSet& set, int b) {
+  return set.builtFor[b][0] != aiBallPositions[b][0] || set.builtFor[b][1] != aiBallPositions[b][1];
+}
+
+// The balls that stand elsewhere than when the set was built; all of them for a set not built.
+int MovedSince(const KeptSet& set, int* moved) {
+  int n = 0;
+  for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b)
+    if (!set.live || Moved(set, b)) moved[n++] = b;
+  return n;
+}
+
+// Brings the latest kept set up to the present positions.
+void RefreshKeptWindows() {
+  KeptSet& latest = keptSets[KEPT_LATEST];
+  int moved[23], movedFirst[23];
+  int movedCount = MovedSince(latest, moved);
+  if (movedCount == 0) return;
+  const KeptSet& first = keptSets[KEPT_FIRST];
+  if (first.live) {
+    const int fromFirst = MovedSince(first, movedFirst);
+    if (fromFirst < movedCount) {
+      latest = first;
+      movedCount = fromFirst;
+      std::memcpy(moved, movedFirst, sizeof(int) * fromFirst);
+    }
+  }
+  for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
+    const bool own = !latest.live || Moved(latest, b);
+    for (int k = 0; k < POCKET_COUNT; ++k) {
+      KeptWindow& w = latest.windows[b][k];
+      if (own || !KeptWindowStands(b, w, latest.builtFor, moved, movedCount)) WorkOutWindow(b, k, w);
+    }
+  }
+  std::memcpy(latest.builtFor, aiBallPositions, sizeof latest.builtFor);
+  latest.live = true;
+  if (!first.live) keptSets[KEPT_FIRST] = latest;
+}
+
+// The masks and the open windows from the kept windows, as PocketMaskForBall writes them.
+void MasksFromKeptWindows() {
+  for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
+    pocketBlockMask[b] = 63;
+    if (!OnTable(b)) continue;
+    for (int k = 0; k < POCKET_COUNT; ++k) {
+      const KeptWindow& w = keptSets[KEPT_LATEST].windows[b][k];
+      if (w.fate != KEPT_OPEN) continue;
+      pocketBlockMask[b] = static_cast<uint8_t>(pocketBlockMask[b] & ~(1u << k));
+      Copy(w.endB, ballPocketWindows[b][k][0]);
+      Copy(w.endA, ballPocketWindows[b][k][1]);
+    }
+  }
+}
+
 }  // namespace
 
 void KeepPocketMasksWhileUnmoved(bool on) {
   keepMasksF = on;
   masksCurrentF = false;
   caromGlancesLiveF = false;
+  keptSets[KEPT_FIRST].live = keptSets[KEPT_LATEST].live = false;
 }
 
 void ForgetPocketMasks() {
@@ -550,8 +716,12 @@ void PocketMaskForBall(int ball, double windows[6][2][2]) {
 
 void BuildPocketMasks() {
   if (masksCurrentF && PositionsUnmoved()) return;
-  for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) PocketMaskForBall(b, ballPocketWindows[b]);
-  if (!keepMasksF) return;
+  if (!keepMasksF) {
+    for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) PocketMaskForBall(b, ballPocketWindows[b]);
+    return;
+  }
+  RefreshKeptWindows();
+  MasksFromKeptWindows();
   std::memcpy(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor);
   masksCurrentF = true;
 }
