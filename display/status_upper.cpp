@@ -258,49 +258,49 @@ StatusBannerChoice StatusChooseBanner() {
   const int reason = matchState.outcomeReason;
   const char* reasonText = ReasonText(reason);
   switch (matchState.shotOutcome) {
-    case 1: {
+    case OUTCOME_GAME_OVER: {
       const int perMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
       const bool matchOver =
           perMatch >= 2 && (matchState.scoreboard[SCORE_GAMES_WON] >= perMatch || matchState.scoreboard[SCORE_GAMES_WON + 1] >= perMatch);
       c.banner = matchOver ? BANNER_MATCH_OVER : BANNER_GAME_OVER;
       c.colour = matchOver ? STATUS_BANNER_PURPLE : STATUS_BANNER_YELLOW;
       if (gameType == GAME_SHARK_SKINS) break;
-      if (reason == 0) {
+      if (reason == REASON_DRAW) {
         StatusFormat(c.text, sizeof c.text, "%s", statusLabels.drawDeclared);
-      } else if (reason >= 1 && reason <= 6) {
+      } else if (reason >= REASON_WINS && reason <= REASON_RESIGNS + 1) {
         const char* name = (reason & 1) ? primaryPlayerName : secondaryPlayerName;
         StatusFormat(c.text, sizeof c.text, "%s %s", SafeName(name), outcomeReasonTexts[reason]);
       }
       break;
     }
-    case 2:
-    case 3:
+    case OUTCOME_SCRATCH:
+    case OUTCOME_FOUL:
       c.banner = BANNER_FOUL;
       StatusFormat(c.text, sizeof c.text, "%s", reason ? reasonText : outcomeTexts[matchState.shotOutcome]);
       break;
-    case 4:
+    case OUTCOME_MISCALL:
       c.banner = BANNER_MISCALL;
       break;
-    case 5:
+    case OUTCOME_TURN_PASSED:
       c.banner = BANNER_TURN_PASSED;
       break;
-    case 6:
+    case OUTCOME_MATCH_QUIT:
       c.banner = BANNER_MATCH_OVER;
       c.colour = STATUS_BANNER_PURPLE;
-      StatusFormat(c.text, sizeof c.text, "%s", outcomeTexts[6]);
+      StatusFormat(c.text, sizeof c.text, "%s", outcomeTexts[OUTCOME_MATCH_QUIT]);
       break;
-    case 7:
-    case 8: {
+    case OUTCOME_PUSH_OUT:
+    case OUTCOME_PUSH_OUT_PASSED: {
       const int outcome = matchState.shotOutcome;
-      c.banner = outcome == 7 ? BANNER_PUSH_OUT : BANNER_PUSH_OUT_PASSED;
-      c.colour = outcome == 7 ? STATUS_BANNER_PURPLE : STATUS_BANNER_GREEN;
+      c.banner = outcome == OUTCOME_PUSH_OUT ? BANNER_PUSH_OUT : BANNER_PUSH_OUT_PASSED;
+      c.colour = outcome == OUTCOME_PUSH_OUT ? STATUS_BANNER_PURPLE : STATUS_BANNER_GREEN;
       if (reason)
         StatusFormat(c.text, sizeof c.text, "%s - %s", outcomeTexts[outcome], reasonText);
       else
         StatusFormat(c.text, sizeof c.text, "%s", outcomeTexts[outcome]);
       break;
     }
-    case 9:
+    case OUTCOME_ILLEGAL_SHOT:
       c.banner = BANNER_ILLEGAL_SHOT;
       StatusFormat(c.text, sizeof c.text, "%s", reason ? reasonText : "");
       break;

@@ -307,11 +307,12 @@ void Remote_Send_Byte_Order() {
 
 uint8_t RemoteSwapReason(uint8_t outcome, uint8_t reason) {
   if (outcome != OUTCOME_GAME_OVER) return reason;
+  // The winner or loser is named as player + 1: the other side sees the other player.
   switch (reason) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 4;
-    case 4: return 3;
+    case REASON_WINS: return REASON_WINS + 1;
+    case REASON_WINS + 1: return REASON_WINS;
+    case REASON_LOSES: return REASON_LOSES + 1;
+    case REASON_LOSES + 1: return REASON_LOSES;
     default: return reason;
   }
 }

@@ -13,7 +13,8 @@
 #include "shell/window_thread.h"
 
 TableProps setupTableProps = {PRESET_AMATEUR, 0, 0, 0, 0};
-KeptGameSettings keptGameSettings = {100, 1, 3, 0, 1, {PRESET_AMATEUR, 0, 0, 0, 0}, 1};
+KeptGameSettings keptGameSettings = {100, 1, GAME_NINE_BALL, RULES_BCA, PLAY_TWO_PLAYERS, {PRESET_AMATEUR, 0, 0, 0, 0},
+                                     TABLE_CHAMP_POOL};
 
 const char* const tableSceneNames[TABLE_KIND_LAST + 1] = {"", "backroom", "snooker", "hawg_pen",
                                                           "corner_room"};
@@ -21,12 +22,8 @@ const char* const tableSceneNames[TABLE_KIND_LAST + 1] = {"", "backroom", "snook
 namespace {
 
 constexpr int LAST_GAME_TYPE = GAME_TYPE_COUNT - 1;
-constexpr int LAST_BUTTON_GAME = 18;  // 19 and 20 have no button
+constexpr int LAST_BUTTON_GAME = GAME_ONE_CUSHION;  // the 4-ball demo and shark skins have no button
 
-
-constexpr int CAROM_TABLE = 4;
-
-constexpr int SHOT_FLAG_BREAK = 0x01;
 
 int LoadSceneOfKind(int kind, int reloadTextures) {
   char path[1024];
@@ -88,7 +85,7 @@ void RestoreGameSettings() {
 }
 
 int NoMatchInProgressFor(int shotFlags, int gamesWon0, int gamesWon1, int gamesPerMatch) {
-  if (!(shotFlags & SHOT_FLAG_BREAK)) return 0;
+  if (!(shotFlags & SHOT_BREAK)) return 0;
   if (gamesWon0 == 0 && gamesWon1 == 0) return 1;
   return gamesWon0 >= gamesPerMatch || gamesWon1 >= gamesPerMatch ? 1 : 0;
 }
@@ -99,7 +96,7 @@ int NoMatchInProgress() {
 }
 
 int PlayModeAllowsGame(int mode, int type, int remoteSideToPlay) {
-  if (type < 1 || type > LAST_GAME_TYPE) return 0;
+  if (type < GAME_STRAIGHT_POOL || type > LAST_GAME_TYPE) return 0;
   switch (mode) {
     case PLAY_COMPUTER:
       return type != GAME_ONE_POCKET && type != GAME_COWBOY && type != GAME_THREE_CUSHION &&
@@ -114,9 +111,9 @@ int PlayModeAllowsGame(int mode, int type, int remoteSideToPlay) {
 }
 
 int TableAllowsGame(int kind, int type) {
-  if (type < 1 || type > LAST_GAME_TYPE) return 0;
-  bool carom = type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION;
-  if (kind == CAROM_TABLE) return carom || type > LAST_BUTTON_GAME;
+  if (type < GAME_STRAIGHT_POOL || type > LAST_GAME_TYPE) return 0;
+  bool carom = IsCaromGame(type);
+  if (kind == TABLE_BILLIARDS) return carom || type > LAST_BUTTON_GAME;
   return !carom;
 }
 
@@ -126,17 +123,17 @@ int GameAllowed(int mode, int kind, int type, int remoteSideToPlay) {
 
 int DefaultGameChoice(int mode, int kind, int remoteSideToPlay) {
   if (GameAllowed(mode, kind, GAME_NINE_BALL, remoteSideToPlay)) return GAME_NINE_BALL;
-  for (int t = 1; t <= LAST_GAME_TYPE; ++t)
+  for (int t = GAME_STRAIGHT_POOL; t <= LAST_GAME_TYPE; ++t)
     if (GameAllowed(mode, kind, t, remoteSideToPlay)) return t;
   return 0;
 }
 
 int TableAllowsPlayMode(int kind, int mode) {
-  return !(kind == CAROM_TABLE && (mode == PLAY_COMPUTER || mode == PLAY_SHARK_SKINS));
+  return !(kind == TABLE_BILLIARDS && (mode == PLAY_COMPUTER || mode == PLAY_SHARK_SKINS));
 }
 
 int GoalMarker(int type) {
-  return type == GAME_STRAIGHT_POOL || type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION ? type : 2;
+  return type == GAME_STRAIGHT_POOL || type == GAME_THREE_CUSHION || type == GAME_ONE_CUSHION ? type : GOAL_MARKER_NONE;
 }
 
 int DefaultPointsGoal(int type) {

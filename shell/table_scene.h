@@ -51,7 +51,8 @@ int DefaultGameChoice(int playMode, int tableKind, int remoteSideToPlay);
 // Play-mode buttons usable on a table, table buttons usable in a play mode.
 int TableAllowsPlayMode(int tableKind, int playMode);
 // Game types whose goal fields ask for points, and their default points goal.
-int GoalMarker(int gameType);  // 1, 17, 18, or 2 for any other game
+int GoalMarker(int gameType);  // the game type for those three, GOAL_MARKER_NONE for any other
+constexpr int GOAL_MARKER_NONE = 2;
 int DefaultPointsGoal(int gameType);
 // A shot clock may run in this play mode.
 int ShotClockAllowed(int playMode);

@@ -101,7 +101,7 @@ TEST(Cowboy, BreakMustHitTheThreeFirst) {
   EXPECT_EQ(matchState.outcomeReason, REASON_3_BALL_NOT_HIT_FIRST);
   EXPECT_TRUE(matchState.shotFlags & SHOT_ILLEGAL_BREAK);
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
-  EXPECT_EQ(fakeLog.deferred[0], 113);
+  EXPECT_EQ(fakeLog.deferred[0], CMD_COWBOY_ILLEGAL_BREAK);
 }
 
 // ---- cribbage ----

@@ -63,7 +63,7 @@ TEST(EightBall, EightOnTheBreakUnderEachRuleSet) {
     EXPECT_EQ((matchState.shotFlags & SHOT_EIGHT_ON_BREAK) != 0, expect[i].flag10);
     if (kRuleSets[i] == RULES_BCA) {
       ASSERT_EQ(fakeLog.deferred.size(), 1u);
-      EXPECT_EQ(fakeLog.deferred[0], 103);
+      EXPECT_EQ(fakeLog.deferred[0], CMD_EIGHT_ON_BREAK);
       EXPECT_FALSE(On(8));
     } else {
       EXPECT_TRUE(On(8));  // racked anew
@@ -90,7 +90,7 @@ TEST(EightBall, EightOnTheBreakWithAScratch) {
   EXPECT_EQ(matchState.shotFlags & (SHOT_EIGHT_ON_BREAK | SHOT_KITCHEN_IN_HAND),
             SHOT_EIGHT_ON_BREAK | SHOT_KITCHEN_IN_HAND);
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
-  EXPECT_EQ(fakeLog.deferred[0], 103);
+  EXPECT_EQ(fakeLog.deferred[0], CMD_EIGHT_ON_BREAK);
 }
 
 TEST(EightBall, UncalledEightLosesExceptUnderPub) {
@@ -236,7 +236,7 @@ TEST(EightBall, PubFreeShotForgivesAllButScratchAndMiss) {
   EXPECT_EQ(matchState.outcomeReason, REASON_BALL_NOT_HIT);
   EXPECT_EQ(matchState.currentPlayer, 0);
   ASSERT_FALSE(fakeLog.deferred.empty());
-  EXPECT_EQ(fakeLog.deferred.back(), 109);  // "Play From D" offered without a scratch
+  EXPECT_EQ(fakeLog.deferred.back(), CMD_FREE_SHOT_FOUL);  // "Play From D" offered without a scratch
 }
 
 TEST(EightBall, GroupsAreAssignedByTheFirstPocketing) {
@@ -276,14 +276,14 @@ TEST(EightBall, BcaIllegalBreakAndBallOffOnTheBreakOfferTheirChoices) {
   PlayShot({.firstBallHit = 1, .cushions = {1, 2, 3}});
   EXPECT_EQ(matchState.outcomeReason, REASON_4_BALLS_NO_RAILS);
   EXPECT_EQ(matchState.shotFlags & SHOT_ILLEGAL_BREAK, SHOT_ILLEGAL_BREAK);
-  EXPECT_EQ(fakeLog.deferred.back(), 106);
+  EXPECT_EQ(fakeLog.deferred.back(), CMD_ILLEGAL_BREAK_OPTIONS);
 
   StageEightBall(RULES_BCA);
   matchState.shotFlags = SHOT_BREAK | SHOT_KITCHEN_IN_HAND;
   PlayShot({.firstBallHit = 1, .pocketed = {4}, .offTable = {12}, .cushions = {1, 2, 3, 5, 6}});
   EXPECT_EQ(matchState.outcomeReason, REASON_BALL_OFF_TABLE);
   EXPECT_EQ(matchState.shotFlags & SHOT_BALL_OFF_ON_BREAK, SHOT_BALL_OFF_ON_BREAK);
-  EXPECT_EQ(fakeLog.deferred.back(), 105);
+  EXPECT_EQ(fakeLog.deferred.back(), CMD_BALL_OFF_ON_BREAK);
 }
 
 TEST(EightBall, BreakThatPocketsABallAndScratchesIsAScratchNotAnIllegalBreak) {

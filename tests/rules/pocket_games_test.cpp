@@ -96,7 +96,7 @@ TEST(StraightPool, IllegalBreakTakesTwoAndOffersTheRebreak) {
   EXPECT_TRUE(matchState.shotFlags & SHOT_ILLEGAL_BREAK);
   EXPECT_EQ(keepScoresOnBreakF, 1);
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
-  EXPECT_EQ(fakeLog.deferred[0], 112);
+  EXPECT_EQ(fakeLog.deferred[0], CMD_RERACK_AND_PASS);
 }
 
 TEST(StraightPool, MissedCallIsUndoneAsAMiscallWithoutTellingThePeer) {
@@ -316,7 +316,7 @@ TEST(BasicPocketBilliards, BreakWithoutCushionOffersTheRerack) {
   EXPECT_EQ(matchState.outcomeReason, REASON_1_BALL_NO_RAIL);
   EXPECT_TRUE(matchState.shotFlags & SHOT_ILLEGAL_BREAK);
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
-  EXPECT_EQ(fakeLog.deferred[0], 112);
+  EXPECT_EQ(fakeLog.deferred[0], CMD_RERACK_AND_PASS);
 }
 
 TEST(Honolulu, ACalledBallMustComeFromAHonoluluShot) {

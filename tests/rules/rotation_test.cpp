@@ -231,7 +231,7 @@ TEST(Rotation, FoulSpotsEveryPocketedBallAndOffersTheChoice) {
   EXPECT_TRUE(On(7));
   EXPECT_EQ(matchState.shotFlags & SHOT_BALL_IN_HAND, 0);  // no ball in hand without a scratch
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
-  EXPECT_EQ(fakeLog.deferred[0], 111);
+  EXPECT_EQ(fakeLog.deferred[0], CMD_ROTATION_FOUL);
 }
 
 TEST(Rotation, IllegalBreakOffersReRack) {
@@ -242,7 +242,7 @@ TEST(Rotation, IllegalBreakOffersReRack) {
   EXPECT_EQ(matchState.shotFlags & (SHOT_ILLEGAL_BREAK | SHOT_KITCHEN_IN_HAND),
             SHOT_ILLEGAL_BREAK | SHOT_KITCHEN_IN_HAND);
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
-  EXPECT_EQ(fakeLog.deferred[0], 107);
+  EXPECT_EQ(fakeLog.deferred[0], CMD_ILLEGAL_BREAK);
 }
 
 TEST(SharkSkins, PocketingTheGameBallOnTheStagesFirstShotReRacksFree) {

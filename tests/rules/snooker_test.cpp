@@ -83,7 +83,7 @@ TEST(Snooker, FoulPointsAndRespots) {
     }
   }
   ASSERT_FALSE(fakeLog.deferred.empty());
-  EXPECT_EQ(fakeLog.deferred.back(), 114);
+  EXPECT_EQ(fakeLog.deferred.back(), CMD_SNOOKER_FOUL);
 }
 
 TEST(Snooker, FreeBallPottedAloneCountsAsARed) {

@@ -56,7 +56,7 @@ TEST(GameSetupRulesTest, GoalFieldsAndShotClock) {
   EXPECT_EQ(DefaultPointsGoal(GAME_THREE_CUSHION), 15);
   EXPECT_EQ(DefaultPointsGoal(GAME_ONE_CUSHION), 25);
   EXPECT_EQ(GoalMarker(GAME_STRAIGHT_POOL), GAME_STRAIGHT_POOL);
-  EXPECT_EQ(GoalMarker(GAME_BANK_POOL), GAME_EIGHT_BALL);  // the mark of every game without a goal
+  EXPECT_EQ(GoalMarker(GAME_BANK_POOL), GOAL_MARKER_NONE);
   EXPECT_EQ(GoalMarker(GAME_ONE_CUSHION), GAME_ONE_CUSHION);
   for (int mode = PLAY_TRICK_SHOTS; mode <= PLAY_SHARK_SKINS; ++mode)
     EXPECT_EQ(ShotClockAllowed(mode) != 0, mode != PLAY_TRICK_SHOTS && mode != PLAY_SHARK_SKINS) << mode;
