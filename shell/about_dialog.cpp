@@ -49,12 +49,7 @@ class AboutDialog : public QDialog {
     AddLine(this, layout, IDC_ABOUT_PRIVATE, "privateBuild", lines.privateBuild);
     AddLine(this, layout, IDC_ABOUT_SPECIAL, "specialBuild", lines.specialBuild);
     layout->addWidget(new QLabel(QStringLiteral("Baizeworks Parlor (TM)"), this));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("ok");
-    SetDlgItemId(ok, IDOK);
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    AddOkButton(this, layout);
     WithGameThreadParked(PlayRackSound);
   }
 };

@@ -22,8 +22,10 @@ const DialogTemplate* LoadDialogTemplate(int resourceId) { return FindDialogTemp
 
 // The runner and the tab-page helpers are the Qt part of this file.
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QTabBar>
 #include <QVariant>
 #include <QWidget>
@@ -75,6 +77,16 @@ int RunModalDialog(QDialog& dialog, unsigned flags, ShotClockCancelFn cancel) {
   if (flags & MODAL_REDRAW_AFTER) RedrawMainWindow();
   if (flags & MODAL_RESULT_ACCEPTED) return result == QDialog::Accepted ? 1 : 0;
   return result;
+}
+
+QPushButton* AddOkButton(QDialog* dialog, QBoxLayout* layout) {
+  auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+  ok->setObjectName("ok");
+  SetDlgItemId(ok, IDOK);
+  ok->setDefault(true);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  return ok;
 }
 
 void ShowModelessDialog(QDialog* dialog) {

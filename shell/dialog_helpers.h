@@ -101,5 +101,11 @@ int RunDialog(unsigned flags, Args&&... args) {
 // out), then redraws the main window; hands back the form's result.
 int RunShotClockForm(DialogForm& form);
 
+// The closing "OK" button of a simple dialog: control IDOK, object name "ok", the default
+// button, centred at the end of `layout`; pressing it accepts the dialog.
+class QBoxLayout;
+class QPushButton;
+QPushButton* AddOkButton(QDialog* dialog, QBoxLayout* layout);
+
 // Fits a modeless dialog to its contents, centres it over the main window and shows it.
 void ShowModelessDialog(QDialog* dialog);

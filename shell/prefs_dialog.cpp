@@ -227,12 +227,7 @@ class PreferencesDialog : public QDialog {
       tabs_->addTab(holder, Text(LoadStringText(STRING_TAB_FIRST + i)));
     }
     layout->addWidget(tabs_);
-    auto* ok = new QPushButton(Text("OK"), this);
-    ok->setObjectName("ok");
-    SetDlgItemId(ok, 1);
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    AddOkButton(this, layout);
     ShowPage(0);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ShowPage(index); });
   }

@@ -39,12 +39,7 @@ class VideoStatisticsDialog : public QDialog {
     Add(form, 1049, "bitDepth", "Color Bit Depth:", l.bitDepth);
     Add(form, 1050, "hardware", "3D Hardware:", l.hardware);
     layout->addLayout(form);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("ok");
-    SetDlgItemId(ok, IDOK);
-    ok->setDefault(true);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    AddOkButton(this, layout);
   }
 
  private:
