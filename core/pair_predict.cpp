@@ -1,6 +1,9 @@
 // Contact times of ball pairs on the cloth, cached in the pair time table.
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/cloth_predict.h"
 #include "core/pair_table.h"
@@ -100,20 +103,30 @@ double PairContactTime() {
   return FirstContactTime();
 }
 
+// The pair entries of one pass, gathered over every row that it fills so that the square
+// roots and divisions of different pairs, independent of one another, run side by side instead
+// of one pair's after the other's. A quartic lane holds the quartic of the squared distance of
+// a pair minus the contact distance squared, for relative position p, velocity v and
+// acceleration a, and its search limit; a rolling lane the closed form of a rolling ball
+// against a still one, from the distance d along the path to the still ball's foot point and
+// e = d^2 + 4 - |p|^2.
+constexpr int PAIR_LANES = BALL_SLOTS * BALL_SLOTS;
+struct PairSearches {
+  int quartics = 0;
+  int rolls = 0;
+  uint8_t quarticRow[PAIR_LANES], quarticColumn[PAIR_LANES];
+  // One spare quartic lane, so that the lanes can be taken in pairs.
+  double a[PAIR_LANES + 1], b[PAIR_LANES + 1], c[PAIR_LANES + 1], d[PAIR_LANES + 1], e[PAIR_LANES + 1],
+      limit[PAIR_LANES + 1];
+  bool settled[PAIR_LANES + 1];
+  uint8_t rollRow[PAIR_LANES], rollColumn[PAIR_LANES];
+  double rollAlong[PAIR_LANES + 1], rollGap[PAIR_LANES + 1], rollSpeed[PAIR_LANES + 1], rollEntry[PAIR_LANES + 1];
 
-// The quartic searches of one row, gathered so that the first steps of all of them (a square
-// root and a division each, independent of one another) run side by side instead of one
-// search after the other. Each lane holds the quartic of the squared distance of a pair minus
-// the contact distance squared, for relative position p, velocity v and acceleration a.
-struct RowSearches {
-  int count = 0;
-  int column[BALL_SLOTS];
-  double a[BALL_SLOTS], b[BALL_SLOTS], c[BALL_SLOTS], d[BALL_SLOTS], e[BALL_SLOTS], limit[BALL_SLOTS];
-  bool settled[BALL_SLOTS];
-
-  void Add(int j, double px, double pz, double vx, double vz, double ax, double az, double searchLimit) {
-    const int k = count++;
-    column[k] = j;
+  void AddQuartic(int i, int j, double px, double pz, double vx, double vz, double ax, double az,
+                  double searchLimit) {
+    const int k = quartics++;
+    quarticRow[k] = static_cast<uint8_t>(i);
+    quarticColumn[k] = static_cast<uint8_t>(j);
     a[k] = (ax * ax + az * az) / 4;
     b[k] = vx * ax + vz * az;
     c[k] = (vx * vx + vz * vz) + (px * ax + pz * az);
@@ -121,16 +134,58 @@ struct RowSearches {
     e[k] = (px * px + pz * pz) - CONTACT_DISTANCE_SQ;
     limit[k] = searchLimit;
   }
+  void AddRoll(int i, int j, double along, double gap, double speed) {
+    const int k = rolls++;
+    rollRow[k] = static_cast<uint8_t>(i);
+    rollColumn[k] = static_cast<uint8_t>(j);
+    rollAlong[k] = along;
+    rollGap[k] = gap;
+    rollSpeed[k] = speed;
+  }
 };
+PairSearches pairSearches;  // game thread only, as the pair table
 
-// Marks the lanes whose search is sure to find no contact by its first step, worked out as
-// PairContactTime works it: the pair does not close at the start, so the search from the start
-// gives up at once and the one from the later inflection point decides; that one gives up when
-// F has no such point, or when the point lies at or beyond the limit with F above the
+// Marks the quartic lanes whose search is sure to find no contact by its first step, worked
+// out as PairContactTime works it: the pair does not close at the start, so the search from the
+// start gives up at once and the one from the later inflection point decides; that one gives
+// up when F has no such point, or when the point lies at or beyond the limit with F above the
 // tolerance there (its first Newton step, never negative, moves on past the limit). Every
 // other lane is left to the full search.
-void SettleRowSearches(RowSearches& r) {
-  for (int k = 0; k < r.count; ++k) {
+void SettleQuarticLanes(PairSearches& r) {
+  const int n = r.quartics;
+#if defined(__SSE2__)
+  // Two lanes at a time, without a branch on either: a spare lane past the end repeats the
+  // last one. The vector operations round as their scalar forms do.
+  if (n & 1) {
+    r.a[n] = r.a[n - 1];
+    r.b[n] = r.b[n - 1];
+    r.c[n] = r.c[n - 1];
+    r.d[n] = r.d[n - 1];
+    r.e[n] = r.e[n - 1];
+    r.limit[n] = r.limit[n - 1];
+  }
+  const __m128d zero = _mm_setzero_pd(), four = _mm_set1_pd(4.0), twoThirds = _mm_set1_pd(2.0 / 3.0);
+  const __m128d tolerance = _mm_set1_pd(1e-9);
+  for (int k = 0; k < n; k += 2) {
+    const __m128d A = _mm_loadu_pd(&r.a[k]), B = _mm_loadu_pd(&r.b[k]), C = _mm_loadu_pd(&r.c[k]);
+    const __m128d D = _mm_loadu_pd(&r.d[k]), E = _mm_loadu_pd(&r.e[k]);
+    const __m128d A4 = _mm_mul_pd(four, A);
+    const __m128d w = _mm_sub_pd(_mm_mul_pd(B, B), _mm_mul_pd(_mm_mul_pd(A4, twoThirds), C));
+    const __m128d root = _mm_sqrt_pd(_mm_and_pd(w, _mm_cmpge_pd(w, zero)));
+    const __m128d t = _mm_div_pd(_mm_sub_pd(root, B), A4);
+    __m128d f = _mm_add_pd(_mm_mul_pd(A, t), B);
+    f = _mm_add_pd(_mm_mul_pd(f, t), C);
+    f = _mm_add_pd(_mm_mul_pd(f, t), D);
+    f = _mm_add_pd(_mm_mul_pd(f, t), E);
+    const __m128d fromInflection = _mm_andnot_pd(_mm_cmplt_pd(E, zero), _mm_cmpge_pd(D, zero));
+    const __m128d noInflection = _mm_or_pd(_mm_cmpeq_pd(A4, zero), _mm_cmplt_pd(w, zero));
+    const __m128d passesLimit = _mm_and_pd(_mm_cmpge_pd(t, _mm_loadu_pd(&r.limit[k])), _mm_cmpgt_pd(f, tolerance));
+    const int settled = _mm_movemask_pd(_mm_and_pd(fromInflection, _mm_or_pd(noInflection, passesLimit)));
+    r.settled[k] = (settled & 1) != 0;
+    r.settled[k + 1] = (settled & 2) != 0;
+  }
+#else
+  for (int k = 0; k < n; ++k) {
     const double A4 = 4 * r.a[k], B = r.b[k], C = r.c[k];
     const double w = B * B - A4 * (2.0 / 3.0) * C;
     const double t = (std::sqrt(w >= 0.0 ? w : 0.0) - B) / A4;
@@ -140,11 +195,58 @@ void SettleRowSearches(RowSearches& r) {
     const bool passesLimit = t >= r.limit[k] && f > 1e-9;
     r.settled[k] = fromInflection & (noInflection | passesLimit);
   }
+#endif
 }
 
-void RunRowSearches(RowSearches& r, int i) {
-  SettleRowSearches(r);
-  for (int k = 0; k < r.count; ++k) {
+// The entries of the rolling lanes: the path meets the still ball after the distance
+// s = d - sqrt(e); touching already (s <= 0) is a contact now, else the time to roll s
+// (RollDistanceToTime) unless the ball stops first.
+void RunRollLanes(PairSearches& r) {
+  const int n = r.rolls;
+  const double decel = rollingDecel;
+#if defined(__SSE2__)
+  // Two lanes at a time, as the quartic lanes, into the spare entries of rollEntry.
+  if (n & 1) {
+    r.rollAlong[n] = r.rollAlong[n - 1];
+    r.rollGap[n] = r.rollGap[n - 1];
+    r.rollSpeed[n] = r.rollSpeed[n - 1];
+  }
+  const __m128d zero = _mm_setzero_pd(), twoDecel = _mm_set1_pd(2 * decel), decels = _mm_set1_pd(decel);
+  const __m128d noContact = _mm_set1_pd(NO_CONTACT_TIME), clock = _mm_set1_pd(simClock);
+  for (int k = 0; k < n; k += 2) {
+    const __m128d s = _mm_sub_pd(_mm_loadu_pd(&r.rollAlong[k]), _mm_sqrt_pd(_mm_loadu_pd(&r.rollGap[k])));
+    const __m128d V = _mm_loadu_pd(&r.rollSpeed[k]);
+    const __m128d q = _mm_sub_pd(_mm_mul_pd(V, V), _mm_mul_pd(twoDecel, s));
+    const __m128d u = _mm_sub_pd(V, _mm_sqrt_pd(_mm_and_pd(q, _mm_cmpgt_pd(q, zero))));
+    const __m128d t = _mm_div_pd(u, decels);
+    // Reached: V not at most 0, q not below 0 and u not below 0.
+    const __m128d missed = _mm_or_pd(_mm_cmple_pd(V, zero), _mm_or_pd(_mm_cmplt_pd(q, zero), _mm_cmplt_pd(u, zero)));
+    const __m128d noTime = _mm_or_pd(missed, _mm_cmpeq_pd(t, noContact));
+    __m128d entry = _mm_or_pd(_mm_and_pd(noTime, noContact), _mm_andnot_pd(noTime, _mm_add_pd(clock, t)));
+    const __m128d touching = _mm_cmple_pd(s, zero);
+    entry = _mm_or_pd(_mm_and_pd(touching, clock), _mm_andnot_pd(touching, entry));
+    _mm_storeu_pd(&r.rollEntry[k], entry);
+  }
+#else
+  for (int k = 0; k < n; ++k) {
+    const double s = r.rollAlong[k] - std::sqrt(r.rollGap[k]);
+    const double V = r.rollSpeed[k];
+    const double q = V * V - 2 * decel * s;
+    const double u = V - std::sqrt(q > 0.0 ? q : 0.0);
+    const double t = u / decel;
+    const bool reached = !(V <= 0.0) && !(q < 0.0) && !(u < 0.0);
+    double entry = reached ? (t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simClock + t) : NO_CONTACT_TIME;
+    if (s <= 0.0) entry = simClock;
+    r.rollEntry[k] = entry;
+  }
+#endif
+  for (int k = 0; k < n; ++k) SetPairEntry(r.rollRow[k], r.rollColumn[k], r.rollEntry[k]);
+  r.rolls = 0;
+}
+
+void RunQuarticLanes(PairSearches& r) {
+  SettleQuarticLanes(r);
+  for (int k = 0; k < r.quartics; ++k) {
     double entry = NO_CONTACT_TIME;
     if (!r.settled[k]) {
       contactQuartic[0] = r.a[k];
@@ -155,23 +257,32 @@ void RunRowSearches(RowSearches& r, int i) {
       contactLimit = r.limit[k];
       entry = StoreContact(PairContactTime());
     }
-    SetPairEntry(i, r.column[k], entry);
+    SetPairEntry(r.quarticRow[k], r.quarticColumn[k], entry);
   }
+  r.quartics = 0;
 }
 
-// Computes the entries of row i that wait: against every still ball, and against every moving
-// ball of a higher index. A rolling ball's entries against still balls are closed forms; every
-// other entry takes the contact search of its pair quartic, limited by
+// Sets the entries gathered since the last call, and moves the table's stamp on when any row
+// was filled.
+void RunPairSearches(bool filled) {
+  RunRollLanes(pairSearches);
+  RunQuarticLanes(pairSearches);
+  if (filled) RestampPairTable();
+}
+
+// Gathers the entries of row i that wait: against every still ball, and against every moving
+// ball of a higher index; false when none waits. A rolling ball's entries against still balls
+// are closed forms; every other entry takes the contact search of its pair quartic, limited by
 // the ball's own next event, or the earlier of the two balls' for a moving pair.
 //
 // Two rolling balls that separate at first can still close in later as they slow down along
 // different lines; the search from the start alone would miss that contact and let them pass
 // through each other, so every moving pair takes the full search.
-void FillRow(const BallState* state, int i, bool rolling, const StepPhases& masks) {
+bool GatherRow(const BallState* state, int i, bool rolling, const StepPhases& masks) {
   const BallState* step = &stateQueue[stateRecordIndex];
   BallMask waiting = pairPendingColumns[i] & (masks.still | (masks.moving & BallsAbove(i))) & ~(BallMask{1} << i);
-  if (waiting == 0) return;
-  RowSearches searches;
+  if (waiting == 0) return false;
+  PairSearches& searches = pairSearches;
   const double ownLimit = ballPredictions[i].time - simClock;
   const PairKinematics& k = pairKinematics[i];
   for (; waiting != 0; waiting &= waiting - 1) {
@@ -185,27 +296,27 @@ void FillRow(const BallState* state, int i, bool rolling, const StepPhases& mask
           SetPairEntry(i, j, NO_CONTACT_TIME);
           continue;
         }
-        const double s = d - std::sqrt(e);
-        if (s <= 0.0) {
-          SetPairEntry(i, j, simClock);
-          continue;
-        }
-        SetPairEntry(i, j, StoreContact(RollDistanceToTime(s, state->speed)));
+        searches.AddRoll(i, j, d, e, state->speed);
       } else {
-        searches.Add(j, state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az,
-                     ownLimit);
+        searches.AddQuartic(i, j, state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax,
+                            k.az, ownLimit);
       }
     } else {
       const double tj = ballPredictions[j].time;
       const double limit = (ballPredictions[i].time < tj ? ballPredictions[i].time : tj) - simClock;
       const PairKinematics& o = pairKinematics[j];
-      searches.Add(j, step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], k.vx - o.vx, k.vz - o.vz,
-                   k.ax - o.ax, k.az - o.az, limit);
+      searches.AddQuartic(i, j, step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], k.vx - o.vx,
+                          k.vz - o.vz, k.ax - o.ax, k.az - o.az, limit);
     }
   }
-  RunRowSearches(searches, i);
-  RestampPairTable();
+  return true;
 }
+
+void FillRow(const BallState* state, int i, bool rolling, const StepPhases& masks) {
+  RunPairSearches(GatherRow(state, i, rolling, masks));
+}
+
+
 }  // namespace
 
 namespace {
@@ -250,10 +361,12 @@ void PredictPairEventsOf(const StepPhases& masks) {
   ComputePairKinematicsOf(masks.moving);
   const BallState* step = &stateQueue[stateRecordIndex];
   CheckPairTable();
+  bool filled = false;
   for (BallMask rows = masks.moving; rows != 0; rows &= rows - 1) {
     const int i = std::countr_zero(rows);
     predictBall = i;
-    FillRow(&step[i], i, step[i].phase == PHASE_ROLLING, masks);
+    filled |= GatherRow(&step[i], i, step[i].phase == PHASE_ROLLING, masks);
   }
+  RunPairSearches(filled);
   predictBall = BALL_SLOTS - 1;  // as a pass over every ball leaves it
 }
