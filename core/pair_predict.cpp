@@ -145,12 +145,12 @@ struct PairSearches {
 };
 PairSearches pairSearches;  // game thread only, as the pair table
 
-// Marks the quartic lanes whose search is sure to find no contact by its first step, worked
-// out as PairContactTime works it: the pair does not close at the start, so the search from the
-// start gives up at once and the one from the later inflection point decides; that one gives
-// up when F has no such point, or when the point lies at or beyond the limit with F above the
-// tolerance there (its first Newton step, never negative, moves on past the limit). Every
-// other lane is left to the full search.
+// Marks the quartic lanes whose search is sure to find no contact, worked out as
+// PairContactTime works it: when the pair does not close at the start (and does not overlap),
+// or when it closes but the first step from the start already reaches the limit, the search
+// from the later inflection point decides; that one gives up when F has no such point, or when
+// the point lies at or beyond the limit with F above the tolerance there (its first Newton
+// step, never negative, moves on past the limit). Every other lane is left to the full search.
 void SettleQuarticLanes(PairSearches& r) {
   const int n = r.quartics;
 #if defined(__SSE2__)
@@ -168,7 +168,7 @@ void SettleQuarticLanes(PairSearches& r) {
   const __m128d tolerance = _mm_set1_pd(1e-9);
   for (int k = 0; k < n; k += 2) {
     const __m128d A = _mm_loadu_pd(&r.a[k]), B = _mm_loadu_pd(&r.b[k]), C = _mm_loadu_pd(&r.c[k]);
-    const __m128d D = _mm_loadu_pd(&r.d[k]), E = _mm_loadu_pd(&r.e[k]);
+    const __m128d D = _mm_loadu_pd(&r.d[k]), E = _mm_loadu_pd(&r.e[k]), L = _mm_loadu_pd(&r.limit[k]);
     const __m128d A4 = _mm_mul_pd(four, A);
     const __m128d w = _mm_sub_pd(_mm_mul_pd(B, B), _mm_mul_pd(_mm_mul_pd(A4, twoThirds), C));
     const __m128d root = _mm_sqrt_pd(_mm_and_pd(w, _mm_cmpge_pd(w, zero)));
@@ -177,9 +177,14 @@ void SettleQuarticLanes(PairSearches& r) {
     f = _mm_add_pd(_mm_mul_pd(f, t), C);
     f = _mm_add_pd(_mm_mul_pd(f, t), D);
     f = _mm_add_pd(_mm_mul_pd(f, t), E);
-    const __m128d fromInflection = _mm_andnot_pd(_mm_cmplt_pd(E, zero), _mm_cmpge_pd(D, zero));
+    // The search from the start hands over to the one from the inflection point at once when
+    // the pair does not close (and does not overlap), or when its first step reaches the limit.
+    const __m128d opening = _mm_andnot_pd(_mm_cmplt_pd(E, zero), _mm_cmpge_pd(D, zero));
+    const __m128d firstStep = _mm_div_pd(_mm_and_pd(E, _mm_cmpgt_pd(E, zero)), _mm_sub_pd(zero, D));
+    const __m128d closingPastLimit = _mm_and_pd(_mm_cmplt_pd(D, zero), _mm_cmpge_pd(firstStep, L));
+    const __m128d fromInflection = _mm_or_pd(opening, closingPastLimit);
     const __m128d noInflection = _mm_or_pd(_mm_cmpeq_pd(A4, zero), _mm_cmplt_pd(w, zero));
-    const __m128d passesLimit = _mm_and_pd(_mm_cmpge_pd(t, _mm_loadu_pd(&r.limit[k])), _mm_cmpgt_pd(f, tolerance));
+    const __m128d passesLimit = _mm_and_pd(_mm_cmpge_pd(t, L), _mm_cmpgt_pd(f, tolerance));
     const int settled = _mm_movemask_pd(_mm_and_pd(fromInflection, _mm_or_pd(noInflection, passesLimit)));
     r.settled[k] = (settled & 1) != 0;
     r.settled[k + 1] = (settled & 2) != 0;
@@ -189,8 +194,11 @@ void SettleQuarticLanes(PairSearches& r) {
     const double A4 = 4 * r.a[k], B = r.b[k], C = r.c[k];
     const double w = B * B - A4 * (2.0 / 3.0) * C;
     const double t = (std::sqrt(w >= 0.0 ? w : 0.0) - B) / A4;
-    const double f = (((r.a[k] * t + B) * t + C) * t + r.d[k]) * t + r.e[k];
-    const bool fromInflection = r.d[k] >= 0.0 && !(r.e[k] < 0.0);
+    const double f = (((r.a[k] * t + B) * t + C) * t + D) * t + E;
+    const double D = r.d[k], E = r.e[k];
+    const bool opening = D >= 0.0 && !(E < 0.0);
+    const bool closingPastLimit = D < 0.0 && (E > 0.0 ? E : 0.0) / -D >= r.limit[k];
+    const bool fromInflection = opening || closingPastLimit;
     const bool noInflection = A4 == 0.0 || w < 0.0;
     const bool passesLimit = t >= r.limit[k] && f > 1e-9;
     r.settled[k] = fromInflection & (noInflection | passesLimit);
