@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/game_type.h"
 #include "players/player_database.h"
 #include "players/tournament.h"
 #include "players/tournament_dialogs.h"
@@ -14,10 +15,20 @@ struct MatchLengthRow {
   int lengths[4];  // World, Regional, City, Local
 };
 constexpr MatchLengthRow kMatchLengths[] = {
-    {1, {100, 50, 25, 15}}, {2, {7, 5, 2, 1}},  {3, {11, 7, 5, 1}}, {4, {7, 4, 2, 1}},
-    {5, {9, 7, 3, 1}},      {6, {11, 7, 5, 1}}, {7, {11, 7, 5, 1}}, {9, {5, 3, 2, 1}},
-    {10, {7, 5, 2, 1}},     {11, {8, 5, 3, 1}}, {13, {5, 3, 2, 1}}, {14, {6, 4, 2, 1}},
-    {15, {6, 4, 2, 1}},     {16, {4, 3, 2, 1}},
+    {GAME_STRAIGHT_POOL, {100, 50, 25, 15}},
+    {GAME_EIGHT_BALL, {7, 5, 2, 1}},
+    {GAME_NINE_BALL, {11, 7, 5, 1}},
+    {GAME_ROTATION, {7, 4, 2, 1}},
+    {GAME_TEN_BALL, {9, 7, 3, 1}},
+    {GAME_SIX_BALL, {11, 7, 5, 1}},
+    {GAME_THREE_BALL, {11, 7, 5, 1}},
+    {GAME_BANK_POOL, {5, 3, 2, 1}},
+    {GAME_FIFTEEN_BALL, {7, 5, 2, 1}},
+    {GAME_BASIC_POCKET, {8, 5, 3, 1}},
+    {GAME_HONOLULU, {5, 3, 2, 1}},
+    {GAME_BOWLLIARDS, {6, 4, 2, 1}},
+    {GAME_CRIBBAGE, {6, 4, 2, 1}},
+    {GAME_SNOOKER, {4, 3, 2, 1}},
 };
 
 constexpr int TABLE_SETUP_AMATEUR = 0, TABLE_SETUP_PRO = 1, TABLE_SETUP_CHAMPIONSHIP = 2;

@@ -43,20 +43,28 @@ void InitTournament() {
 
 namespace {
 
-constexpr int DEFAULT_GAME_ROW = 5;  // 9-ball
+constexpr int DEFAULT_GAME_ROW = 5;  // the 9-ball row
 
 }  // namespace
 
 const TournamentGameRow tournamentGameRows[TOURNAMENT_GAME_ROWS] = {
-    {1, 0, "Straight Pool", nullptr},  {2, 0, "8-Ball", "BCA"},
-    {2, 1, "8-Ball", "Bar"},           {2, 2, "8-Ball", "Pub"},
-    {2, 3, "8-Ball", "APA"},           {3, 0, "9-Ball", nullptr},
-    {4, 0, "Rotation", nullptr},       {5, 0, "10-Ball", nullptr},
-    {6, 0, "6-Ball", nullptr},         {7, 0, "3-Ball", nullptr},
-    {9, 0, "Bank Pool", nullptr},      {10, 0, "Fifteen Ball", nullptr},
-    {11, 0, "Basic Pocket Billiards", nullptr}, {13, 0, "Honolulu", nullptr},
-    {14, 0, "Bowlliards", nullptr},    {15, 0, "Cribbage", nullptr},
-    {16, 0, "Snooker", nullptr},
+    {GAME_STRAIGHT_POOL, RULES_BCA, "Straight Pool", nullptr},
+    {GAME_EIGHT_BALL, RULES_BCA, "8-Ball", "BCA"},
+    {GAME_EIGHT_BALL, RULES_BAR, "8-Ball", "Bar"},
+    {GAME_EIGHT_BALL, RULES_PUB, "8-Ball", "Pub"},
+    {GAME_EIGHT_BALL, RULES_APA, "8-Ball", "APA"},
+    {GAME_NINE_BALL, RULES_BCA, "9-Ball", nullptr},
+    {GAME_ROTATION, RULES_BCA, "Rotation", nullptr},
+    {GAME_TEN_BALL, RULES_BCA, "10-Ball", nullptr},
+    {GAME_SIX_BALL, RULES_BCA, "6-Ball", nullptr},
+    {GAME_THREE_BALL, RULES_BCA, "3-Ball", nullptr},
+    {GAME_BANK_POOL, RULES_BCA, "Bank Pool", nullptr},
+    {GAME_FIFTEEN_BALL, RULES_BCA, "Fifteen Ball", nullptr},
+    {GAME_BASIC_POCKET, RULES_BCA, "Basic Pocket Billiards", nullptr},
+    {GAME_HONOLULU, RULES_BCA, "Honolulu", nullptr},
+    {GAME_BOWLLIARDS, RULES_BCA, "Bowlliards", nullptr},
+    {GAME_CRIBBAGE, RULES_BCA, "Cribbage", nullptr},
+    {GAME_SNOOKER, RULES_BCA, "Snooker", nullptr},
 };
 
 void SelectTournamentGameRow() {

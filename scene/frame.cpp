@@ -100,7 +100,7 @@ void DrawSpotMarks() {
   };
   if (gameType == GAME_SNOOKER) {
     for (int i = 1; i <= 6; ++i) spot(rackLayouts[GAME_SNOOKER].pos[i][0], rackLayouts[GAME_SNOOKER].pos[i][1]);
-  } else if (gameType == GAME_THREE_CUSHION || gameType == GAME_ONE_CUSHION) {
+  } else if (IsCaromGame(gameType)) {
     for (int i = 0; i <= 2; ++i) spot(rackLayouts[GAME_THREE_CUSHION].pos[i][0], rackLayouts[GAME_THREE_CUSHION].pos[i][1]);
     spot(-8.0 / tableGeometry.ballRadiusInches, -tableGeometry.tableHalfLength / 2);
     spot(0.0, 0.0);
@@ -113,7 +113,7 @@ void DrawTableLines() {
   SetOverlayOrigin(origin);
   const double (*p)[3] = cameraMarkingPoints;
   const int count = markingPointCount;
-  const bool carom = gameType == GAME_THREE_CUSHION || gameType == GAME_ONE_CUSHION;
+  const bool carom = IsCaromGame(gameType);
   const bool pub = gameType == GAME_EIGHT_BALL && eightBallRules == kPubRules;
   auto line = [&](int a, int b) {
     if (b < count) Overlay(p, a, b, kLineColour);

@@ -445,7 +445,7 @@ int MainWndCommand(int id, long lParam) {
     case IDM_ABOUT: AskProcDialog(DIALOG_ABOUT, AboutDlgProc); break;
     case IDM_KIBITZ: Post(GM_KIBITZ_SHOT); break;
     case IDM_SPOT_POCKET_BALLS:
-      if (s.gameType == GAME_THREE_CUSHION || s.gameType == GAME_ONE_CUSHION) return 0;  // stays in menu mode
+      if (IsCaromGame(s.gameType)) return 0;  // stays in menu mode
       AskProcDialog(s.gameType == GAME_SNOOKER ? DIALOG_SPOT_POCKET_SNOOKER : DIALOG_SPOT_POCKET,
                     SpotPocketBallsDlgProc);
       break;

@@ -382,7 +382,7 @@ int CanSpotLowestBall(const MenuState& s) {
 int CanShowDrawSheet(const MenuState& s) { return s.tournament != 0; }
 
 int CanSpotPocketBalls(const MenuState& s) {
-  return s.playMode == PLAY_TRICK_SHOTS && s.gameType != GAME_THREE_CUSHION && s.gameType != GAME_ONE_CUSHION;
+  return s.playMode == PLAY_TRICK_SHOTS && !IsCaromGame(s.gameType);
 }
 
 int CanDesignateBallOn(const MenuState& s) {

@@ -99,8 +99,7 @@ int PlayModeAllowsGame(int mode, int type, int remoteSideToPlay) {
   if (type < GAME_STRAIGHT_POOL || type > LAST_GAME_TYPE) return 0;
   switch (mode) {
     case PLAY_COMPUTER:
-      return type != GAME_ONE_POCKET && type != GAME_COWBOY && type != GAME_THREE_CUSHION &&
-             type != GAME_ONE_CUSHION;
+      return type != GAME_ONE_POCKET && type != GAME_COWBOY && !IsCaromGame(type);
     case PLAY_REMOTE:
       return !(remoteSideToPlay && type <= LAST_BUTTON_GAME);
     case PLAY_SHARK_SKINS:
