@@ -1,10 +1,8 @@
 // The About box: the product name, version and build lines of the program's version resource.
-#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <string>

@@ -1,6 +1,5 @@
 // "CD Audio": play, stop, next, eject, pause and previous buttons over the CD music, enabled by
 // the music's play state after opening and after every command.
-#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,6 @@
 // The "Game Setup" dialog: who plays, which game on which table, the goals, the table
 // properties and the shot clock of the next game. It works on pendingSetup and a copy of the
 // table properties; nothing live changes while it is open.
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>

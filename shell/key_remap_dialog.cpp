@@ -1,7 +1,6 @@
 // The key remapper: "Remappable functions" lists the actions with their keys, "Modify Key Map"
 // captures a new key for one of them (keys arrive from the game thread while the capture box
 // has the focus), and "KeyMap Error" refuses a key bound twice.
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QEvent>

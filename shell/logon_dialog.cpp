@@ -1,6 +1,5 @@
 // The logon dialogs: "Baizeworks Logon" for either seat, "New User Entry", "User Already Exists"
 // and "Delete User".
-#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,5 @@
 // "Spot/Pocket Balls": one check box per ball, on while the ball is on the table. OK hands the
 // flags to the game thread, which takes the unchecked balls off and spots the checked absent ones.
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>

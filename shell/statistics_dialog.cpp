@@ -1,7 +1,6 @@
 // "Select Player" and its "User Information" tab dialog: one page per game type with the
 // counters and averages of the chosen player's record. Both only read the records; a page
 // shows the values of the moment it is made, from a copy taken under the database lock.
-#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>

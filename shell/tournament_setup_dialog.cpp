@@ -1,7 +1,6 @@
 // The "Tournament Setup" dialog: the game, the size, strength and type of the tournament, the
 // match length, handicaps, the table and the shot clock. The settings change as the controls
 // do; Cancel puts back what was in force when the dialog opened.
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>

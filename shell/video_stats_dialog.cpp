@@ -1,10 +1,8 @@
 // "Video Statistics": the display mode, resolution, buffering, frame rate, colour depth and 3D
 // hardware, filled once when the dialog opens.
-#include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <string>
