@@ -450,94 +450,6 @@ double masksBuiltFor[23][2];
 
 bool PositionsUnmoved() { return std::memcmp(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor) == 0; }
 
-// A carom's contact point on the glanced ball for a pocket, and that point's pocket window with
-// its clearance, depend only on the balls' positions, and each comes back for every first ball
-// of the carom search: they are kept while the balls stand (only during a search, like the
-// masks). The point is the one GlancePoint gives, by the same operations.
-constexpr int CAROM_SIDES = 2;  // a ball is glanced on either side
-struct CaromSide {
-  bool pointKnown, windowKnown;
-  double point[2];
-  int blocked;
-  double edgeA[2], edgeB[2];
-};
-struct CaromGlance {
-  uint32_t stamp;  // valid when equal to caromStamp
-  double toBall[2], perp[2];
-  CaromSide side[CAROM_SIDES];
-};
-// Every ball but the cue ball (never an obstacle) and the scratch slot.
-constexpr int CAROM_KEY_BALLS = SCRATCH_BALL - FIRST_OBJECT_BALL;
-CaromGlance caromGlances[23][POCKET_COUNT];
-uint32_t caromStamp = 0;
-bool caromGlancesLiveF = false;
-double caromGlancesFor[CAROM_KEY_BALLS][2];
-
-void RefreshCaromGlances() {
-  const double(*key)[2] = aiBallPositions + FIRST_OBJECT_BALL;
-  if (caromGlancesLiveF && std::memcmp(caromGlancesFor, key, sizeof caromGlancesFor) == 0) return;
-  std::memcpy(caromGlancesFor, key, sizeof caromGlancesFor);
-  caromGlancesLiveF = true;
-  if (++caromStamp == 0) {
-    std::memset(caromGlances, 0, sizeof caromGlances);
-    caromStamp = 1;
-  }
-}
-
-// The contact point on ball g, from pocket k, on the side facing away from `side`; the side's
-// slot in *slot (-1 outside a search).
-void CaromGlancePoint(int g, int k, const double* side, double* out, int* slot) {
-  *slot = -1;
-  if (!keepMasksF) {
-    GlancePoint(pocketCentres[k], aiBallPositions[g], side, out);
-    return;
-  }
-  CaromGlance& c = caromGlances[g][k];
-  if (c.stamp != caromStamp) {
-    c.stamp = caromStamp;
-    Sub(aiBallPositions[g], pocketCentres[k], c.toBall);
-    double e[2];
-    Copy(c.toBall, e);
-    Unit(e);
-    c.perp[0] = e[1];
-    c.perp[1] = -e[0];
-    for (CaromSide& s : c.side) s.pointKnown = s.windowKnown = false;
-  }
-  const bool first = Dot(c.perp, side) > 0;
-  CaromSide& s = c.side[first ? 0 : 1];
-  if (!s.pointKnown) {
-    double T[2];
-    if (first) {
-      FirstTangent(c.toBall, T);
-    } else {
-      SecondTangent(c.toBall, T);
-    }
-    const double t = Root(Dot(c.toBall, c.toBall) - 4);
-    s.point[0] = pocketCentres[k][0] + t * T[0];
-    s.point[1] = pocketCentres[k][1] + t * T[1];
-    s.pointKnown = true;
-  }
-  Copy(s.point, out);
-  *slot = first ? 0 : 1;
-}
-
-// The contact point's window to pocket k (the point in the scratch slot); 1 when none is clear.
-int CaromPocketWindow(int g, int k, int slot, double* edgeA, double* edgeB) {
-  int rail = PLAN_RAIL_NONE;
-  if (slot < 0)
-    return PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
-           PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
-  CaromSide& s = caromGlances[g][k].side[slot];
-  if (!s.windowKnown) {
-    s.blocked = PocketWindowFromBall(SCRATCH_BALL, k, s.edgeA, s.edgeB, &rail) != 0 ||
-                PocketWindowClear(SCRATCH_BALL, rail, s.edgeA, s.edgeB) != 0;
-    s.windowKnown = true;
-  }
-  Copy(s.edgeA, edgeA);
-  Copy(s.edgeB, edgeB);
-  return s.blocked;
-}
-
 // While a search runs, each ball's windows are also kept with the positions they were built
 // from, and a build after some balls moved works out again only the windows a moved ball may
 // reach. A moved ball is passed over for a kept window when, in its old place and in its new
@@ -682,6 +594,114 @@ void MasksFromKeptWindows() {
       Copy(w.endA, ballPocketWindows[b][k][1]);
     }
   }
+}
+
+// A carom's contact point on the glanced ball for a pocket, and that point's pocket window with
+// its clearance, come back for every first ball of the carom search: they are kept during a
+// search, like the masks. The point depends only on the glanced ball's place and is the one
+// GlancePoint gives, by the same operations; it is kept while that ball stands. The window is
+// kept with the positions it was last found right for, and after other balls moved it stands
+// when each moved ball passes over it as for the masks' kept windows.
+constexpr int CAROM_SIDES = 2;  // a ball is glanced on either side
+constexpr uint32_t CAROM_SNAPSHOTS = 64;  // positions remembered for the kept windows
+struct CaromSide {
+  bool pointKnown, windowKnown;
+  uint32_t windowStamp;  // the snapshot the window is known right for
+  double point[2];
+  KeptWindow window;
+};
+struct CaromGlance {
+  uint32_t epoch;   // made in this run of kept glances
+  double at[2];     // the glanced ball's place
+  double toBall[2], perp[2];
+  CaromSide side[CAROM_SIDES];
+};
+CaromGlance caromGlances[23][POCKET_COUNT];
+uint32_t caromEpoch = 0;
+uint32_t caromStamp = 0;
+bool caromGlancesLiveF = false;
+double caromSnapshots[CAROM_SNAPSHOTS][23][2];
+
+// Every ball but the cue ball (never an obstacle) and the scratch slot.
+bool SameObjectBalls(const double (*a)[2], const double (*b)[2]) {
+  return std::memcmp(a + FIRST_OBJECT_BALL, b + FIRST_OBJECT_BALL,
+                     sizeof(a[0]) * (SCRATCH_BALL - FIRST_OBJECT_BALL)) == 0;
+}
+
+void RefreshCaromGlances() {
+  if (caromGlancesLiveF && SameObjectBalls(caromSnapshots[caromStamp % CAROM_SNAPSHOTS], aiBallPositions)) return;
+  if (!caromGlancesLiveF && ++caromEpoch == 0) {
+    std::memset(caromGlances, 0, sizeof caromGlances);
+    caromEpoch = 1;
+  }
+  caromGlancesLiveF = true;
+  ++caromStamp;
+  std::memcpy(caromSnapshots[caromStamp % CAROM_SNAPSHOTS], aiBallPositions, sizeof caromSnapshots[0]);
+}
+
+// The contact point on ball g, from pocket k, on the side facing away from `side`; the side's
+// slot in *slot (-1 outside a search).
+void CaromGlancePoint(int g, int k, const double* side, double* out, int* slot) {
+  *slot = -1;
+  if (!keepMasksF) {
+    GlancePoint(pocketCentres[k], aiBallPositions[g], side, out);
+    return;
+  }
+  CaromGlance& c = caromGlances[g][k];
+  if (c.epoch != caromEpoch || c.at[0] != aiBallPositions[g][0] || c.at[1] != aiBallPositions[g][1]) {
+    c.epoch = caromEpoch;
+    Copy(aiBallPositions[g], c.at);
+    Sub(aiBallPositions[g], pocketCentres[k], c.toBall);
+    double e[2];
+    Copy(c.toBall, e);
+    Unit(e);
+    c.perp[0] = e[1];
+    c.perp[1] = -e[0];
+    for (CaromSide& s : c.side) s.pointKnown = s.windowKnown = false;
+  }
+  const bool first = Dot(c.perp, side) > 0;
+  CaromSide& s = c.side[first ? 0 : 1];
+  if (!s.pointKnown) {
+    double T[2];
+    if (first) {
+      FirstTangent(c.toBall, T);
+    } else {
+      SecondTangent(c.toBall, T);
+    }
+    const double t = Root(Dot(c.toBall, c.toBall) - 4);
+    s.point[0] = pocketCentres[k][0] + t * T[0];
+    s.point[1] = pocketCentres[k][1] + t * T[1];
+    s.pointKnown = true;
+  }
+  Copy(s.point, out);
+  *slot = first ? 0 : 1;
+}
+
+// Does a window kept since snapshot `stamp` stand for the present positions?
+bool CaromWindowStands(const KeptWindow& w, uint32_t stamp) {
+  if (caromStamp - stamp >= CAROM_SNAPSHOTS) return false;
+  const double(*then)[2] = caromSnapshots[stamp % CAROM_SNAPSHOTS];
+  int moved[SCRATCH_BALL];
+  int movedCount = 0;
+  for (int b = FIRST_OBJECT_BALL; b < SCRATCH_BALL; ++b)
+    if (then[b][0] != aiBallPositions[b][0] || then[b][1] != aiBallPositions[b][1]) moved[movedCount++] = b;
+  return KeptWindowStands(SCRATCH_BALL, w, then, moved, movedCount);
+}
+
+// The contact point's window to pocket k (the point in the scratch slot); 1 when none is clear.
+int CaromPocketWindow(int g, int k, int slot, double* edgeA, double* edgeB) {
+  int rail = PLAN_RAIL_NONE;
+  if (slot < 0)
+    return PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
+           PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
+  CaromSide& s = caromGlances[g][k].side[slot];
+  if (!s.windowKnown || (s.windowStamp != caromStamp && !CaromWindowStands(s.window, s.windowStamp)))
+    WorkOutWindow(SCRATCH_BALL, k, s.window);
+  s.windowKnown = true;
+  s.windowStamp = caromStamp;
+  Copy(s.window.endA, edgeA);
+  Copy(s.window.endB, edgeB);
+  return s.window.fate != KEPT_OPEN;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "geometry_fixture.h"
 
@@ -484,5 +486,118 @@ TEST_F(PlanningTest, KeptPocketMasksAlwaysMatchAFreshBuild) {
   ForgetPocketMasks();
   BuildPocketMasks();
   ExpectSameMasks(CurrentMasks(), atStart, "after a restore");
+  KeepPocketMasksWhileUnmoved(false);
+}
+
+namespace {
+
+// A busy table: a loose rack, balls along each cushion (their windows run along the rail and
+// are cleared against mirror images too) and a few in the open.
+void BusyTable() {
+  ClearPlanningBalls();
+  const double W = PlanW(), L = PlanL();
+  PlaceBall(0, 0.0, -L / 2);
+  int b = 1;
+  for (int row = 0; row < 4; ++row)
+    for (int i = 0; i <= row; ++i) PlaceBall(b++, (i - row / 2.0) * 2.1, L / 2 + row * 1.9);
+  PlaceBall(b++, -W + 1.2, 5.0);
+  PlaceBall(b++, W - 1.1, -12.0);
+  PlaceBall(b++, 6.0, -L + 1.3);
+  PlaceBall(b++, -9.0, L - 1.05);
+  PlaceBall(b++, -4.0, -8.0);
+}
+
+struct MoveLcg {
+  uint32_t s;
+  double Next() {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<double>(s >> 8) / 16777216.0;
+  }
+};
+
+// The next table of the walk: a few balls nudged, thrown elsewhere, pocketed or put back, and
+// now and then the first table again.
+void NextTable(MoveLcg& rng, int round, const double (*first)[2]) {
+  if (round % 7 == 6) {
+    std::memcpy(aiBallPositions, first, sizeof(double) * 2 * 23);
+    aiBallPositions[0][0] += 1.0;  // only the cue ball elsewhere
+    return;
+  }
+  const double W = PlanW(), L = PlanL();
+  const int moves = 1 + static_cast<int>(rng.Next() * 5);
+  for (int m = 0; m < moves; ++m) {
+    const int b = static_cast<int>(rng.Next() * 16) % 16;
+    const double kind = rng.Next();
+    if (kind < 0.4 && aiBallPositions[b][0] != PLAN_OFF_TABLE) {
+      aiBallPositions[b][0] += (rng.Next() - 0.5) * 3.0;
+      aiBallPositions[b][1] += (rng.Next() - 0.5) * 3.0;
+    } else if (kind < 0.8 || b == 0) {
+      PlaceBall(b, (rng.Next() * 2 - 1) * (W - 1), (rng.Next() * 2 - 1) * (L - 1));
+    } else if (aiBallPositions[b][0] != PLAN_OFF_TABLE) {
+      PlaceBall(b, PLAN_OFF_TABLE, PLAN_OFF_TABLE);
+    } else {
+      PlaceBall(b, first[b][0], first[b][1]);
+    }
+  }
+}
+
+struct Expected {
+  MaskSet masks;
+  double carom[4];  // window cosines of fixed carom pairs
+  int caromPocket[4];
+};
+
+constexpr int kCaromPairs[4][2] = {{1, 2}, {5, 3}, {11, 12}, {14, 15}};
+
+void CaromsNow(Expected& e) {
+  for (int i = 0; i < 4; ++i) {
+    PotGeometry plan{};
+    e.carom[i] = CaromGeometry(kCaromPairs[i][0], kCaromPairs[i][1], &plan);
+    e.caromPocket[i] = e.carom[i] == NO_WINDOW ? -1 : plan.pocket;
+  }
+}
+
+}  // namespace
+
+// Kept through a long walk of tables in which a few balls move at a time, the masks, the open
+// windows and the carom windows are at every step those worked out from scratch.
+TEST_F(PlanningTest, KeptWindowsFollowEveryMoveOfABusyTable) {
+  constexpr int kRounds = 120;
+  BusyTable();
+  double first[23][2];
+  std::memcpy(first, aiBallPositions, sizeof first);
+  std::vector<Expected> want(kRounds);
+  KeepPocketMasksWhileUnmoved(false);
+  MoveLcg rng{12345u};
+  for (int r = 0; r < kRounds; ++r) {
+    if (r > 0) NextTable(rng, r, first);
+    want[r].masks = FreshMasks();
+    CaromsNow(want[r]);
+  }
+
+  std::memcpy(aiBallPositions, first, sizeof first);
+  rng = MoveLcg{12345u};
+  KeepPocketMasksWhileUnmoved(true);
+  int closedSeen = 0, railSeen = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    if (r > 0) NextTable(rng, r, first);
+    BuildPocketMasks();
+    const std::string what = "table " + std::to_string(r);
+    ExpectSameMasks(CurrentMasks(), want[r].masks, what.c_str());
+    Expected got;
+    CaromsNow(got);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(got.carom[i], want[r].carom[i]) << what << ", carom " << i;
+      EXPECT_EQ(got.caromPocket[i], want[r].caromPocket[i]) << what << ", carom " << i;
+    }
+    for (int b = 1; b < 16; ++b) {
+      if (aiBallPositions[b][0] == PLAN_OFF_TABLE) continue;
+      closedSeen += want[r].masks.mask[b] != 63 && want[r].masks.mask[b] != 0;
+      railSeen += std::fabs(aiBallPositions[b][0]) > PlanW() - 1.5;
+    }
+  }
+  // The walk covered partly closed balls and rail windows.
+  EXPECT_GT(closedSeen, 0);
+  EXPECT_GT(railSeen, 0);
   KeepPocketMasksWhileUnmoved(false);
 }
