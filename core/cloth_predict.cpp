@@ -3,6 +3,9 @@
 
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/physics_presets.h"
 #include "core/table_kind.h"
@@ -158,33 +161,75 @@ void PredictSlidingCushions(const MotionSegment* seg) {
   SlidingLine(c.cushionLinePosZ, seg->pos[2], slideVel[1], slideAccel[1], true, false, seg, EVENT_CUSHION_POS_Z);
 }
 
+// The values of the sliding jaw-segment test that need a square root or a division, for every
+// jaw at once: the velocity and acceleration along the jaw's normal, twice the distance g to
+// its line, w = an g + vn^2, and the candidate times -g / (sqrt(w) - vn), g / (sqrt(w) + vn)
+// and, on the line, -2 vn / an. The jaws do not depend on one another, so their square roots
+// and divisions run side by side, two jaws at a time; the test itself takes them in order.
+struct JawCandidates {
+  double vn[JAW_COUNT], an[JAW_COUNT], g[JAW_COUNT], w[JAW_COUNT], s[JAW_COUNT];
+  double before[JAW_COUNT], after[JAW_COUNT], onLine[JAW_COUNT];
+};
+
+void ComputeJawCandidates(const MotionSegment* seg, JawCandidates* out) {
+  const CushionLines& c = cushionLines;
+  for (int j = 0; j < JAW_COUNT; ++j) {
+    const double* n = c.jawNormals[j];
+    const double* q = c.jawSegmentPoints[j];
+    out->vn[j] = slideVel[0] * n[0] + slideVel[1] * n[2];
+    out->an[j] = slideAccel[0] * n[0] + slideAccel[1] * n[2];
+    out->g[j] = 2 * ((q[0] - seg->pos[0]) * n[0] + (q[2] - seg->pos[2]) * n[2]);
+    out->w[j] = out->an[j] * out->g[j] + out->vn[j] * out->vn[j];
+  }
+#if defined(__SSE2__)
+  static_assert(JAW_COUNT % 2 == 0, "jaws are taken in pairs");
+  const __m128d zero = _mm_setzero_pd(), minusTwo = _mm_set1_pd(-2.0);
+  for (int j = 0; j < JAW_COUNT; j += 2) {
+    const __m128d vn = _mm_loadu_pd(&out->vn[j]), an = _mm_loadu_pd(&out->an[j]), g = _mm_loadu_pd(&out->g[j]);
+    const __m128d w = _mm_loadu_pd(&out->w[j]);
+    const __m128d s = _mm_sqrt_pd(w);  // used only where w is not below 0
+    _mm_storeu_pd(&out->s[j], s);
+    _mm_storeu_pd(&out->before[j], _mm_div_pd(_mm_sub_pd(zero, g), _mm_sub_pd(s, vn)));
+    _mm_storeu_pd(&out->after[j], _mm_div_pd(g, _mm_add_pd(s, vn)));
+    _mm_storeu_pd(&out->onLine[j], _mm_div_pd(_mm_mul_pd(minusTwo, vn), an));
+  }
+#else
+  for (int j = 0; j < JAW_COUNT; ++j) {
+    const double s = std::sqrt(out->w[j]);  // used only where w is not below 0
+    out->s[j] = s;
+    out->before[j] = -out->g[j] / (s - out->vn[j]);
+    out->after[j] = out->g[j] / (s + out->vn[j]);
+    out->onLine[j] = -2 * out->vn[j] / out->an[j];
+  }
+#endif
+}
+
 void PredictSlidingJawSegments(const MotionSegment* seg) {
   const CushionLines& c = cushionLines;
+  JawCandidates jc;
+  ComputeJawCandidates(seg, &jc);
   for (int j = 0; j < JAW_COUNT; ++j) {
     testEventCode = EVENT_JAW_SEGMENT_FIRST + j;
     const double* n = c.jawNormals[j];
     const double* q = c.jawSegmentPoints[j];
-    const double vn = slideVel[0] * n[0] + slideVel[1] * n[2];
-    const double an = slideAccel[0] * n[0] + slideAccel[1] * n[2];
-    const double g = 2 * ((q[0] - seg->pos[0]) * n[0] + (q[2] - seg->pos[2]) * n[2]);
+    const double vn = jc.vn[j], an = jc.an[j], g = jc.g[j];
     double cand[2];
     int count = 0;
     if (std::fabs(g) >= ON_JAW_LINE) {
-      const double w = an * g + vn * vn;
-      if (w < 0.0) continue;
-      const double s = std::sqrt(w);
+      if (jc.w[j] < 0.0) continue;
+      const double s = jc.s[j];
       if (s - vn != 0.0) {
-        const double t = -g / (s - vn);
+        const double t = jc.before[j];
         if (t >= 0.0) cand[count++] = t;
       }
       if (s + vn != 0.0) {
-        const double t = g / (s + vn);
+        const double t = jc.after[j];
         if (t >= 0.0) cand[count++] = t;
       }
     } else {
       cand[count++] = 0.0;
       if (an != 0.0) {
-        const double t = -2 * vn / an;
+        const double t = jc.onLine[j];
         if (t >= 0.0) cand[count++] = t;
       }
     }

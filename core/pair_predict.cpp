@@ -171,7 +171,7 @@ void SettleQuarticLanes(PairSearches& r) {
     const __m128d D = _mm_loadu_pd(&r.d[k]), E = _mm_loadu_pd(&r.e[k]), L = _mm_loadu_pd(&r.limit[k]);
     const __m128d A4 = _mm_mul_pd(four, A);
     const __m128d w = _mm_sub_pd(_mm_mul_pd(B, B), _mm_mul_pd(_mm_mul_pd(A4, twoThirds), C));
-    const __m128d root = _mm_sqrt_pd(_mm_and_pd(w, _mm_cmpge_pd(w, zero)));
+    const __m128d root = _mm_sqrt_pd(w);  // not a number where w < 0, a lane settled anyway
     const __m128d t = _mm_div_pd(_mm_sub_pd(root, B), A4);
     __m128d f = _mm_add_pd(_mm_mul_pd(A, t), B);
     f = _mm_add_pd(_mm_mul_pd(f, t), C);
@@ -193,7 +193,7 @@ void SettleQuarticLanes(PairSearches& r) {
   for (int k = 0; k < n; ++k) {
     const double A4 = 4 * r.a[k], B = r.b[k], C = r.c[k];
     const double w = B * B - A4 * (2.0 / 3.0) * C;
-    const double t = (std::sqrt(w >= 0.0 ? w : 0.0) - B) / A4;
+    const double t = (std::sqrt(w) - B) / A4;
     const double f = (((r.a[k] * t + B) * t + C) * t + D) * t + E;
     const double D = r.d[k], E = r.e[k];
     const bool opening = D >= 0.0 && !(E < 0.0);
