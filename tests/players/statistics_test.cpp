@@ -217,10 +217,10 @@ TEST_F(StatisticsTest, MiscallRestoresTheShotsCounting) {
 
 TEST_F(StatisticsTest, RatingsIgnoreARecordThatIsNoLongerSeated) {
   PlayerRecord* bob = seats[1].record;
-  int32_t before = seats[0].record->games[2].rating;
+  int32_t before = Block(0, GAME_NINE_BALL).rating;
   DeletePlayer(seats[1].playerId);
   EXPECT_EQ(UpdateRatings(seats[0].record, bob, GAME_NINE_BALL, 1), 0);
-  EXPECT_EQ(seats[0].record->games[2].rating, before);
+  EXPECT_EQ(Block(0, GAME_NINE_BALL).rating, before);
 }
 
 // The window thread adds and deletes players (logon, tournament field) while the game thread

@@ -220,7 +220,7 @@ TEST_F(RemoteExchange, SyncIsStoredOnlyAfterTheShotAndAppliedWithPlayersTranslat
   EXPECT_EQ(matchState.breakingPlayer, 0);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 3);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS + 1], 5);
-  EXPECT_EQ(matchState.outcomeReason, 2);  // the remote side wins
+  EXPECT_EQ(matchState.outcomeReason, REASON_WINS + 1);  // the remote side wins
   EXPECT_EQ(matchState.lowGroupOwner, 1);
   EXPECT_EQ(matchState.creditedBalls[0], 0x0F00);
   EXPECT_EQ(matchState.creditedBalls[1], 0x00F0);

@@ -57,7 +57,7 @@ TEST_F(RemoteMessages, TurnChangeIsTranslatedToThisSide) {
     EXPECT_EQ(matchState.breakingPlayer, c.wantBreaking);
     EXPECT_EQ(matchState.shotOutcome, c.wantOutcome);
     EXPECT_EQ(matchState.shotFlags, c.wantFlags);
-    EXPECT_EQ(matchState.outcomeReason, 0);
+    EXPECT_EQ(matchState.outcomeReason, REASON_NONE);
     EXPECT_EQ(remoteShotSync, c.wantCurrent == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL);
   }
 }
@@ -73,7 +73,7 @@ TEST_F(RemoteMessages, ResignationAndQuitCreditThisSide) {
   EXPECT_EQ(matchState.scoreboard[SCORE_FOULS], 0);
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON], 2);
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
-  EXPECT_EQ(matchState.outcomeReason, 6);
+  EXPECT_EQ(matchState.outcomeReason, REASON_RESIGNS + 1);  // player 1, the peer, resigns
 
   matchState.scoreboard[SCORE_GAMES_WON] = 3;
   matchState.currentPlayer = 1;

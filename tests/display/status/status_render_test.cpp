@@ -110,16 +110,16 @@ TEST_F(StatusRenderTest, EightBallWithALongNameAndAFoul) {
   PlayerRecord first, second;
   InitPlayerRecord(first, primaryPlayerName, 0, 1);
   InitPlayerRecord(second, "Computer Side", 1, 2);
-  first.games[1].rating = 1487;
-  second.games[1].rating = 1210;
+  PlayerStats(&first, GAME_EIGHT_BALL)->rating = 1487;
+  PlayerStats(&second, GAME_EIGHT_BALL)->rating = 1210;
   const PlayerSeat savedSeats[2] = {seats[0], seats[1]};
   seats[0] = {0, 1, &first};
   seats[1] = {0, 2, &second};
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 3;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
   matchState.lowGroupOwner = 1;
-  matchState.shotOutcome = 3;
-  matchState.outcomeReason = 10;
+  matchState.shotOutcome = OUTCOME_FOUL;
+  matchState.outcomeReason = REASON_OWN_BALL_NOT_HIT_FIRST;
   shotClockLimit = 30;
   shotClockRemaining = 12;
   shotClockRunningF = 1;
@@ -151,7 +151,7 @@ TEST_F(StatusRenderTest, NineBallBallOnAndPushOut) {
   balls[2].phase = PHASE_OFF_TABLE;
   Draw("nine_ball_push_out_active");
   matchState.shotFlags = 0;
-  matchState.shotOutcome = 8;
+  matchState.shotOutcome = OUTCOME_PUSH_OUT_PASSED;
   Draw("nine_ball_push_out_passed");
   EXPECT_GT(PixelsNotEqual(GfxRect{int16_t(statusPos.iconX), int16_t(statusPos.iconY[1]), 19, 19},
                            PixelAt(BackBuffer, statusPos.iconX, statusPos.iconY[0] + 9)),
@@ -168,10 +168,10 @@ TEST_F(StatusRenderTest, StraightPoolSafetyAndGameOver) {
   matchState.scoreboard[SCORE_POINTS_GOAL] = 150;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
   matchState.creditedBalls[1] = 23;
-  matchState.shotOutcome = 1;
-  matchState.outcomeReason = 2;
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = REASON_WINS + 1;  // player 1 wins
   Draw("straight_pool_game_over");
-  matchState.shotOutcome = 0;
+  matchState.shotOutcome = OUTCOME_NONE;
   matchState.shotFlags = 0x08;
   Draw("straight_pool_safety");
   EXPECT_GT(WhitePixels(GfxRect{int16_t(statusPos.flagX), int16_t(statusRowHeight), int16_t(statusRowHeight), 150}), 20);
@@ -236,8 +236,8 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
   matchState.scoreboard[SCORE_POINTS] = 64;
   matchState.scoreboard[SCORE_POINTS + 1] = 71;
 
-  matchState.shotOutcome = 1;
-  matchState.outcomeReason = 2;
+  matchState.shotOutcome = OUTCOME_GAME_OVER;
+  matchState.outcomeReason = REASON_WINS + 1;  // player 1 wins
   Draw("snooker_match_over");
   // The outcome banner shows at the right of the upper panel, and only there.
   const std::vector<uint16_t> over = Copy();
@@ -339,7 +339,7 @@ TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
 
   gameType = GAME_NINE_BALL;
   playMode = PLAY_TWO_PLAYERS;
-  matchState.shotOutcome = 3;
+  matchState.shotOutcome = OUTCOME_FOUL;
   Draw("nine_ball_foul_8bit");
   const uint32_t iconPixel = PixelAt(BackBuffer, statusPos.iconX + 9, statusPos.iconY[0] + 9);
   EXPECT_GE(iconPixel, 96u);  // a shade-ramp entry
@@ -384,7 +384,7 @@ TEST_F(StatusRenderTest, MissingPicturesAreSkippedNotDrawn) {
   panelBackground.image.slotId = -1;
   gameType = GAME_EIGHT_BALL;
   playMode = PLAY_TWO_PLAYERS;
-  matchState.shotOutcome = 3;
+  matchState.shotOutcome = OUTCOME_FOUL;
   Draw("no_pictures");
   StatusReloadBitmaps();
   EXPECT_EQ(panelBackground.image.slotId, -1);
