@@ -119,16 +119,8 @@ constexpr int CO_LEVEL_PUSH_OUT = -2;
 // Appends the candidates of *level for the current cue-ball position (planning slot 0) and
 // advances *level (-1 when no level is left). Returns 1 only from the 9-ball family at levels
 // 1 to 6 when the target has a second pocket nearly as open as its best.
+// Each game type's machine is a table of steps (step_table.h).
 int GenerateCandidateShots(int* level);
-
-int StraightPoolLevel(int* level);
-int EightBallLevel(int* level);
-int NineBallLevel(int* level);
-int BankPoolLevel(int* level);
-int FifteenBallLevel(int* level);
-int HonoluluLevel(int* level);
-int CribbageLevel(int* level);
-int SnookerLevel(int* level);
 
 // ---- ranked ball-pocket pairs ---------------------------------------------------------------
 
