@@ -60,9 +60,18 @@ double QdF(const Quartic& q, double t) {
   return ((4 * c[0] * t + 3 * c[1]) * t + 2 * c[2]) * t + c[3];
 }
 
+// The distance of the best time a ball's own rolling tests have reported, while they run from
+// PredictBallEventsOf; null otherwise. RollDistanceToTime never falls as the distance grows
+// (each of its steps is monotone, rollingDecel being positive), so a target no nearer than that
+// one cannot report an earlier time, and its time is not worked out.
+double* rollBestDistance = nullptr;
+
 void ReportRoll(double s, double V) {
+  if (rollBestDistance && s >= *rollBestDistance) return;
   const double t = RollDistanceToTime(s, V);
-  if (t != NO_CONTACT_TIME) RecordBallEvent(t);
+  if (t == NO_CONTACT_TIME || !(t < nextEventTime)) return;
+  RecordBallEvent(t);
+  if (rollBestDistance) *rollBestDistance = s;
 }
 
 // The jaw segment runs from q away from the table; only one coordinate is compared.
@@ -447,16 +456,20 @@ void PredictBallEventsOf(const StepPhases& phases) {
         testEventCode = b;
         RecordBallEvent(seg->rate / spinDecel);
         break;
-      case PHASE_ROLLING:
+      case PHASE_ROLLING: {
+        double bestDistance = HUGE_VAL;
+        if (rollingDecel > 0.0) rollBestDistance = &bestDistance;
         if (tableKind != TABLE_BILLIARDS) {
           PredictRollingPockets(seg);
           PredictRollingJawSegments(seg);
         }
         PredictRollingCushions(seg);
         if (tableKind != TABLE_BILLIARDS) PredictRollingJawPoints(seg);
+        rollBestDistance = nullptr;
         testEventCode = b;
         RecordBallEvent(seg->speed / rollingDecel);
         break;
+      }
       case PHASE_SLIDING:
         slideVel[0] = seg->speed * seg->dir[0];
         slideVel[1] = seg->speed * seg->dir[2];
