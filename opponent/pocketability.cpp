@@ -79,12 +79,17 @@ void Bisector(const double* a, const double* b, double* out) {
   Unit(out);
 }
 
-void Turn(const double* v, double angle, double* out) {
-  double sc[2];
-  SinCos(angle, sc);
+// Turns v by the angle whose sine and cosine are sc.
+void TurnBy(const double* v, const double* sc, double* out) {
   const double x = v[0], z = v[1];
   out[0] = x * sc[1] - z * sc[0];
   out[1] = x * sc[0] + z * sc[1];
+}
+
+void Turn(const double* v, double angle, double* out) {
+  double sc[2];
+  SinCos(angle, sc);
+  TurnBy(v, sc, out);
 }
 
 double HalfAngle(const double* a, const double* b) {
@@ -608,7 +613,9 @@ struct CaromSide {
   bool pointKnown, windowKnown;
   uint32_t windowStamp;  // the snapshot the window is known right for
   double point[2];
+  double toPocket[2];    // unit direction from the point to the pocket
   KeptWindow window;
+  double turns[2][2];    // sine and cosine of minus and plus half the window's angle
 };
 struct CaromGlance {
   uint32_t epoch;   // made in this run of kept glances
@@ -671,6 +678,8 @@ void CaromGlancePoint(int g, int k, const double* side, double* out, int* slot) 
     const double t = Root(Dot(c.toBall, c.toBall) - 4);
     s.point[0] = pocketCentres[k][0] + t * T[0];
     s.point[1] = pocketCentres[k][1] + t * T[1];
+    Sub(pocketCentres[k], s.point, s.toPocket);
+    Unit(s.toPocket);
     s.pointKnown = true;
   }
   Copy(s.point, out);
@@ -695,8 +704,14 @@ int CaromPocketWindow(int g, int k, int slot, double* edgeA, double* edgeB) {
     return PocketWindowFromBall(SCRATCH_BALL, k, edgeA, edgeB, &rail) != 0 ||
            PocketWindowClear(SCRATCH_BALL, rail, edgeA, edgeB) != 0;
   CaromSide& s = caromGlances[g][k].side[slot];
-  if (!s.windowKnown || (s.windowStamp != caromStamp && !CaromWindowStands(s.window, s.windowStamp)))
+  if (!s.windowKnown || (s.windowStamp != caromStamp && !CaromWindowStands(s.window, s.windowStamp))) {
     WorkOutWindow(SCRATCH_BALL, k, s.window);
+    if (s.window.fate == KEPT_OPEN) {
+      const double J = HalfAngle(s.window.endA, s.window.endB);
+      SinCos(-J, s.turns[0]);
+      SinCos(J, s.turns[1]);
+    }
+  }
   s.windowKnown = true;
   s.windowStamp = caromStamp;
   Copy(s.window.endA, edgeA);
@@ -849,23 +864,31 @@ double CaromGeometry(int a, int g, PotGeometry* plan, double worseFrom) {
     if (Dot(cueToA, aToP) < CAROM_MAX_TURN_COSINE) break;
 
     // The glance test is cheap and the pocket window's clearance is not: it goes first (both
-    // only reject).
-    double K[2];
-    Sub(P, aiBallPositions[a], K);
-    Unit(K);
+    // only reject). K, the unit direction from a to the point, is aToP.
+    const double* K = aToP;
+    const CaromSide* kept = slot < 0 ? nullptr : &caromGlances[g][k].side[slot];
     double toPocket[2];
-    Sub(pocketCentres[k], P, toPocket);
-    Unit(toPocket);
+    if (kept) {
+      Copy(kept->toPocket, toPocket);
+    } else {
+      Sub(pocketCentres[k], P, toPocket);
+      Unit(toPocket);
+    }
     const double glance = Dot(K, toPocket);
     double edgeA[2], edgeB[2];
     if (!(glance > 0 && glance < CAROM_MIN_GLANCE_COSINE) || CaromPocketWindow(g, k, slot, edgeA, edgeB) != 0) {
       Empty(SCRATCH_BALL);
       continue;
     }
-    const double J = HalfAngle(edgeA, edgeB);
     double offsets[2][2];
-    Turn(K, -J, offsets[0]);
-    Turn(K, J, offsets[1]);
+    if (kept) {
+      TurnBy(K, kept->turns[0], offsets[0]);
+      TurnBy(K, kept->turns[1], offsets[1]);
+    } else {
+      const double J = HalfAngle(edgeA, edgeB);
+      Turn(K, -J, offsets[0]);
+      Turn(K, J, offsets[1]);
+    }
     double aw[2][2];
     if (OffsetGhostWindow(a, SCRATCH_BALL, offsets, aw[0], aw[1]) != 0 ||
         ClearPathWindow(a, SCRATCH_BALL, aw[0], aw[1]) != 0) {
