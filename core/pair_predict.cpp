@@ -191,11 +191,10 @@ void SettleQuarticLanes(PairSearches& r) {
   }
 #else
   for (int k = 0; k < n; ++k) {
-    const double A4 = 4 * r.a[k], B = r.b[k], C = r.c[k];
+    const double A4 = 4 * r.a[k], B = r.b[k], C = r.c[k], D = r.d[k], E = r.e[k];
     const double w = B * B - A4 * (2.0 / 3.0) * C;
     const double t = (std::sqrt(w) - B) / A4;
     const double f = (((r.a[k] * t + B) * t + C) * t + D) * t + E;
-    const double D = r.d[k], E = r.e[k];
     const bool opening = D >= 0.0 && !(E < 0.0);
     const bool closingPastLimit = D < 0.0 && (E > 0.0 ? E : 0.0) / -D >= r.limit[k];
     const bool fromInflection = opening || closingPastLimit;
