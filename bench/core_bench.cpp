@@ -7,8 +7,18 @@
 // and stops the program when they do not.
 //
 // Figures (speedup of the live loop over the frozen one, best of three runs, each ratio from one
-// run on a shared machine): 16-ball break 1.67x, 22-ball snooker break 1.88x, random strokes
-// 1.63x (before the latest round: 1.64x, 1.82x, 1.59x).
+// run on a shared machine; the loop before and after the latest round run side by side):
+//
+//                          before   after
+//   16-ball break          1.65x    1.87x
+//   22-ball snooker break  1.84x    2.09x
+//   random strokes         1.61x    1.80x
+//
+// (Rounds before that: 1.64x, 1.82x, 1.59x, then 1.67x, 1.88x, 1.63x.) The latest round gathers a
+// step's pair entries over all rows and settles them two pairs at a time without branches, and
+// works out the sliding jaw-segment candidates likewise. Measured no faster and left out: the
+// same gathering one row at a time or with branches, two-lane rolling pocket and jaw-point
+// tests, and a branch-free pass for the balls' own events in the selection.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
