@@ -136,37 +136,42 @@ int Shadow(const double* r, double* A, double* B) {
   return SHADOW_NARROWED;
 }
 
-// Mirror image of a point in a planning rail's contact line (rails 1..4).
-void MirrorInContactLine(int rail, const double* p, double* out) {
+// The mirror in a planning rail's contact line (rails 1..4): the coordinate across the line
+// (axis 0 for x, 1 for z, -1 for no rail) becomes line - coordinate.
+struct ContactMirror {
+  int axis = -1;
+  double line = 0.0;
+};
+
+ContactMirror MirrorOf(int rail) {
   const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
-  Copy(p, out);
   switch (rail) {
-    case PLAN_RAIL_NEG_X:
-      out[0] = 2 * (1 - W) - p[0];
-      break;
-    case PLAN_RAIL_POS_X:
-      out[0] = 2 * (W - 1) - p[0];
-      break;
-    case PLAN_RAIL_NEG_Z:
-      out[1] = 2 * (1 - L) - p[1];
-      break;
-    case PLAN_RAIL_POS_Z:
-      out[1] = 2 * (L - 1) - p[1];
-      break;
-    default:
-      break;
+    case PLAN_RAIL_NEG_X: return {0, 2 * (1 - W)};
+    case PLAN_RAIL_POS_X: return {0, 2 * (W - 1)};
+    case PLAN_RAIL_NEG_Z: return {1, 2 * (1 - L)};
+    case PLAN_RAIL_POS_Z: return {1, 2 * (L - 1)};
+    default: return {};
   }
 }
+
+void Mirror(const ContactMirror& m, const double* p, double* out) {
+  Copy(p, out);
+  if (m.axis >= 0) out[m.axis] = m.line - p[m.axis];
+}
+
+// Mirror image of a point in a planning rail's contact line (rails 1..4).
+void MirrorInContactLine(int rail, const double* p, double* out) { Mirror(MirrorOf(rail), p, out); }
 
 int MirroredClear(int rail, int ball, int target, double* A, double* B) {
   const double mid[2] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2};
   double reachV[2];
   Sub(aiBallPositions[target], aiBallPositions[ball], reachV);
   const double reach = Length(reachV);
+  const ContactMirror mirror = MirrorOf(rail);
   for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL; ++i) {
     if (i == ball || i == target || !OnTable(i)) continue;
     double m[2], r[2];
-    MirrorInContactLine(rail, aiBallPositions[i], m);
+    Mirror(mirror, aiBallPositions[i], m);
     Sub(m, aiBallPositions[ball], r);
     if (Dot(mid, r) < 0 || !ShorterThan(r, reach + 2)) continue;  // the cheap test first
     if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
@@ -207,10 +212,11 @@ void ClampOne(const double* o, double* g) {
 // The ball that closes the window goes to *closer when given; a closed window is left as it
 // was before that ball.
 int ClearFrom(int ball, const double* from, double* A, double* B, int rail, int* closer = nullptr) {
+  const ContactMirror mirror = MirrorOf(rail);  // worked out once for all the balls
   for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
     if (b == ball || !OnTable(b)) continue;
     double p[2], r[2];
-    MirrorInContactLine(rail, aiBallPositions[b], p);
+    Mirror(mirror, aiBallPositions[b], p);
     Sub(p, from, r);
     if (Dot(A, r) < 0 && Dot(B, r) < 0) continue;
     if (Shadow(r, A, B) == SHADOW_CLOSED) {
