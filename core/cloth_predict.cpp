@@ -149,6 +149,7 @@ void SlidingLine(double lambda, double p, double u, double alpha, bool positiveS
   testEventCode = code;
   for (int i = 0; i < n; ++i) {
     const double t = cand[i];
+    if (!(t < nextEventTime)) continue;  // would not be recorded
     const double along = u + alpha * t;
     if (positiveSide ? !(along > 0.0) : along > 0.0) continue;
     if (longCushion) {
@@ -244,6 +245,7 @@ void PredictSlidingJawSegments(const MotionSegment* seg) {
     }
     for (int i = 0; i < count; ++i) {
       const double t = cand[i];
+      if (!(t < nextEventTime)) continue;  // would not be recorded
       const double vx = slideVel[0] + slideAccel[0] * t, vz = slideVel[1] + slideAccel[1] * t;
       if (!(vx * n[0] + vz * n[2] < 0.0)) continue;
       const double Xx = seg->pos[0] + slideVel[0] * t + slideAccel[0] * t * t / 2;
