@@ -53,18 +53,15 @@ void ClearPairEntries(int ball) { ClearPairEntriesOf(BallMask{1} << ball); }
 void ClearPairEntriesOf(BallMask cleared) {
   if (cleared == 0) return;
   CheckPairTable();
-  // Only entries that do not already wait are written: a pending bit stands for an entry of
-  // 2000.0, and the diagonal holds 2000.0 but for the stamp, which is renewed below.
+  // The whole row and column of each cleared ball are written, without a branch on each entry:
+  // an entry that already waits holds 2000.0 and keeps it. The diagonal entry is kept as it was
+  // (2000.0, or the stamp, which is renewed below).
   for (BallMask m = cleared; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
-    for (BallMask c = ALL_BALLS & ~pairPendingColumns[b] & ~(BallMask{1} << b); c != 0; c &= c - 1) {
-      pairTimeRows[b][std::countr_zero(c)] = NO_EVENT_TIME;
-    }
-  }
-  for (int j = 0; j < BALL_SLOTS; ++j) {
-    for (BallMask m = cleared & ~pairPendingColumns[j] & ~(BallMask{1} << j); m != 0; m &= m - 1) {
-      pairTimeRows[j][std::countr_zero(m)] = NO_EVENT_TIME;
-    }
+    const double diagonal = pairTimeRows[b][b];
+    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[b][j] = NO_EVENT_TIME;
+    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[j][b] = NO_EVENT_TIME;
+    pairTimeRows[b][b] = diagonal;
   }
   for (int j = 0; j < PAIR_MASK_ROWS; ++j) pairTimedColumns[j] &= ~cleared;
   for (int j = 0; j < PAIR_MASK_ROWS; ++j) pairPendingColumns[j] |= cleared;
