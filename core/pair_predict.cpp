@@ -251,20 +251,26 @@ void RunRollLanes(PairSearches& r) {
   r.rolls = 0;
 }
 
+// Every lane's entry is first set to no contact, and the lanes left to the full search are
+// listed on the way, without a branch on each lane; the full searches then overwrite theirs.
 void RunQuarticLanes(PairSearches& r) {
   SettleQuarticLanes(r);
+  int searched[PAIR_LANES];
+  int n = 0;
   for (int k = 0; k < r.quartics; ++k) {
-    double entry = NO_CONTACT_TIME;
-    if (!r.settled[k]) {
-      contactQuartic[0] = r.a[k];
-      contactQuartic[1] = r.b[k];
-      contactQuartic[2] = r.c[k];
-      contactQuartic[3] = r.d[k];
-      contactQuartic[4] = r.e[k];
-      contactLimit = r.limit[k];
-      entry = StoreContact(PairContactTime());
-    }
-    SetPairEntry(r.quarticRow[k], r.quarticColumn[k], entry);
+    SetPairEntry(r.quarticRow[k], r.quarticColumn[k], NO_CONTACT_TIME);
+    searched[n] = k;
+    n += r.settled[k] ? 0 : 1;
+  }
+  for (int m = 0; m < n; ++m) {
+    const int k = searched[m];
+    contactQuartic[0] = r.a[k];
+    contactQuartic[1] = r.b[k];
+    contactQuartic[2] = r.c[k];
+    contactQuartic[3] = r.d[k];
+    contactQuartic[4] = r.e[k];
+    contactLimit = r.limit[k];
+    SetPairEntry(r.quarticRow[k], r.quarticColumn[k], StoreContact(PairContactTime()));
   }
   r.quartics = 0;
 }
