@@ -21,26 +21,27 @@
 // best of two runs of each build side by side (RelWithDebInfo on a shared, busy machine: only
 // the ratios are firm), and the quality set's shares with its choice hash, exact and the same
 // on every machine. The speed-up left every choice as it was, so the quality figures and the
-// hashes are those of both builds. The after column also carries the physics engine's own
-// speed-up of the same days; counted in instructions (valgrind), the search's share alone takes
+// hashes are those of both builds. The after column, measured again after the third round
+// below (median of three repetitions), also carries the physics engine's own speed-ups of the
+// same days; counted in instructions (valgrind), the search's share alone takes
 // straight pool mid-frame from 3.35 to 1.85 billion, basic pocket after the break from 3.30 to
 // 2.11 and cribbage mid-frame from 2.41 to 1.42.
 //   game            after break       mid-frame        | score foul  leave choices
-//   straight pool      466 -> 216       743 -> 385    | 0.94  0     0     393c227e
-//   8-ball             219 -> 110       185 -> 92.7   | 0.89  0     0     8241c9b1
-//   9-ball            26.6 -> 23.1     20.7 -> 23.9   | 0.76  0.01  0     92af8e53
-//   rotation          17.5 -> 17.2     17.2 -> 16.3   | 0.3   0     0     7e74b42c
-//   10-ball            6.2 -> 6.1      11.5 -> 13.5   | 0.9   0.03  0.01  afd6e981
-//   6-ball            0.03 -> 0.02      2.6 -> 2.3    | 0.78  0.1   0     698b120b
+//   straight pool      466 -> 88.4      743 -> 148    | 0.94  0     0     393c227e
+//   8-ball             219 -> 38.1      185 -> 30.4   | 0.89  0     0     8241c9b1
+//   9-ball            26.6 -> 8.9      20.7 -> 9.2    | 0.76  0.01  0     92af8e53
+//   rotation          17.5 -> 4.8      17.2 -> 4.8    | 0.3   0     0     7e74b42c
+//   10-ball            6.2 -> 3.1      11.5 -> 4.3    | 0.9   0.03  0.01  afd6e981
+//   6-ball            0.03 -> 0.01      2.6 -> 1.1    | 0.78  0.1   0     698b120b
 //   3-ball            0.01 -> 0.01     0.01 -> 0.01   | 0.93  0     0     3e2ef700
-//   bank pool          5.5 -> 5.5       4.5 -> 4.2    | 0.7   0     0.17  b9d57e7a
-//   fifteen ball       195 -> 77.1     80.5 -> 46.3   | 1     0     0     1eb63cef
-//   basic pocket       752 -> 437      73.2 -> 37.1   | 1     0     0     2c46b9ca
-//   honolulu           231 -> 162      46.5 -> 24.9   | 1     0     0     d79ae53c
-//   bowlliards         193 -> 134      53.6 -> 33.0   | 0.79  0     0     1c4b0aeb
-//   cribbage           141 -> 94.4      458 -> 231    | 0.95  0.02  0.01  47ef763a
-//   snooker            145 -> 85.4      194 -> 159    | 0.79  0     0     0631d31a
-//   four-ball demo    0.07 -> 0.06     0.05 -> 0.04   | 0.12  0     0     2b427f95
+//   bank pool          5.5 -> 3.2       4.5 -> 2.8    | 0.7   0     0.17  b9d57e7a
+//   fifteen ball       195 -> 36.5     80.5 -> 23.1   | 1     0     0     1eb63cef
+//   basic pocket       752 -> 227      73.2 -> 16.5   | 1     0     0     2c46b9ca
+//   honolulu           231 -> 84.7     46.5 -> 12.9   | 1     0     0     d79ae53c
+//   bowlliards         193 -> 64.1     53.6 -> 15.0   | 0.79  0     0     1c4b0aeb
+//   cribbage           141 -> 45.1      458 -> 90.5   | 0.95  0.02  0.01  47ef763a
+//   snooker            145 -> 32.2      194 -> 46.5   | 0.79  0     0     0631d31a
+//   four-ball demo    0.07 -> 0.02     0.05 -> 0.01   | 0.12  0     0     2b427f95
 //   shark skins       0.01 -> 0.01     0.01 -> 0.01   | 0.17  0.21  0     13333249
 // (The computer has no shot list for the four-ball demo and shark skins: it plays its plain
 // fallback hit there.)
@@ -54,6 +55,17 @@
 // build also carries physics changes of the same hour), for the positions nearest the line:
 //   straight pool mid-frame 247 -> 186, basic pocket after the break 343 -> 267,
 //   cribbage mid-frame 183 -> 134, snooker mid-frame 120 -> 81.6, after break 66.5 -> 48.9.
+// A third round again left every choice and every hash above as it was: during a search each
+// ball's pocket windows are kept with the positions they came from, and a build works out
+// again only the windows of the balls that moved and those a moved ball may reach (from the
+// table as it stands or from the last build, whichever fewer balls have left); the carom
+// contact windows are kept the same way and no longer follow the cue ball, with each contact
+// point's direction to its pocket and the turns of its window's half angle; and the window
+// tests work out a rail's mirror line once per test. Processor ms, median of three
+// repetitions, the build before the round and the round's search changes alone on it, side
+// by side: basic pocket after the break 265 -> 241, straight pool mid-frame 188 -> 159,
+// cribbage mid-frame 134 -> 97.2, snooker mid-frame 81.9 -> 51.5, after break 49.0 -> 35.2,
+// 8-ball after break 52.7 -> 41.7; no position slower.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
