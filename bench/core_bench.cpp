@@ -7,18 +7,23 @@
 // and stops the program when they do not.
 //
 // Figures (speedup of the live loop over the frozen one, best of three runs, each ratio from one
-// run on a shared machine; the loop before and after the latest round run side by side):
+// run on a shared machine; the loop before and after the latest round run side by side, with the
+// live loop's time per shot):
 //
-//                          before   after
-//   16-ball break          1.65x    1.87x
-//   22-ball snooker break  1.84x    2.09x
-//   random strokes         1.61x    1.80x
+//                          before            after
+//   16-ball break          1.65x  272 us     2.02x  224 us
+//   22-ball snooker break  1.84x  300 us     2.24x  245 us
+//   random strokes         1.61x   49 us     1.95x   41 us
 //
 // (Rounds before that: 1.64x, 1.82x, 1.59x, then 1.67x, 1.88x, 1.63x.) The latest round gathers a
-// step's pair entries over all rows and settles them two pairs at a time without branches, and
-// works out the sliding jaw-segment candidates likewise. Measured no faster and left out: the
-// same gathering one row at a time or with branches, two-lane rolling pocket and jaw-point
-// tests, and a branch-free pass for the balls' own events in the selection.
+// step's pair entries over all rows and settles them two pairs at a time without branches,
+// works out the sliding jaw-segment candidates likewise, clears a ball's pair row and column
+// without testing each entry, lets the sliding cushion and jaw tests pass over candidates no
+// earlier than the best event so far, and skips the roll time of rolling targets no nearer
+// than the best one. Measured no faster and left out: the same gathering
+// one row at a time or with branches, two-lane coefficients, rolling pocket and jaw-point tests
+// and rolling still-ball lanes without the early test, and branch-free passes in the selection
+// (the balls' own events, and a pre-pick of a row's pair entries).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
