@@ -37,6 +37,7 @@
 #include "bench/core_baseline/baseline.h"
 #include "core/core.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 struct EventLoop {
@@ -68,27 +69,27 @@ struct ShotRecord {
 TableBall rackedTable[BALL_SLOTS];
 
 int SimulateShot(const EventLoop& loop, const StrokeInput& in, ShotRecord* record = nullptr) {
-  std::memcpy(balls, rackedTable, sizeof balls);
+  std::memcpy(simState.balls, rackedTable, sizeof simState.balls);
   loop.copyTable(in.speed);
-  stateQueue[0].dir[0] = -in.aimX;
-  stateQueue[0].dir[2] = -in.aimZ;
-  StrikeFromInput(in, &stateQueue[0]);
+  simState.stateQueue[0].dir[0] = -in.aimX;
+  simState.stateQueue[0].dir[2] = -in.aimZ;
+  StrikeFromInput(in, &simState.stateQueue[0]);
   loop.reset();
   int events = 0;
   for (; events < EVENT_LIMIT; ++events) {
     loop.find();
-    if (eventCount == 0) break;
+    if (simState.eventCount == 0) break;
     if (record) {
-      record->times.push_back(nextEventTime);
-      record->counts.push_back(eventCount);
-      for (int p = 0; p < eventCount / 2; ++p) record->pairs.push_back(eventPairs[p]);
+      record->times.push_back(simState.nextEventTime);
+      record->counts.push_back(simState.eventCount);
+      for (int p = 0; p < simState.eventCount / 2; ++p) record->pairs.push_back(simState.eventPairs[p]);
     }
     loop.process();
   }
   loop.close();
   if (record) {
-    record->clock = simClock;
-    std::memcpy(record->last, &stateQueue[stateRecordIndex], sizeof record->last);
+    record->clock = simState.simClock;
+    std::memcpy(record->last, &simState.stateQueue[simState.stateRecordIndex], sizeof record->last);
   }
   return events;
 }
@@ -127,12 +128,12 @@ void RequireSameShot(const char* what, int index, const StrokeInput& in) {
 
 void SetupPoolTable() {
   SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
-  skipRotationF = 1;
+  simState.skipRotationF = 1;
 }
 
 // An 8-ball triangle with its apex on the foot spot, the cue ball on the head string.
 void RackEightBall() {
-  const double L = tableGeometry.tableHalfLength;
+  const double L = tableState.tableGeometry.tableHalfLength;
   for (int b = 0; b < BALL_SLOTS; ++b) {
     std::memset(&rackedTable[b], 0, sizeof rackedTable[b]);
     rackedTable[b].pos[0] = OFF_TABLE_MARK;
@@ -156,9 +157,9 @@ void RackEightBall() {
 // Twenty-one object balls in a six-row triangle on the snooker table, the cue ball behind them.
 void RackSnooker() {
   SetupTable(TABLE_SNOOKER, PRESET_DEFAULT);
-  skipRotationF = 1;
+  simState.skipRotationF = 1;
   RackBalls(22);
-  std::memcpy(rackedTable, balls, sizeof rackedTable);
+  std::memcpy(rackedTable, simState.balls, sizeof rackedTable);
 }
 
 StrokeInput RandomStroke(std::mt19937& rng) {

@@ -19,6 +19,9 @@
 #include "scene/frame.h"
 #include "display/renderer.h"
 #include "shell/window_proc.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -30,8 +33,8 @@ ScreenVertex Corner(double sx, double sy, double z) {
   // (sx, sy) in pixels from the view centre at depth z.
   ScreenVertex v = {};
   v.z = float(z);
-  v.x = float(sx * z / focalLength);
-  v.y = float(sy * z / focalLength);
+  v.x = float(sx * z / frameState.focalLength);
+  v.y = float(sy * z / frameState.focalLength);
   ProjectScreenVertex(v);
   return v;
 }
@@ -40,8 +43,8 @@ ScreenVertex Corner(double sx, double sy, double z) {
 
 // A stand-in room of about 2,000 polygons that covers the view two to three times over.
 void DrawScene() {
-  const double w = viewWidth + 40.0, h = viewHeight + 40.0;
-  const double f = focalLength;
+  const double w = displayState.viewWidth + 40.0, h = displayState.viewHeight + 40.0;
+  const double f = frameState.focalLength;
   for (int r = 0; r < kWallRows; ++r)
     for (int c = 0; c < kWallColumns; ++c) {
       double x0 = -w / 2 + w * c / kWallColumns, x1 = -w / 2 + w * (c + 1) / kWallColumns;
@@ -78,25 +81,25 @@ struct Bench {
     DDDesktopSetSize(std::max(width, 1024), std::max(height, 768));
     DDDesktopSetBitsPerPixel(16);
     PresenterSetClientSize(width, height);
-    fullScreen = 0;
-    rendererFolder = std::string(BZ_DATA_DIR) + "/..";
-    fAppActive = 1;
+    displayState.fullScreen = 0;
+    displayState.rendererFolder = std::string(BZ_DATA_DIR) + "/..";
+    hostState.fAppActive = 1;
     GfxInit();
     SelectRenderer(0, 0, 16);
     DDSetMode(width, height, 16, 0);
-    viewWidth = viewHeight = 0;
+    displayState.viewWidth = displayState.viewHeight = 0;
     GfxRecalcLayout();
     for (int i = 0; i < 256; ++i) {
-      paletteRGB[i][0] = uint8_t(i);
-      paletteRGB[i][1] = uint8_t(255 - i);
-      paletteRGB[i][2] = uint8_t(i * 7);
+      displayState.paletteRGB[i][0] = uint8_t(i);
+      displayState.paletteRGB[i][1] = uint8_t(255 - i);
+      displayState.paletteRGB[i][2] = uint8_t(i * 7);
     }
-    DDSetColorTable(paletteRGB);
+    DDSetColorTable(displayState.paletteRGB);
     list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
-    displayListBuffer = list.data();
+    frameState.displayListBuffer = list.data();
   }
   ~Bench() {
-    displayListBuffer = nullptr;
+    frameState.displayListBuffer = nullptr;
     GfxTerm();
     DrvClose();
   }
@@ -106,19 +109,19 @@ void BM_FullRedraw(benchmark::State& state) {
   Bench bench(int(state.range(0)), int(state.range(1)));
   if (!RendererLoaded()) state.SkipWithError("renderer plug-in not found");
   for (auto _ : state) {
-    sceneDirtyF = 1;
+    frameState.sceneDirtyF = 1;
     DrawFrame();
   }
-  state.counters["view"] = double(viewWidth) * 10000 + viewHeight;
+  state.counters["view"] = double(displayState.viewWidth) * 10000 + displayState.viewHeight;
 }
 
 void BM_Replay(benchmark::State& state) {
   Bench bench(int(state.range(0)), int(state.range(1)));
   if (!RendererLoaded()) state.SkipWithError("renderer plug-in not found");
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
   for (auto _ : state) DrawFrame();
-  if (sceneDirtyF) state.SkipWithError("the recording did not replay");
+  if (frameState.sceneDirtyF) state.SkipWithError("the recording did not replay");
 }
 
 // Showing a frame of the largest 16-bit full-screen mode on a 1920x1080 screen, and of a

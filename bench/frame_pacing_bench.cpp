@@ -37,6 +37,9 @@
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -88,7 +91,7 @@ double WindowThreadSeconds() {
 
 double GameThreadSeconds() {
   clockid_t clock;
-  if (!gameThread.thread.joinable() || pthread_getcpuclockid(gameThread.thread.native_handle(), &clock) != 0)
+  if (!windowThreadState.gameThread.thread.joinable() || pthread_getcpuclockid(windowThreadState.gameThread.thread.native_handle(), &clock) != 0)
     return 0.0;
   return Seconds(clock);
 }
@@ -190,7 +193,7 @@ void Drive(Results* r, int width, int height) {
     int position = -1;
     OnWindowThread([&] {
       for (int i = DISPLAY_MODE_MENU_FIRST; i < DISPLAY_MODE_MENU_SIZE && position < 0; ++i) {
-        const DisplayMode& m = displayModeMenuModes[i];
+        const DisplayMode& m = gameState.displayModeMenuModes[i];
         if (m.width == width && m.height == height && m.bitsPerPixel == 16) position = i;
       }
     });
@@ -209,11 +212,11 @@ void Drive(Results* r, int width, int height) {
   // of its ends.
   const double end = WallSeconds() + demoSeconds;
   Sample a = Take();
-  bool wasRolling = shotInProgressF != 0;
+  bool wasRolling = simState.shotInProgressF != 0;
   while (WallSeconds() < end) {
     Sleep(0.05);
     Sample b = Take();
-    const bool rolling = shotInProgressF != 0;
+    const bool rolling = simState.shotInProgressF != 0;
     (rolling && wasRolling ? r->rolling : r->demoOther).Add(a, b);
     a = b;
     wasRolling = rolling;

@@ -84,6 +84,9 @@
 #include "rules/shot_eval.h"
 #include "shell/service_links.h"
 #include "tests/opponent/search/search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -110,34 +113,34 @@ struct Position {
 
 Position Snapshot() {
   Position p;
-  std::memcpy(p.table, balls, sizeof p.table);
+  std::memcpy(p.table, simState.balls, sizeof p.table);
   p.state = matchState;
-  p.backup = matchStateBackup;
-  p.random = randomState;
+  p.backup = rulesState.matchStateBackup;
+  p.random = simState.randomState;
   return p;
 }
 
 void Restore(const Position& p) {
-  std::memcpy(balls, p.table, sizeof p.table);
+  std::memcpy(simState.balls, p.table, sizeof p.table);
   matchState = p.state;
-  matchStateBackup = p.backup;
-  randomState = p.random;
-  coSearchState = CO_SEARCH_IDLE;
+  rulesState.matchStateBackup = p.backup;
+  simState.randomState = p.random;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
 }
 
 // Plays the stroke and lets the rules judge it; returns the balls the stroke pocketed.
 uint32_t PlayAndJudge(const PlannedStroke& stroke) {
-  ChosenShotBytes(chosenShot);
+  ChosenShotBytes(rulesState.chosenShot);
   BackupMatchState();
   matchState.shotOutcome = OUTCOME_NONE;
   ResetShotTally();
   uint32_t before = 0;
-  for (int b = 1; b < ballCount; ++b)
-    if (balls[b].phase != PHASE_OFF_TABLE) before |= 1u << b;
+  for (int b = 1; b < simState.ballCount; ++b)
+    if (simState.balls[b].phase != PHASE_OFF_TABLE) before |= 1u << b;
   PlayJudgedStroke(stroke);
   uint32_t dropped = 0;
-  for (int b = 1; b < ballCount; ++b)
-    if ((before & (1u << b)) && shotTally.pocketOfBall[b] != 255) dropped |= 1u << b;
+  for (int b = 1; b < simState.ballCount; ++b)
+    if ((before & (1u << b)) && simState.shotTally.pocketOfBall[b] != 255) dropped |= 1u << b;
   EvaluateShot();
   return dropped;
 }
@@ -159,15 +162,15 @@ struct Lcg {
 PlannedStroke RandomStroke(Lcg& rng) {
   int onTable[BALL_SLOTS];
   int n = 0;
-  for (int b = 1; b < ballCount; ++b)
-    if (balls[b].phase != PHASE_OFF_TABLE) onTable[n++] = b;
+  for (int b = 1; b < simState.ballCount; ++b)
+    if (simState.balls[b].phase != PHASE_OFF_TABLE) onTable[n++] = b;
   PlannedStroke s{};
-  s.cueX = balls[0].pos[0];
-  s.cueZ = balls[0].pos[2];
+  s.cueX = simState.balls[0].pos[0];
+  s.cueZ = simState.balls[0].pos[2];
   double aim[2] = {0.0, 1.0};
   if (n > 0) {
     const int b = onTable[static_cast<int>(rng.Next() * n) % n];
-    double d[2] = {balls[b].pos[0] - s.cueX, balls[b].pos[2] - s.cueZ};
+    double d[2] = {simState.balls[b].pos[0] - s.cueX, simState.balls[b].pos[2] - s.cueZ};
     const double len = std::hypot(d[0], d[1]);
     if (len > 0.0) {
       const double off = (rng.Next() * 2.0 - 1.0) * 1.6;
@@ -191,23 +194,23 @@ void RackForComputer(int type) {
   InstallServiceLinks();  // the outside services the game fills at start-up
   SetupComputerGame(type, SEED);
   StartNewGame();
-  RackBalls(gameType, 0);
+  RackBalls(simState.gameType, 0);
   matchState.currentPlayer = 1;
-  matchStateBackup = matchState;
+  rulesState.matchStateBackup = matchState;
 }
 
 // The computer's own break, played and judged.
 void PlayComputerBreak() {
-  coSearchState = CO_SEARCH_IDLE;
-  if (RunSearch() == PLAN_STROKE_READY) PlayAndJudge(plannedStroke);
+  opponentState.coSearchState = CO_SEARCH_IDLE;
+  if (RunSearch() == PLAN_STROKE_READY) PlayAndJudge(opponentState.plannedStroke);
 }
 
 Position AfterBreak(int type) {
   RackForComputer(type);
   matchState.shotFlags = SHOT_BREAK;
   RunSearch();
-  PlayStroke(plannedStroke);
-  if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+  PlayStroke(opponentState.plannedStroke);
+  if (simState.balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
   matchState.shotFlags = 0;
   return Snapshot();
 }
@@ -256,7 +259,7 @@ const PositionSet& SetFor(int type) {
 // The balls the side now at the table may play, on the planning positions.
 uint32_t LegalTargets() {
   const uint32_t onTable = PlanningOnTableMask();
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_NINE_BALL:
     case GAME_ROTATION:
     case GAME_TEN_BALL:
@@ -271,7 +274,7 @@ uint32_t LegalTargets() {
     }
     case GAME_SNOOKER: {
       uint32_t reds = 0, colours = 0;
-      for (int b = 1; b < ballCount; ++b)
+      for (int b = 1; b < simState.ballCount; ++b)
         if (onTable & (1u << b)) (b >= 7 ? reds : colours) |= 1u << b;
       if (matchState.shotFlags & SHOT_COLOURS_STAGE) return colours & (0u - colours);  // lowest colour
       if (matchState.shotFlags & SHOT_DESIGNATE_COLOUR) return colours;
@@ -286,7 +289,7 @@ bool PotLeft() {
   LoadPlanningPositions();
   BuildPocketMasks();
   const uint32_t targets = LegalTargets();
-  for (int b = 1; b < ballCount; ++b) {
+  for (int b = 1; b < simState.ballCount; ++b) {
     if (!(targets & (1u << b))) continue;
     PotGeometry best{}, second{};
     RankDirectPots(b, &best, &second);
@@ -352,9 +355,9 @@ void BM_Quality(benchmark::State& state) {
       millis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       choice = Fnv(choice, &r, sizeof r);
       if (r != PLAN_STROKE_READY) continue;
-      const PlannedStroke stroke = plannedStroke;
+      const PlannedStroke stroke = opponentState.plannedStroke;
       choice = Fnv(choice, &stroke, sizeof stroke);
-      choice = Fnv(choice, &chosenCandidate, sizeof chosenCandidate);
+      choice = Fnv(choice, &opponentState.chosenCandidate, sizeof opponentState.chosenCandidate);
       const uint32_t dropped = PlayAndJudge(stroke);
       const bool foul = IsFoul(matchState.shotOutcome);
       fouled += foul;

@@ -24,6 +24,10 @@
 #include "scene/scene_services.h"
 #include "shell/window_proc.h"
 #include "shell/service_links.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -38,35 +42,35 @@ struct Bench {
     DDDesktopSetSize(std::max(width, 1024), std::max(height, 768));
     DDDesktopSetBitsPerPixel(16);
     PresenterSetClientSize(width, height);
-    fullScreen = 0;
-    rendererFolder = std::string(BZ_DATA_DIR) + "/..";
-    fAppActive = 1;
+    displayState.fullScreen = 0;
+    displayState.rendererFolder = std::string(BZ_DATA_DIR) + "/..";
+    hostState.fAppActive = 1;
     GfxInit();
     SelectRenderer(0, 0, 16);
     DDSetMode(width, height, 16, 0);
-    viewWidth = viewHeight = 0;
+    displayState.viewWidth = displayState.viewHeight = 0;
     GfxRecalcLayout();
     list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
-    displayListBuffer = list.data();
+    frameState.displayListBuffer = list.data();
     Init3DModels();
     SetCueMaterials(16);
     SetBallDrawMode(shaded);
-    ballShadowsF = 1;
+    frameState.ballShadowsF = 1;
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/backroom_16.scn";
     loaded = LoadSceneFile(path.c_str(), 1) == 0;
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      balls[i] = TableBall{};
-      balls[i].phase = i < 16 ? 1 : PHASE_OFF_TABLE;
-      balls[i].orient[0] = 1;
-      balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
-      balls[i].pattern = i > 8 ? 1 : 0;
+      simState.balls[i] = TableBall{};
+      simState.balls[i].phase = i < 16 ? 1 : PHASE_OFF_TABLE;
+      simState.balls[i].orient[0] = 1;
+      simState.balls[i].colour = uint8_t(BALL_RAMP_FIRST + 16 * (i % 9));
+      simState.balls[i].pattern = i > 8 ? 1 : 0;
     }
-    balls[0].pos[2] = -tableGeometry.tableHalfLength / 2;
+    simState.balls[0].pos[2] = -tableState.tableGeometry.tableHalfLength / 2;
     int n = 1;
     for (int row = 0; row < 5; ++row)
       for (int k = 0; k <= row && n < 16; ++k, ++n) {
-        balls[n].pos[0] = (k - row / 2.0) * 2.0;
-        balls[n].pos[2] = tableGeometry.tableHalfLength / 2 + row * 1.7320508;
+        simState.balls[n].pos[0] = (k - row / 2.0) * 2.0;
+        simState.balls[n].pos[2] = tableState.tableGeometry.tableHalfLength / 2 + row * 1.7320508;
       }
     const float pool[24] = {0, 0, 0, 0.75f, 0.75f, 0, 0.15f, 0.15f, 0.9f, 0.9f, 0, 0,
                             0.7f, 0, 0.7f, 0.9f, 0.45f, 0, 0, 0.45f, 0.35f, 0.45f, 0.25f, 0};
@@ -74,13 +78,13 @@ struct Bench {
     matchState.aimDirection[2] = 1;
     matchState.cueDistance = 1.5;
     matchState.cueElevation = 0.1;
-    cueVisibleF = 1;
-    focalLength = viewWidth * 0.8;
-    const double eye[3] = {0, -30, -tableGeometry.tableHalfLength - 40}, target[3] = {0, 0, 0};
+    frameState.cueVisibleF = 1;
+    frameState.focalLength = displayState.viewWidth * 0.8;
+    const double eye[3] = {0, -30, -tableState.tableGeometry.tableHalfLength - 40}, target[3] = {0, 0, 0};
     LookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2]);
   }
   ~Bench() {
-    displayListBuffer = nullptr;
+    frameState.displayListBuffer = nullptr;
     GfxTerm();
     DrvClose();
   }
@@ -102,7 +106,7 @@ void BM_RackedFullRedraw(benchmark::State& state) {
   Bench bench(int(state.range(0)), int(state.range(1)), int(state.range(2)));
   if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
   for (auto _ : state) {
-    sceneDirtyF = 1;
+    frameState.sceneDirtyF = 1;
     DrawFrame();
   }
   state.counters["frame"] = FrameHash();
@@ -111,10 +115,10 @@ void BM_RackedFullRedraw(benchmark::State& state) {
 void BM_RackedReplay(benchmark::State& state) {
   Bench bench(int(state.range(0)), int(state.range(1)), int(state.range(2)));
   if (!RendererLoaded() || !bench.loaded) state.SkipWithError("renderer plug-in or scene not found");
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
   for (auto _ : state) DrawFrame();
-  if (sceneDirtyF) state.SkipWithError("the recording did not replay");
+  if (frameState.sceneDirtyF) state.SkipWithError("the recording did not replay");
   state.counters["frame"] = FrameHash();
 }
 

@@ -8,6 +8,7 @@
 #include "media/media.h"
 #include "media/media_local.h"
 #include "media/wave_file.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Sounds {
   Sounds() {
     SetWaveResourceFolder(std::string(BZ_DATA_DIR) + "/sounds");
     DSInitSounds();
-    effectsOn = 1;
+    mediaState.effectsOn = 1;
   }
   ~Sounds() { DSTerm(); }
 };

@@ -10,10 +10,7 @@
 #include "core/table_mesh.h"
 #include "core/vec_inline.h"
 #include "core/vec_math.h"
-
-double airPocketRadiusSq = 0.0;
-double pocketBoundRadius = 0.0;
-double pocketBoundRadiusSq = 0.0;
+#include "core/core_state.h"
 
 namespace {
 constexpr double TOUCH_SQ = 4.0;
@@ -53,7 +50,7 @@ void Velocity(const BallState& s, double* v) {
 
 void CentreAt(const BallState& s, double t, double* out) {
   out[0] = s.pos[0] + s.speed * s.dir[0] * t;
-  out[1] = s.pos[1] + s.speed * s.dir[1] * t + halfGravity * t * t;
+  out[1] = s.pos[1] + s.speed * s.dir[1] * t + tableState.halfGravity * t * t;
   out[2] = s.pos[2] + s.speed * s.dir[2] * t;
 }
 
@@ -77,13 +74,13 @@ void ComputeBallAccelerations(const BallState* states) {
     if (s.phase == PHASE_SLIDING) {
       double u[3] = {s.speed * s.dir[0] - s.axis[2] * s.rate, 0.0, s.speed * s.dir[2] + s.axis[0] * s.rate};
       NormalizeXZInline(u);
-      a[0] = -slideDecel * u[0];
-      a[2] = -slideDecel * u[2];
+      a[0] = -tableState.slideDecel * u[0];
+      a[2] = -tableState.slideDecel * u[2];
     } else if (s.phase == PHASE_ROLLING) {
-      a[0] = -rollingDecel * s.dir[0];
-      a[2] = -rollingDecel * s.dir[2];
+      a[0] = -tableState.rollingDecel * s.dir[0];
+      a[2] = -tableState.rollingDecel * s.dir[2];
     } else if (s.phase == PHASE_AIRBORNE) {
-      a[1] = gravity;
+      a[1] = tableState.gravity;
     }
   }
 }
@@ -92,14 +89,14 @@ void PredictLanding(const BallState& s, int i) {
   const double vy = s.dir[1] * s.speed;
   double t;
   if (s.pos[1] != 0.0) {
-    t = (SafeSqrtInline(vy * vy - 2 * gravity * s.pos[1]) - vy) / gravity;
+    t = (SafeSqrtInline(vy * vy - 2 * tableState.gravity * s.pos[1]) - vy) / tableState.gravity;
   } else {
-    t = vy <= 0.0 ? -vy / halfGravity : AIR_AT_ONCE;
+    t = vy <= 0.0 ? -vy / tableState.halfGravity : AIR_AT_ONCE;
   }
   landingPoint[0] = s.pos[0] + s.speed * s.dir[0] * t;
   landingPoint[1] = s.pos[2] + s.speed * s.dir[2] * t;
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
-  const double ro = tableGeometry.railOuterWidth;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
+  const double ro = tableState.tableGeometry.railOuterWidth;
   const bool off = !(landingPoint[0] > -(W + ro) && landingPoint[0] < W + ro) ||
                    !(landingPoint[1] > -(L + ro) && landingPoint[1] < L + ro);
   if (off) {
@@ -111,11 +108,11 @@ void PredictLanding(const BallState& s, int i) {
   insideFlightF = inside(landingPoint[0], landingPoint[1]) && inside(s.pos[0], s.pos[2]);
   if (t > airBest) return;
   EventCode code = EVENT_LANDING;
-  if (!insideFlightF && tableKind != TABLE_BILLIARDS) {
+  if (!insideFlightF && tableState.tableKind != TABLE_BILLIARDS) {
     for (int k = 0; k < POCKET_COUNT; ++k) {
-      const double dx = landingPoint[0] - cushionLines.predictPocketCentres[k][0];
-      const double dz = landingPoint[1] - cushionLines.predictPocketCentres[k][2];
-      if (dx * dx + dz * dz < airPocketRadiusSq) {
+      const double dx = landingPoint[0] - tableState.cushionLines.predictPocketCentres[k][0];
+      const double dz = landingPoint[1] - tableState.cushionLines.predictPocketCentres[k][2];
+      if (dx * dx + dz * dz < simState.airPocketRadiusSq) {
         code = (k + 1) << EVENT_POCKET_SHIFT;
         break;
       }
@@ -148,7 +145,7 @@ void PredictAirborneBallContact(const BallState* states, int i, int j) {
       t = AIR_AT_ONCE;
     }
   } else {
-    const double acc[3] = {-ballAccel[j][0], gravity, -ballAccel[j][2]};
+    const double acc[3] = {-ballAccel[j][0], tableState.gravity, -ballAccel[j][2]};
     if (gap >= TOUCH_SQ_SLACK) {
       SetQuartic(DistanceQuartic(dp, dv, acc, TOUCH_SQ), airBest);
       t = EarliestQuarticRoot();
@@ -166,10 +163,10 @@ bool InBox(double x, double z, double x0, double x1, double z0, double z1) {
 }
 
 bool PieceBoxHit(const BallState& s, int k) {
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
-  const double m = 4 * L + tableGeometry.railOuterWidth;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
+  const double m = 4 * L + tableState.tableGeometry.railOuterWidth;
   double x0, x1, z0, z1;
-  if (tableKind == TABLE_BILLIARDS) {
+  if (tableState.tableKind == TABLE_BILLIARDS) {
     switch (k) {
       case 0: x0 = -W - m; x1 = -W + 1; z0 = -L - m; z1 = L + m; break;
       case 1: x0 = W - 1; x1 = W + m; z0 = -L - m; z1 = L + m; break;
@@ -198,22 +195,22 @@ bool PieceBoxHit(const BallState& s, int k) {
 }
 
 bool PocketSphereHit(const BallState& s, int k) {
-  const double* c = cushionLines.predictPocketCentres[k];
+  const double* c = tableState.cushionLines.predictPocketCentres[k];
   const double lx = landingPoint[0] - c[0], lz = landingPoint[1] - c[2];
-  if (lx * lx + lz * lz < pocketBoundRadiusSq) return true;
+  if (lx * lx + lz * lz < simState.pocketBoundRadiusSq) return true;
   double d[3] = {s.pos[0] - c[0], s.pos[1], s.pos[2] - c[2]};
-  if (Dot3(d, d) < pocketBoundRadiusSq) return true;
+  if (Dot3(d, d) < simState.pocketBoundRadiusSq) return true;
   double v[3];
   Velocity(s, v);
-  const double a[3] = {0.0, gravity, 0.0};
-  SetQuartic(DistanceQuartic(d, v, a, pocketBoundRadiusSq), airBest);
+  const double a[3] = {0.0, tableState.gravity, 0.0};
+  SetQuartic(DistanceQuartic(d, v, a, simState.pocketBoundRadiusSq), airBest);
   const double t = EarliestQuarticRoot();
   return t >= 0.0 && t <= airBest;
 }
 
 void SelectCandidatePieces(const BallState& s) {
   candidateCount = 0;
-  if (tableKind == TABLE_BILLIARDS) {
+  if (tableState.tableKind == TABLE_BILLIARDS) {
     for (int k = 0; k < CAROM_PIECE_CNT; ++k) {
       if (PieceBoxHit(s, k)) candidatePieces[candidateCount++] = k;
     }
@@ -274,7 +271,7 @@ void PredictPieceContacts(const BallState& s, int ballIndex, const TablePiece& p
   const int n = piece.pieceNumber + 1;
   double v[3];
   Velocity(s, v);
-  const double a[3] = {0.0, gravity, 0.0};
+  const double a[3] = {0.0, tableState.gravity, 0.0};
   for (int k = 0; k < piece.vertexCount; ++k) {
     double dp[3];
     Sub(s.pos, piece.vertices[k], dp);
@@ -293,7 +290,7 @@ void PredictPieceContacts(const BallState& s, int ballIndex, const TablePiece& p
     const PieceFace& f = piece.faces[k];
     if (f.vertexCount < 3) continue;
     const double* N = f.normal;
-    const double aN = gravity * N[1];
+    const double aN = tableState.gravity * N[1];
     const double vN = s.speed * Dot3(s.dir, N);
     double PA[3];
     Sub(s.pos, f.vertices[0], PA);
@@ -343,7 +340,7 @@ void PredictPieceContacts(const BallState& s, int ballIndex, const TablePiece& p
     Sub(s.pos, E1, D);
     const double b = Dot3(a, u), c = Dot3(v, u), d = Dot3(D, u);
     QuarticCoefficients q;
-    q.c4 = halfGravity * halfGravity * (1.0 - u[1] * u[1]);
+    q.c4 = tableState.halfGravity * tableState.halfGravity * (1.0 - u[1] * u[1]);
     q.c3 = Dot3(a, v) - b * c;
     q.c2 = Dot3(a, D) + s.speed * s.speed - b * d - c * c;
     q.c1 = 2 * (Dot3(v, D) - c * d);
@@ -372,11 +369,11 @@ void PredictPieceContacts(const BallState& s, int ballIndex, const TablePiece& p
 }  // namespace
 
 void PrepareAirborneGeometry() {
-  const TableDims& g = tableGeometry;
-  airPocketRadiusSq = g.pocketRadius * g.pocketRadius;
+  const TableDims& g = tableState.tableGeometry;
+  simState.airPocketRadiusSq = g.pocketRadius * g.pocketRadius;
   const double a = g.cornerPocketCentreOffset + g.cornerPocketOpening, b = g.cornerPocketCentreOffset;
-  pocketBoundRadius = std::sqrt(a * a + b * b) + 1.0;
-  pocketBoundRadiusSq = pocketBoundRadius * pocketBoundRadius;
+  simState.pocketBoundRadius = std::sqrt(a * a + b * b) + 1.0;
+  simState.pocketBoundRadiusSq = simState.pocketBoundRadius * simState.pocketBoundRadius;
 }
 
 double PredictAirborneEvents(const BallState* states, double limit, int* outBall, EventCode* outCode) {
@@ -400,7 +397,7 @@ double PredictAirborneEvents(const BallState* states, double limit, int* outBall
     if (insideFlightF || !pieces) continue;
     SelectCandidatePieces(s);
     for (int c = 0; c < candidateCount; ++c) {
-      if (candidatePieces[c] < tablePieceCount) PredictPieceContacts(s, i, pieces[candidatePieces[c]]);
+      if (candidatePieces[c] < tableState.tablePieceCount) PredictPieceContacts(s, i, pieces[candidatePieces[c]]);
     }
   }
   if (airBall == 0) return AIR_NO_EVENT;

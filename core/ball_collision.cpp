@@ -8,6 +8,7 @@
 #include "core/playback.h"
 #include "core/table_response.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double MIN_PUSH = 0.2;          // touching balls part at least at this normal speed
@@ -35,7 +36,7 @@ void StoreMotion(BallState* s, double* v, double* w) {
 }
 
 void CommitHandledPair() {
-  if (handledPairCount + 2 <= HANDLED_PAIR_BYTES) handledPairCount += 2;
+  if (simState.handledPairCount + 2 <= HANDLED_PAIR_BYTES) simState.handledPairCount += 2;
 }
 
 // Cloth rule for a ball resting on the cloth: a downward push is reflected and damped.
@@ -116,34 +117,34 @@ double BallBallCollision(BallState* A, BallState* B) {
 double ResolveBallPair(int ball, int other, BallState* step, MotionSegment* segments) {
   if (step[ball].phase == PHASE_OFF_TABLE || step[other].phase == PHASE_OFF_TABLE) return -1.0;
   const double approach = BallBallCollision(&step[ball], &step[other]);
-  segments[ball].startTime = simClock;
+  segments[ball].startTime = simState.simClock;
   ReloadSegment(&step[ball], &segments[ball]);
-  segments[other].startTime = simClock;
+  segments[other].startTime = simState.simClock;
   ReloadSegment(&step[other], &segments[other]);
   return approach;
 }
 
 void FilterNearPairs() {
-  const BallState* next = &stateQueue[nextRecordIndex];
-  int kept = exactEventCount / 2;
-  for (int p = exactEventCount / 2; p < eventCount / 2; ++p) {
-    const BallState& a = next[eventPairs[p].ball];
-    const BallState& b = next[eventPairs[p].code];
+  const BallState* next = &simState.stateQueue[simState.nextRecordIndex];
+  int kept = simState.exactEventCount / 2;
+  for (int p = simState.exactEventCount / 2; p < simState.eventCount / 2; ++p) {
+    const BallState& a = next[simState.eventPairs[p].ball];
+    const BallState& b = next[simState.eventPairs[p].code];
     const double dx = b.pos[0] - a.pos[0], dz = b.pos[2] - a.pos[2];
     const double gap = dx * dx + dz * dz - 4.0;
-    if (gap >= 0.0 && gap <= NEAR_GAP_SQ) eventPairs[kept++] = eventPairs[p];
+    if (gap >= 0.0 && gap <= NEAR_GAP_SQ) simState.eventPairs[kept++] = simState.eventPairs[p];
   }
-  eventCount = kept * 2;
+  simState.eventCount = kept * 2;
 }
 
 void ResolveContactGroup() {
-  BallState* next = &stateQueue[nextRecordIndex];
+  BallState* next = &simState.stateQueue[simState.nextRecordIndex];
   double sums[BALL_SLOTS][2] = {};
   GroupContact contacts[BALL_SLOTS][EVENT_PAIR_CNT];
   int counts[BALL_SLOTS] = {};
   double total = 0.0;
-  for (int p = 0; p < eventCount / 2; ++p) {
-    const int lead = eventPairs[p].ball, j = eventPairs[p].code;
+  for (int p = 0; p < simState.eventCount / 2; ++p) {
+    const int lead = simState.eventPairs[p].ball, j = simState.eventPairs[p].code;
     if (lead < 0 || lead >= BALL_SLOTS || j < 0 || j >= BALL_SLOTS) continue;
     if (next[lead].phase == PHASE_OFF_TABLE || next[j].phase == PHASE_OFF_TABLE) continue;
     GroupContact& c = contacts[lead][counts[lead]++];
@@ -184,7 +185,7 @@ void ResolveContactGroup() {
   for (int b = 0; b < BALL_SLOTS; ++b) {
     if (sums[b][0] == 0.0 && sums[b][1] == 0.0) continue;
     BallState& s = next[b];
-    MotionSegment& seg = motionSegments[b];
+    MotionSegment& seg = simState.motionSegments[b];
     double v[3] = {0.0, 0.0, 0.0};
     if (s.speed != 0.0) {
       v[0] = s.speed * s.dir[0];
@@ -194,7 +195,7 @@ void ResolveContactGroup() {
     v[2] += sums[b][1];
     s.speed = NormalizeXZ(v);
     std::memcpy(s.dir, v, sizeof v);
-    seg.startTime = simClock;
+    seg.startTime = simState.simClock;
     std::memcpy(seg.pos, s.pos, sizeof seg.pos);
     std::memcpy(seg.orient, s.orient, sizeof seg.orient);
     s.phase = PHASE_SLIDING;
@@ -211,19 +212,19 @@ void ResolveContactGroup() {
 }
 
 void BallContactEvents() {
-  if (eventCount > exactEventCount) FilterNearPairs();
-  if (eventCount > 2) {
+  if (simState.eventCount > simState.exactEventCount) FilterNearPairs();
+  if (simState.eventCount > 2) {
     ResolveContactGroup();
     return;
   }
-  if (eventCount < 2) return;
-  const int ball = eventPairs[0].ball, other = eventPairs[0].code;
-  motionSegments[ball].startTime = simClock;
-  if (handledPairCount + 2 <= HANDLED_PAIR_BYTES) {
-    handledPairs[handledPairCount] = static_cast<uint8_t>(ball);
-    handledPairs[handledPairCount + 1] = static_cast<uint8_t>(other);
+  if (simState.eventCount < 2) return;
+  const int ball = simState.eventPairs[0].ball, other = simState.eventPairs[0].code;
+  simState.motionSegments[ball].startTime = simState.simClock;
+  if (simState.handledPairCount + 2 <= HANDLED_PAIR_BYTES) {
+    simState.handledPairs[simState.handledPairCount] = static_cast<uint8_t>(ball);
+    simState.handledPairs[simState.handledPairCount + 1] = static_cast<uint8_t>(other);
   }
-  const double approach = ResolveBallPair(ball, other, &stateQueue[nextRecordIndex], motionSegments);
+  const double approach = ResolveBallPair(ball, other, &simState.stateQueue[simState.nextRecordIndex], simState.motionSegments);
   if (approach >= 0.0) QueueClickSound(approach);
 }
 

@@ -11,12 +11,7 @@
 #include "core/table_kind.h"
 #include "core/vec_inline.h"
 #include "core/vec_math.h"
-
-int predictBall = 0;
-double contactQuartic[5];
-double contactLimit = 0.0;
-double contactTime = 0.0;
-int jawTouchF = 0;
+#include "core/core_state.h"
 
 namespace {
 EventCode testEventCode = 0;
@@ -35,8 +30,8 @@ constexpr int INFLECTION_PASSES = 50;
 constexpr int BISECT_PASSES = 200;
 
 void RecordBallEvent(double t) {
-  if (t < nextEventTime) {
-    nextEventTime = t;
+  if (t < simState.nextEventTime) {
+    simState.nextEventTime = t;
     bestEventCode = testEventCode;
   }
 }
@@ -47,7 +42,7 @@ struct Quartic {
   double c[5];
 };
 Quartic LoadedQuartic() {
-  return Quartic{{contactQuartic[0], contactQuartic[1], contactQuartic[2], contactQuartic[3], contactQuartic[4]}};
+  return Quartic{{simState.contactQuartic[0], simState.contactQuartic[1], simState.contactQuartic[2], simState.contactQuartic[3], simState.contactQuartic[4]}};
 }
 
 double QF(const Quartic& q, double t) {
@@ -69,14 +64,14 @@ double* rollBestDistance = nullptr;
 void ReportRoll(double s, double V) {
   if (rollBestDistance && s >= *rollBestDistance) return;
   const double t = RollDistanceToTime(s, V);
-  if (t == NO_CONTACT_TIME || !(t < nextEventTime)) return;
+  if (t == NO_CONTACT_TIME || !(t < simState.nextEventTime)) return;
   RecordBallEvent(t);
   if (rollBestDistance) *rollBestDistance = s;
 }
 
 // The jaw segment runs from q away from the table; only one coordinate is compared.
 bool WithinJawExtent(const double* q, double Xx, double Xz) {
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
   if (q[0] <= 1.0 - W) return Xx <= q[0];
   if (q[0] < W - 1.0) {
     if (q[2] <= 1.0 - L) return Xz <= q[2];
@@ -87,21 +82,21 @@ bool WithinJawExtent(const double* q, double Xx, double Xz) {
 }
 
 bool LongCushionWindow(double z) {
-  const double LC = tableGeometry.tableHalfLength - tableGeometry.cornerPocketOpening;
-  const double S = tableGeometry.sidePocketOpening;
+  const double LC = tableState.tableGeometry.tableHalfLength - tableState.tableGeometry.cornerPocketOpening;
+  const double S = tableState.tableGeometry.sidePocketOpening;
   if (z > LC + EDGE_SLACK || z < -LC - EDGE_SLACK) return false;
   if (-(S - EDGE_SLACK) < z && z < S - EDGE_SLACK) return false;
   return true;
 }
 
 bool EndCushionWindow(double x) {
-  const double WC = tableGeometry.tableHalfWidth - tableGeometry.cornerPocketOpening;
+  const double WC = tableState.tableGeometry.tableHalfWidth - tableState.tableGeometry.cornerPocketOpening;
   return !(x > WC + EDGE_SLACK || x < -WC - EDGE_SLACK);
 }
 
 double JawRadiusSq(int j) {
-  if (tableKind != TABLE_SNOOKER) return 1.0;
-  return j < 4 ? cushionLines.sideJawPointRadiusSq : cushionLines.cornerJawPointRadiusSq;
+  if (tableState.tableKind != TABLE_SNOOKER) return 1.0;
+  return j < 4 ? tableState.cushionLines.sideJawPointRadiusSq : tableState.cushionLines.cornerJawPointRadiusSq;
 }
 
 void PredictRollingPoints(const MotionSegment* seg, const double (*centres)[3], int count, EventCode firstCode,
@@ -111,7 +106,7 @@ void PredictRollingPoints(const MotionSegment* seg, const double (*centres)[3], 
     const double dx = centres[k][0] - seg->pos[0], dz = centres[k][2] - seg->pos[2];
     const double d = seg->dir[0] * dx + seg->dir[2] * dz;
     if (d < 0.0) continue;
-    const double r2 = jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq;
+    const double r2 = jaws ? JawRadiusSq(k) : tableState.cushionLines.pocketDropRadiusSq;
     const double e = r2 + d * d - (dx * dx + dz * dz);
     if (jaws ? e < 0.0 : e <= 0.0) continue;
     double s = d - std::sqrt(e);
@@ -149,7 +144,7 @@ void SlidingLine(double lambda, double p, double u, double alpha, bool positiveS
   testEventCode = code;
   for (int i = 0; i < n; ++i) {
     const double t = cand[i];
-    if (!(t < nextEventTime)) continue;  // would not be recorded
+    if (!(t < simState.nextEventTime)) continue;  // would not be recorded
     const double along = u + alpha * t;
     if (positiveSide ? !(along > 0.0) : along > 0.0) continue;
     if (longCushion) {
@@ -164,7 +159,7 @@ void SlidingLine(double lambda, double p, double u, double alpha, bool positiveS
 }
 
 void PredictSlidingCushions(const MotionSegment* seg) {
-  const CushionLines& c = cushionLines;
+  const CushionLines& c = tableState.cushionLines;
   SlidingLine(c.cushionLineNegX, seg->pos[0], slideVel[0], slideAccel[0], false, true, seg, EVENT_CUSHION_NEG_X);
   SlidingLine(c.cushionLinePosX, seg->pos[0], slideVel[0], slideAccel[0], true, true, seg, EVENT_CUSHION_POS_X);
   SlidingLine(c.cushionLineNegZ, seg->pos[2], slideVel[1], slideAccel[1], false, false, seg, EVENT_CUSHION_NEG_Z);
@@ -182,7 +177,7 @@ struct JawCandidates {
 };
 
 void ComputeJawCandidates(const MotionSegment* seg, JawCandidates* out) {
-  const CushionLines& c = cushionLines;
+  const CushionLines& c = tableState.cushionLines;
   for (int j = 0; j < JAW_COUNT; ++j) {
     const double* n = c.jawNormals[j];
     const double* q = c.jawSegmentPoints[j];
@@ -215,7 +210,7 @@ void ComputeJawCandidates(const MotionSegment* seg, JawCandidates* out) {
 }
 
 void PredictSlidingJawSegments(const MotionSegment* seg) {
-  const CushionLines& c = cushionLines;
+  const CushionLines& c = tableState.cushionLines;
   JawCandidates jc;
   ComputeJawCandidates(seg, &jc);
   for (int j = 0; j < JAW_COUNT; ++j) {
@@ -245,7 +240,7 @@ void PredictSlidingJawSegments(const MotionSegment* seg) {
     }
     for (int i = 0; i < count; ++i) {
       const double t = cand[i];
-      if (!(t < nextEventTime)) continue;  // would not be recorded
+      if (!(t < simState.nextEventTime)) continue;  // would not be recorded
       const double vx = slideVel[0] + slideAccel[0] * t, vz = slideVel[1] + slideAccel[1] * t;
       if (!(vx * n[0] + vz * n[2] < 0.0)) continue;
       const double Xx = seg->pos[0] + slideVel[0] * t + slideAccel[0] * t * t / 2;
@@ -262,12 +257,12 @@ void PredictSlidingJawSegments(const MotionSegment* seg) {
 void LoadPointQuartic(const MotionSegment* seg, const double* Q, double r2) {
   const double dx = seg->pos[0] - Q[0], dz = seg->pos[2] - Q[2];
   const double vx = slideVel[0], vz = slideVel[1], ax = slideAccel[0], az = slideAccel[1];
-  contactQuartic[0] = (ax * ax + az * az) / 4;
-  contactQuartic[1] = vx * ax + vz * az;
-  contactQuartic[2] = (vx * vx + vz * vz) + (dx * ax + dz * az);
-  contactQuartic[3] = 2 * (dx * vx + dz * vz);
-  contactQuartic[4] = (dx * dx + dz * dz) - r2;
-  contactLimit = nextEventTime;
+  simState.contactQuartic[0] = (ax * ax + az * az) / 4;
+  simState.contactQuartic[1] = vx * ax + vz * az;
+  simState.contactQuartic[2] = (vx * vx + vz * vz) + (dx * ax + dz * az);
+  simState.contactQuartic[3] = 2 * (dx * vx + dz * vz);
+  simState.contactQuartic[4] = (dx * dx + dz * dz) - r2;
+  simState.contactLimit = simState.nextEventTime;
 }
 
 // How far a motion of velocity v and acceleration a can carry a ball over the window
@@ -279,7 +274,7 @@ struct ContactReach {
 };
 
 ContactReach ReachWithin(double vx, double vz, double ax, double az) {
-  const double T = contactLimit + 1e-3;
+  const double T = simState.contactLimit + 1e-3;
   if (!(T > 0.0 && T < 1e6)) return ContactReach{0.0, 0.0, false};
   const double V = std::fabs(vx) + std::fabs(vz);
   const double A = std::fabs(ax) + std::fabs(az);
@@ -315,25 +310,25 @@ void PredictSlidingPoints(const MotionSegment* seg, const double (*centres)[3], 
   ContactReach reach{0.0, 0.0, false};
   for (int k = 0; k < count; ++k) {
     testEventCode = firstCode + k;
-    const double r2 = jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq;
-    contactLimit = nextEventTime;
-    if (contactLimit != reachLimit) {
+    const double r2 = jaws ? JawRadiusSq(k) : tableState.cushionLines.pocketDropRadiusSq;
+    simState.contactLimit = simState.nextEventTime;
+    if (simState.contactLimit != reachLimit) {
       reach = ReachWithin(slideVel[0], slideVel[1], slideAccel[0], slideAccel[1]);
-      reachLimit = contactLimit;
+      reachLimit = simState.contactLimit;
     }
     const double* Q = centres[k];
     if (ClearOf(reach, seg->pos[0] - Q[0], seg->pos[2] - Q[2], r2)) {
       continue;  // whatever the search gave would lie at or beyond the limit and not be kept
     }
     LoadPointQuartic(seg, centres[k], r2);
-    jawTouchF = jaws ? 1 : 0;
+    simState.jawTouchF = jaws ? 1 : 0;
     const double t = FirstContactTime();
-    jawTouchF = 0;
+    simState.jawTouchF = 0;
     if (t != NO_CONTACT_TIME) RecordBallEvent(t);
   }
 }
 
-double AcceptContact(double t) { return (t < contactLimit && t >= 0.0) ? t : NO_CONTACT_TIME; }
+double AcceptContact(double t) { return (t < simState.contactLimit && t >= 0.0) ? t : NO_CONTACT_TIME; }
 
 // Bisection between an outside time lo = 0 and an inside time hi.
 double BisectContact(const Quartic& q, double hi) {
@@ -344,7 +339,7 @@ double BisectContact(const Quartic& q, double hi) {
     const double f = QF(q, m);
     if (f > 0.0) {
       if (f < 2e-9) return AcceptContact(m);
-      if (m >= contactLimit) return NO_CONTACT_TIME;
+      if (m >= simState.contactLimit) return NO_CONTACT_TIME;
       lo = m;
       const double m2 = (m + hi) / 2;
       if (m2 - m < BISECT_DONE) return AcceptContact(m2);
@@ -354,7 +349,7 @@ double BisectContact(const Quartic& q, double hi) {
       m = (m + lo) / 2;
       if (m < START_STEP_DONE) {
         if (f < 0.0) return NO_CONTACT_TIME;
-        return jawTouchF ? AcceptContact(m) : NO_CONTACT_TIME;
+        return simState.jawTouchF ? AcceptContact(m) : NO_CONTACT_TIME;
       }
     }
   }
@@ -367,19 +362,19 @@ EventCode PredictedEventCode() { return bestEventCode; }
 double RollDistanceToTime(double s, double V) {
   if (s < 0.0 || V <= 0.0) return NO_CONTACT_TIME;
   if (s == 0.0) return 0.0;
-  const double q = V * V - 2 * rollingDecel * s;
+  const double q = V * V - 2 * tableState.rollingDecel * s;
   if (q < 0.0) return NO_CONTACT_TIME;
   const double u = V - SafeSqrtInline(q);
   if (u < 0.0) return NO_CONTACT_TIME;
-  return u / rollingDecel;
+  return u / tableState.rollingDecel;
 }
 
 void PredictRollingPockets(const MotionSegment* seg) {
-  PredictRollingPoints(seg, cushionLines.predictPocketCentres, POCKET_COUNT, EVENT_POCKET_FIRST, false);
+  PredictRollingPoints(seg, tableState.cushionLines.predictPocketCentres, POCKET_COUNT, EVENT_POCKET_FIRST, false);
 }
 
 void PredictRollingJawPoints(const MotionSegment* seg) {
-  PredictRollingPoints(seg, cushionLines.jawPoints, JAW_COUNT, EVENT_JAW_POINT_FIRST, true);
+  PredictRollingPoints(seg, tableState.cushionLines.jawPoints, JAW_COUNT, EVENT_JAW_POINT_FIRST, true);
 }
 
 void PredictRollingJawSegments(const MotionSegment* seg) {
@@ -387,8 +382,8 @@ void PredictRollingJawSegments(const MotionSegment* seg) {
   const double* D = seg->dir;
   for (int j = 0; j < JAW_COUNT; ++j) {
     testEventCode = EVENT_JAW_SEGMENT_FIRST + j;
-    const double* n = cushionLines.jawNormals[j];
-    const double* q = cushionLines.jawSegmentPoints[j];
+    const double* n = tableState.cushionLines.jawNormals[j];
+    const double* q = tableState.cushionLines.jawSegmentPoints[j];
     const double f = -(D[0] * n[0] + D[2] * n[2]);
     if (f <= 0.0) continue;
     const double c = n[0] * (P[0] - q[0]) + n[2] * (P[2] - q[2]);
@@ -402,7 +397,7 @@ void PredictRollingJawSegments(const MotionSegment* seg) {
 void PredictRollingCushions(const MotionSegment* seg) {
   const double* P = seg->pos;
   const double* D = seg->dir;
-  const CushionLines& cl = cushionLines;
+  const CushionLines& cl = tableState.cushionLines;
   if (D[0] < 0.0) {
     testEventCode = EVENT_CUSHION_NEG_X;
     const double c = P[0] - cl.cushionLineNegX;
@@ -435,61 +430,61 @@ void PredictRollingCushions(const MotionSegment* seg) {
   }
 }
 
-void PredictBallEvents() { PredictBallEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
+void PredictBallEvents() { PredictBallEventsOf(PhasesOfStep(&simState.stateQueue[simState.stateRecordIndex])); }
 
 void PredictBallEventsOf(const StepPhases& phases) {
   // Balls at rest, off the table or in the air have no event of their own on the cloth.
   const BallMask none = phases.rest | phases.offTable | phases.airborne;
   for (BallMask m = none; m != 0; m &= m - 1) {
-    BallPrediction& entry = ballPredictions[std::countr_zero(m)];
+    BallPrediction& entry = simState.ballPredictions[std::countr_zero(m)];
     entry.time = NO_EVENT_TIME;
     entry.valid = 1;
   }
   for (BallMask m = ((BallMask{1} << BALL_SLOTS) - 1) & ~none; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
-    BallPrediction& entry = ballPredictions[b];
+    BallPrediction& entry = simState.ballPredictions[b];
     if (entry.valid) continue;
-    predictBall = b;
-    const MotionSegment* seg = &motionSegments[b];
-    nextEventTime = NO_EVENT_TIME;
+    simState.predictBall = b;
+    const MotionSegment* seg = &simState.motionSegments[b];
+    simState.nextEventTime = NO_EVENT_TIME;
     bestEventCode = b;
     switch (seg->phase) {
       case PHASE_SPINNING:
         testEventCode = b;
-        RecordBallEvent(seg->rate / spinDecel);
+        RecordBallEvent(seg->rate / tableState.spinDecel);
         break;
       case PHASE_ROLLING: {
         double bestDistance = HUGE_VAL;
-        if (rollingDecel > 0.0) rollBestDistance = &bestDistance;
-        if (tableKind != TABLE_BILLIARDS) {
+        if (tableState.rollingDecel > 0.0) rollBestDistance = &bestDistance;
+        if (tableState.tableKind != TABLE_BILLIARDS) {
           PredictRollingPockets(seg);
           PredictRollingJawSegments(seg);
         }
         PredictRollingCushions(seg);
-        if (tableKind != TABLE_BILLIARDS) PredictRollingJawPoints(seg);
+        if (tableState.tableKind != TABLE_BILLIARDS) PredictRollingJawPoints(seg);
         rollBestDistance = nullptr;
         testEventCode = b;
-        RecordBallEvent(seg->speed / rollingDecel);
+        RecordBallEvent(seg->speed / tableState.rollingDecel);
         break;
       }
       case PHASE_SLIDING:
         slideVel[0] = seg->speed * seg->dir[0];
         slideVel[1] = seg->speed * seg->dir[2];
-        slideAccel[0] = slideDecel * seg->skid[0];
-        slideAccel[1] = slideDecel * seg->skid[2];
+        slideAccel[0] = tableState.slideDecel * seg->skid[0];
+        slideAccel[1] = tableState.slideDecel * seg->skid[2];
         testEventCode = b;
-        RecordBallEvent(seg->skidSpeed / slideFriction);
+        RecordBallEvent(seg->skidSpeed / tableState.slideFriction);
         PredictSlidingCushions(seg);
-        if (tableKind != TABLE_BILLIARDS) {
+        if (tableState.tableKind != TABLE_BILLIARDS) {
           PredictSlidingJawSegments(seg);
-          PredictSlidingPoints(seg, cushionLines.jawPoints, EVENT_JAW_POINT_FIRST, true);
-          PredictSlidingPoints(seg, cushionLines.predictPocketCentres, EVENT_POCKET_FIRST, false);
+          PredictSlidingPoints(seg, tableState.cushionLines.jawPoints, EVENT_JAW_POINT_FIRST, true);
+          PredictSlidingPoints(seg, tableState.cushionLines.predictPocketCentres, EVENT_POCKET_FIRST, false);
         }
         break;
       default:
         break;
     }
-    entry.time = nextEventTime != NO_EVENT_TIME ? nextEventTime + seg->startTime : NO_EVENT_TIME;
+    entry.time = simState.nextEventTime != NO_EVENT_TIME ? simState.nextEventTime + seg->startTime : NO_EVENT_TIME;
     entry.code = bestEventCode;
     entry.valid = 1;
   }
@@ -500,7 +495,7 @@ bool ContactClearWithin(double px, double pz, double vx, double vz, double ax, d
 }
 
 double FirstContactTime() {
-  contactTime = 0.0;
+  simState.contactTime = 0.0;
   const double r = ContactSearchFromStart();
   if (r == NO_CONTACT_TIME || r == BEYOND_LIMIT_TIME) return ContactSearchFromInflection();
   return r;
@@ -512,8 +507,8 @@ double ContactSearchFromStart() {
   if (D >= 0.0) return NO_CONTACT_TIME;
   double step = (E > 0.0 ? E : 0.0) / -D;
   double t = step;
-  contactTime = t;
-  if (t >= contactLimit) return BEYOND_LIMIT_TIME;
+  simState.contactTime = t;
+  if (t >= simState.contactLimit) return BEYOND_LIMIT_TIME;
   if (step < START_STEP_DONE) return t;
   for (int pass = 0; pass < START_PASSES; ++pass) {
     const double f = QF(q, t);
@@ -522,8 +517,8 @@ double ContactSearchFromStart() {
     if (d >= 0.0) return NO_CONTACT_TIME;
     step = f / -d;
     t = t + step;
-    contactTime = t;
-    if (t >= contactLimit) return BEYOND_LIMIT_TIME;
+    simState.contactTime = t;
+    if (t >= simState.contactLimit) return BEYOND_LIMIT_TIME;
     if (step < START_STEP_DONE) return t;
   }
   return NO_CONTACT_TIME;
@@ -537,7 +532,7 @@ double ContactSearchFromInflection() {
   if (w < 0.0) return NO_CONTACT_TIME;
   double t = (std::sqrt(w) - B) / A4;
   for (int pass = 0; pass < INFLECTION_PASSES; ++pass) {
-    contactTime = t;
+    simState.contactTime = t;
     const double f = QF(q, t);
     if (f >= 0.0) {
       const double d = QdF(q, t);
@@ -545,7 +540,7 @@ double ContactSearchFromInflection() {
       if (f <= 1e-9) return t < 0.0 ? NO_CONTACT_TIME : t;
       const double step = f / -d;
       t = t + step;
-      if (t >= contactLimit) return NO_CONTACT_TIME;
+      if (t >= simState.contactLimit) return NO_CONTACT_TIME;
       if (step < INFLECTION_STEP_DONE) return AcceptContact(t);
       continue;
     }

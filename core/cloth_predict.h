@@ -2,16 +2,9 @@
 // Cloth event prediction: a ball's own next event, and contact times of ball pairs.
 #include "core/events.h"
 
-extern int predictBall;
-extern double contactQuartic[5];  // A, B, C, D, E of A t^4 + B t^3 + C t^2 + D t + E
-extern double contactLimit;
-extern double contactTime;
-extern int jawTouchF;
-
 struct PairKinematics {
   double vx, vz, ax, az;
 };
-extern PairKinematics pairKinematics[BALL_SLOTS];
 
 void PredictBallEvents();
 // The same with the phases of the current step already looked up.

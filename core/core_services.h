@@ -42,7 +42,3 @@ struct CoreServices {
 };
 extern CoreServices coreServices;
 
-// The game settings the core reads on its hot paths: owned here, written by the rules.
-extern int16_t gameType;  // GameType
-// Voices the sound queue has in use; the live shot holds back while too many play.
-extern int16_t activeVoiceCount;

@@ -6,6 +6,7 @@
 
 #include "core/table_kind.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double TIP_K = 0.3889;
@@ -17,7 +18,7 @@ constexpr double SPIN_LEVER = 2.5;
 constexpr double MISCUE_NORMAL_SHARE = 0.2;
 constexpr double MISCUE_TANGENT_SHARE = 0.06;
 
-StrikeResult& R = lastStrike;
+StrikeResult& R = simState.lastStrike;
 
 double SlateFrictionFactor(double S) { return S < 5.0 ? 0.2 : 0.2 + 0.05 * std::log(0.2 * S); }
 
@@ -116,7 +117,7 @@ void NormalStrike(BallState* s) {
     const double k = 1.0 - R.sinE * R.cosE * 0.625 * std::atan(50.0 * std::fabs(R.y));
     rate = rate * (k * k);
   }
-  const double K = tableKind == TABLE_BILLIARDS ? 5.0 : 3.0;
+  const double K = tableState.tableKind == TABLE_BILLIARDS ? 5.0 : 3.0;
   rate = rate * (1.0 + K * (1.0 - std::sqrt(R.r)) * (R.sinE * R.sinE));
   s->rate = rate;
   double vel[3];

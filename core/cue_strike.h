@@ -42,7 +42,6 @@ struct StrikeResult {
   double S;                    // vertical impulse, positive into the slate
   uint8_t tipSlidF, slateSlidF, strikeLiftedF;
 };
-extern StrikeResult lastStrike;
 
 constexpr double STRIKE_MAX_SPEED = 500.0;
 

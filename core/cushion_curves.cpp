@@ -4,6 +4,7 @@
 #include "core/physics_presets.h"
 #include "core/table_kind.h"
 #include "core/table_response.h"
+#include "core/core_state.h"
 
 namespace {
 // Fixed centre of the throw correction, independent of the preset.
@@ -11,25 +12,25 @@ constexpr double THROW_CURVE_CENTRE = 0.7449;
 }
 
 double railCurve(double x) {
-  const CushionCoefficients& k = cushionCoefficients;
+  const CushionCoefficients& k = tableState.cushionCoefficients;
   return k.railCurveScale * std::atan(k.railCurveSlope * (x - k.railCurveCentre)) + k.railCurveOffset;
 }
 
 double CushionRestitution(double f) {
-  return cushionCoefficients.cushionRestitutionSlope * f + cushionCoefficients.cushionRestitutionBase;
+  return tableState.cushionCoefficients.cushionRestitutionSlope * f + tableState.cushionCoefficients.cushionRestitutionBase;
 }
 
 double CushionFriction(double f) {
-  return cushionCoefficients.cushionFrictionSlope * f + cushionCoefficients.cushionFrictionBase;
+  return tableState.cushionCoefficients.cushionFrictionSlope * f + tableState.cushionCoefficients.cushionFrictionBase;
 }
 
 double CushionSpinLoss(double f) {
-  return cushionCoefficients.cushionSpinLossSlope * f + cushionCoefficients.cushionSpinLossBase;
+  return tableState.cushionCoefficients.cushionSpinLossSlope * f + tableState.cushionCoefficients.cushionSpinLossBase;
 }
 
 // v and w are contact-frame components: [0] into the cushion, [1] vertical, [2] along it.
 double CushionSideFriction(double f, const double* v, const double* w) {
-  const CushionCoefficients& k = cushionCoefficients;
+  const CushionCoefficients& k = tableState.cushionCoefficients;
   const double vs = v[2], wy = w[1];
   if (vs * wy > 0.0) return k.sideFrictionSameSlope * f + k.sideFrictionSameBase;
   return (k.sideFrictionCrossSlope * f + k.sideFrictionCrossBase) *
@@ -38,7 +39,7 @@ double CushionSideFriction(double f, const double* v, const double* w) {
 }
 
 double CushionThrow(const double* v, const double* w) {
-  if (tableKind == TABLE_SNOOKER) return 0.0;
+  if (tableState.tableKind == TABLE_SNOOKER) return 0.0;
   const double vn = v[0], vy = v[1], vs = v[2], wy = w[1];
   double a = 0.0;
   if (std::fabs(vn) > 1.0) {
@@ -54,13 +55,13 @@ double CushionThrow(const double* v, const double* w) {
 }
 
 double SlateRestitution(double x) {
-  const CushionCoefficients& k = cushionCoefficients;
+  const CushionCoefficients& k = tableState.cushionCoefficients;
   if (x < k.slateRestitutionThreshold) return 0.0;
   return k.slateRestitutionBase + k.slateRestitutionScale * std::log(k.slateRestitutionRate * x);
 }
 
 double SlateFriction(double x) {
-  const CushionCoefficients& k = cushionCoefficients;
+  const CushionCoefficients& k = tableState.cushionCoefficients;
   if (x < k.slateFrictionThreshold) return k.slateFrictionBase;
   return k.slateFrictionBase + k.slateFrictionScale * std::log(k.slateFrictionRate * x);
 }

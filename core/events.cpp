@@ -15,6 +15,7 @@
 #include "core/table_response.h"
 #include "core/snooker_mesh.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 
@@ -50,35 +51,35 @@ constexpr int ZERO_STEP_NEAR_LIMIT = 46;
 bool Rolls(MotionPhase p) { return p == PHASE_ROLLING || p == PHASE_SLIDING; }
 
 void Append(int ball, EventCode code) {
-  if (eventCount + 2 > EVENT_PAIR_CNT * 2) return;
-  eventPairs[eventCount / 2].ball = ball;
-  eventPairs[eventCount / 2].code = code;
-  eventCount += 2;
+  if (simState.eventCount + 2 > EVENT_PAIR_CNT * 2) return;
+  simState.eventPairs[simState.eventCount / 2].ball = ball;
+  simState.eventPairs[simState.eventCount / 2].code = code;
+  simState.eventCount += 2;
 }
 
 void Offer(int ball, EventCode code, double t) {
-  if (t > nextEventTime) return;
-  if (t < nextEventTime) {
-    eventCount = 0;
-    nextEventTime = t;
+  if (t > simState.nextEventTime) return;
+  if (t < simState.nextEventTime) {
+    simState.eventCount = 0;
+    simState.nextEventTime = t;
   }
   Append(ball, code);
 }
 
 bool IsHandledPair(int i, int j) {
-  for (int k = 0; k + 1 < handledPairCount; k += 2) {
-    if (handledPairs[k] == i && handledPairs[k + 1] == j) return true;
+  for (int k = 0; k + 1 < simState.handledPairCount; k += 2) {
+    if (simState.handledPairs[k] == i && simState.handledPairs[k + 1] == j) return true;
   }
   return false;
 }
 
 void OwnMotionEvents(BallState* next) {
-  for (int p = 0; p < eventCount / 2; ++p) {
-    const int b = eventPairs[p].ball;
-    if (eventPairs[p].code != b || b < 0 || b >= BALL_SLOTS) continue;
+  for (int p = 0; p < simState.eventCount / 2; ++p) {
+    const int b = simState.eventPairs[p].ball;
+    if (simState.eventPairs[p].code != b || b < 0 || b >= BALL_SLOTS) continue;
     BallState* s = &next[b];
-    MotionSegment* seg = &motionSegments[b];
-    seg->startTime = simClock;
+    MotionSegment* seg = &simState.motionSegments[b];
+    seg->startTime = simState.simClock;
     switch (s->phase) {
       case PHASE_SPINNING:
         StopBall(s);
@@ -130,18 +131,18 @@ StepPhases PhasesOfStep(const BallState* step) {
 
 void ReloadSegment(const BallState* state, MotionSegment* segment) {
   LoadMotionSegment(state, segment);
-  segment->startTime = simClock;
+  segment->startTime = simState.simClock;
   if (segment->phase == PHASE_SLIDING) UpdateSlipVector(segment);
 }
 
 void CopyTableToQueue(double) {
-  handledPairCount = 0;
-  rewindUnavailableF = 1;
-  simClock = 0.0;
-  stateTimes[0] = 0.0;
+  simState.handledPairCount = 0;
+  simState.rewindUnavailableF = 1;
+  simState.simClock = 0.0;
+  simState.stateTimes[0] = 0.0;
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    BallState& s = stateQueue[b];
-    const TableBall& t = balls[b];
+    BallState& s = simState.stateQueue[b];
+    const TableBall& t = simState.balls[b];
     s.phase = t.phase == PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
     std::memcpy(s.pos, t.pos, sizeof s.pos);
     std::memcpy(s.orient, t.orient, sizeof s.orient);
@@ -158,140 +159,140 @@ void CopyTableToQueue(double) {
 
 void ResetEventPredictions() {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    ballPredictions[b].time = NO_EVENT_TIME;
-    ballPredictions[b].valid = 0;
-    ballPredictions[b].code = b;
-    MotionSegment* seg = &motionSegments[b];
-    LoadMotionSegment(&stateQueue[b], seg);
+    simState.ballPredictions[b].time = NO_EVENT_TIME;
+    simState.ballPredictions[b].valid = 0;
+    simState.ballPredictions[b].code = b;
+    MotionSegment* seg = &simState.motionSegments[b];
+    LoadMotionSegment(&simState.stateQueue[b], seg);
     seg->startTime = 0.0;
     seg->skid[0] = seg->skid[1] = seg->skid[2] = 0.0;
     seg->skidSpeed = 0.0;
     if (seg->phase == PHASE_SLIDING) UpdateSlipVector(seg);
   }
   ResetPairTable();
-  stateSlot = 0;
-  nextStateSlot = 1;
-  stateRecordIndex = 0;
-  nextRecordIndex = BALL_SLOTS;
-  queuedSteps = 1;
+  simState.stateSlot = 0;
+  simState.nextStateSlot = 1;
+  simState.stateRecordIndex = 0;
+  simState.nextRecordIndex = BALL_SLOTS;
+  simState.queuedSteps = 1;
 }
 
-void SelectEarliestEvents() { SelectEarliestEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
+void SelectEarliestEvents() { SelectEarliestEventsOf(PhasesOfStep(&simState.stateQueue[simState.stateRecordIndex])); }
 
 void SelectEarliestEventsOf(const StepPhases& phases) {
-  nextEventTime = NO_EVENT_TIME;
-  eventCount = 0;
-  exactEventCount = -1;
-  const BallState* cur = &stateQueue[stateRecordIndex];
+  simState.nextEventTime = NO_EVENT_TIME;
+  simState.eventCount = 0;
+  simState.exactEventCount = -1;
+  const BallState* cur = &simState.stateQueue[simState.stateRecordIndex];
   // Balls neither at rest nor off the table, in slot order.
   const BallMask active = ((BallMask{1} << BALL_SLOTS) - 1) & ~(phases.rest | phases.offTable);
   for (BallMask m = active; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
-    const BallPrediction& p = ballPredictions[b];
-    if (p.code == b && p.time != NO_EVENT_TIME) Offer(b, b, p.time - simClock);
+    const BallPrediction& p = simState.ballPredictions[b];
+    if (p.code == b && p.time != NO_EVENT_TIME) Offer(b, b, p.time - simState.simClock);
   }
-  int before = eventCount;
-  double earlier = nextEventTime;
+  int before = simState.eventCount;
+  double earlier = simState.nextEventTime;
   for (BallMask m = active; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
-    const BallPrediction& p = ballPredictions[b];
-    if (p.code != b && p.time != NO_EVENT_TIME) Offer(b, p.code, p.time - simClock);
+    const BallPrediction& p = simState.ballPredictions[b];
+    if (p.code != b && p.time != NO_EVENT_TIME) Offer(b, p.code, p.time - simState.simClock);
   }
   // A table contact at exactly the time of an own motion change waits for the next step.
-  if (nextEventTime == earlier) eventCount = before;
+  if (simState.nextEventTime == earlier) simState.eventCount = before;
 
-  pairLeadBall = 255;
-  before = eventCount;
-  earlier = nextEventTime;
+  simState.pairLeadBall = 255;
+  before = simState.eventCount;
+  earlier = simState.nextEventTime;
   // Only the entries that hold a contact time are offered; the rest would be passed over.
   CheckPairTable();
   for (BallMask leads = phases.moving | phases.airborne; leads != 0; leads &= leads - 1) {
     const int i = std::countr_zero(leads);
-    BallMask offered = pairTimedColumns[i] & ~phases.offTable & (phases.still | BallsAbove(i)) & ~(BallMask{1} << i);
+    BallMask offered = simState.pairTimedColumns[i] & ~phases.offTable & (phases.still | BallsAbove(i)) & ~(BallMask{1} << i);
     for (; offered != 0; offered &= offered - 1) {
       const int j = std::countr_zero(offered);
       const MotionPhase pj = cur[j].phase;
-      const double entry = pairTimeRows[i][j];
-      if (std::fabs(entry - simClock) < SAME_INSTANT && IsHandledPair(i, j)) {
+      const double entry = simState.pairTimeRows[i][j];
+      if (std::fabs(entry - simState.simClock) < SAME_INSTANT && IsHandledPair(i, j)) {
         SetPairEntry(i, j, NO_EVENT_TIME);
         RestampPairTable();
         continue;
       }
-      const double t = entry - simClock;
-      if (t > nextEventTime) continue;
-      if (t < nextEventTime) {
-        eventCount = 0;
-        nextEventTime = t;
+      const double t = entry - simState.simClock;
+      if (t > simState.nextEventTime) continue;
+      if (t < simState.nextEventTime) {
+        simState.eventCount = 0;
+        simState.nextEventTime = t;
         Append(i, j);
-        pairLeadBall = static_cast<uint8_t>(i);
-        pairMovingF = Rolls(pj) ? 1 : 0;
+        simState.pairLeadBall = static_cast<uint8_t>(i);
+        simState.pairMovingF = Rolls(pj) ? 1 : 0;
         continue;
       }
-      if (i != pairLeadBall || pairMovingF || eventCount > PAIR_JOIN_LIMIT) continue;
+      if (i != simState.pairLeadBall || simState.pairMovingF || simState.eventCount > PAIR_JOIN_LIMIT) continue;
       if (!Rolls(pj)) {
         Append(i, j);
       } else {
-        eventCount = 0;
+        simState.eventCount = 0;
         Append(i, j);
-        pairMovingF = 1;
+        simState.pairMovingF = 1;
       }
     }
   }
-  if (nextEventTime == earlier) {
-    eventCount = before;
+  if (simState.nextEventTime == earlier) {
+    simState.eventCount = before;
   } else {
-    exactEventCount = eventCount;
-    if (!pairMovingF) {
-      const int lead = pairLeadBall;
+    simState.exactEventCount = simState.eventCount;
+    if (!simState.pairMovingF) {
+      const int lead = simState.pairLeadBall;
       // The lead's timed entries against balls that neither roll, slide nor have left the table.
-      BallMask near = pairTimedColumns[lead] & ~(phases.moving | phases.offTable) & ~(BallMask{1} << lead);
+      BallMask near = simState.pairTimedColumns[lead] & ~(phases.moving | phases.offTable) & ~(BallMask{1} << lead);
       for (; near != 0; near &= near - 1) {
         const int j = std::countr_zero(near);
-        const double entry = pairTimeRows[lead][j];
-        const double late = (entry - simClock) - nextEventTime;
+        const double entry = simState.pairTimeRows[lead][j];
+        const double late = (entry - simState.simClock) - simState.nextEventTime;
         if (!(late > 0.0 && late <= NEAR_PAIR_WINDOW)) continue;
-        if (nextEventTime == 0.0 && eventCount >= ZERO_STEP_NEAR_LIMIT) continue;
+        if (simState.nextEventTime == 0.0 && simState.eventCount >= ZERO_STEP_NEAR_LIMIT) continue;
         Append(lead, j);
       }
     }
   }
-  if (nextEventTime > SAME_INSTANT) handledPairCount = 0;
+  if (simState.nextEventTime > SAME_INSTANT) simState.handledPairCount = 0;
 }
 
 void FindNextEvent() {
   // The predictions leave the phases of the current step alone: one look at them serves all.
-  const StepPhases phases = PhasesOfStep(&stateQueue[stateRecordIndex]);
+  const StepPhases phases = PhasesOfStep(&simState.stateQueue[simState.stateRecordIndex]);
   PredictBallEventsOf(phases);
   PredictPairEventsOf(phases);
   SelectEarliestEventsOf(phases);
   int ball = 0;
   EventCode code = 0;
-  const double t = PredictAirborneEvents(&stateQueue[stateRecordIndex], nextEventTime, &ball, &code);
-  if (t <= nextEventTime) {
-    eventCount = 0;
+  const double t = PredictAirborneEvents(&simState.stateQueue[simState.stateRecordIndex], simState.nextEventTime, &ball, &code);
+  if (t <= simState.nextEventTime) {
+    simState.eventCount = 0;
     Append(ball, code);
-    nextEventTime = t;
+    simState.nextEventTime = t;
   }
 }
 
 void InvalidateBallPredictions(int ball) {
   if (ball < 0 || ball >= BALL_SLOTS) return;
   ClearPairEntries(ball);
-  ballPredictions[ball].valid = 0;
+  simState.ballPredictions[ball].valid = 0;
 }
 
 void InvalidateEventBalls() {
   // A ball named by several pairs (the lead ball of a group) is cleared once.
   BallMask named = 0;
-  for (int p = 0; p < eventCount / 2; ++p) {
-    EventPair& e = eventPairs[p];
+  for (int p = 0; p < simState.eventCount / 2; ++p) {
+    EventPair& e = simState.eventPairs[p];
     const int other = OtherBallOf(e.code);
     if (e.code > EVENT_LANDING && other >= 0) e.code = other;
     if (e.ball >= 0 && e.ball < BALL_SLOTS) named |= BallMask{1} << e.ball;
     if (e.code >= 0 && e.code < EVENT_CUSHION_NEG_X) named |= BallMask{1} << e.code;
   }
   ClearPairEntriesOf(named);
-  for (BallMask m = named; m != 0; m &= m - 1) ballPredictions[std::countr_zero(m)].valid = 0;
+  for (BallMask m = named; m != 0; m &= m - 1) simState.ballPredictions[std::countr_zero(m)].valid = 0;
 }
 
 // A ball that takes part in a new event moves differently afterwards: contacts resolved
@@ -299,38 +300,38 @@ void InvalidateEventBalls() {
 // pair pushed together again must be resolved again rather than pass through each other.
 void ForgetHandledPairsOfEventBalls() {
   bool involved[BALL_SLOTS] = {};
-  for (int p = 0; p < eventCount / 2; ++p) {
-    const int b = eventPairs[p].ball;
+  for (int p = 0; p < simState.eventCount / 2; ++p) {
+    const int b = simState.eventPairs[p].ball;
     if (b >= 0 && b < BALL_SLOTS) involved[b] = true;
-    const EventCode c = eventPairs[p].code;
+    const EventCode c = simState.eventPairs[p].code;
     if (c >= 0 && c < BALL_SLOTS) involved[c] = true;
     const int other = OtherBallOf(c);
     if (other >= 0) involved[other] = true;
   }
   int kept = 0;
-  for (int k = 0; k + 1 < handledPairCount; k += 2) {
-    const int a = handledPairs[k], b = handledPairs[k + 1];
+  for (int k = 0; k + 1 < simState.handledPairCount; k += 2) {
+    const int a = simState.handledPairs[k], b = simState.handledPairs[k + 1];
     if ((a < BALL_SLOTS && involved[a]) || (b < BALL_SLOTS && involved[b])) continue;
-    handledPairs[kept] = handledPairs[k];
-    handledPairs[kept + 1] = handledPairs[k + 1];
+    simState.handledPairs[kept] = simState.handledPairs[k];
+    simState.handledPairs[kept + 1] = simState.handledPairs[k + 1];
     kept += 2;
   }
-  handledPairCount = kept;
+  simState.handledPairCount = kept;
 }
 
 void ProcessEvents() {
   AdvanceAllBalls();
   ForgetHandledPairsOfEventBalls();
-  BallState* next = &stateQueue[nextRecordIndex];
-  const EventCode c = eventPairs[0].code;
+  BallState* next = &simState.stateQueue[simState.nextRecordIndex];
+  const EventCode c = simState.eventPairs[0].code;
   if (c >= 0 && c < EVENT_CUSHION_NEG_X) {
-    if (c == eventPairs[0].ball) {
+    if (c == simState.eventPairs[0].ball) {
       OwnMotionEvents(next);
     } else {
       BallContactEvents();
     }
   } else if (c >= EVENT_LANDING || c < 0) {
-    DispatchTableEvent(next, motionSegments, eventPairs[0]);
+    DispatchTableEvent(next, simState.motionSegments, simState.eventPairs[0]);
   } else {
     PocketEvents();
     CushionEvents();
@@ -338,27 +339,27 @@ void ProcessEvents() {
     JawPointEvents();
   }
   InvalidateEventBalls();
-  if (nextEventTime != 0.0) {
-    stateRecordIndex = nextRecordIndex;
-    nextRecordIndex = NextRecordIndexOf(nextRecordIndex);
-    stateSlot = nextStateSlot;
-    nextStateSlot = (nextStateSlot + 1) & (STATE_QUEUE_CNT - 1);
-    ++queuedSteps;
+  if (simState.nextEventTime != 0.0) {
+    simState.stateRecordIndex = simState.nextRecordIndex;
+    simState.nextRecordIndex = NextRecordIndexOf(simState.nextRecordIndex);
+    simState.stateSlot = simState.nextStateSlot;
+    simState.nextStateSlot = (simState.nextStateSlot + 1) & (STATE_QUEUE_CNT - 1);
+    ++simState.queuedSteps;
   } else {
     // A step of zero length changes the current step in place.
-    std::memcpy(&stateQueue[stateRecordIndex], next, BALL_SLOTS * sizeof(BallState));
+    std::memcpy(&simState.stateQueue[simState.stateRecordIndex], next, BALL_SLOTS * sizeof(BallState));
   }
 }
 
 int AppendFinalState() {
-  std::memcpy(&stateQueue[nextRecordIndex], &stateQueue[stateRecordIndex], BALL_SLOTS * sizeof(BallState));
-  stateTimes[nextStateSlot] = NO_EVENT_TIME;
-  stateRecordIndex = nextRecordIndex;
-  nextRecordIndex = NextRecordIndexOf(nextRecordIndex);
-  stateSlot = nextStateSlot;
-  nextStateSlot = (nextStateSlot + 1) & (STATE_QUEUE_CNT - 1);
-  ++queuedSteps;
-  return queuedSteps;
+  std::memcpy(&simState.stateQueue[simState.nextRecordIndex], &simState.stateQueue[simState.stateRecordIndex], BALL_SLOTS * sizeof(BallState));
+  simState.stateTimes[simState.nextStateSlot] = NO_EVENT_TIME;
+  simState.stateRecordIndex = simState.nextRecordIndex;
+  simState.nextRecordIndex = NextRecordIndexOf(simState.nextRecordIndex);
+  simState.stateSlot = simState.nextStateSlot;
+  simState.nextStateSlot = (simState.nextStateSlot + 1) & (STATE_QUEUE_CNT - 1);
+  ++simState.queuedSteps;
+  return simState.queuedSteps;
 }
 
 void DropOffTable(BallState* state, MotionSegment* segment) {
@@ -382,7 +383,7 @@ void DispatchTableEvent(BallState* nextStep, MotionSegment* segments, const Even
   if (b < 0 || b >= BALL_SLOTS) return;
   BallState* s = &nextStep[b];
   MotionSegment* seg = &segments[b];
-  seg->startTime = simClock;
+  seg->startTime = simState.simClock;
   const EventCode code = pair.code;
   if (code == EVENT_OFF_TABLE) {
     DropOffTable(s, seg);
@@ -397,8 +398,8 @@ void DispatchTableEvent(BallState* nextStep, MotionSegment* segments, const Even
   const int kind = EventMeshKind(code);
   if (kind != 0) {
     const int piece = EventMeshPiece(code) - 1, element = EventMeshElement(code) - 1;
-    if (piece < 0 || piece >= tablePieceCount || element < 0 || !tablePieces) return;
-    const TablePiece& tp = tablePieces[piece];
+    if (piece < 0 || piece >= tableState.tablePieceCount || element < 0 || !tableState.tablePieces) return;
+    const TablePiece& tp = tableState.tablePieces[piece];
     double impact = 0.0;
     if (kind == MESH_KIND_VERTEX) {
       if (element >= tp.vertexCount) return;
@@ -408,7 +409,7 @@ void DispatchTableEvent(BallState* nextStep, MotionSegment* segments, const Even
       double roundNormal[3];
       if (tp.templateIndex < 2 && element == 2) {
         impact = CushionNoseResponse(s, &tp.edges[element].ends[0][0]);
-      } else if (tableKind == TABLE_SNOOKER && RoundJawEdgeNormal(s, roundNormal, code)) {
+      } else if (tableState.tableKind == TABLE_SNOOKER && RoundJawEdgeNormal(s, roundNormal, code)) {
         impact = MeshFaceResponse(s, roundNormal, code);
       } else {
         impact = MeshEdgeResponse(s, &tp.edges[element].ends[0][0], code);

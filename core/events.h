@@ -45,34 +45,18 @@ constexpr double NO_EVENT_TIME = 2000.0;     // none, or not computed
 constexpr double NO_CONTACT_TIME = 1000.0;   // pair entry computed without contact
 constexpr double BEYOND_LIMIT_TIME = 3000.0; // search iterate passed its limit
 
-extern EventPair eventPairs[EVENT_PAIR_CNT];
-extern int eventCount;       // integers in eventPairs: two per pair
-extern double nextEventTime; // time from the current step to the event
-
 struct BallPrediction {
   double time;      // absolute (simClock scale), 2000.0 none
   EventCode code;
   int32_t valid;    // 0: to be recomputed
   int32_t spare;    // unused: keeps 20 bytes per ball inside the table for byte-wise saves
 };
-extern BallPrediction ballPredictions[BALL_SLOTS];
-
-// Entry (i, j): absolute time at which ball i touches ball j (2000.0 not computed,
-// 1000.0 computed without contact). Row of the moving ball, or of the lower index of two moving balls.
-extern double pairTimeRows[BALL_SLOTS][BALL_SLOTS];
 
 // Ball contacts already resolved at the current instant, as byte pairs (ball, other).
 constexpr int HANDLED_PAIR_BYTES = 512;
-extern uint8_t handledPairs[HANDLED_PAIR_BYTES];
-extern int handledPairCount;  // bytes in use
-
-extern uint8_t pairLeadBall;   // 255 none
-extern uint8_t pairMovingF;
-extern int exactEventCount;
 
 // Events after which a live shot is closed although balls still move (a chain that never ends).
 constexpr int LIVE_SHOT_EVENT_CAP = 100000;
-extern int liveShotEventCap;  // LIVE_SHOT_EVENT_CAP unless a test lowers it
 
 // Slots as bits (bit b = slot b), for the scans of the step loop.
 using BallMask = uint32_t;

@@ -1,14 +1,14 @@
 #include "core/game_clock.h"
 
 #include "platform/thread/thread.h"
+#include "core/core_state.h"
 
-GameClock gameClock;
 uint32_t (*clockTimeSource)() = PlatformMillis;
 
 uint32_t ClockReadTime() { return clockTimeSource(); }
 
 uint32_t ClockTick() {
-  GameClock& c = gameClock;
+  GameClock& c = simState.gameClock;
   c.clockNow = ClockReadTime();
   uint32_t elapsed = c.clockNow - c.clockLast;
   uint32_t delta = elapsed >> c.clockShift;
@@ -28,7 +28,7 @@ uint32_t ClockTick() {
 }
 
 void ClockReset() {
-  GameClock& c = gameClock;
+  GameClock& c = simState.gameClock;
   c.clockNow = ClockReadTime();
   c.clockLast = c.clockNow;
   c.clockTicks = 0;
@@ -36,17 +36,17 @@ void ClockReset() {
 }
 
 void ClockClearTicks() {
-  gameClock.clockTicks = 0;
-  gameClock.clockTicksMax = 0;
+  simState.gameClock.clockTicks = 0;
+  simState.gameClock.clockTicksMax = 0;
 }
 
 void ClockSetShift(int shift) {
   if (shift < 0) shift = 0;
   if (shift > 3) shift = 3;
-  gameClock.clockShift = shift;
+  simState.gameClock.clockShift = shift;
 }
 
-uint32_t ClockNow() { return gameClock.clockNow; }
-uint32_t ClockTicks() { return gameClock.clockTicks; }
-void ClockSetTickCallback(ClockTickCallback callback) { gameClock.clockTickCallback = callback; }
+uint32_t ClockNow() { return simState.gameClock.clockNow; }
+uint32_t ClockTicks() { return simState.gameClock.clockTicks; }
+void ClockSetTickCallback(ClockTickCallback callback) { simState.gameClock.clockTickCallback = callback; }
 void ClockTerm() {}

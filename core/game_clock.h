@@ -14,8 +14,6 @@ struct GameClock {
   ClockTickCallback clockTickCallback = nullptr;
 };
 
-extern GameClock gameClock;
-
 uint32_t ClockTick();
 void ClockReset();
 void ClockClearTicks();

@@ -25,8 +25,6 @@ constexpr int TEMPLATE_END_CUSHION = 1;
 constexpr int TEMPLATE_CORNER_POCKET = 2;
 constexpr int TEMPLATE_SIDE_POCKET = 3;
 
-extern MeshTemplate meshTemplates[4];
-
 // Builders shared by the pool, carom and snooker templates.
 void TemplateClear(MeshTemplate& t);
 void TemplateFaceAdd(MeshTemplate& t, const double (*points)[3], int count, const double* normal);

@@ -9,6 +9,7 @@
 #include "core/sim_flags.h"
 #include "core/vec_inline.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double SLOW_SPEED = 0.125;
@@ -64,21 +65,21 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
         CopyQuat(s->orient, out->orient);
         break;
       }
-      double v = V - rollingDecel * t;
+      double v = V - tableState.rollingDecel * t;
       if (v < 0.0) v = 0.0;
       double r;
       if (R * FAST_SPIN_RATIO > V) {
-        r = R - spinDecel * t;
+        r = R - tableState.spinDecel * t;
       } else {
         r = R * v / V;
       }
       out->speed = v;
       out->rate = r;
-      const double e = t * (V - halfRollingDecel * t);
+      const double e = t * (V - tableState.halfRollingDecel * t);
       out->pos[0] = s->pos[0] + e * s->dir[0];
       out->pos[1] = 0.0;
       out->pos[2] = s->pos[2] + e * s->dir[2];
-      if (!skipRotationF) Rotate(s->orient, s->axis, t * (R + r) / 2, out->orient);
+      if (!simState.skipRotationF) Rotate(s->orient, s->axis, t * (R + r) / 2, out->orient);
       break;
     }
     case PHASE_SLIDING: {
@@ -86,17 +87,17 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       const double* D = s->dir;
       const double* A = s->axis;
       const double* S = s->skid;
-      out->pos[0] = s->pos[0] + t * (V * D[0] + t * halfSlideDecel * S[0]);
+      out->pos[0] = s->pos[0] + t * (V * D[0] + t * tableState.halfSlideDecel * S[0]);
       out->pos[1] = 0.0;
-      out->pos[2] = s->pos[2] + t * (V * D[2] + t * halfSlideDecel * S[2]);
-      double vel[3] = {V * D[0] + slideDecel * t * S[0], 0.0, V * D[2] + slideDecel * t * S[2]};
+      out->pos[2] = s->pos[2] + t * (V * D[2] + t * tableState.halfSlideDecel * S[2]);
+      double vel[3] = {V * D[0] + tableState.slideDecel * t * S[0], 0.0, V * D[2] + tableState.slideDecel * t * S[2]};
       out->speed = NormalizeXZInline(vel);
       std::memcpy(out->dir, vel, sizeof vel);
-      double spin[3] = {R * A[0] + slideSpinDecel * t * S[2], R * A[1], R * A[2] - slideSpinDecel * t * S[0]};
+      double spin[3] = {R * A[0] + tableState.slideSpinDecel * t * S[2], R * A[1], R * A[2] - tableState.slideSpinDecel * t * S[0]};
       out->rate = Normalize3Inline(spin);
       std::memcpy(out->axis, spin, sizeof spin);
-      if (!skipRotationF) {
-        const double k = slideSpinDecel * t / 2;
+      if (!simState.skipRotationF) {
+        const double k = tableState.slideSpinDecel * t / 2;
         double w[3] = {R * A[0] + k * S[2], R * A[1], R * A[2] - k * S[0]};
         const double len = Normalize3Inline(w);
         if (len == 0.0) {
@@ -118,10 +119,10 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       out->axis[1] = s->axis[1];
       out->axis[2] = 0.0;
       out->speed = s->speed;
-      double r = s->rate - spinDecel * t;
+      double r = s->rate - tableState.spinDecel * t;
       if (r < 0.0) r = 0.0;
       out->rate = r;
-      if (!skipRotationF) TurnAboutVertical(s->orient, s->axis[1], t * (s->rate - spinDecel * t / 2), out->orient);
+      if (!simState.skipRotationF) TurnAboutVertical(s->orient, s->axis[1], t * (s->rate - tableState.spinDecel * t / 2), out->orient);
       break;
     }
     case PHASE_AIRBORNE: {
@@ -131,10 +132,10 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       out->rate = s->rate;
       out->pos[0] = s->pos[0] + V * D[0] * t;
       out->pos[2] = s->pos[2] + V * D[2] * t;
-      double y = s->pos[1] + t * (V * D[1] + t * halfGravity);
+      double y = s->pos[1] + t * (V * D[1] + t * tableState.halfGravity);
       if (y > CLOTH_SNAP) y = 0.0;
       out->pos[1] = y;
-      double vel[3] = {V * D[0], V * D[1] + gravity * t, V * D[2]};
+      double vel[3] = {V * D[0], V * D[1] + tableState.gravity * t, V * D[2]};
       out->speed = Normalize3Inline(vel);
       std::memcpy(out->dir, vel, sizeof vel);
       Rotate(s->orient, s->axis, t * s->rate, out->orient);
@@ -201,17 +202,17 @@ void ClassifyMotion(BallState* state) {
 }
 
 void AdvanceAllBalls() {
-  simClock = simClock + nextEventTime;
-  stateTimes[nextStateSlot] = simClock;
-  BallState* current = &stateQueue[stateRecordIndex];
-  BallState* next = &stateQueue[nextRecordIndex];
-  if (nextEventTime == 0.0) {
+  simState.simClock = simState.simClock + simState.nextEventTime;
+  simState.stateTimes[simState.nextStateSlot] = simState.simClock;
+  BallState* current = &simState.stateQueue[simState.stateRecordIndex];
+  BallState* next = &simState.stateQueue[simState.nextRecordIndex];
+  if (simState.nextEventTime == 0.0) {
     std::memcpy(next, current, BALL_SLOTS * sizeof(BallState));
     return;
   }
   std::memcpy(next, current, BALL_SLOTS * sizeof(BallState));
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    const MotionSegment* s = &motionSegments[b];
+    const MotionSegment* s = &simState.motionSegments[b];
     // Most balls rest or are off the table: their evaluation, written out here, is two copies.
     if (s->phase == PHASE_REST || s->phase == PHASE_OFF_TABLE) {
       BallState* out = &next[b];
@@ -224,7 +225,7 @@ void AdvanceAllBalls() {
       }
       continue;
     }
-    EvaluateSegment(s, simClock - s->startTime, &next[b]);
+    EvaluateSegment(s, simState.simClock - s->startTime, &next[b]);
   }
 }
 
@@ -236,7 +237,7 @@ void AdvanceBallCopy(const BallState* source, BallState* destination) {
   seg.skidSpeed = 0.0;
   if (seg.phase == PHASE_SLIDING) UpdateSlipVector(&seg);
   BallState result = *source;
-  EvaluateSegment(&seg, nextEventTime, &result);
+  EvaluateSegment(&seg, simState.nextEventTime, &result);
   *destination = result;
 }
 
@@ -244,7 +245,7 @@ void InterpolateToBallTable(const BallState* step, double dt) {
   bool moving = false;
   for (int b = 0; b < BALL_SLOTS; ++b) {
     const BallState& S = step[b];
-    TableBall& B = balls[b];
+    TableBall& B = simState.balls[b];
     B.changed = 1;
     if (S.phase == B.phase) {
       B.changed = 0;
@@ -265,12 +266,12 @@ void InterpolateToBallTable(const BallState* step, double dt) {
       case PHASE_ROLLING: {
         moving = true;
         B.changed = 1;
-        const double e = dt * (S.speed - halfRollingDecel * dt);
+        const double e = dt * (S.speed - tableState.halfRollingDecel * dt);
         B.pos[0] = S.pos[0] + e * S.dir[0];
         B.pos[1] = 0.0;
         B.pos[2] = S.pos[2] + e * S.dir[2];
         if (S.rate * FAST_SPIN_RATIO > S.speed) {
-          Rotate(S.orient, S.axis, dt * (S.rate - dt * spinDecel / 2), B.orient);
+          Rotate(S.orient, S.axis, dt * (S.rate - dt * tableState.spinDecel / 2), B.orient);
         } else if (S.speed == 0.0) {
           CopyQuat(S.orient, B.orient);
         } else {
@@ -285,11 +286,11 @@ void InterpolateToBallTable(const BallState* step, double dt) {
         const double uz = S.speed * S.dir[2] + S.rate * S.axis[0];
         double sk[3] = {-ux, 0.0, -uz};
         NormalizeXZ(sk);
-        B.pos[0] = S.pos[0] + dt * (S.speed * S.dir[0] + dt * halfSlideDecel * sk[0]);
+        B.pos[0] = S.pos[0] + dt * (S.speed * S.dir[0] + dt * tableState.halfSlideDecel * sk[0]);
         B.pos[1] = 0.0;
-        B.pos[2] = S.pos[2] + dt * (S.speed * S.dir[2] + dt * halfSlideDecel * sk[2]);
-        double w[3] = {S.rate * S.axis[0] + dt * halfSlideSpinDecel * sk[2], S.rate * S.axis[1],
-                       S.rate * S.axis[2] - dt * halfSlideSpinDecel * sk[0]};
+        B.pos[2] = S.pos[2] + dt * (S.speed * S.dir[2] + dt * tableState.halfSlideDecel * sk[2]);
+        double w[3] = {S.rate * S.axis[0] + dt * tableState.halfSlideSpinDecel * sk[2], S.rate * S.axis[1],
+                       S.rate * S.axis[2] - dt * tableState.halfSlideSpinDecel * sk[0]};
         const double len = Normalize3(w);
         if (len == 0.0) {
           CopyQuat(S.orient, B.orient);
@@ -304,13 +305,13 @@ void InterpolateToBallTable(const BallState* step, double dt) {
         B.pos[0] = S.pos[0];
         B.pos[1] = 0.0;
         B.pos[2] = S.pos[2];
-        TurnAboutVertical(S.orient, S.axis[1], dt * (S.rate - dt * spinDecel / 2), B.orient);
+        TurnAboutVertical(S.orient, S.axis[1], dt * (S.rate - dt * tableState.spinDecel / 2), B.orient);
         break;
       case PHASE_AIRBORNE:
         moving = true;
         B.changed = 1;
         B.pos[0] = S.pos[0] + S.speed * S.dir[0] * dt;
-        B.pos[1] = S.pos[1] + S.speed * S.dir[1] * dt + halfGravity * dt * dt;
+        B.pos[1] = S.pos[1] + S.speed * S.dir[1] * dt + tableState.halfGravity * dt * dt;
         B.pos[2] = S.pos[2] + S.speed * S.dir[2] * dt;
         Rotate(S.orient, S.axis, dt * S.rate, B.orient);
         break;
@@ -318,5 +319,5 @@ void InterpolateToBallTable(const BallState* step, double dt) {
         break;
     }
   }
-  shotInProgressF.store(moving ? 1 : 0, std::memory_order_relaxed);
+  simState.shotInProgressF.store(moving ? 1 : 0, std::memory_order_relaxed);
 }

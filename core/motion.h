@@ -56,21 +56,6 @@ struct MotionSegment {
   MotionPhase phase;
 };
 
-extern TableBall balls[BALL_SLOTS];
-extern int ballCount;  // slots in use: 16 pool, 22 snooker, 3 carom
-
-// The ring: ball b of the step in slot s is record s * 23 + b.
-extern BallState stateQueue[STATE_RECORD_CNT];
-extern double stateTimes[STATE_QUEUE_CNT];  // 2000.0 marks the closing step of a shot
-extern int stateSlot;
-extern int nextStateSlot;
-extern int stateRecordIndex;
-extern int nextRecordIndex;
-extern int queuedSteps;
-extern double simClock;
-
-extern MotionSegment motionSegments[BALL_SLOTS];
-
 void LoadMotionSegment(const BallState* state, MotionSegment* segment);
 void UpdateSlipVector(MotionSegment* segment);
 void ClassifyMotion(BallState* state);

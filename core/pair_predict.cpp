@@ -10,18 +10,16 @@
 #include "core/physics_presets.h"
 #include "core/vec_inline.h"
 #include "core/vec_math.h"
-
-PairKinematics pairKinematics[BALL_SLOTS];
+#include "core/core_state.h"
 
 namespace {
 constexpr double CONTACT_DISTANCE_SQ = 4.0;  // centres two radii apart
 
-
-double StoreContact(double t) { return t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simClock + t; }
+double StoreContact(double t) { return t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simState.simClock + t; }
 
 // The loaded quartic F (degree 0), its derivative F' (1) and F'' (2) at t.
 double Contact(int degree, double t) {
-  const double* c = contactQuartic;
+  const double* c = simState.contactQuartic;
   switch (degree) {
     case 0: return (((c[0] * t + c[1]) * t + c[2]) * t + c[3]) * t + c[4];
     case 1: return ((4 * c[0] * t + 3 * c[1]) * t + 2 * c[2]) * t + c[3];
@@ -50,7 +48,7 @@ double Bisect(int degree, double lo, double hi, bool positiveEnd) {
 double FirstSlopeChange(double from, double to, bool wantPositive, bool* found) {
   double cut[4];
   int n = 0;
-  const double a = 12 * contactQuartic[0], b = 6 * contactQuartic[1], c = 2 * contactQuartic[2];
+  const double a = 12 * simState.contactQuartic[0], b = 6 * simState.contactQuartic[1], c = 2 * simState.contactQuartic[2];
   if (a != 0.0) {
     const double disc = b * b - 4 * a * c;
     if (disc >= 0.0) {
@@ -85,7 +83,7 @@ double FirstSlopeChange(double from, double to, bool wantPositive, bool* found) 
 // it comes clear first, when it closes back to the contact distance. The time is relative,
 // below contactLimit, or 1000.0.
 double OverlapContactTime() {
-  const double limit = contactLimit;
+  const double limit = simState.contactLimit;
   if (!(limit > 0.0)) return NO_CONTACT_TIME;
   bool found = false;
   const double turn = FirstSlopeChange(0.0, limit, false, &found);
@@ -99,7 +97,7 @@ double OverlapContactTime() {
 
 // The contact search of a loaded pair quartic, and the overlapping pair's own.
 double PairContactTime() {
-  if (contactQuartic[4] < 0.0 && contactQuartic[3] >= 0.0) return OverlapContactTime();
+  if (simState.contactQuartic[4] < 0.0 && simState.contactQuartic[3] >= 0.0) return OverlapContactTime();
   return FirstContactTime();
 }
 
@@ -210,7 +208,7 @@ void SettleQuarticLanes(PairSearches& r) {
 // (RollDistanceToTime) unless the ball stops first.
 void RunRollLanes(PairSearches& r) {
   const int n = r.rolls;
-  const double decel = rollingDecel;
+  const double decel = tableState.rollingDecel;
 #if defined(__SSE2__)
   // Two lanes at a time, as the quartic lanes, into the spare entries of rollEntry.
   if (n & 1) {
@@ -219,7 +217,7 @@ void RunRollLanes(PairSearches& r) {
     r.rollSpeed[n] = r.rollSpeed[n - 1];
   }
   const __m128d zero = _mm_setzero_pd(), twoDecel = _mm_set1_pd(2 * decel), decels = _mm_set1_pd(decel);
-  const __m128d noContact = _mm_set1_pd(NO_CONTACT_TIME), clock = _mm_set1_pd(simClock);
+  const __m128d noContact = _mm_set1_pd(NO_CONTACT_TIME), clock = _mm_set1_pd(simState.simClock);
   for (int k = 0; k < n; k += 2) {
     const __m128d s = _mm_sub_pd(_mm_loadu_pd(&r.rollAlong[k]), _mm_sqrt_pd(_mm_loadu_pd(&r.rollGap[k])));
     const __m128d V = _mm_loadu_pd(&r.rollSpeed[k]);
@@ -242,8 +240,8 @@ void RunRollLanes(PairSearches& r) {
     const double u = V - std::sqrt(q > 0.0 ? q : 0.0);
     const double t = u / decel;
     const bool reached = !(V <= 0.0) && !(q < 0.0) && !(u < 0.0);
-    double entry = reached ? (t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simClock + t) : NO_CONTACT_TIME;
-    if (s <= 0.0) entry = simClock;
+    double entry = reached ? (t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simState.simClock + t) : NO_CONTACT_TIME;
+    if (s <= 0.0) entry = simState.simClock;
     r.rollEntry[k] = entry;
   }
 #endif
@@ -264,12 +262,12 @@ void RunQuarticLanes(PairSearches& r) {
   }
   for (int m = 0; m < n; ++m) {
     const int k = searched[m];
-    contactQuartic[0] = r.a[k];
-    contactQuartic[1] = r.b[k];
-    contactQuartic[2] = r.c[k];
-    contactQuartic[3] = r.d[k];
-    contactQuartic[4] = r.e[k];
-    contactLimit = r.limit[k];
+    simState.contactQuartic[0] = r.a[k];
+    simState.contactQuartic[1] = r.b[k];
+    simState.contactQuartic[2] = r.c[k];
+    simState.contactQuartic[3] = r.d[k];
+    simState.contactQuartic[4] = r.e[k];
+    simState.contactLimit = r.limit[k];
     SetPairEntry(r.quarticRow[k], r.quarticColumn[k], StoreContact(PairContactTime()));
   }
   r.quartics = 0;
@@ -292,12 +290,12 @@ void RunPairSearches(bool filled) {
 // different lines; the search from the start alone would miss that contact and let them pass
 // through each other, so every moving pair takes the full search.
 bool GatherRow(const BallState* state, int i, bool rolling, const StepPhases& masks) {
-  const BallState* step = &stateQueue[stateRecordIndex];
-  BallMask waiting = pairPendingColumns[i] & (masks.still | (masks.moving & BallsAbove(i))) & ~(BallMask{1} << i);
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
+  BallMask waiting = simState.pairPendingColumns[i] & (masks.still | (masks.moving & BallsAbove(i))) & ~(BallMask{1} << i);
   if (waiting == 0) return false;
   PairSearches& searches = pairSearches;
-  const double ownLimit = ballPredictions[i].time - simClock;
-  const PairKinematics& k = pairKinematics[i];
+  const double ownLimit = simState.ballPredictions[i].time - simState.simClock;
+  const PairKinematics& k = simState.pairKinematics[i];
   for (; waiting != 0; waiting &= waiting - 1) {
     const int j = std::countr_zero(waiting);
     if ((masks.still >> j) & 1) {
@@ -315,9 +313,9 @@ bool GatherRow(const BallState* state, int i, bool rolling, const StepPhases& ma
                             k.az, ownLimit);
       }
     } else {
-      const double tj = ballPredictions[j].time;
-      const double limit = (ballPredictions[i].time < tj ? ballPredictions[i].time : tj) - simClock;
-      const PairKinematics& o = pairKinematics[j];
+      const double tj = simState.ballPredictions[j].time;
+      const double limit = (simState.ballPredictions[i].time < tj ? simState.ballPredictions[i].time : tj) - simState.simClock;
+      const PairKinematics& o = simState.pairKinematics[j];
       searches.AddQuartic(i, j, step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], k.vx - o.vx,
                           k.vz - o.vz, k.ax - o.ax, k.az - o.az, limit);
     }
@@ -329,29 +327,28 @@ void FillRow(const BallState* state, int i, bool rolling, const StepPhases& mask
   RunPairSearches(GatherRow(state, i, rolling, masks));
 }
 
-
 }  // namespace
 
 namespace {
 // The entries of the balls of a set that roll or slide; the others keep theirs.
 void ComputePairKinematicsOf(BallMask ballSet) {
-  const BallState* step = &stateQueue[stateRecordIndex];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   for (; ballSet != 0; ballSet &= ballSet - 1) {
     const int b = std::countr_zero(ballSet);
     const BallState& s = step[b];
-    PairKinematics& k = pairKinematics[b];
+    PairKinematics& k = simState.pairKinematics[b];
     if (s.phase == PHASE_ROLLING) {
       k.vx = s.speed * s.dir[0];
       k.vz = s.speed * s.dir[2];
-      k.ax = -rollingDecel * s.dir[0];
-      k.az = -rollingDecel * s.dir[2];
+      k.ax = -tableState.rollingDecel * s.dir[0];
+      k.az = -tableState.rollingDecel * s.dir[2];
     } else if (s.phase == PHASE_SLIDING) {
       k.vx = s.speed * s.dir[0];
       k.vz = s.speed * s.dir[2];
       double u[3] = {k.vx - s.axis[2] * s.rate, 0.0, k.vz + s.axis[0] * s.rate};
       NormalizeXZInline(u);
-      k.ax = -slideDecel * u[0];
-      k.az = -slideDecel * u[2];
+      k.ax = -tableState.slideDecel * u[0];
+      k.az = -tableState.slideDecel * u[2];
     }
   }
 }
@@ -361,25 +358,25 @@ void ComputePairKinematics() { ComputePairKinematicsOf((BallMask{1} << BALL_SLOT
 
 void PredictRollingPairs(const BallState* state, int ball) {
   CheckPairTable();
-  FillRow(state, ball, true, PhasesOfStep(&stateQueue[stateRecordIndex]));
+  FillRow(state, ball, true, PhasesOfStep(&simState.stateQueue[simState.stateRecordIndex]));
 }
 void PredictSlidingPairs(const BallState* state, int ball) {
   CheckPairTable();
-  FillRow(state, ball, false, PhasesOfStep(&stateQueue[stateRecordIndex]));
+  FillRow(state, ball, false, PhasesOfStep(&simState.stateQueue[simState.stateRecordIndex]));
 }
 
-void PredictPairEvents() { PredictPairEventsOf(PhasesOfStep(&stateQueue[stateRecordIndex])); }
+void PredictPairEvents() { PredictPairEventsOf(PhasesOfStep(&simState.stateQueue[simState.stateRecordIndex])); }
 
 void PredictPairEventsOf(const StepPhases& masks) {
   ComputePairKinematicsOf(masks.moving);
-  const BallState* step = &stateQueue[stateRecordIndex];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   CheckPairTable();
   bool filled = false;
   for (BallMask rows = masks.moving; rows != 0; rows &= rows - 1) {
     const int i = std::countr_zero(rows);
-    predictBall = i;
+    simState.predictBall = i;
     filled |= GatherRow(&step[i], i, step[i].phase == PHASE_ROLLING, masks);
   }
   RunPairSearches(filled);
-  predictBall = BALL_SLOTS - 1;  // as a pass over every ball leaves it
+  simState.predictBall = BALL_SLOTS - 1;  // as a pass over every ball leaves it
 }

@@ -1,10 +1,8 @@
 // The index of the pair time table and its stamp.
 #include "core/pair_table.h"
+#include "core/core_state.h"
 
 #include <bit>
-
-BallMask pairTimedColumns[PAIR_MASK_ROWS];
-BallMask pairPendingColumns[PAIR_MASK_ROWS];
 
 namespace {
 constexpr BallMask ALL_BALLS = (BallMask{1} << BALL_SLOTS) - 1;
@@ -20,30 +18,30 @@ bool IsTimed(double v) { return v != NO_EVENT_TIME && v != NO_CONTACT_TIME; }
 
 void RestampPairTable() {
   indexStamp = indexStamp + 1.0;
-  pairTimeRows[0][0] = indexStamp;
+  simState.pairTimeRows[0][0] = indexStamp;
 }
 
 void CheckPairTable() {
-  if (std::bit_cast<uint64_t>(pairTimeRows[0][0]) == std::bit_cast<uint64_t>(indexStamp)) return;
+  if (std::bit_cast<uint64_t>(simState.pairTimeRows[0][0]) == std::bit_cast<uint64_t>(indexStamp)) return;
   for (int i = 0; i < BALL_SLOTS; ++i) {
     BallMask timed = 0, pending = 0;
     for (int j = 0; j < BALL_SLOTS; ++j) {
       if (j == i) continue;
-      const double v = pairTimeRows[i][j];
+      const double v = simState.pairTimeRows[i][j];
       timed |= static_cast<BallMask>(IsTimed(v)) << j;
       pending |= static_cast<BallMask>(v == NO_EVENT_TIME) << j;
     }
-    pairTimedColumns[i] = timed;
-    pairPendingColumns[i] = pending;
+    simState.pairTimedColumns[i] = timed;
+    simState.pairPendingColumns[i] = pending;
   }
   RestampPairTable();
 }
 
 void ResetPairTable() {
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[i][j] = NO_EVENT_TIME;
-    pairTimedColumns[i] = 0;
-    pairPendingColumns[i] = ALL_BALLS & ~(BallMask{1} << i);
+    for (int j = 0; j < BALL_SLOTS; ++j) simState.pairTimeRows[i][j] = NO_EVENT_TIME;
+    simState.pairTimedColumns[i] = 0;
+    simState.pairPendingColumns[i] = ALL_BALLS & ~(BallMask{1} << i);
   }
   RestampPairTable();
 }
@@ -58,17 +56,17 @@ void ClearPairEntriesOf(BallMask cleared) {
   // (2000.0, or the stamp, which is renewed below).
   for (BallMask m = cleared; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
-    const double diagonal = pairTimeRows[b][b];
-    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[b][j] = NO_EVENT_TIME;
-    for (int j = 0; j < BALL_SLOTS; ++j) pairTimeRows[j][b] = NO_EVENT_TIME;
-    pairTimeRows[b][b] = diagonal;
+    const double diagonal = simState.pairTimeRows[b][b];
+    for (int j = 0; j < BALL_SLOTS; ++j) simState.pairTimeRows[b][j] = NO_EVENT_TIME;
+    for (int j = 0; j < BALL_SLOTS; ++j) simState.pairTimeRows[j][b] = NO_EVENT_TIME;
+    simState.pairTimeRows[b][b] = diagonal;
   }
-  for (int j = 0; j < PAIR_MASK_ROWS; ++j) pairTimedColumns[j] &= ~cleared;
-  for (int j = 0; j < PAIR_MASK_ROWS; ++j) pairPendingColumns[j] |= cleared;
+  for (int j = 0; j < PAIR_MASK_ROWS; ++j) simState.pairTimedColumns[j] &= ~cleared;
+  for (int j = 0; j < PAIR_MASK_ROWS; ++j) simState.pairPendingColumns[j] |= cleared;
   for (BallMask m = cleared; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
-    pairTimedColumns[b] = 0;
-    pairPendingColumns[b] = ALL_BALLS & ~(BallMask{1} << b);
+    simState.pairTimedColumns[b] = 0;
+    simState.pairPendingColumns[b] = ALL_BALLS & ~(BallMask{1} << b);
   }
   RestampPairTable();
 }

@@ -10,8 +10,6 @@
 // entry is 2000.0.
 // (One spare entry each, so that a pass over all rows runs in whole groups of four.)
 constexpr int PAIR_MASK_ROWS = BALL_SLOTS + 1;
-extern BallMask pairTimedColumns[PAIR_MASK_ROWS];
-extern BallMask pairPendingColumns[PAIR_MASK_ROWS];
 
 // Rebuilds the index when the table is not the one it was built for; called before any use.
 void CheckPairTable();
@@ -22,11 +20,3 @@ void ClearPairEntries(int ball);
 void ClearPairEntriesOf(BallMask cleared);
 // Moves the stamp on: due after entries were set, before the core returns to its caller.
 void RestampPairTable();
-
-inline void SetPairEntry(int i, int j, double value) {
-  pairTimeRows[i][j] = value;
-  const BallMask bit = BallMask{1} << j;
-  const bool timed = value != NO_EVENT_TIME && value != NO_CONTACT_TIME;
-  pairTimedColumns[i] = (pairTimedColumns[i] & ~bit) | (timed ? bit : 0);
-  pairPendingColumns[i] = (pairPendingColumns[i] & ~bit) | (value == NO_EVENT_TIME ? bit : 0);
-}

@@ -5,6 +5,7 @@
 
 #include "core/table_kind.h"
 #include "core/table_response.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double CAROM_ROLLING_FACTOR = 0.65;
@@ -39,17 +40,17 @@ const CushionCoefficients DEFAULT_COEFFICIENTS = {
     0.1, 0.02, 0.4, 0.3, 0.02, 13.1798591, 0.2, 0.15, 0.2, 5.0, 0.05, 0.1, 0.3, 0.2,
 };
 
-void DeriveRolling() { halfRollingDecel = 0.5 * rollingDecel; }
+void DeriveRolling() { tableState.halfRollingDecel = 0.5 * tableState.rollingDecel; }
 
 void DeriveSliding() {
-  slideSpinDecel = (5.0 / 7.0) * slideFriction;
-  halfSlideSpinDecel = 0.5 * slideSpinDecel;
-  slideDecel = (2.0 / 7.0) * slideFriction;
-  halfSlideDecel = 0.5 * slideDecel;
+  tableState.slideSpinDecel = (5.0 / 7.0) * tableState.slideFriction;
+  tableState.halfSlideSpinDecel = 0.5 * tableState.slideSpinDecel;
+  tableState.slideDecel = (2.0 / 7.0) * tableState.slideFriction;
+  tableState.halfSlideDecel = 0.5 * tableState.slideDecel;
 }
 
 void DeriveCoefficients() {
-  CushionCoefficients& k = cushionCoefficients;
+  CushionCoefficients& k = tableState.cushionCoefficients;
   const double top = 1.0 / railCurve(300.0);
   k.sideFrictionCrossScale = top * top;
   k.sideFrictionCrossCentre = railCurve(0.0);
@@ -58,19 +59,19 @@ void DeriveCoefficients() {
 }
 
 void ApplyColumn(const PhysicsColumn& col, bool caromFactor) {
-  gravity = GRAVITY;
-  halfGravity = 0.5 * gravity;
-  rollingDecel = col.rollingDecel;
-  if (caromFactor && tableKind == TABLE_BILLIARDS) rollingDecel = rollingDecel * CAROM_ROLLING_FACTOR;
+  tableState.gravity = GRAVITY;
+  tableState.halfGravity = 0.5 * tableState.gravity;
+  tableState.rollingDecel = col.rollingDecel;
+  if (caromFactor && tableState.tableKind == TABLE_BILLIARDS) tableState.rollingDecel = tableState.rollingDecel * CAROM_ROLLING_FACTOR;
   DeriveRolling();
-  slideFriction = col.slideFriction;
+  tableState.slideFriction = col.slideFriction;
   DeriveSliding();
-  spinDecel = col.spinDecel;
-  cushionCoefficients = DEFAULT_COEFFICIENTS;
-  cushionCoefficients.cushionRestitutionBase = col.cushionRestitutionBase;
-  cushionCoefficients.sideFrictionSameBase = col.sideFrictionSameBase;
-  cushionCoefficients.sideFrictionCrossBase = col.sideFrictionCrossBase;
-  cushionCoefficients.cushionFrictionBase = col.cushionFrictionBase;
+  tableState.spinDecel = col.spinDecel;
+  tableState.cushionCoefficients = DEFAULT_COEFFICIENTS;
+  tableState.cushionCoefficients.cushionRestitutionBase = col.cushionRestitutionBase;
+  tableState.cushionCoefficients.sideFrictionSameBase = col.sideFrictionSameBase;
+  tableState.cushionCoefficients.sideFrictionCrossBase = col.sideFrictionCrossBase;
+  tableState.cushionCoefficients.cushionFrictionBase = col.cushionFrictionBase;
   DeriveCoefficients();
 }
 
@@ -102,8 +103,8 @@ void SetProPhysics() { ApplyColumn(PRO_COLUMN, true); }
 void SetChampPhysics() { ApplyColumn(CHAMP_COLUMN, true); }
 
 int NearestSpeedPreset() {
-  if (railSpeed < PRO_RAIL_THRESHOLD) return PRESET_AMATEUR;
-  if (railSpeed <= CHAMP_RAIL_THRESHOLD) return PRESET_PRO;
+  if (tableState.railSpeed < PRO_RAIL_THRESHOLD) return PRESET_AMATEUR;
+  if (tableState.railSpeed <= CHAMP_RAIL_THRESHOLD) return PRESET_PRO;
   return PRESET_CHAMP;
 }
 
@@ -114,10 +115,10 @@ void SetCustomPhysics(double rollingDecelValue, double railSpeedValue) {
     default: SetChampPhysics(); break;
   }
   // The values come from the sliders; keep them in the sliders' range whatever the caller passes.
-  rollingDecel = ClampDouble(rollingDecelValue, TABLE_SPEED_TOP - TABLE_SPEED_RANGE * TABLE_SPEED_SLIDER_MAX / SLIDER_SCALE,
+  tableState.rollingDecel = ClampDouble(rollingDecelValue, TABLE_SPEED_TOP - TABLE_SPEED_RANGE * TABLE_SPEED_SLIDER_MAX / SLIDER_SCALE,
                              TABLE_SPEED_TOP);
-  halfRollingDecel = rollingDecel / 2;
-  cushionCoefficients.cushionRestitutionBase =
+  tableState.halfRollingDecel = tableState.rollingDecel / 2;
+  tableState.cushionCoefficients.cushionRestitutionBase =
       ClampDouble(railSpeedValue, RAIL_SPEED_MIN, RAIL_SPEED_RANGE * RAIL_SPEED_SLIDER_MAX / SLIDER_SCALE + RAIL_SPEED_MIN);
 }
 
@@ -134,68 +135,68 @@ void ApplyPhysicsPreset(int32_t preset, double rollingDecelValue, double railSpe
 
 void SetTableKindPhysics(int k) {
   if (k == TABLE_SNOOKER) {
-    rollingDecel = 5.0;
-    spinDecel = 18.0;
-    slideFriction = 600.0;
+    tableState.rollingDecel = 5.0;
+    tableState.spinDecel = 18.0;
+    tableState.slideFriction = 600.0;
   } else {
-    rollingDecel = 3.75;
-    spinDecel = 30.0;
-    slideFriction = 400.0;
+    tableState.rollingDecel = 3.75;
+    tableState.spinDecel = 30.0;
+    tableState.slideFriction = 400.0;
   }
   DeriveRolling();
   DeriveSliding();
 }
 
 int TableSettingsToSliders() {
-  const TableDims& g = tableGeometry;
-  tableProps.tableSpeedSlider = SliderFrom((TABLE_SPEED_TOP - rollingDecel) * SLIDER_SCALE / TABLE_SPEED_RANGE,
+  const TableDims& g = tableState.tableGeometry;
+  tableState.tableProps.tableSpeedSlider = SliderFrom((TABLE_SPEED_TOP - tableState.rollingDecel) * SLIDER_SCALE / TABLE_SPEED_RANGE,
                                            TABLE_SPEED_SLIDER_MAX);
-  tableProps.railSpeedSlider = SliderFrom((cushionCoefficients.cushionRestitutionBase - RAIL_SPEED_MIN) * SLIDER_SCALE /
+  tableState.tableProps.railSpeedSlider = SliderFrom((tableState.cushionCoefficients.cushionRestitutionBase - RAIL_SPEED_MIN) * SLIDER_SCALE /
                                               RAIL_SPEED_RANGE,
                                           RAIL_SPEED_SLIDER_MAX);
-  tableProps.pocketSizeSlider = SliderFrom((g.sideJawBackBase - g.sideJawBack + 0.2) * SLIDER_SCALE, POCKET_SIZE_SLIDER_MAX);
+  tableState.tableProps.pocketSizeSlider = SliderFrom((g.sideJawBackBase - g.sideJawBack + 0.2) * SLIDER_SCALE, POCKET_SIZE_SLIDER_MAX);
   const double D = g.sidePocketBase - g.sideJawBackBase;
-  tableProps.pocketCutSlider =
+  tableState.tableProps.pocketCutSlider =
       D != 0.0 ? SliderFrom(((g.sideJawBack + D - g.sidePocketOpening) / D) * SLIDER_SCALE, POCKET_CUT_SLIDER_MAX) : 0;
   return 1;
 }
 
 int SetTableSettingsPreset(int32_t preset) {
-  if (tableKind == TABLE_SNOOKER || tableKind == TABLE_BILLIARDS) return 0;
+  if (tableState.tableKind == TABLE_SNOOKER || tableState.tableKind == TABLE_BILLIARDS) return 0;
   if (preset >= PRESET_AMATEUR && preset <= PRESET_CHAMP) {
     const TableSettingsColumn& c = TABLE_SETTINGS[preset];
-    rollingDecel = c.rollingDecel;
+    tableState.rollingDecel = c.rollingDecel;
     DeriveRolling();
-    railSpeed = c.railSpeed;
-    tableGeometry.sidePocketOpening = c.sidePocketOpening;
-    tableGeometry.sideJawBack = c.sideJawBack;
-    tableGeometry.cornerPocketOpening = c.cornerPocketOpening;
-    tableGeometry.cornerJawBack = c.cornerJawBack;
+    tableState.railSpeed = c.railSpeed;
+    tableState.tableGeometry.sidePocketOpening = c.sidePocketOpening;
+    tableState.tableGeometry.sideJawBack = c.sideJawBack;
+    tableState.tableGeometry.cornerPocketOpening = c.cornerPocketOpening;
+    tableState.tableGeometry.cornerJawBack = c.cornerJawBack;
   }
-  cushionCoefficients.cushionRestitutionBase = railSpeed;
+  tableState.cushionCoefficients.cushionRestitutionBase = tableState.railSpeed;
   return TableSettingsToSliders();
 }
 
 void ApplyTableSettings() {
-  ClampTableProps(&tableProps);
-  rollingDecel = TABLE_SPEED_TOP - TABLE_SPEED_RANGE * tableProps.tableSpeedSlider / SLIDER_SCALE;
+  ClampTableProps(&tableState.tableProps);
+  tableState.rollingDecel = TABLE_SPEED_TOP - TABLE_SPEED_RANGE * tableState.tableProps.tableSpeedSlider / SLIDER_SCALE;
   DeriveRolling();
-  railSpeed = RAIL_SPEED_RANGE * tableProps.railSpeedSlider / SLIDER_SCALE + RAIL_SPEED_MIN;
-  cushionCoefficients.cushionRestitutionBase = railSpeed;
-  TableDims& g = tableGeometry;
-  if (tableKind == TABLE_SNOOKER || tableKind == TABLE_BILLIARDS) {
+  tableState.railSpeed = RAIL_SPEED_RANGE * tableState.tableProps.railSpeedSlider / SLIDER_SCALE + RAIL_SPEED_MIN;
+  tableState.cushionCoefficients.cushionRestitutionBase = tableState.railSpeed;
+  TableDims& g = tableState.tableGeometry;
+  if (tableState.tableKind == TABLE_SNOOKER || tableState.tableKind == TABLE_BILLIARDS) {
     g.sideJawBack = g.sideJawBackBase;
     g.sidePocketOpening = g.sidePocketBase;
     g.cornerJawBack = g.cornerJawBackBase;
     g.cornerPocketOpening = g.cornerPocketBase;
   } else {
-    const double h = tableProps.pocketSizeSlider / SLIDER_SCALE - 0.2;
-    const double c = tableProps.pocketCutSlider / SLIDER_SCALE;
+    const double h = tableState.tableProps.pocketSizeSlider / SLIDER_SCALE - 0.2;
+    const double c = tableState.tableProps.pocketCutSlider / SLIDER_SCALE;
     const double root2 = std::sqrt(2.0);
     g.sideJawBack = g.sideJawBackBase - h;
     g.sidePocketOpening = g.sidePocketBase - h - (g.sidePocketBase - g.sideJawBackBase) * c;
     g.cornerJawBack = g.cornerJawBackBase - h * root2;
     g.cornerPocketOpening = g.cornerPocketBase - h * root2 - (g.cornerPocketBase - g.cornerJawBackBase - g.railWidth) * c;
   }
-  ApplyPhysicsPreset(tableProps.preset, rollingDecel, railSpeed);
+  ApplyPhysicsPreset(tableState.tableProps.preset, tableState.rollingDecel, tableState.railSpeed);
 }

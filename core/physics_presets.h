@@ -20,18 +20,11 @@ struct TableProps {
   int32_t pocketSizeSlider;
   int32_t pocketCutSlider;
 };
-extern TableProps tableProps;
 
 // Clamps the preset and every slider to the range its dialog allows (values from files and peers).
 void ClampTableProps(TableProps* props);
 
 constexpr double GRAVITY = 342.9571;  // ball radii per second squared
-
-extern double gravity, halfGravity;
-extern double rollingDecel, halfRollingDecel;
-extern double spinDecel;
-extern double slideFriction, slideDecel, halfSlideDecel, slideSpinDecel, halfSlideSpinDecel;
-extern double railSpeed;
 
 struct CushionCoefficients {
   double railCurveScale, railCurveCentre, railCurveSlope, railCurveOffset;
@@ -48,7 +41,6 @@ struct CushionCoefficients {
   double edgeFrictionAlong, edgeFrictionAcross;
   double vertexRestitution, vertexFriction;
 };
-extern CushionCoefficients cushionCoefficients;
 
 void ApplyPhysicsPreset(int32_t preset, double rollingDecelValue, double railSpeedValue);
 void SetDefaultPhysics();

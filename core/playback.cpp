@@ -12,6 +12,7 @@
 #include "core/shot_tally.h"
 #include "core/sim_flags.h"
 #include "platform/log/debug_log.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr int FIRST_FRAME_BUDGET_MS = 33;
@@ -29,11 +30,9 @@ constexpr int LOUDNESS_CAP = 2047;
 const int8_t noExtra = 0;
 }  // namespace
 
-int liveShotEventCap = LIVE_SHOT_EVENT_CAP;
-
 namespace {
 
-bool Silent() { return finishShotF || silentSimulationF; }
+bool Silent() { return simState.finishShotF || simState.silentSimulationF; }
 
 // Truncation toward zero of a product, kept inside the int range for any impact value.
 int Trunc(double x) {
@@ -43,7 +42,7 @@ int Trunc(double x) {
 }
 
 int SoundDelay() {
-  const int delay = Trunc(stateTimes[nextStateSlot] * 1000.0) - static_cast<int>(ClockTicks());
+  const int delay = Trunc(simState.stateTimes[simState.nextStateSlot] * 1000.0) - static_cast<int>(ClockTicks());
   return delay < 1 ? 1 : delay;
 }
 
@@ -67,7 +66,7 @@ void RequestRedraw() {
 
 // Balls still moving when a live shot is closed by the event cap are stopped where they are.
 void StopMovingBalls() {
-  BallState* step = &stateQueue[stateRecordIndex];
+  BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   for (int b = 0; b < BALL_SLOTS; ++b) {
     BallState& s = step[b];
     if (s.phase == PHASE_REST || s.phase == PHASE_OFF_TABLE) continue;
@@ -80,27 +79,27 @@ void StopMovingBalls() {
 // Returns 1 when a step was computed, 0 when the pass must stop.
 int ComputeOneEvent() {
   FindNextEvent();
-  if (nextStateSlot > EventBufSize) EventBufSize = nextStateSlot;
-  if (eventCount == 0) return 0;
-  if (liveShotEvents >= liveShotEventCap) {
-    DebugLog(2, "Shot closed after %d events", liveShotEvents);
+  if (simState.nextStateSlot > simState.EventBufSize) simState.EventBufSize = simState.nextStateSlot;
+  if (simState.eventCount == 0) return 0;
+  if (simState.liveShotEvents >= simState.liveShotEventCap) {
+    DebugLog(2, "Shot closed after %d events", simState.liveShotEvents);
     StopMovingBalls();
-    eventCount = 0;
+    simState.eventCount = 0;
     return 0;
   }
   TallyShotEvents();
   ProcessEvents();
-  ++liveShotEvents;
+  ++simState.liveShotEvents;
   return 1;
 }
 
 void RunPass() {
-  for (int count = 0; count < loopLimit; ++count) {
-    if (!(queuedSteps < STATE_QUEUE_CNT && activeVoiceCount <= VOICE_LIMIT)) return;
+  for (int count = 0; count < simState.loopLimit; ++count) {
+    if (!(simState.queuedSteps < STATE_QUEUE_CNT && simState.activeVoiceCount <= VOICE_LIMIT)) return;
     if (!ComputeOneEvent()) return;
-    if (finishShotF) {
+    if (simState.finishShotF) {
       count = -1;
-      queuedSteps = 1;
+      simState.queuedSteps = 1;
     }
   }
 }
@@ -111,137 +110,137 @@ int RecordBefore(int record) { return record == 0 ? LAST_STEP_RECORD : record - 
 
 int StartPlayback(int mode) {
   if (mode == 1) {
-    lastShownTime = 0.0;
-    framesShown = 0;
-    EventBufSize = 0;
-    playedF = 0;
-    liveShotEvents = 0;
+    simState.lastShownTime = 0.0;
+    simState.framesShown = 0;
+    simState.EventBufSize = 0;
+    simState.playedF = 0;
+    simState.liveShotEvents = 0;
     StartLiveShot();
-    rewindUnavailableF = 0;
-    shotComputedF = 0;
-    playbackStartTick = frameStartTick = static_cast<int>(ClockReadTime());
+    simState.rewindUnavailableF = 0;
+    simState.shotComputedF = 0;
+    simState.playbackStartTick = simState.frameStartTick = static_cast<int>(ClockReadTime());
     ClockClearTicks();
-    playbackMode = 1;
+    simState.playbackMode = 1;
     return 0;
   }
   if (mode != 2) return 1;
-  if (rewindUnavailableF) return 1;
+  if (simState.rewindUnavailableF) return 1;
   if (coreServices.skipRules) coreServices.skipRules();
-  if (EventBufSize > STATE_QUEUE_CNT - 2) {
-    DebugLog(2, "EventBufSize >= STATE_QUEUE_CNT - 1, %d", EventBufSize);
+  if (simState.EventBufSize > STATE_QUEUE_CNT - 2) {
+    DebugLog(2, "EventBufSize >= STATE_QUEUE_CNT - 1, %d", simState.EventBufSize);
     return 1;
   }
-  if (playedF) {
-    rewindFrom = Trunc(stateTimes[lastShownSlot & (STATE_QUEUE_CNT - 1)] * 1000.0);
-    frameStartTick = static_cast<int>(ClockNow());
+  if (simState.playedF) {
+    simState.rewindFrom = Trunc(simState.stateTimes[simState.lastShownSlot & (STATE_QUEUE_CNT - 1)] * 1000.0);
+    simState.frameStartTick = static_cast<int>(ClockNow());
   } else {
-    rewindFrom = static_cast<int>(ClockTicks());
+    simState.rewindFrom = static_cast<int>(ClockTicks());
   }
-  if (IsCaromGame(gameType) && coreServices.setCaromCueBallColour) {
+  if (IsCaromGame(simState.gameType) && coreServices.setCaromCueBallColour) {
     coreServices.setCaromCueBallColour(coreServices.backupCurrentPlayer ? coreServices.backupCurrentPlayer() : 0);
   }
-  rewindUnavailableF = 1;
-  shotInProgressF = 1;
-  rewindRate = rewindFrom > MIN_REWIND_RATE ? rewindFrom : MIN_REWIND_RATE;
-  rewindStartTick = static_cast<int>(ClockReadTime());
-  playbackMode = 2;
+  simState.rewindUnavailableF = 1;
+  simState.shotInProgressF = 1;
+  simState.rewindRate = simState.rewindFrom > MIN_REWIND_RATE ? simState.rewindFrom : MIN_REWIND_RATE;
+  simState.rewindStartTick = static_cast<int>(ClockReadTime());
+  simState.playbackMode = 2;
   return 0;
 }
 
 void ComputeShotEvents() {
-  if (shotComputedF) return;
+  if (simState.shotComputedF) return;
   int passes = 0;
   for (;;) {
     RunPass();
-    if (eventCount == 0) break;
-    int budget = framesShown == 0 ? FIRST_FRAME_BUDGET_MS : FRAME_BUDGET_MS;
-    if (ClockTicks() / 1000.0 >= stateTimes[stateSlot] + LAG_SECONDS) budget = LAGGING_BUDGET_MS;
+    if (simState.eventCount == 0) break;
+    int budget = simState.framesShown == 0 ? FIRST_FRAME_BUDGET_MS : FRAME_BUDGET_MS;
+    if (ClockTicks() / 1000.0 >= simState.stateTimes[simState.stateSlot] + LAG_SECONDS) budget = LAGGING_BUDGET_MS;
     // A full ring or a busy sound queue only frees up after the picture moves on: spinning
     // out the budget would hold the frame back for nothing.
-    if (!(queuedSteps < STATE_QUEUE_CNT && activeVoiceCount <= VOICE_LIMIT)) break;
-    if (static_cast<int>(ClockReadTime()) - frameStartTick < budget) {
+    if (!(simState.queuedSteps < STATE_QUEUE_CNT && simState.activeVoiceCount <= VOICE_LIMIT)) break;
+    if (static_cast<int>(ClockReadTime()) - simState.frameStartTick < budget) {
       ++passes;
       continue;
     }
     if (passes > 5) {
-      ++loopLimit;
-      DebugLog(2, "loopLimit being increased, new value = %d", loopLimit);
-    } else if (passes == 0 && loopLimit > 1) {
-      --loopLimit;
-      DebugLog(2, "loopLimit being decreased, new value = %d", loopLimit);
+      ++simState.loopLimit;
+      DebugLog(2, "loopLimit being increased, new value = %d", simState.loopLimit);
+    } else if (passes == 0 && simState.loopLimit > 1) {
+      --simState.loopLimit;
+      DebugLog(2, "loopLimit being decreased, new value = %d", simState.loopLimit);
     }
     break;
   }
-  if (eventCount == 0) {
+  if (simState.eventCount == 0) {
     AppendFinalState();
-    shotComputedF = 1;
+    simState.shotComputedF = 1;
   }
 }
 
 void AdvancePlayback() {
-  if (playbackMode == 1) {
-    if (finishShotF) {
+  if (simState.playbackMode == 1) {
+    if (simState.finishShotF) {
       ShowFinalState();
       RequestRedraw();
-      ++framesShown;
+      ++simState.framesShown;
     } else {
-      frameStartTick = static_cast<int>(ClockNow());
+      simState.frameStartTick = static_cast<int>(ClockNow());
       if (ShowStateAtTime(ClockTicks() / 1000.0) == 0) {
         RequestRedraw();
-        ++framesShown;
+        ++simState.framesShown;
       }
     }
     if (PlaybackDone()) {
-      playbackMode = 0;
+      simState.playbackMode = 0;
       UpdatePlaybackRate();
     }
-    playedF = 1;
+    simState.playedF = 1;
     return;
   }
-  if (playbackMode != 2) return;
+  if (simState.playbackMode != 2) return;
   if (coreServices.ignoreInput) coreServices.ignoreInput();
-  frameStartTick = static_cast<int>(ClockNow());
-  const int64_t elapsed = static_cast<int64_t>(ClockNow()) - rewindStartTick;
-  const int64_t remaining = rewindFrom - static_cast<int64_t>(rewindRate) * elapsed / 1000;
+  simState.frameStartTick = static_cast<int>(ClockNow());
+  const int64_t elapsed = static_cast<int64_t>(ClockNow()) - simState.rewindStartTick;
+  const int64_t remaining = simState.rewindFrom - static_cast<int64_t>(simState.rewindRate) * elapsed / 1000;
   if (remaining <= 0) {
     ShowStateAtTime(0.0);
-    playbackMode = 0;
-    shotInProgressF = 0;
+    simState.playbackMode = 0;
+    simState.shotInProgressF = 0;
     RequestRedraw();
-    ++framesShown;
+    ++simState.framesShown;
   } else if (ShowStateAtTime(remaining / 1000.0) == 0) {
     RequestRedraw();
   }
 }
 
 int ShowStateAtTime(double t) {
-  queuedSteps = 1;
-  const double newest = stateTimes[stateSlot];
+  simState.queuedSteps = 1;
+  const double newest = simState.stateTimes[simState.stateSlot];
   if (t >= newest) {
-    if (newest - lastShownTime > NEWER_STEP) {
-      CopyStepToBallTable(&stateQueue[stateRecordIndex]);
-      lastShownTime = newest;
+    if (newest - simState.lastShownTime > NEWER_STEP) {
+      CopyStepToBallTable(&simState.stateQueue[simState.stateRecordIndex]);
+      simState.lastShownTime = newest;
       return 0;
     }
     return 1;
   }
-  int slot = stateSlot, record = stateRecordIndex;
-  for (int walked = 1; walked < STATE_QUEUE_CNT && stateTimes[slot] > t; ++walked) {
+  int slot = simState.stateSlot, record = simState.stateRecordIndex;
+  for (int walked = 1; walked < STATE_QUEUE_CNT && simState.stateTimes[slot] > t; ++walked) {
     slot = RingSlotBefore(slot);
     record = RecordBefore(record);
-    ++queuedSteps;
+    ++simState.queuedSteps;
   }
-  InterpolateToBallTable(&stateQueue[record], t - stateTimes[slot]);
-  lastShownTime = t;
-  lastShownSlot = slot;
+  InterpolateToBallTable(&simState.stateQueue[record], t - simState.stateTimes[slot]);
+  simState.lastShownTime = t;
+  simState.lastShownSlot = slot;
   return 0;
 }
 
 void ShowFinalState() {
   for (int slot = 0; slot < STATE_QUEUE_CNT; ++slot) {
-    if (stateTimes[slot] != NO_EVENT_TIME) continue;
+    if (simState.stateTimes[slot] != NO_EVENT_TIME) continue;
     const int before = RingSlotBefore(slot);
-    const BallState* step = &stateQueue[before * BALL_SLOTS];
+    const BallState* step = &simState.stateQueue[before * BALL_SLOTS];
     CopyStepToBallTable(step);
     InterpolateToBallTable(step, FINAL_STEP_OFFSET);
     return;
@@ -249,7 +248,7 @@ void ShowFinalState() {
 }
 
 void CopyBallIfMoved(const BallState* s, int ball) {
-  TableBall& b = balls[ball];
+  TableBall& b = simState.balls[ball];
   if (s->pos[0] != b.pos[0] || s->pos[2] != b.pos[2] || s->orient[0] != b.orient[0] || s->orient[1] != b.orient[1] ||
       s->orient[2] != b.orient[2] || s->orient[3] != b.orient[3]) {
     for (int i = 0; i < 3; ++i) b.pos[i] = s->pos[i];
@@ -262,23 +261,23 @@ void CopyBallIfMoved(const BallState* s, int ball) {
 
 void CopyStepToBallTable(const BallState* step) {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].phase = step[b].phase;
+    simState.balls[b].phase = step[b].phase;
     if (step[b].phase != PHASE_OFF_TABLE) CopyBallIfMoved(&step[b], b);
   }
 }
 
 int PlaybackDone() {
-  if (shotInProgressF) return 0;
-  if (balls[0].phase == PHASE_OFF_TABLE) {
-    cueBallScratchedF = 1;
+  if (simState.shotInProgressF) return 0;
+  if (simState.balls[0].phase == PHASE_OFF_TABLE) {
+    simState.cueBallScratchedF = 1;
     if (coreServices.putCueBallInKitchen) coreServices.putCueBallInKitchen();
   }
   return 1;
 }
 
 void UpdatePlaybackRate() {
-  const int dt = static_cast<int>(ClockReadTime()) - playbackStartTick;
-  framesPerSecond = dt == 0 ? 0 : (framesShown * 1000 + dt / 2) / dt;
+  const int dt = static_cast<int>(ClockReadTime()) - simState.playbackStartTick;
+  simState.framesPerSecond = dt == 0 ? 0 : (simState.framesShown * 1000 + dt / 2) / dt;
 }
 
 void QueueClickSound(double x) {

@@ -4,21 +4,6 @@
 
 #include "core/motion.h"
 
-extern int playbackMode;  // 0 none, 1 forward, 2 rewind
-extern uint8_t shotComputedF;
-extern int EventBufSize;
-extern uint8_t rewindUnavailableF;
-extern int loopLimit;
-extern int framesShown;
-extern int playbackStartTick, frameStartTick;
-extern double lastShownTime;
-extern int lastShownSlot;
-extern uint8_t playedF;
-extern int rewindFrom, rewindRate, rewindStartTick;
-extern int framesPerSecond;
-extern int liveShotEvents;  // events of the running live shot, against LIVE_SHOT_EVENT_CAP
-extern uint8_t cueBallScratchedF;  // the cue ball ended the shot off the table
-
 int StartPlayback(int mode);
 void ComputeShotEvents();
 void AdvancePlayback();

@@ -10,6 +10,7 @@
 #include "core/physics_presets.h"
 #include "core/playback.h"
 #include "core/sim_flags.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double DRAG_SPEED = 48.0;
@@ -23,7 +24,7 @@ CueFrame ReadCueFrame() {
 }
 
 void AimFromCueFrame(const CueFrame& cue) {
-  BallState& s = stateQueue[0];
+  BallState& s = simState.stateQueue[0];
   s.dir[0] = -cue.aimDirection[0];
   s.dir[1] = 0.0;
   s.dir[2] = -cue.aimDirection[2];
@@ -31,7 +32,7 @@ void AimFromCueFrame(const CueFrame& cue) {
 
 void StrikeFromCueFrame(const CueFrame& cue) {
   AimFromCueFrame(cue);
-  StrikeCueBall(cue, &stateQueue[0]);
+  StrikeCueBall(cue, &simState.stateQueue[0]);
   ResetEventPredictions();
 }
 }  // namespace
@@ -39,14 +40,14 @@ void StrikeFromCueFrame(const CueFrame& cue) {
 void AimCueBall() { AimFromCueFrame(ReadCueFrame()); }
 
 void AimCueBallFromRecord(const PlannedStroke& stroke) {
-  BallState& cue = stateQueue[0];
+  BallState& cue = simState.stateQueue[0];
   cue.dir[0] = stroke.aimX;
   cue.dir[1] = 0.0;
   cue.dir[2] = stroke.aimZ;
 }
 
 void StartLiveShot() {
-  shotInProgressF = 1;
+  simState.shotInProgressF = 1;
   const CueFrame cue = ReadCueFrame();
   CopyTableToQueue(cue.strokeSpeed);
   StrikeFromCueFrame(cue);
@@ -81,7 +82,7 @@ void StartShotFromRecord(const PlannedStroke& stroke) {
   std::memcpy(cue.cueSide, side, sizeof side);
   std::memcpy(cue.cueUp, up, sizeof up);
   if (coreServices.writeCueFrame) coreServices.writeCueFrame(cue);
-  StrikeCueBall(cue, &stateQueue[0]);
+  StrikeCueBall(cue, &simState.stateQueue[0]);
   ResetEventPredictions();
 }
 
@@ -89,7 +90,7 @@ double BallTravelLimit(double dirX, double dirZ) {
   const int held = coreServices.selectedBall ? coreServices.selectedBall() : -1;
   if (held < 0 || held >= BALL_SLOTS) return 0.0;
   CopyTableToQueue(0.0);
-  BallState& s = stateQueue[held];
+  BallState& s = simState.stateQueue[held];
   s.speed = DRAG_SPEED;
   s.dir[0] = dirX;
   s.dir[1] = 0.0;
@@ -101,19 +102,19 @@ double BallTravelLimit(double dirX, double dirZ) {
   s.phase = PHASE_ROLLING;
   ResetEventPredictions();
   const bool amplify = coreServices.mouseModifier && coreServices.mouseModifier() == MODIFIER_AMPLIFY;
-  predictBall = held;
+  simState.predictBall = held;
   if (!amplify) PredictRollingPairs(&s, held);
-  nextEventTime = NO_EVENT_TIME;
-  const MotionSegment* seg = &motionSegments[held];
+  simState.nextEventTime = NO_EVENT_TIME;
+  const MotionSegment* seg = &simState.motionSegments[held];
   PredictRollingPockets(seg);
-  if (gameType != GAME_SNOOKER) PredictRollingJawSegments(seg);
+  if (simState.gameType != GAME_SNOOKER) PredictRollingJawSegments(seg);
   PredictRollingCushions(seg);
   PredictRollingJawPoints(seg);
   if (!amplify) {
     for (int j = 0; j < BALL_SLOTS; ++j) {
-      if (j != held && pairTimeRows[held][j] < nextEventTime) nextEventTime = pairTimeRows[held][j];
+      if (j != held && simState.pairTimeRows[held][j] < simState.nextEventTime) simState.nextEventTime = simState.pairTimeRows[held][j];
     }
   }
-  const double e = nextEventTime;
-  return e * (DRAG_SPEED - halfRollingDecel * e);
+  const double e = simState.nextEventTime;
+  return e * (DRAG_SPEED - tableState.halfRollingDecel * e);
 }

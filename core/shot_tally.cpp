@@ -7,6 +7,7 @@
 #include "core/table_kind.h"
 #include "core/core_services.h"
 #include "platform/log/debug_log.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr int NOSE_EDGE_FIELD = (3 << 2) | MESH_KIND_EDGE;  // bits 16..27: third element, edge kind
@@ -73,10 +74,10 @@ bool RailBanksInto(int rail, int pocket) {
 
 uint8_t ShotFlags() { return coreServices.shotFlags ? coreServices.shotFlags() : 0; }
 
-bool BankGame() { return gameType == GAME_BANK_POOL || gameType == GAME_HONOLULU; }
+bool BankGame() { return simState.gameType == GAME_BANK_POOL || simState.gameType == GAME_HONOLULU; }
 
 void CountCaromRail(EventCode c, const BallState* cur) {
-  ShotTally& t = shotTally;
+  ShotTally& t = simState.shotTally;
   if (c == EVENT_LANDING) {
     t.lastRail = 0;
     return;
@@ -88,7 +89,7 @@ void CountCaromRail(EventCode c, const BallState* cur) {
 }
 
 void RecordFirstContact(int ball, const BallState* cur) {
-  ShotTally& t = shotTally;
+  ShotTally& t = simState.shotTally;
   t.firstBallHit = static_cast<uint8_t>(ball);
   t.firstHitPosition[0] = cur[ball].pos[0];
   t.firstHitPosition[1] = cur[ball].pos[2];
@@ -99,12 +100,12 @@ void RecordFirstContact(int ball, const BallState* cur) {
 }  // namespace
 
 void TallyShotEvents() {
-  ShotTally& t = shotTally;
-  const BallState* cur = &stateQueue[stateRecordIndex];
-  const int pairs = eventCount / 2;
+  ShotTally& t = simState.shotTally;
+  const BallState* cur = &simState.stateQueue[simState.stateRecordIndex];
+  const int pairs = simState.eventCount / 2;
   for (int p = 0; p < pairs; ++p) {
-    const int b = eventPairs[p].ball;
-    const EventCode c = eventPairs[p].code;
+    const int b = simState.eventPairs[p].ball;
+    const EventCode c = simState.eventPairs[p].code;
     if (b < 0 || b >= BALL_SLOTS) continue;
     const int pocket = PocketOf(c);
     if (pocket >= 0) t.pocketOfBall[b] = static_cast<uint8_t>(pocket);
@@ -119,12 +120,12 @@ void TallyShotEvents() {
   const bool hadFirst = t.firstBallHit != 0;
   if (!hadFirst) {
     for (int p = 0; p < pairs; ++p) {
-      if (eventPairs[p].ball != 0) continue;
-      const EventCode c = eventPairs[p].code;
+      if (simState.eventPairs[p].ball != 0) continue;
+      const EventCode c = simState.eventPairs[p].code;
       const int j = BallContactOf(c);
       // A contact with a ball ends this loop, so the shot flags are asked once per shot.
       if (j > 0 && (ShotFlags() & SHOT_FLAG_BEHIND_HEAD_STRING) &&
-          !(cur[j].pos[2] < -tableGeometry.tableHalfLength / 2)) {
+          !(cur[j].pos[2] < -tableState.tableGeometry.tableHalfLength / 2)) {
         t.headStringBallF = 1;
       }
       if (c >= 1 && c < BALL_SLOTS) {
@@ -137,19 +138,19 @@ void TallyShotEvents() {
         RecordFirstContact(j, cur);
         break;
       }
-      if (gameType == GAME_HONOLULU) {
+      if (simState.gameType == GAME_HONOLULU) {
         const int r = RailOf(c);
         if (r >= 0) {
           t.lastKickRail = r;
           ++t.railCount;
         }
       }
-      if (IsCaromGame(gameType)) CountCaromRail(c, cur);
+      if (IsCaromGame(simState.gameType)) CountCaromRail(c, cur);
     }
-  } else if (IsCaromGame(gameType)) {
+  } else if (IsCaromGame(simState.gameType)) {
     for (int p = 0; p < pairs && t.secondBallHit == 0; ++p) {
-      if (eventPairs[p].ball != 0) continue;
-      const EventCode c = eventPairs[p].code;
+      if (simState.eventPairs[p].ball != 0) continue;
+      const EventCode c = simState.eventPairs[p].code;
       if (c >= 1 && c < BALL_SLOTS && c != t.firstBallHit) {
         t.secondBallHit = static_cast<uint8_t>(c);
         t.railsBeforeSecondBall = t.railCount;
@@ -162,8 +163,8 @@ void TallyShotEvents() {
 
   if (t.firstBallHit != 0) {
     for (int p = 0; p < pairs; ++p) {
-      const int b = eventPairs[p].ball;
-      const EventCode c = eventPairs[p].code;
+      const int b = simState.eventPairs[p].ball;
+      const EventCode c = simState.eventPairs[p].code;
       if (b < 0 || b >= BALL_SLOTS) continue;
       const int j = (c != b) ? BallContactOf(c) : -1;
       if (b == 0 && j >= 0) {
@@ -190,7 +191,7 @@ void TallyShotEvents() {
         ++t.objectBallContacts;
         t.bankBall = 255;
       }
-      if (gameType == GAME_HONOLULU && b == t.firstBallHit) {
+      if (simState.gameType == GAME_HONOLULU && b == t.firstBallHit) {
         if (j >= 0) {
           t.secondObjectBall = static_cast<uint8_t>(j);
         } else if (pocket >= 0 && t.railCount > 0 &&

@@ -32,7 +32,6 @@ struct ShotTally {
   int32_t stepsSinceFirstHit = 0;
   int32_t lastKickRail = 0;
 };
-extern ShotTally shotTally;
 
 // Rails from which a one-rail bank or kick into each pocket counts, -1 filling.
 extern const int8_t bankRailsOfPocket[6][4];

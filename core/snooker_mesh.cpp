@@ -10,6 +10,7 @@
 #include "core/table_kind.h"
 #include "core/table_mesh.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr int CORNER_ARC_POINTS = 8;
@@ -51,7 +52,7 @@ double SweepAngle(const double* a, const double* b, double r) {
 }
 
 void BuildSnookerCornerArcs() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, L = g.tableHalfLength, C = g.cornerPocketOpening, cb = g.cornerJawBack;
   const double rw = g.railWidth, cr = g.cornerJawRadius, ht = g.railTopHeight;
   cornerA.radius = cornerB.radius = cr;
@@ -71,7 +72,7 @@ void BuildSnookerCornerArcs() {
 }
 
 void BuildSnookerSideArcs() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, S = g.sidePocketOpening, sb = g.sideJawBack;
   const double rw = g.railWidth, sr = g.sideJawRadius, ht = g.railTopHeight;
   sideA.radius = sideB.radius = sr;
@@ -114,7 +115,7 @@ void AddArcVerticalEdges(MeshTemplate& t, const Arc& arc) {
 }
 
 void BuildSnookerCushionTemplates() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, L = g.tableHalfLength, C = g.cornerPocketOpening, S = g.sidePocketOpening;
   const double cb = g.cornerJawBack, sb = g.sideJawBack, rw = g.railWidth, ro = g.railOuterWidth;
   const double co = g.cornerPocketBackOffset, sh = g.sidePocketShoulder, ht = g.railTopHeight;
@@ -122,7 +123,7 @@ void BuildSnookerCushionTemplates() {
   double pts[TEMPLATE_MAX_FACE_POINTS][3];
   double a[3], b[3];
 
-  MeshTemplate& lc = meshTemplates[TEMPLATE_LONG_CUSHION];
+  MeshTemplate& lc = tableState.meshTemplates[TEMPLATE_LONG_CUSHION];
   TemplateClear(lc);
   P(pts[0], W + ro, -ht, L - C);
   P(pts[1], W, -ht, L - C);
@@ -152,7 +153,7 @@ void BuildSnookerCushionTemplates() {
   P(b, W, -ht, S);
   TemplateEdgeAdd(lc, a, b);
 
-  MeshTemplate& ec = meshTemplates[TEMPLATE_END_CUSHION];
+  MeshTemplate& ec = tableState.meshTemplates[TEMPLATE_END_CUSHION];
   TemplateClear(ec);
   P(pts[0], W - C, -ht, L + ro);
   P(pts[1], -(W - C), -ht, L + ro);
@@ -187,7 +188,7 @@ void BuildSnookerCushionTemplates() {
 }
 
 void BuildSnookerPocketTemplates() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, L = g.tableHalfLength;
   const double cb = g.cornerJawBack, sb = g.sideJawBack, rw = g.railWidth, ro = g.railOuterWidth;
   const double co = g.cornerPocketBackOffset, sh = g.sidePocketShoulder, sd = g.sidePocketDepth;
@@ -196,7 +197,7 @@ void BuildSnookerPocketTemplates() {
   double pts[5][3];
   double a[3], b[3];
 
-  MeshTemplate& cp = meshTemplates[TEMPLATE_CORNER_POCKET];
+  MeshTemplate& cp = tableState.meshTemplates[TEMPLATE_CORNER_POCKET];
   TemplateClear(cp);
   P(pts[0], W, -ht, L + rw + cb);
   P(pts[1], W + co, -ht, L + rw + cb);
@@ -237,7 +238,7 @@ void BuildSnookerPocketTemplates() {
   for (int k = 0; k < CORNER_ARC_POINTS; ++k) TemplateVertexAdd(cp, cornerA.points[k]);
   for (int k = 0; k < CORNER_ARC_POINTS; ++k) TemplateVertexAdd(cp, cornerB.points[k]);
 
-  MeshTemplate& sp = meshTemplates[TEMPLATE_SIDE_POCKET];
+  MeshTemplate& sp = tableState.meshTemplates[TEMPLATE_SIDE_POCKET];
   TemplateClear(sp);
   P(pts[0], W + sh, -ht, sb);
   P(pts[1], W + sd, -ht, sw);
@@ -282,14 +283,14 @@ const Arc* ArcOfCode(int32_t code, int kindWanted, int rangeKind, int* mirror) {
   if (EventMeshKind(code) != kindWanted) return nullptr;
   const int piece = EventMeshPiece(code);
   const int index = EventMeshElement(code);
-  if (piece < 7 || piece > 12 || !tablePieces || piece - 1 >= tablePieceCount) return nullptr;
+  if (piece < 7 || piece > 12 || !tableState.tablePieces || piece - 1 >= tableState.tablePieceCount) return nullptr;
   const bool corner = piece <= 10;
   const PocketRanges& ranges = corner ? CORNER_RANGES : SIDE_RANGES;
   const ArcRange* pair = rangeKind == 0   ? ranges.faces
                          : rangeKind == 1 ? ranges.topEdges
                          : rangeKind == 2 ? ranges.verticalEdges
                                           : ranges.vertices;
-  *mirror = tablePieces[piece - 1].mirror;
+  *mirror = tableState.tablePieces[piece - 1].mirror;
   if (InRange(index, pair[0])) return corner ? &cornerA : &sideA;
   if (InRange(index, pair[1])) return corner ? &cornerB : &sideB;
   return nullptr;
@@ -308,7 +309,7 @@ void ArcNormalAtBall(const BallState* state, const Arc& arc, int mirror, double*
 }  // namespace
 
 void BuildSnookerMeshTemplates() {
-  snookerRailTop = tableGeometry.railTopHeight;
+  snookerRailTop = tableState.tableGeometry.railTopHeight;
   BuildSnookerCornerArcs();
   BuildSnookerSideArcs();
   BuildSnookerCushionTemplates();
@@ -316,7 +317,7 @@ void BuildSnookerMeshTemplates() {
 }
 
 void RoundJawPoint(const double* p, const double* c, double r, double* out) {
-  const double ht = tableGeometry.railTopHeight;
+  const double ht = tableState.tableGeometry.railTopHeight;
   double d[3] = {p[0] - c[0], -ht, p[2] - c[2]};
   Normalize3(d);
   out[0] = r * d[0];
@@ -359,7 +360,7 @@ void RoundJawTangentEdge(const BallState* state, double* edge, int32_t code) {
   double phi = std::asin(s);
   if (q[0] < 0.0) phi = -(phi + HALF_TURN);
   const double h = (r / std::cos(TANGENT_HALF_ANGLE)) / 2;
-  const double cx = arc->centre[0], cz = arc->centre[2], ht = tableGeometry.railTopHeight;
+  const double cx = arc->centre[0], cz = arc->centre[2], ht = tableState.tableGeometry.railTopHeight;
   double a[3] = {cx + (r * std::cos(phi) - h * std::sin(phi)), -ht, cz + (r * std::sin(phi) + h * std::cos(phi))};
   double b[3] = {cx + (r * std::cos(phi) + h * std::sin(phi)), -ht, cz + (r * std::sin(phi) - h * std::cos(phi))};
   MirrorPoint(mirror, a);

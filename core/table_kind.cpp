@@ -3,6 +3,7 @@
 
 #include "core/physics_presets.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double SNOOKER_HALF_LENGTH_INCHES = 70.0;
@@ -102,9 +103,9 @@ void SetLine(double line[2][2], double x0, double z0, double x1, double z1) {
 }  // namespace
 
 void SelectTableKind(int k) {
-  if (k == geometryTableKind) return;
-  geometryTableKind = k;
-  TableDims& g = tableGeometry;
+  if (k == tableState.geometryTableKind) return;
+  tableState.geometryTableKind = k;
+  TableDims& g = tableState.tableGeometry;
   if (k == TABLE_SNOOKER) {
     StoreSnookerDims(g);
   } else if (k == TABLE_BILLIARDS) {
@@ -120,34 +121,34 @@ void SelectTableKind(int k) {
   g.sidePocketOpening = g.sidePocketBase;
   g.cornerPocketOpening = g.cornerPocketBase;
 
-  if (tableKindHooks.initCameraForTable) tableKindHooks.initCameraForTable(k);
-  if (tableKindHooks.buildRackLayouts) tableKindHooks.buildRackLayouts(k);
-  if (tableKindHooks.computePresetCueSpots) tableKindHooks.computePresetCueSpots();
+  if (tableState.tableKindHooks.initCameraForTable) tableState.tableKindHooks.initCameraForTable(k);
+  if (tableState.tableKindHooks.buildRackLayouts) tableState.tableKindHooks.buildRackLayouts(k);
+  if (tableState.tableKindHooks.computePresetCueSpots) tableState.tableKindHooks.computePresetCueSpots();
   SetTableKindConstants(k);
-  if (tableKindHooks.selectBallColorSet) tableKindHooks.selectBallColorSet(k);
+  if (tableState.tableKindHooks.selectBallColorSet) tableState.tableKindHooks.selectBallColorSet(k);
   SetTableKindPhysics(k);
-  if (tableKindHooks.resetViewPresetsForTable) tableKindHooks.resetViewPresetsForTable(k);
+  if (tableState.tableKindHooks.resetViewPresetsForTable) tableState.tableKindHooks.resetViewPresetsForTable(k);
 }
 
-void SetTableKindConstants(int k) { railSpeed = (k == TABLE_SNOOKER) ? 1.75 : 1.6875; }
+void SetTableKindConstants(int k) { tableState.railSpeed = (k == TABLE_SNOOKER) ? 1.75 : 1.6875; }
 
 void SetTableSizeFactors() {
-  tableScale[0] = 0.0;
-  tableScale[1] = 50.0 / SNOOKER_HALF_LENGTH_INCHES;
-  tableScale[2] = 1.0;
-  tableScale[3] = 38.0 / SNOOKER_HALF_LENGTH_INCHES;
-  tableScale[4] = 0.0;
+  tableState.tableScale[0] = 0.0;
+  tableState.tableScale[1] = 50.0 / SNOOKER_HALF_LENGTH_INCHES;
+  tableState.tableScale[2] = 1.0;
+  tableState.tableScale[3] = 38.0 / SNOOKER_HALF_LENGTH_INCHES;
+  tableState.tableScale[4] = 0.0;
 }
 
 double CushionContactDistance(int k) {
-  double h = (k == TABLE_SNOOKER) ? tableGeometry.railTopHeight - tableGeometry.snookerNoseDepth
-                                  : tableGeometry.cushionNoseHeight;
+  double h = (k == TABLE_SNOOKER) ? tableState.tableGeometry.railTopHeight - tableState.tableGeometry.snookerNoseDepth
+                                  : tableState.tableGeometry.cushionNoseHeight;
   return SafeSqrt(1.0 - h * h);
 }
 
 void BuildCushionLines(int k) {
-  const TableDims& g = tableGeometry;
-  CushionLines& c = cushionLines;
+  const TableDims& g = tableState.tableGeometry;
+  CushionLines& c = tableState.cushionLines;
   const double W = g.tableHalfWidth, L = g.tableHalfLength;
   const double C = g.cornerPocketOpening, S = g.sidePocketOpening;
   const double d = CushionContactDistance(k);
@@ -207,7 +208,7 @@ void BuildCushionLines(int k) {
   c.cornerJawPointRadiusSq = (g.cornerJawRadius + 1.0) * (g.cornerJawRadius + 1.0);
   c.sideJawPointRadiusSq = (g.sideJawRadius + 1.0) * (g.sideJawRadius + 1.0);
 
-  const double scale = (tableKind >= 0 && tableKind <= 4) ? tableScale[tableKind] : 0.0;
+  const double scale = (tableState.tableKind >= 0 && tableState.tableKind <= 4) ? tableState.tableScale[tableState.tableKind] : 0.0;
   const double baulkZ = -L + BAULK_LINE_INCHES / g.ballRadiusInches * scale;
   SetLine(c.markingLinesA[0], -W, -L / 2, W, -L / 2);
   SetLine(c.markingLinesA[1], -W, 0.0, W, 0.0);
@@ -237,5 +238,5 @@ void BuildCushionLines(int k) {
   SetPoint(c.predictPocketCentres[3], a, b);
   SetPoint(c.predictPocketCentres[4], -(W + g.sidePocketCentreOffset), 0.0);
   SetPoint(c.predictPocketCentres[5], W + g.sidePocketCentreOffset, 0.0);
-  rackApexZ = L / 2 - 2.2;
+  tableState.rackApexZ = L / 2 - 2.2;
 }

@@ -8,8 +8,6 @@ constexpr int TABLE_BAR_POOL = 3;
 constexpr int TABLE_BILLIARDS = 4;
 using TableKind = int;
 
-extern int tableKind;  // the game's table kind, initially TABLE_CHAMP_POOL
-
 // Pocket numbers, fixed throughout the system.
 constexpr int POCKET_CORNER_NEG_X_NEG_Z = 0;
 constexpr int POCKET_CORNER_POS_X_NEG_Z = 1;
@@ -57,10 +55,6 @@ struct TableDims {
   double floorDepth;
 };
 
-extern TableDims tableGeometry;
-extern int geometryTableKind;  // kind for which tableGeometry was last set, initially -1
-extern double tableScale[5];   // half length relative to the snooker table, by kind
-
 struct CushionLines {
   double cushionLineNegX, cushionLinePosX, cushionLineNegZ, cushionLinePosZ;
   double predictPocketCentres[6][3];  // pocket order 0..5, y = 0
@@ -74,10 +68,6 @@ struct CushionLines {
   double markingLinesB[10][2][2];
   double rackOutlinePoints[3][2];
 };
-extern CushionLines cushionLines;
-
-extern double rackApexZ;               // L/2 - 2.2, written with the cushion lines
-extern double cushionNormals[6][3];    // inward unit normals by cushion index
 
 // SelectTableKind reaches into cameras, racks, the opponent, colours and views through these,
 // called in this order;
@@ -89,7 +79,6 @@ struct TableKindHooks {
   void (*selectBallColorSet)(int tableKind);
   void (*resetViewPresetsForTable)(int tableKind);
 };
-extern TableKindHooks tableKindHooks;
 
 void SelectTableKind(int tableKind);
 void SetTableKindConstants(int tableKind);

@@ -9,8 +9,7 @@
 #include "core/snooker_mesh.h"
 #include "core/table_kind.h"
 #include "core/vec_math.h"
-
-MeshTemplate meshTemplates[4];
+#include "core/core_state.h"
 
 namespace {
 // The snooker mesh, the largest, takes 43,392 bytes of it with this build's record sizes.
@@ -47,7 +46,7 @@ struct Dims {
 };
 
 Dims CurrentDims() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   return Dims{g.tableHalfWidth, g.tableHalfLength, g.cornerPocketOpening, g.sidePocketOpening, g.cornerJawBack,
               g.sideJawBack, g.railWidth, g.railOuterWidth, g.cornerPocketBackOffset, g.sidePocketShoulder,
               g.sidePocketDepth, g.sidePocketBackHalfWidth, g.cushionNoseHeight, g.railTopHeight};
@@ -67,7 +66,7 @@ void BuildPoolCushionTemplates(const Dims& d) {
   const double sb = std::sin(beta), cb = std::cos(beta);
   const double up[3] = {0.0, -1.0, 0.0};
   double a[3], b[3], c[3], e[3];
-  MeshTemplate& lc = meshTemplates[TEMPLATE_LONG_CUSHION];
+  MeshTemplate& lc = tableState.meshTemplates[TEMPLATE_LONG_CUSHION];
   TemplateClear(lc);
   const double slopeX[3] = {-sb, -cb, 0.0};
   P(a, d.W + d.rw, -d.ht, d.L - d.cb);
@@ -92,7 +91,7 @@ void BuildPoolCushionTemplates(const Dims& d) {
   P(b, d.W, -d.hn, d.S);
   TemplateEdgeAdd(lc, a, b);
 
-  MeshTemplate& ec = meshTemplates[TEMPLATE_END_CUSHION];
+  MeshTemplate& ec = tableState.meshTemplates[TEMPLATE_END_CUSHION];
   TemplateClear(ec);
   const double slopeZ[3] = {0.0, -cb, -sb};
   P(a, d.W - d.C, -d.hn, d.L);
@@ -123,7 +122,7 @@ void BuildPoolPocketTemplates(const Dims& d) {
   const double none[3] = {0.0, 0.0, 0.0};
   const double ht = d.ht;
   double a[3], b[3], c[3], e[3];
-  MeshTemplate& cp = meshTemplates[TEMPLATE_CORNER_POCKET];
+  MeshTemplate& cp = tableState.meshTemplates[TEMPLATE_CORNER_POCKET];
   TemplateClear(cp);
   P(a, d.W, -ht, d.L + d.rw + d.cb);
   P(b, d.W + d.co, -ht, d.L + d.rw + d.cb);
@@ -182,7 +181,7 @@ void BuildPoolPocketTemplates(const Dims& d) {
   P(a, d.W, -d.hn, d.L - d.C);
   TemplateVertexAdd(cp, a);
 
-  MeshTemplate& sp = meshTemplates[TEMPLATE_SIDE_POCKET];
+  MeshTemplate& sp = tableState.meshTemplates[TEMPLATE_SIDE_POCKET];
   TemplateClear(sp);
   P(a, d.W + d.sh, -ht, d.sb);
   P(b, d.W + d.sd, -ht, d.sw);
@@ -244,7 +243,7 @@ void BuildCaromCushionTemplates(const Dims& d) {
   const double slopeX[3] = {-sb, -cb, 0.0};
   const double slopeZ[3] = {0.0, -cb, -sb};
   double a[3], b[3], c[3], e[3];
-  MeshTemplate& lc = meshTemplates[TEMPLATE_LONG_CUSHION];
+  MeshTemplate& lc = tableState.meshTemplates[TEMPLATE_LONG_CUSHION];
   TemplateClear(lc);
   P(a, d.W + d.rw, -d.ht, d.L + d.rw);
   P(b, d.W, -d.hn, d.L);
@@ -266,7 +265,7 @@ void BuildCaromCushionTemplates(const Dims& d) {
   P(b, d.W, -d.hn, -d.L);
   TemplateEdgeAdd(lc, a, b);
 
-  MeshTemplate& ec = meshTemplates[TEMPLATE_END_CUSHION];
+  MeshTemplate& ec = tableState.meshTemplates[TEMPLATE_END_CUSHION];
   TemplateClear(ec);
   P(a, d.W, -d.hn, d.L);
   P(b, d.W + d.rw, -d.ht, d.L + d.rw);
@@ -291,15 +290,15 @@ void BuildCaromCushionTemplates(const Dims& d) {
 
 void ApplyMeshVariant(int variant) {
   if (variant != 2) return;
-  const TableDims& g = tableGeometry;
-  meshTemplates[TEMPLATE_LONG_CUSHION].edges[0][0][2] = g.tableHalfLength + g.railOuterWidth;
-  meshTemplates[TEMPLATE_END_CUSHION].edges[0][0][0] = g.tableHalfWidth + g.railOuterWidth;
-  meshTemplates[TEMPLATE_END_CUSHION].edges[0][1][0] = -(g.tableHalfWidth + g.railOuterWidth);
+  const TableDims& g = tableState.tableGeometry;
+  tableState.meshTemplates[TEMPLATE_LONG_CUSHION].edges[0][0][2] = g.tableHalfLength + g.railOuterWidth;
+  tableState.meshTemplates[TEMPLATE_END_CUSHION].edges[0][0][0] = g.tableHalfWidth + g.railOuterWidth;
+  tableState.meshTemplates[TEMPLATE_END_CUSHION].edges[0][1][0] = -(g.tableHalfWidth + g.railOuterWidth);
 }
 
 void ComputePocketFaceNormals() {
   for (int k = TEMPLATE_CORNER_POCKET; k <= TEMPLATE_SIDE_POCKET; ++k) {
-    MeshTemplate& t = meshTemplates[k];
+    MeshTemplate& t = tableState.meshTemplates[k];
     for (int f = 0; f < t.faceCount; ++f) {
       TemplateFace& face = t.faces[f];
       const double* a = face.points[0];
@@ -325,7 +324,7 @@ int SizeTablePieces(TablePiece* set, const PieceSetEntry* entries, int count) {
   std::memset(geometryPool, 0, sizeof geometryPool);
   for (int i = 0; i < count; ++i) {
     TablePiece& p = set[i];
-    const MeshTemplate& t = meshTemplates[entries[i].templateIndex];
+    const MeshTemplate& t = tableState.meshTemplates[entries[i].templateIndex];
     p.mirror = entries[i].mirror;
     p.templateIndex = entries[i].templateIndex;
     p.pieceNumber = i;
@@ -349,7 +348,7 @@ int SizeTablePieces(TablePiece* set, const PieceSetEntry* entries, int count) {
 void InstantiateTablePieces(TablePiece* set, int count) {
   for (int i = 0; i < count; ++i) {
     TablePiece& p = set[i];
-    const MeshTemplate& t = meshTemplates[p.templateIndex];
+    const MeshTemplate& t = tableState.meshTemplates[p.templateIndex];
     const bool reverse = p.mirror == 1 || p.mirror == 2;
     for (int v = 0; v < t.vertexCount; ++v) MirrorInto(p.mirror, t.vertices[v], p.vertices[v]);
     for (int e = 0; e < t.edgeCount; ++e) {
@@ -414,7 +413,7 @@ int AllocTableGeometry() {
 
 void FreeTableGeometry() {
   poolReady = false;
-  tablePieces = nullptr;
+  tableState.tablePieces = nullptr;
 }
 
 int BuildCollisionMesh(int k, int variant) {
@@ -430,19 +429,19 @@ int BuildCollisionMesh(int k, int variant) {
   }
   TablePiece* set = k == TABLE_BILLIARDS ? caromPieces : poolPieces;
   const int count = k == TABLE_BILLIARDS ? CAROM_PIECE_CNT : POOL_PIECE_CNT;
-  tablePieces = nullptr;
+  tableState.tablePieces = nullptr;
   if (!SizeTablePieces(set, k == TABLE_BILLIARDS ? CAROM_SET : POOL_SET, count)) return 0;
   if (k != TABLE_BILLIARDS) {
     ApplyMeshVariant(variant);
     ComputePocketFaceNormals();
   }
   InstantiateTablePieces(set, count);
-  tablePieces = set;
-  tablePieceCount = count;
+  tableState.tablePieces = set;
+  tableState.tablePieceCount = count;
   return 1;
 }
 
-TablePiece* GetTablePieces() { return tablePieces; }
+TablePiece* GetTablePieces() { return tableState.tablePieces; }
 
 int IsPocketPieceCode(const BallState*, const double*, int32_t code) {
   const int piece = static_cast<int>((static_cast<uint32_t>(code) >> 28) & 0xFu);

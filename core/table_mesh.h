@@ -28,10 +28,6 @@ constexpr int GEOMETRY_POOL_BYTES = 0xAFFF;
 constexpr int POOL_PIECE_CNT = 12;
 constexpr int CAROM_PIECE_CNT = 4;
 
-extern TablePiece* tablePieces;
-extern int tablePieceCount;
-extern int meshVariant;  // 1 or 2, from the room scene
-
 int AllocTableGeometry();
 void FreeTableGeometry();
 // Returns 1 when built, 0 when there is no pool or the mesh does not fit it.

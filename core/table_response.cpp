@@ -10,6 +10,7 @@
 #include "core/table_kind.h"
 #include "core/table_mesh.h"
 #include "core/vec_math.h"
+#include "core/core_state.h"
 
 namespace {
 constexpr double SLOW_SPEED = 0.125;
@@ -97,7 +98,7 @@ void Finish(BallState* s, MotionSegment* seg) {
 double JawSegmentHit(int jaw, BallState* s, MotionSegment* seg) {
   if (OffTable(s)) return -1.0;
   // The snooker jaw normals are not stored of unit length; the rebound needs a unit normal.
-  double n[3] = {cushionLines.jawNormals[jaw][0], 0.0, cushionLines.jawNormals[jaw][2]};
+  double n[3] = {tableState.cushionLines.jawNormals[jaw][0], 0.0, tableState.cushionLines.jawNormals[jaw][2]};
   NormalizeXZ(n);
   const double o = CushionRebound(s, n);
   ClassifyAfterContact(s);
@@ -107,7 +108,7 @@ double JawSegmentHit(int jaw, BallState* s, MotionSegment* seg) {
 
 double JawPointHit(int jaw, BallState* s, MotionSegment* seg) {
   if (OffTable(s)) return -1.0;
-  double n[3] = {s->pos[0] - cushionLines.jawPoints[jaw][0], 0.0, s->pos[2] - cushionLines.jawPoints[jaw][2]};
+  double n[3] = {s->pos[0] - tableState.cushionLines.jawPoints[jaw][0], 0.0, s->pos[2] - tableState.cushionLines.jawPoints[jaw][2]};
   NormalizeXZ(n);
   const double o = CushionRebound(s, n);
   ClassifyAfterContact(s);
@@ -117,13 +118,13 @@ double JawPointHit(int jaw, BallState* s, MotionSegment* seg) {
 
 template <typename Handler>
 void WalkEvents(EventCode first, EventCode last, Handler handler) {
-  BallState* next = &stateQueue[nextRecordIndex];
-  for (int p = 0; p < eventCount / 2; ++p) {
-    const EventCode c = eventPairs[p].code;
-    const int b = eventPairs[p].ball;
+  BallState* next = &simState.stateQueue[simState.nextRecordIndex];
+  for (int p = 0; p < simState.eventCount / 2; ++p) {
+    const EventCode c = simState.eventPairs[p].code;
+    const int b = simState.eventPairs[p].ball;
     if (c < first || c > last || b < 0 || b >= BALL_SLOTS) continue;
-    motionSegments[b].startTime = simClock;
-    const double impact = handler(c, &next[b], &motionSegments[b]);
+    simState.motionSegments[b].startTime = simState.simClock;
+    const double impact = handler(c, &next[b], &simState.motionSegments[b]);
     if (impact >= 0.0) QueueRailSound(impact);
   }
 }
@@ -179,8 +180,8 @@ double CushionRebound(BallState* s, const double* N, int, int) {
 
 double CushionHit(EventCode code, BallState* s, MotionSegment* seg) {
   if (OffTable(s)) return -1.0;
-  const double o = CushionRebound(s, cushionNormals[code - EVENT_CUSHION_NEG_X]);
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double o = CushionRebound(s, tableState.cushionNormals[code - EVENT_CUSHION_NEG_X]);
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
   if (s->pos[0] < 1.0 - W) s->pos[0] = 1.0 - W;
   if (s->pos[0] > W - 1.0) s->pos[0] = W - 1.0;
   if (s->pos[2] < 1.0 - L) s->pos[2] = 1.0 - L;
@@ -191,14 +192,14 @@ double CushionHit(EventCode code, BallState* s, MotionSegment* seg) {
 }
 
 void PocketEvents() {
-  BallState* next = &stateQueue[nextRecordIndex];
-  for (int p = 0; p < eventCount / 2; ++p) {
-    const EventCode c = eventPairs[p].code;
-    const int b = eventPairs[p].ball;
+  BallState* next = &simState.stateQueue[simState.nextRecordIndex];
+  for (int p = 0; p < simState.eventCount / 2; ++p) {
+    const EventCode c = simState.eventPairs[p].code;
+    const int b = simState.eventPairs[p].ball;
     if (c < EVENT_POCKET_FIRST || c >= EVENT_POCKET_FIRST + POCKET_COUNT || b < 0 || b >= BALL_SLOTS) continue;
     BallState* s = &next[b];
-    MotionSegment* seg = &motionSegments[b];
-    seg->startTime = simClock;
+    MotionSegment* seg = &simState.motionSegments[b];
+    seg->startTime = simState.simClock;
     if (OffTable(s)) continue;
     s->phase = PHASE_OFF_TABLE;
     seg->phase = PHASE_OFF_TABLE;
@@ -313,7 +314,7 @@ void KeepLeavingMesh(BallState* s, const double* away) {
 
 double MeshFaceResponse(BallState* s, const double* normal, EventCode code) {
   double N[3] = {normal[0], normal[1], normal[2]};
-  if (tableKind == TABLE_SNOOKER) RoundJawFaceNormal(s, normal, N, code);
+  if (tableState.tableKind == TABLE_SNOOKER) RoundJawFaceNormal(s, normal, N, code);
   double v[3], w[3];
   Scale(s->dir, s->speed, v);
   Scale(s->axis, s->rate, w);
@@ -370,7 +371,7 @@ double MeshFaceResponse(BallState* s, const double* normal, EventCode code) {
 double MeshEdgeResponse(BallState* s, const double* edgeIn, EventCode code) {
   double edge[6];
   std::memcpy(edge, edgeIn, sizeof edge);
-  if (tableKind == TABLE_SNOOKER) RoundJawTangentEdge(s, edge, code);
+  if (tableState.tableKind == TABLE_SNOOKER) RoundJawTangentEdge(s, edge, code);
   double v[3], w[3];
   Scale(s->dir, s->speed, v);
   Scale(s->axis, s->rate, w);
@@ -388,7 +389,7 @@ double MeshEdgeResponse(BallState* s, const double* edgeIn, EventCode code) {
   const double wa = wc[0], ws = wc[2];
   double T[3] = {va - ws, 0.0, vs + wa};
   const double sk = Normalize3(T);
-  const CushionCoefficients& k = cushionCoefficients;
+  const CushionCoefficients& k = tableState.cushionCoefficients;
   double u = (1.0 + EDGE_RESTITUTION) * vn;
   const double cap = TWO_SEVENTHS * sk / k.edgeFrictionAcross;
   if (u > cap) u = cap;
@@ -406,7 +407,7 @@ double MeshEdgeResponse(BallState* s, const double* edgeIn, EventCode code) {
 }
 
 double MeshVertexResponse(BallState* s, const double* P, EventCode code) {
-  if (tableKind == TABLE_SNOOKER && IsPocketPieceCode(s, P, code)) {
+  if (tableState.tableKind == TABLE_SNOOKER && IsPocketPieceCode(s, P, code)) {
     double edge[6] = {P[0], P[1], P[2], P[0], P[1], P[2]};
     return MeshEdgeResponse(s, edge, code);
   }
@@ -423,7 +424,7 @@ double MeshVertexResponse(BallState* s, const double* P, EventCode code) {
   double t[3];
   for (int i = 0; i < 3; ++i) t[i] = v[i] - d * r[i] - wr[i];
   Normalize3(t);
-  const CushionCoefficients& k = cushionCoefficients;
+  const CushionCoefficients& k = tableState.cushionCoefficients;
   double J = (1.0 + k.vertexRestitution) * d;
   if (std::fabs(J) < VERTEX_MIN_IMPULSE) J = -VERTEX_MIN_IMPULSE;
   for (int i = 0; i < 3; ++i) v[i] = v[i] - J * r[i];

@@ -1,12 +1,11 @@
 #include "core/vec_math.h"
 
 #include "core/vec_inline.h"
+#include "core/core_state.h"
 
 #include <cmath>
 #include <cstring>
 #include <ctime>
-
-uint32_t randomState = RANDOM_INITIAL_STATE;
 
 static_assert((RANDOM_INITIAL_STATE | 0xffffu) < randomModulus, "seeding must keep the state below the modulus");
 static_assert(randomModulus > (1u << 29) && randomModulus < (1u << 30), "modulus range");
@@ -72,23 +71,23 @@ void FaceNormal(const void* vertexBlock, int16_t offsetA, int16_t offsetB, int16
   Normalize3(out);
 }
 
-void SeedRandom() { randomState = randomState | (static_cast<uint32_t>(std::time(nullptr)) & 0xffffu); }
+void SeedRandom() { simState.randomState = simState.randomState | (static_cast<uint32_t>(std::time(nullptr)) & 0xffffu); }
 
 namespace {
 void AdvanceRandom() {
   for (int round = 0; round < 4; ++round) {
-    randomState = randomState << 1;
-    if (randomState > randomModulus) randomState = randomState - randomModulus;
+    simState.randomState = simState.randomState << 1;
+    if (simState.randomState > randomModulus) simState.randomState = simState.randomState - randomModulus;
   }
 }
 }  // namespace
 
 uint16_t RandomWord() {
   AdvanceRandom();
-  return static_cast<uint16_t>((randomState >> 8) & 0xffffu);
+  return static_cast<uint16_t>((simState.randomState >> 8) & 0xffffu);
 }
 
 double RandomFraction() {
   AdvanceRandom();
-  return static_cast<double>(randomState) / static_cast<double>(randomModulus);
+  return static_cast<double>(simState.randomState) / static_cast<double>(randomModulus);
 }

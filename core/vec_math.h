@@ -24,8 +24,6 @@ void FaceNormal(const void* vertexBlock, int16_t offsetA, int16_t offsetB, int16
 // The quarter turn used by SafeAtan, a decimal constant rather than the double nearest pi/2.
 constexpr double SAFE_ATAN_QUARTER_TURN = 1.570796327;
 
-// The whole state of the generator; remote play and the opponent's search save and overwrite it.
-extern uint32_t randomState;
 // A prime between 2^29 and 2^30 for which doubling has order p - 1 (p = 2q + 1, q prime,
 // p = 3 mod 8), so a draw (times 16) has period q = 536869589.
 constexpr uint32_t randomModulus = 1073739179u;

@@ -4,9 +4,11 @@
 #include "display/gfx.h"
 #include "display/pixel_ops.h"
 #include "host/host.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
 
 void DrawImageCentered(const BmpImage& image) {
-  const int W = drawRect.width, H = drawRect.height;
+  const int W = displayState.drawRect.width, H = displayState.drawRect.height;
   const int w = image.width, h = image.height;
   // Larger than the screen: cropped round the centre; smaller: centred on black.
   int x = (W - w) >> 1, y = (H - h) >> 1;
@@ -21,18 +23,18 @@ void DrawImageCentered(const BmpImage& image) {
     copyH = H;
     y = 0;
   }
-  if (bitsPerPixel == 8 && image.colorCount > 0)
+  if (displayState.bitsPerPixel == 8 && image.colorCount > 0)
     DDSetPaletteEntries(0, image.colorCount, reinterpret_cast<const uint8_t(*)[3]>(ImagePaletteBytes(image)));
   DDClearScreen(SURF_BACK, 0, 0);
   if (!GfxGetSurface(SURF_BACK, 0)) return;
-  if (!fAppActive) {
+  if (!hostState.fAppActive) {
     GfxReleaseSurfaceNoShow();
     return;
   }
-  if (image.pixels && copyW > 0 && copyH > 0 && pixelOps.copyRect) {
+  if (image.pixels && copyW > 0 && copyH > 0 && displayState.pixelOps.copyRect) {
     const uint8_t* first = image.pixels + size_t(skipY) * size_t(w) + size_t(skipX);
-    const uint32_t* lookup = bitsPerPixel == 8 ? colorTable : image.palette;
-    pixelOps.copyRect(first, PixelRect{x, y, copyW, copyH}, w, lookup);
+    const uint32_t* lookup = displayState.bitsPerPixel == 8 ? displayState.colorTable : image.palette;
+    displayState.pixelOps.copyRect(first, PixelRect{x, y, copyW, copyH}, w, lookup);
   }
   GfxReleaseSurface();
 }

@@ -12,6 +12,7 @@
 #include "display/display_local.h"
 #include "platform/registry/registry.h"
 #include "display/ddraw.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr const char* kSplashFolder = "BZPARLORD";
 constexpr const char* kResourceFolder = "bitmaps";
 
 BmpPixelForm CurrentBmpPixelForm() {
-  if (bitsPerPixel == 8) return {1, 0, 0, 0, 0, 0, 0};
-  const PixelFormat& f = displayPixelFormat;
+  if (displayState.bitsPerPixel == 8) return {1, 0, 0, 0, 0, 0, 0};
+  const PixelFormat& f = displayState.displayPixelFormat;
   return {0, f.redShift, f.greenShift, f.blueShift, f.redWidth, f.greenWidth, f.blueWidth};
 }
 
@@ -101,19 +102,19 @@ int LoadImageFromDataFolder(const char* fileName, BmpImage& image) {
 }
 
 void MergeImagePalette(BmpImage& image) {
-  MergePaletteInto(image, paletteRGB);
-  DDSetColorTable(paletteRGB);
+  MergePaletteInto(image, displayState.paletteRGB);
+  DDSetColorTable(displayState.paletteRGB);
 }
 
 void PlaceImagePaletteAt90(BmpImage& image) {
-  PlacePaletteAt90(image, paletteRGB);
-  DDSetColorTable(paletteRGB);
+  PlacePaletteAt90(image, displayState.paletteRGB);
+  DDSetColorTable(displayState.paletteRGB);
 }
 
-void RemapImageToPalette(BmpImage& image) { RemapToPalette(image, paletteRGB); }
+void RemapImageToPalette(BmpImage& image) { RemapToPalette(image, displayState.paletteRGB); }
 
 void WriteFrameBmp(const uint8_t* pixels, int width, int height, int pitch, int bitsPerPixelOfFrame) {
-  const std::vector<uint8_t> bytes = EncodeFrameBmp(pixels, width, height, pitch, bitsPerPixelOfFrame, paletteRGB);
+  const std::vector<uint8_t> bytes = EncodeFrameBmp(pixels, width, height, pitch, bitsPerPixelOfFrame, displayState.paletteRGB);
   if (bytes.empty()) return;
   const std::string name = FindFrameDumpName("");
   FILE* f = std::fopen(name.c_str(), "wb");

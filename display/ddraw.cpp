@@ -17,38 +17,26 @@
 #include "platform/ddraw/presenter.h"
 #include "platform/log/debug_log.h"
 #include "platform/window/window.h"
+#include "display/display_state.h"
 
 extern "C" {
 DDObject* dd = nullptr;
 DDSurface* BackBuffer = nullptr;
 }
-DDSurface* FrontBuffer = nullptr;
 DDPalette* ddPalette = nullptr;
 DDClipper* ddClipper = nullptr;
 
-int surfaceMode = 0;
-int fullScreen = 0;
-int screenWidth = 0, screenHeight = 0;
-int modeWidth = 0, modeHeight = 0;
 int modeRequest[4] = {};
 int setModeError = 0;
 int coopLevelError = 0;
-uint8_t DDCanBlitFromFrontBufferF = 1;
-uint8_t secondaryDeviceF = 0;
 uint8_t force16BppF = 0;
-uint8_t trySecondaryDisplay = 0;
 DDSurfaceDesc surfaceDesc;
 DDSurface* lockedSurface = nullptr;
 DDSurface* lockedBitmapSurface = nullptr;
 int allocDC = 0;
 GdiDC* lastSurfaceDC = nullptr;
 GfxRect presentRect = {};
-uint8_t frameCaptureF = 0;
 
-PixelFormat displayPixelFormat = {};
-int bitsPerPixel = 16;
-uint8_t paletteRGB[256][3] = {};
-uint32_t colorTable[256] = {};
 DDPaletteEntry savedSystemPalette[256] = {};
 uint8_t systemPaletteSavedF = 0;
 int displayModeCount = 0;
@@ -60,7 +48,7 @@ constexpr int kPaletteFlags = 1;
 constexpr int kScratchBytes = 256;
 
 DDSurface* SurfaceOf(int surf) {
-  if (surf == SURF_FRONT) return FrontBuffer;
+  if (surf == SURF_FRONT) return displayState.FrontBuffer;
   if (surf == SURF_BACK) return BackBuffer;
   return nullptr;
 }
@@ -141,7 +129,7 @@ int FillSurface(DDSurface* s, const DDRect* rect, uint32_t colour, int async) {
 void ClientOffset(int* dx, int* dy) {
   *dx = 0;
   *dy = 0;
-  if (!fullScreen) DDClientOrigin(dx, dy);
+  if (!displayState.fullScreen) DDClientOrigin(dx, dy);
 }
 
 }  // namespace
@@ -156,13 +144,13 @@ void DDClientSize(int* width, int* height) { PresenterGetClientSize(width, heigh
 
 int DDInit(int desktopIs16Bit) {
   // Only the primary display driver exists here, so no separate 3D device is ever found.
-  DDCanBlitFromFrontBufferF = 1;
-  secondaryDeviceF = desktopIs16Bit ? 0 : 1;
+  displayState.DDCanBlitFromFrontBufferF = 1;
+  displayState.secondaryDeviceF = desktopIs16Bit ? 0 : 1;
   DDObject* object = nullptr;
   if (DDCreateObject(&object) != DD_OK) return 1;
   dd = object;
   if (DDSendToWindowThread(WM_USER_SET_COOPERATIVE_LEVEL_MSG) != 0 || coopLevelError != 0) return 1;
-  DDReadDesktopSize(&screenWidth, &screenHeight);
+  DDReadDesktopSize(&displayState.screenWidth, &displayState.screenHeight);
   InitRasterTables();
   return 0;
 }
@@ -170,7 +158,7 @@ int DDInit(int desktopIs16Bit) {
 int DDSetCooperativeLevel() {
   int desktopWidth = 0, desktopHeight = 0;
   DDReadDesktopSize(&desktopWidth, &desktopHeight);  // on the window thread: the screen's size
-  uint32_t flags = fullScreen ? (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) : DDSCL_NORMAL;
+  uint32_t flags = displayState.fullScreen ? (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) : DDSCL_NORMAL;
   coopLevelError = DDObjSetCooperativeLevel(dd, nullptr, flags);
   if (coopLevelError != DD_OK) DebugLog(kLogLevel, "SetCooperativeLevel Failure, %s", DDErrorText(coopLevelError));
   return coopLevelError;
@@ -201,7 +189,7 @@ int SetDisplayMode() {
     setModeError = 1;
     return setModeError;
   }
-  if (fullScreen) {
+  if (displayState.fullScreen) {
     DebugLog(kLogLevel, "Full Screen Mode %dx%d at %d bpp, %d Hz", width, height, bits, refresh);
     int hr = DDObjSetDisplayMode(dd, width, height, bits, refresh);
     if (hr != DD_OK) {
@@ -211,12 +199,12 @@ int SetDisplayMode() {
     }
   }
 
-  if (FrontBuffer) {
-    DDSurfRelease(FrontBuffer);
-    FrontBuffer = nullptr;
-    if (surfaceMode & SURFACE_MODE_FLIP_BIT) BackBuffer = nullptr;
+  if (displayState.FrontBuffer) {
+    DDSurfRelease(displayState.FrontBuffer);
+    displayState.FrontBuffer = nullptr;
+    if (displayState.surfaceMode & SURFACE_MODE_FLIP_BIT) BackBuffer = nullptr;
   }
-  if (BackBuffer && (surfaceMode == SURFACE_MODE_WINDOW || surfaceMode == SURFACE_MODE_WINDOW_PLAIN)) {
+  if (BackBuffer && (displayState.surfaceMode == SURFACE_MODE_WINDOW || displayState.surfaceMode == SURFACE_MODE_WINDOW_PLAIN)) {
     DDSurfRelease(BackBuffer);
   }
   BackBuffer = nullptr;
@@ -226,46 +214,46 @@ int SetDisplayMode() {
     ddClipper = nullptr;
   }
 
-  if (fullScreen) {
+  if (displayState.fullScreen) {
     DDSurfaceDesc desc;
     desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY;
     DDSurface* front = nullptr;
     int hr = DDERR_GENERIC;
-    if (DDCanBlitFromFrontBufferF) {
+    if (displayState.DDCanBlitFromFrontBufferF) {
       desc.backBufferCount = 2;
       hr = DDObjCreateSurface(dd, desc, &front);
-      if (hr == DD_OK) surfaceMode = SURFACE_MODE_TRIPLE;
+      if (hr == DD_OK) displayState.surfaceMode = SURFACE_MODE_TRIPLE;
     }
     if (hr != DD_OK) {
       DebugLog(kLogLevel, "SetDisplayMode: Can't do triple buffer (%s)--trying double", DDErrorText(hr));
       desc.backBufferCount = 1;
       hr = DDObjCreateSurface(dd, desc, &front);
-      if (hr == DD_OK) surfaceMode = SURFACE_MODE_DOUBLE;
+      if (hr == DD_OK) displayState.surfaceMode = SURFACE_MODE_DOUBLE;
     }
     if (hr != DD_OK) {
       DebugLog(kLogLevel, "SetDisplayMode: Can't do double buffer (%s)--trying system memory", DDErrorText(hr));
       desc.caps &= ~DDSCAPS_VIDEOMEMORY;
       hr = DDObjCreateSurface(dd, desc, &front);
-      if (hr == DD_OK) surfaceMode = SURFACE_MODE_DOUBLE_SYSTEM;
+      if (hr == DD_OK) displayState.surfaceMode = SURFACE_MODE_DOUBLE_SYSTEM;
     }
     if (hr != DD_OK) {
       DebugLog(kLogLevel, "Can't create surface, %s", DDErrorText(hr));
       setModeError = 1;
     }
-    FrontBuffer = front;
-    if (FrontBuffer) {
+    displayState.FrontBuffer = front;
+    if (displayState.FrontBuffer) {
       DDSurface* back = nullptr;
-      hr = DDSurfGetAttachedSurface(FrontBuffer, DDSCAPS_BACKBUFFER, &back);
+      hr = DDSurfGetAttachedSurface(displayState.FrontBuffer, DDSCAPS_BACKBUFFER, &back);
       if (hr == DDERR_SURFACELOST) {
         DebugLog(kLogLevel, "Can't attach BackBuffer surface, %s", DDErrorText(hr));
         DebugLog(kLogLevel, "Surface Lost Restoring");
-        int restored = DDSurfRestore(FrontBuffer);
+        int restored = DDSurfRestore(displayState.FrontBuffer);
         if (restored != DD_OK) {
           DebugLog(kLogLevel, "Restore failed, %s", DDErrorText(restored));
           setModeError = 1;
         } else {
-          hr = DDSurfGetAttachedSurface(FrontBuffer, DDSCAPS_BACKBUFFER, &back);
+          hr = DDSurfGetAttachedSurface(displayState.FrontBuffer, DDSCAPS_BACKBUFFER, &back);
         }
       }
       if (hr != DD_OK) {
@@ -286,7 +274,7 @@ int SetDisplayMode() {
       DebugLog(kLogLevel, "Debug, Front Buffer Allocation Failed, %s", DDErrorText(hr));
       setModeError = 1;
     }
-    FrontBuffer = front;
+    displayState.FrontBuffer = front;
     int desktopWidth = 0, desktopHeight = 0;
     DDReadDesktopSize(&desktopWidth, &desktopHeight);
     DDSurfaceDesc backDesc;
@@ -297,29 +285,29 @@ int SetDisplayMode() {
     DDSurface* back = nullptr;
     hr = DDObjCreateSurface(dd, backDesc, &back);
     if (hr == DD_OK) {
-      surfaceMode = SURFACE_MODE_WINDOW;
+      displayState.surfaceMode = SURFACE_MODE_WINDOW;
     } else {
       DebugLog(kLogLevel, "Debug, Back Buffer Allocation Failed, trying offscreenplain, %s", DDErrorText(hr));
       backDesc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
       hr = DDObjCreateSurface(dd, backDesc, &back);
       if (hr == DD_OK) {
-        surfaceMode = SURFACE_MODE_WINDOW_PLAIN;
+        displayState.surfaceMode = SURFACE_MODE_WINDOW_PLAIN;
       } else {
         DebugLog(kLogLevel, "Debug, Back Buffer Allocation Failed, %s", DDErrorText(hr));
         setModeError = 1;
       }
     }
     BackBuffer = back;
-    screenWidth = desktopWidth;
-    screenHeight = desktopHeight;
+    displayState.screenWidth = desktopWidth;
+    displayState.screenHeight = desktopHeight;
     DDShowDesktopWindow();
   }
 
   // The steps below need the surfaces; a missing one has already set the error.
-  if (FrontBuffer) {
+  if (displayState.FrontBuffer) {
     DDGetPixelFormat();
     int bitsShown = 0;
-    DDObjGetMode(dd, &modeWidth, &modeHeight, &bitsShown);
+    DDObjGetMode(dd, &displayState.modeWidth, &displayState.modeHeight, &bitsShown);
 
     DDClipper* clipper = nullptr;
     int hr = DDObjCreateClipper(dd, &clipper);
@@ -333,14 +321,14 @@ int SetDisplayMode() {
         DebugLog(kLogLevel, "Debug, Clipper Set Window Handle Failed, %s", DDErrorText(hr));
         setModeError = 1;
       }
-      hr = DDSurfSetClipper(FrontBuffer, ddClipper);
+      hr = DDSurfSetClipper(displayState.FrontBuffer, ddClipper);
       if (hr != DD_OK) {
         DebugLog(kLogLevel, "Debug, Set Clipper Failed, %s", DDErrorText(hr));
         setModeError = 1;
       }
     }
 
-    if (!DrvSetMode(modeWidth, modeHeight, bitsPerPixel, displayPixelFormat.greenWidth)) {
+    if (!DrvSetMode(displayState.modeWidth, displayState.modeHeight, displayState.bitsPerPixel, displayState.displayPixelFormat.greenWidth)) {
       DebugLog(kLogLevel, "DrvSetMode failed!");
       setModeError = 1;
     }
@@ -365,31 +353,31 @@ int SetDisplayMode() {
 
 void DDGetPixelFormat() {
   DDPixelFormat f;
-  if (!FrontBuffer || DDSurfGetPixelFormat(FrontBuffer, &f) != DD_OK) return;
+  if (!displayState.FrontBuffer || DDSurfGetPixelFormat(displayState.FrontBuffer, &f) != DD_OK) return;
   if (f.flags & DDPF_PALETTEINDEXED8) {
-    bitsPerPixel = 8;
+    displayState.bitsPerPixel = 8;
     return;
   }
-  displayPixelFormat.redMask = f.redMask;
-  displayPixelFormat.greenMask = f.greenMask;
-  displayPixelFormat.blueMask = f.blueMask;
-  CountMask(f.redMask, &displayPixelFormat.redShift, &displayPixelFormat.redWidth);
-  CountMask(f.greenMask, &displayPixelFormat.greenShift, &displayPixelFormat.greenWidth);
-  CountMask(f.blueMask, &displayPixelFormat.blueShift, &displayPixelFormat.blueWidth);
-  bitsPerPixel = displayPixelFormat.redWidth + displayPixelFormat.greenWidth + displayPixelFormat.blueWidth;
-  DebugLog(kLogLevel, "RGB bitsPerPixel = %d,  r = %d, g = %d, b = %d", bitsPerPixel, displayPixelFormat.redWidth,
-           displayPixelFormat.greenWidth, displayPixelFormat.blueWidth);
-  if (displayLinks.patchBallPixelFormat) displayLinks.patchBallPixelFormat(displayPixelFormat);
+  displayState.displayPixelFormat.redMask = f.redMask;
+  displayState.displayPixelFormat.greenMask = f.greenMask;
+  displayState.displayPixelFormat.blueMask = f.blueMask;
+  CountMask(f.redMask, &displayState.displayPixelFormat.redShift, &displayState.displayPixelFormat.redWidth);
+  CountMask(f.greenMask, &displayState.displayPixelFormat.greenShift, &displayState.displayPixelFormat.greenWidth);
+  CountMask(f.blueMask, &displayState.displayPixelFormat.blueShift, &displayState.displayPixelFormat.blueWidth);
+  displayState.bitsPerPixel = displayState.displayPixelFormat.redWidth + displayState.displayPixelFormat.greenWidth + displayState.displayPixelFormat.blueWidth;
+  DebugLog(kLogLevel, "RGB bitsPerPixel = %d,  r = %d, g = %d, b = %d", displayState.bitsPerPixel, displayState.displayPixelFormat.redWidth,
+           displayState.displayPixelFormat.greenWidth, displayState.displayPixelFormat.blueWidth);
+  if (displayLinks.patchBallPixelFormat) displayLinks.patchBallPixelFormat(displayState.displayPixelFormat);
 }
 
 void DDTerm() {
   DebugLog(kLogLevel, "DDTerm");
   DrvTerm();
   DebugLog(kLogLevel, "DDTerm: DrvTerm complete.");
-  bool separateBack = surfaceMode == SURFACE_MODE_WINDOW || surfaceMode == SURFACE_MODE_WINDOW_PLAIN;
-  if (FrontBuffer) {
-    DDSurfRelease(FrontBuffer);
-    FrontBuffer = nullptr;
+  bool separateBack = displayState.surfaceMode == SURFACE_MODE_WINDOW || displayState.surfaceMode == SURFACE_MODE_WINDOW_PLAIN;
+  if (displayState.FrontBuffer) {
+    DDSurfRelease(displayState.FrontBuffer);
+    displayState.FrontBuffer = nullptr;
     DebugLog(kLogLevel, "DDTerm: FrontBuffer released");
     if (!separateBack) BackBuffer = nullptr;
   }
@@ -452,8 +440,8 @@ int DDCreatePalette(const uint8_t rgb[256][3]) {
     return 0;
   }
   int ok = 1;
-  if (FrontBuffer) {
-    hr = DDSurfSetPalette(FrontBuffer, ddPalette);
+  if (displayState.FrontBuffer) {
+    hr = DDSurfSetPalette(displayState.FrontBuffer, ddPalette);
     if (hr != DD_OK) {
       DebugLog(kLogLevel, "Palette Set Failure, %s", DDErrorText(hr));
       ok = 0;
@@ -476,7 +464,7 @@ int DDCreatePalette(const uint8_t rgb[256][3]) {
 
 int DDSetPaletteEntries(int first, int count, const uint8_t rgb[256][3]) {
   DDSetColorTable(rgb);
-  if (bitsPerPixel != 8) return 1;
+  if (displayState.bitsPerPixel != 8) return 1;
   if (!ddPalette) return DDCreatePalette(rgb);
   int start = std::max(first, PALETTE_FIRST_OWN);
   int end = std::min(first + count - 1, PALETTE_LAST_OWN);
@@ -487,11 +475,11 @@ int DDSetPaletteEntries(int first, int count, const uint8_t rgb[256][3]) {
 }
 
 int DDRestorePalette() {
-  if (!FrontBuffer || !ddPalette) return 1;
+  if (!displayState.FrontBuffer || !ddPalette) return 1;
   struct Target {
     DDSurface* surface;
     const char* lostText;
-  } targets[] = {{FrontBuffer, "DDRestorePalette - Front Buffer Palette Set Failure, %s"},
+  } targets[] = {{displayState.FrontBuffer, "DDRestorePalette - Front Buffer Palette Set Failure, %s"},
                  {BackBuffer, "DDRestorePalette - Back Buffer Palette Set Failure, %s"}};
   for (const Target& t : targets) {
     if (!t.surface) continue;
@@ -513,17 +501,17 @@ int DDRestorePalette() {
 }
 
 void DDSetColorTable(const uint8_t rgb[256][3]) {
-  const PixelFormat& f = displayPixelFormat;
+  const PixelFormat& f = displayState.displayPixelFormat;
   for (int i = 0; i < 256; ++i) {
-    if (bitsPerPixel == 8) {
-      colorTable[i] = uint32_t(i);
+    if (displayState.bitsPerPixel == 8) {
+      displayState.colorTable[i] = uint32_t(i);
     } else {
-      colorTable[i] = ((uint32_t(rgb[i][0]) >> (8 - f.redWidth)) << f.redShift) |
+      displayState.colorTable[i] = ((uint32_t(rgb[i][0]) >> (8 - f.redWidth)) << f.redShift) |
                       ((uint32_t(rgb[i][1]) >> (8 - f.greenWidth)) << f.greenShift) |
                       ((uint32_t(rgb[i][2]) >> (8 - f.blueWidth)) << f.blueShift);
     }
   }
-  RndSetPrimaryPalette(colorTable);
+  RndSetPrimaryPalette(displayState.colorTable);
 }
 
 int DDGetSurface(int surf) {
@@ -541,19 +529,19 @@ extern "C" int DDReleaseSurface() {
 
 void DDUnlockAndCapture() {
   if (!lockedSurface) return;
-  if (frameCaptureF) {
-    int width = fullScreen ? surfaceDesc.width : drawRect.width;
-    int height = fullScreen ? surfaceDesc.height : drawRect.height;
+  if (displayState.frameCaptureF) {
+    int width = displayState.fullScreen ? surfaceDesc.width : displayState.drawRect.width;
+    int height = displayState.fullScreen ? surfaceDesc.height : displayState.drawRect.height;
     width = std::clamp(width, 0, surfaceDesc.width);
     height = std::clamp(height, 0, surfaceDesc.height);
-    WriteFrameBmp(static_cast<const uint8_t*>(surfaceDesc.surface), width, height, surfaceDesc.pitch, bitsPerPixel);
-    frameCaptureF = 0;
+    WriteFrameBmp(static_cast<const uint8_t*>(surfaceDesc.surface), width, height, surfaceDesc.pitch, displayState.bitsPerPixel);
+    displayState.frameCaptureF = 0;
   }
   DDSurfUnlock(lockedSurface);
 }
 
 int DDRestore() {
-  if (!RestoreIfLost(FrontBuffer)) return 0;
+  if (!RestoreIfLost(displayState.FrontBuffer)) return 0;
   if (BackBuffer && !RestoreIfLost(BackBuffer)) return 0;
   return 1;
 }
@@ -640,11 +628,11 @@ int DDReleaseBitmapSurface() {
 int DDClearScreen(int surf, uint32_t colour, int async) {
   DDSurface* s = SurfaceOf(surf);
   if (!s) return 0;
-  if (surf == SURF_BACK || fullScreen) {
-    DDRect whole{0, 0, fullScreen ? fullScreenWidth : screenWidth, fullScreen ? fullScreenHeight : screenHeight};
-    if (surf == SURF_FRONT) DDSurfSetClipper(FrontBuffer, nullptr);
+  if (surf == SURF_BACK || displayState.fullScreen) {
+    DDRect whole{0, 0, displayState.fullScreen ? displayState.fullScreenWidth : displayState.screenWidth, displayState.fullScreen ? displayState.fullScreenHeight : displayState.screenHeight};
+    if (surf == SURF_FRONT) DDSurfSetClipper(displayState.FrontBuffer, nullptr);
     int ok = FillSurface(s, &whole, colour, async);
-    if (surf == SURF_FRONT) DDSurfSetClipper(FrontBuffer, ddClipper);
+    if (surf == SURF_FRONT) DDSurfSetClipper(displayState.FrontBuffer, ddClipper);
     return ok;
   }
   int x = 0, y = 0, w = 0, h = 0;
@@ -660,8 +648,8 @@ int DDFillRect(const GfxRect& rect, int surf, uint32_t colour, int async) {
 }
 
 void DDDrawPixels(const uint8_t* pixels, int x, int y, int width, int height, const uint32_t* lookup) {
-  if (!pixels || width <= 0 || height <= 0 || !pixelOps.copyRect) return;
-  pixelOps.copyRect(pixels, PixelRect{x, y, width, height}, width, lookup);
+  if (!pixels || width <= 0 || height <= 0 || !displayState.pixelOps.copyRect) return;
+  displayState.pixelOps.copyRect(pixels, PixelRect{x, y, width, height}, width, lookup);
 }
 
 int DoTheBlit(DDSurface* dest, const DDRect* destRect, DDSurface* src, const DDRect* srcRect, uint32_t flags,
@@ -696,7 +684,7 @@ namespace {
 
 int BlitBitmap(DDSurface* surface, const DDRect& src, int x, int y, int width, int height, int toBack,
                uint32_t extraFlags) {
-  DDSurface* dest = toBack ? BackBuffer : FrontBuffer;
+  DDSurface* dest = toBack ? BackBuffer : displayState.FrontBuffer;
   if (!dest || !surface) return 0;
   if (!toBack) {
     int dx = 0, dy = 0;
@@ -724,32 +712,32 @@ int DDBlitBitmapStretch_Transparency(DDSurface* surface, const DDRect& srcRect, 
 }
 
 int DDCopyFrontToBack(const GfxRect& rect) {
-  if (!FrontBuffer || !BackBuffer) return 0;
+  if (!displayState.FrontBuffer || !BackBuffer) return 0;
   DDRect r = ToRect(rect);
-  return DoTheBlit(BackBuffer, &r, FrontBuffer, &r, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+  return DoTheBlit(BackBuffer, &r, displayState.FrontBuffer, &r, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
 }
 
 int DDCopyBackToFront(const GfxRect* rect) {
-  if (!FrontBuffer || !BackBuffer) return 0;
-  if (!rect) return DoTheBlit(FrontBuffer, nullptr, BackBuffer, nullptr, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+  if (!displayState.FrontBuffer || !BackBuffer) return 0;
+  if (!rect) return DoTheBlit(displayState.FrontBuffer, nullptr, BackBuffer, nullptr, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
   return DDCopyBackToFrontAt(*rect, 0, 0);
 }
 
 int DDCopyBackToFrontAt(const GfxRect& rect, int dx, int dy) {
-  if (!FrontBuffer || !BackBuffer) return 0;
+  if (!displayState.FrontBuffer || !BackBuffer) return 0;
   DDRect src = ToRect(rect);
   int ox = 0, oy = 0;
   ClientOffset(&ox, &oy);
   DDRect dest{src.left + ox + dx, src.top + oy + dy, src.right + ox + dx, src.bottom + oy + dy};
-  return DoTheBlit(FrontBuffer, &dest, BackBuffer, &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+  return DoTheBlit(displayState.FrontBuffer, &dest, BackBuffer, &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
 }
 
 int DDBlitCentered(DDSurface* surface, const DDRect& srcRect, int marginX, int marginY) {
-  if (!FrontBuffer || !surface) return DDERR_INVALIDPARAMS;
+  if (!displayState.FrontBuffer || !surface) return DDERR_INVALIDPARAMS;
   int cw = 0, ch = 0;
-  if (fullScreen) {
-    cw = modeWidth;
-    ch = modeHeight;
+  if (displayState.fullScreen) {
+    cw = displayState.modeWidth;
+    ch = displayState.modeHeight;
   } else {
     DDClientSize(&cw, &ch);
   }
@@ -775,7 +763,7 @@ int DDBlitCentered(DDSurface* surface, const DDRect& srcRect, int marginX, int m
   d.right += ox;
   d.top += oy;
   d.bottom += oy;
-  return DDSurfBlt(FrontBuffer, &d, surface, &srcRect, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+  return DDSurfBlt(displayState.FrontBuffer, &d, surface, &srcRect, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
 }
 
 void DDBlitToGDI(const GfxRect& rect, int dx, int dy) {
@@ -835,22 +823,22 @@ void DDSetPresentRect(const GfxRect& rect) {
 }
 
 int DDBlitToWindow(int fullScreenFlag) {
-  if (!FrontBuffer || !BackBuffer) return 0;
+  if (!displayState.FrontBuffer || !BackBuffer) return 0;
   DDRect src = ToRect(presentRect);
   int ox = 0, oy = 0;
   if (!fullScreenFlag) DDClientOrigin(&ox, &oy);
   DDRect dest{src.left + ox, src.top + oy, src.right + ox, src.bottom + oy};
-  return DoTheBlit(FrontBuffer, &dest, BackBuffer, &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+  return DoTheBlit(displayState.FrontBuffer, &dest, BackBuffer, &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
 }
 
 int DDShowFrame(int menuMode) {
   if (!BackBuffer || lockedSurface != BackBuffer) return 1;
-  if (!fullScreen || menuMode) return DDBlitToWindow(fullScreen);
+  if (!displayState.fullScreen || menuMode) return DDBlitToWindow(displayState.fullScreen);
   for (;;) {
-    int hr = DDSurfFlip(FrontBuffer, 0);
+    int hr = DDSurfFlip(displayState.FrontBuffer, 0);
     if (hr == DD_OK) return 1;
     if (hr == DDERR_WASSTILLDRAWING) continue;
-    if (hr == DDERR_SURFACELOST) DDSurfRestore(FrontBuffer);
+    if (hr == DDERR_SURFACELOST) DDSurfRestore(displayState.FrontBuffer);
     return 0;
   }
 }
@@ -867,14 +855,14 @@ int DDFlipToGDI() {
 }
 
 int DDFlipToGDIWithMenu() {
-  if (!fullScreen) return 0;
+  if (!displayState.fullScreen) return 0;
   if (!DDRestore()) return 0;
   return DDObjFlipToGDISurface(dd) == DD_OK;
 }
 
 int DDAttachClipper(int attach) {
-  if (!FrontBuffer) return 0;
-  if (DDSurfSetClipper(FrontBuffer, attach ? ddClipper : nullptr) != DD_OK) {
+  if (!displayState.FrontBuffer) return 0;
+  if (DDSurfSetClipper(displayState.FrontBuffer, attach ? ddClipper : nullptr) != DD_OK) {
     DebugLog(kLogLevel, "Debug, Set Clipper Failed");
     return 0;
   }

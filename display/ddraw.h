@@ -29,25 +29,9 @@ constexpr int SURFACE_MODE_DOUBLE_SYSTEM = 0x101;
 constexpr int SURFACE_MODE_WINDOW = 16;
 constexpr int SURFACE_MODE_WINDOW_PLAIN = 17;
 
-
 // Device objects (released by DDTerm). dd and BackBuffer are exported for the plug-ins.
 extern "C" DDObject* dd;
 extern "C" DDSurface* BackBuffer;
-extern DDSurface* FrontBuffer;
-
-extern int surfaceMode;
-extern int fullScreen;
-extern int screenWidth, screenHeight;
-extern int modeWidth, modeHeight;
-extern uint8_t DDCanBlitFromFrontBufferF;
-extern uint8_t secondaryDeviceF;
-extern uint8_t trySecondaryDisplay;
-extern uint8_t frameCaptureF;
-
-extern PixelFormat displayPixelFormat;
-extern int bitsPerPixel;
-extern uint8_t paletteRGB[256][3];
-extern uint32_t colorTable[256];
 
 // Device and modes.
 int DDSetCooperativeLevel();            // window thread

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "platform/window/window.h"
 #include "platform/ddraw/presenter.h"
+#include "display/display_state.h"
 
 int DDSendToWindowThread(unsigned message) {
   if (MainWindowExists() && !IsWindowThreadNow()) return int(SendWindowMessage(message, 0, 0));
@@ -23,11 +24,11 @@ void DDShowFullScreenWindow(int width, int height) {
 // Window thread (inside SetDisplayMode): the desktop window at its kept placement.
 void DDShowDesktopWindow() {
   if (!MainWindowExists() || !IsWindowThreadNow()) return;
-  WinRect normal{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
+  WinRect normal{displayState.windowRect.left, displayState.windowRect.top, displayState.windowRect.right, displayState.windowRect.bottom};
   SetMainWindowDesktop(normal);
   // One pixel wider first, then exact, so that the window always takes a size change.
-  SetMainWindowPlacement(WinRect{normal.left, normal.top, normal.right + 1, normal.bottom}, windowMaximized != 0);
-  SetMainWindowPlacement(normal, windowMaximized != 0);
+  SetMainWindowPlacement(WinRect{normal.left, normal.top, normal.right + 1, normal.bottom}, displayState.windowMaximized != 0);
+  SetMainWindowPlacement(normal, displayState.windowMaximized != 0);
 }
 
 void DDReadDesktopSize(int* width, int* height) {

@@ -12,13 +12,10 @@
 #include "display/display_links.h"
 #include "resources/strings.h"
 #include "platform/log/debug_log.h"
+#include "display/display_state.h"
 
 GdiFont* screenFonts[SCREEN_FONT_COUNT] = {};
 GdiFont* savedStatusFonts[FONT_TRIPLE] = {};
-FontPrefs statusFontPrefs = {"Arial", 10, 700, 0, 0};
-FontPrefs chatFontPrefs = {"Arial", 10, 400, 0, 0};
-LogFont statusLogFont = {};
-LogFont chatLogFont = {};
 
 namespace {
 
@@ -119,12 +116,12 @@ int TryStatusFont(const LogFont& chosen, int maxWidth) {
 }
 
 void CreateScreenFonts() {
-  BuildLogFont(statusFontPrefs, statusLogFont);
+  BuildLogFont(displayState.statusFontPrefs, displayState.statusLogFont);
   DeleteStatusFonts(screenFonts);
-  CreateStatusFonts(statusLogFont);
-  BuildLogFont(chatFontPrefs, chatLogFont);
+  CreateStatusFonts(displayState.statusLogFont);
+  BuildLogFont(displayState.chatFontPrefs, displayState.chatLogFont);
   if (screenFonts[FONT_CHAT]) GdiDeleteFont(screenFonts[FONT_CHAT]);
-  screenFonts[FONT_CHAT] = GdiCreateFontIndirect(ToGdiLogFont(chatLogFont));
+  screenFonts[FONT_CHAT] = GdiCreateFontIndirect(ToGdiLogFont(displayState.chatLogFont));
   if (displayLinks.chatMeasureLineHeight) displayLinks.chatMeasureLineHeight();
   LogFont def = {};
   def.height = FontHeightFromPoints(FONT_DEFAULT_POINTS);
@@ -145,15 +142,15 @@ void DeleteScreenFonts() {
 
 void ForceFont(int screenWidthNow) {
   DeleteStatusFonts(screenFonts);
-  CopyFace(statusFontPrefs.faceName, sizeof statusFontPrefs.faceName, LoadStringText(kStringFace));
-  statusFontPrefs.weight = std::atoi(LoadStringText(kStringWeight));
-  statusFontPrefs.charSet = std::atoi(LoadStringText(kStringCharset));
-  statusFontPrefs.italic = 0;
+  CopyFace(displayState.statusFontPrefs.faceName, sizeof displayState.statusFontPrefs.faceName, LoadStringText(kStringFace));
+  displayState.statusFontPrefs.weight = std::atoi(LoadStringText(kStringWeight));
+  displayState.statusFontPrefs.charSet = std::atoi(LoadStringText(kStringCharset));
+  displayState.statusFontPrefs.italic = 0;
   const int sizeId = screenWidthNow >= 1024 ? kStringLarge : (screenWidthNow == 800 ? kStringMedium : kStringSmall);
-  statusFontPrefs.points = std::atoi(LoadStringText(sizeId));
-  DebugLog(2, "ForceFont - forcing to %s %d", statusFontPrefs.faceName, statusFontPrefs.points);
-  BuildLogFont(statusFontPrefs, statusLogFont);
-  CreateStatusFonts(statusLogFont);
+  displayState.statusFontPrefs.points = std::atoi(LoadStringText(sizeId));
+  DebugLog(2, "ForceFont - forcing to %s %d", displayState.statusFontPrefs.faceName, displayState.statusFontPrefs.points);
+  BuildLogFont(displayState.statusFontPrefs, displayState.statusLogFont);
+  CreateStatusFonts(displayState.statusLogFont);
   // The panel's measurements follow the new font at once, whichever caller forced it.
   StatusMeasureLayout();
 }
@@ -161,7 +158,7 @@ void ForceFont(int screenWidthNow) {
 void ApplyStatusFont(int widenWindow, const LogFont& chosen) {
   // The trial triple is in use now; the one it replaced goes.
   DeleteStatusFonts(savedStatusFonts);
-  statusLogFont = chosen;
+  displayState.statusLogFont = chosen;
   if (widenWindow) {
     // The window itself was widened on the window thread before the hand-over.
     GfxRecalcLayout();
@@ -171,7 +168,7 @@ void ApplyStatusFont(int widenWindow, const LogFont& chosen) {
   } else {
     StatusLayout();
   }
-  StorePrefs(chosen, statusFontPrefs);
+  StorePrefs(chosen, displayState.statusFontPrefs);
 }
 
 void ApplyChatFont(const LogFont& chosen) {
@@ -181,9 +178,9 @@ void ApplyChatFont(const LogFont& chosen) {
   f.height = FontHeightFromPoints(points);
   if (screenFonts[FONT_CHAT]) GdiDeleteFont(screenFonts[FONT_CHAT]);
   screenFonts[FONT_CHAT] = GdiCreateFontIndirect(ToGdiLogFont(f));
-  chatLogFont = f;
+  displayState.chatLogFont = f;
   if (displayLinks.chatMeasureLineHeight) displayLinks.chatMeasureLineHeight();
   GfxRecalcLayout();
   if (displayLinks.chatLayout) displayLinks.chatLayout();
-  StorePrefs(f, chatFontPrefs);
+  StorePrefs(f, displayState.chatFontPrefs);
 }

@@ -33,11 +33,6 @@ constexpr int FONT_WEIGHT_NORMAL = 400;
 constexpr int CHAT_FONT_MIN_POINTS = 4;
 constexpr int CHAT_FONT_MAX_POINTS = 64;
 
-extern FontPrefs statusFontPrefs;
-extern FontPrefs chatFontPrefs;
-extern LogFont statusLogFont;
-extern LogFont chatLogFont;
-
 // Pixel height (negative) of a point size and back.
 int FontHeightFromPoints(int points);
 int FontPointsFromHeight(int height);

@@ -15,21 +15,17 @@
 #include "platform/log/debug_log.h"
 #include "platform/window/window.h"
 #include "resources/strings.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
 
 BitmapSlot bitMaps[BITMAP_SLOT_COUNT] = {};
 GfxRect clientRect = {};
 GfxRect windowOrigin = {};
-GfxRect drawRect = {};
-GfxRect viewRect = {};
-int viewWidth = 0, viewHeight = 0;
 int gfxFlags = GFX_NOTHING_HELD;
 GdiDC* gfxDC = nullptr;
 double cursorHomeX = 0, cursorHomeY = 0;
 
-int fullScreenWidth = 640, fullScreenHeight = 480, fullScreenBitDepth = 16, fullScreenRefresh = 0;
-WindowRect windowRect = {0, 0, 640, 480};
 const WindowRect defaultWindowRect = {0, 0, 640, 480};
-int windowMaximized = 0;
 DisplayLinks displayLinks = {};
 
 namespace {
@@ -110,8 +106,8 @@ void ReadClientArea() {
 void ReadWindowPlacement() {
   if (!MainWindowExists()) return;
   WinRect r = GetMainWindowNormalRect();
-  windowRect = WindowRect{r.left, r.top, r.right, r.bottom};
-  windowMaximized = IsMainWindowMaximized() ? 1 : 0;
+  displayState.windowRect = WindowRect{r.left, r.top, r.right, r.bottom};
+  displayState.windowMaximized = IsMainWindowMaximized() ? 1 : 0;
 }
 
 void SetGameInitialised(int initialised) {
@@ -123,8 +119,8 @@ void InputTerm() {
 }
 
 void AfterModeBuilt() {
-  DDCreatePalette(paletteRGB);
-  DDSetColorTable(paletteRGB);
+  DDCreatePalette(displayState.paletteRGB);
+  DDSetColorTable(displayState.paletteRGB);
   StatusReloadBitmaps();
   StatusSetColors();
   if (displayLinks.inputInit) displayLinks.inputInit();
@@ -136,7 +132,7 @@ void AfterModeBuilt() {
 // Balls are shaded when the scene asks for lighted balls, except at 8 bits.
 void ChooseBallDrawMode() {
   const int lighted = displayLinks.lightedBalls ? displayLinks.lightedBalls() : 0;
-  if (displayLinks.setBallDrawMode) displayLinks.setBallDrawMode(bitsPerPixel != 8 && lighted ? 1 : 0);
+  if (displayLinks.setBallDrawMode) displayLinks.setBallDrawMode(displayState.bitsPerPixel != 8 && lighted ? 1 : 0);
 }
 
 }  // namespace
@@ -144,10 +140,10 @@ void ChooseBallDrawMode() {
 int GfxDesktopIsHighColor() { return DDDesktopBitsPerPixel() == 16 ? 1 : 0; }
 
 int GfxScreenSizeUnchanged() {
-  if (screenWidth == 0) return 1;
+  if (displayState.screenWidth == 0) return 1;
   int w = 0, h = 0;
   DDDesktopGetSize(&w, &h);
-  return w == modeWidth && h == modeHeight ? 1 : 0;
+  return w == displayState.modeWidth && h == displayState.modeHeight ? 1 : 0;
 }
 
 int GfxInit() {
@@ -174,17 +170,17 @@ int GfxFullScreenMode(int width, int height, int bits, int refreshRate) {
   DebugLog(kLog, "GfxFullScreenMode");
   SetGameInitialised(0);
   InputTerm();
-  if (!fullScreen) ReadWindowPlacement();
-  fullScreen = 1;
+  if (!displayState.fullScreen) ReadWindowPlacement();
+  displayState.fullScreen = 1;
   GfxTerm();
   if (GfxInit()) {
     DebugLog(kLog, "GfxFullScreenMode, GfxInit Failed");
     return 0;
   }
-  fullScreenWidth = width;
-  fullScreenHeight = height;
-  fullScreenBitDepth = bits;
-  fullScreenRefresh = refreshRate;
+  displayState.fullScreenWidth = width;
+  displayState.fullScreenHeight = height;
+  displayState.fullScreenBitDepth = bits;
+  displayState.fullScreenRefresh = refreshRate;
   if (DDSetMode(width, height, bits, refreshRate)) {
     DebugLog(kLog, "GfxFullScreenMode, DDSetMode Failed");
     return 0;
@@ -196,11 +192,11 @@ int GfxFullScreenMode(int width, int height, int bits, int refreshRate) {
 
 int GfxWindowMode() {
   DebugLog(kLog, "GfxWindowMode");
-  if (!fullScreen) return 0;
+  if (!displayState.fullScreen) return 0;
   SetGameInitialised(0);
   InputTerm();
   GfxTerm();
-  fullScreen = 0;
+  displayState.fullScreen = 0;
   if (!GfxDesktopIsHighColor()) {
     ShowFatalError(kStringDesktopNotHighColor);
     if (displayLinks.fullScreenMode)
@@ -214,10 +210,10 @@ int GfxWindowMode() {
   // The kept rectangle is checked before the mode set, which places the window with it.
   int sw = 0, sh = 0;
   DDDesktopGetSize(&sw, &sh);
-  if (windowRect.top >= sh || windowRect.left >= sw || windowRect.bottom - windowRect.top > sh ||
-      windowRect.right - windowRect.left > sw)
-    windowRect = defaultWindowRect;
-  if (DDSetMode(fullScreenWidth, fullScreenHeight, 0, fullScreenRefresh)) {
+  if (displayState.windowRect.top >= sh || displayState.windowRect.left >= sw || displayState.windowRect.bottom - displayState.windowRect.top > sh ||
+      displayState.windowRect.right - displayState.windowRect.left > sw)
+    displayState.windowRect = defaultWindowRect;
+  if (DDSetMode(displayState.fullScreenWidth, displayState.fullScreenHeight, 0, displayState.fullScreenRefresh)) {
     DebugLog(kLog, "GfxWindowMode, DDSetMode Failed");
     return 0;
   }
@@ -232,57 +228,57 @@ int GfxUnlock() { return 1; }
 
 void GfxSetDrawRect(int splitPanels, int surf) {
   GfxRect r = clientRect;
-  if (!fullScreen && surf == SURF_FRONT) {
+  if (!displayState.fullScreen && surf == SURF_FRONT) {
     r.x = int16_t(r.x + windowOrigin.x);
     r.y = int16_t(r.y + windowOrigin.y);
   }
-  if (surfaceMode & SURFACE_MODE_FLIP_BIT)
-    drawRect = GfxRect{0, 0, int16_t(fullScreenHeight), int16_t(fullScreenWidth)};
+  if (displayState.surfaceMode & SURFACE_MODE_FLIP_BIT)
+    displayState.drawRect = GfxRect{0, 0, int16_t(displayState.fullScreenHeight), int16_t(displayState.fullScreenWidth)};
   else
-    drawRect = r;
+    displayState.drawRect = r;
   if (!splitPanels) {
-    DDSetPresentRect(drawRect);
+    DDSetPresentRect(displayState.drawRect);
     return;
   }
-  viewRect = drawRect;
-  StatusSplitClientArea(viewRect, windowOrigin);
-  DDSetPresentRect(viewRect);
-  viewWidth = viewRect.width;
-  viewHeight = viewRect.height;
+  displayState.viewRect = displayState.drawRect;
+  StatusSplitClientArea(displayState.viewRect, windowOrigin);
+  DDSetPresentRect(displayState.viewRect);
+  displayState.viewWidth = displayState.viewRect.width;
+  displayState.viewHeight = displayState.viewRect.height;
 }
 
 void GfxRecalcLayout() {
-  previousViewWidth = viewWidth;
-  previousViewHeight = viewHeight;
+  previousViewWidth = displayState.viewWidth;
+  previousViewHeight = displayState.viewHeight;
   ReadClientArea();
   GfxSetDrawRect(1, SURF_BACK);
   int centreX = 0, centreY = 0;
   if (previousViewWidth == 0) {
-    centreX = viewWidth / 2;
-    centreY = int(viewHeight * 0.75);
+    centreX = displayState.viewWidth / 2;
+    centreY = int(displayState.viewHeight * 0.75);
   } else {
     if (displayLinks.viewCentre) displayLinks.viewCentre(&centreX, &centreY);
-    centreX += (viewWidth - previousViewWidth) >> 1;
-    centreY += (viewHeight - previousViewHeight) >> 1;
-    centreX = std::clamp(centreX, 1, std::max(viewWidth - 1, 1));
-    centreY = std::clamp(centreY, 1, std::max(viewHeight - 1, 1));
+    centreX += (displayState.viewWidth - previousViewWidth) >> 1;
+    centreY += (displayState.viewHeight - previousViewHeight) >> 1;
+    centreX = std::clamp(centreX, 1, std::max(displayState.viewWidth - 1, 1));
+    centreY = std::clamp(centreY, 1, std::max(displayState.viewHeight - 1, 1));
   }
   if (displayLinks.setViewProjection)
-    displayLinks.setViewProjection(centreX, centreY, viewWidth / kFocalReferenceWidth * kUnscaledFocalLength);
+    displayLinks.setViewProjection(centreX, centreY, displayState.viewWidth / kFocalReferenceWidth * kUnscaledFocalLength);
   // The slopes follow the new centre and focal length.
-  DDSetPresentRect(viewRect);
-  cursorHomeX = windowOrigin.x + drawRect.x + drawRect.width / 2;
-  cursorHomeY = windowOrigin.y + drawRect.y + drawRect.height / 2;
+  DDSetPresentRect(displayState.viewRect);
+  cursorHomeX = windowOrigin.x + displayState.drawRect.x + displayState.drawRect.width / 2;
+  cursorHomeY = windowOrigin.y + displayState.drawRect.y + displayState.drawRect.height / 2;
   if (displayLinks.markSceneDirty) displayLinks.markSceneDirty();
   if (displayLinks.saveAimView) displayLinks.saveAimView();
-  DrvSetWindowRes(drawRect.width, drawRect.height);
+  DrvSetWindowRes(displayState.drawRect.width, displayState.drawRect.height);
 }
 
-int GfxClearView(int surf, uint32_t colour, int async) { return DDFillRect(viewRect, surf, colour, async); }
+int GfxClearView(int surf, uint32_t colour, int async) { return DDFillRect(displayState.viewRect, surf, colour, async); }
 
 int GfxCopyBackToFront() {
-  if (surfaceMode & SURFACE_MODE_FLIP_BIT) return DDCopyBackToFront(nullptr);
-  return DDCopyBackToFront(&drawRect);
+  if (displayState.surfaceMode & SURFACE_MODE_FLIP_BIT) return DDCopyBackToFront(nullptr);
+  return DDCopyBackToFront(&displayState.drawRect);
 }
 
 void GfxRedrawAll() {
@@ -324,7 +320,7 @@ int GfxGetSameSurface() {
 int GfxReleaseSurface() {
   if (gfxFlags != GFX_LOCK_FRONT && gfxFlags != GFX_LOCK_BACK) return 0;
   RndUnlockFrameBuffer();
-  RndSwapBuffers(menuModeF);
+  RndSwapBuffers(hostState.menuModeF);
   lockedSurface = nullptr;
   gfxFlags = GFX_NOTHING_HELD;
   return 1;
@@ -354,7 +350,7 @@ int GfxLoadBitmap(const uint8_t* pixels, int width, int height, uint32_t memoryF
   b.surface = surface;
   b.sourceRect = DDRect{0, 0, width, height};
   b.image = pixels;
-  b.lookup = lookup ? lookup : colorTable;
+  b.lookup = lookup ? lookup : displayState.colorTable;
   b.colourKey = colourKey;
   int hr = DDSurfSetColorKey(surface, DDCKEY_SRCBLT, DDColorKey{colourKey, colourKey});
   if (hr != DD_OK) DebugLog(kLog, "SetColorKey failed, %s", DDErrorText(hr));

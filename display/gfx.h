@@ -5,18 +5,10 @@
 
 #include "display/ddraw.h"
 
-extern GfxRect drawRect;
-extern GfxRect viewRect;
-extern int viewWidth, viewHeight;
-
-// Full-screen settings and the desktop window's placement (kept in the registry by the shell).
-extern int fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh;
 struct WindowRect {
   int left, top, right, bottom;
 };
-extern WindowRect windowRect;
 extern const WindowRect defaultWindowRect;
-extern int windowMaximized;
 
 // Device and modes.
 int GfxInit();

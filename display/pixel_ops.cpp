@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "display/ddraw.h"
+#include "display/display_state.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
 
-int viewportWidth = 0, viewportHeight = 0;
-PixelOps pixelOps = {};
-uint8_t** scanLines = nullptr;
-int scanLineCount = 0;
 int fillMethod = 0;
 
 namespace {
@@ -31,13 +28,13 @@ constexpr int kFillPasses = 4;
 bool ClampRect(const PixelRect& r, int* x0, int* y0, int* x1, int* y1) {
   *x0 = std::max(r.x, 0);
   *y0 = std::max(r.y, 0);
-  *x1 = std::min(r.x + r.width, viewportWidth);
-  *y1 = std::min(r.y + r.height, scanLineCount);
-  return *x0 < *x1 && *y0 < *y1 && scanLines;
+  *x1 = std::min(r.x + r.width, displayState.viewportWidth);
+  *y1 = std::min(r.y + r.height, displayState.scanLineCount);
+  return *x0 < *x1 && *y0 < *y1 && displayState.scanLines;
 }
 
 inline bool PointInside(int x, int y) {
-  return scanLines && x >= 0 && y >= 0 && x < viewportWidth && y < scanLineCount;
+  return displayState.scanLines && x >= 0 && y >= 0 && x < displayState.viewportWidth && y < displayState.scanLineCount;
 }
 
 inline void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
@@ -120,7 +117,7 @@ void CopyRect8(const uint8_t* source, const PixelRect& r, int stride, const uint
   int x0, y0, x1, y1;
   if (!ClampRect(r, &x0, &y0, &x1, &y1)) return;
   for (int y = y0; y < y1; ++y)
-    CopyRow8(scanLines[y] + x0, source + size_t(y - r.y) * stride + (x0 - r.x), x1 - x0);
+    CopyRow8(displayState.scanLines[y] + x0, source + size_t(y - r.y) * stride + (x0 - r.x), x1 - x0);
 }
 
 void CopyRect16(const uint8_t* source, const PixelRect& r, int stride, const uint32_t* lookup) {
@@ -128,7 +125,7 @@ void CopyRect16(const uint8_t* source, const PixelRect& r, int stride, const uin
   if (!ClampRect(r, &x0, &y0, &x1, &y1) || !lookup) return;
   for (int y = y0; y < y1; ++y) {
     const uint8_t* src = source + size_t(y - r.y) * stride + (x0 - r.x);
-    uint8_t* dst = scanLines[y] + x0 * 2;
+    uint8_t* dst = displayState.scanLines[y] + x0 * 2;
     for (int x = x0; x < x1; ++x, dst += 2) Store16(dst, uint16_t(lookup[*src++]));
   }
 }
@@ -139,7 +136,7 @@ void MaskedFill8(const uint8_t* mask, const PixelRect& r, uint32_t colour) {
   for (int y = y0; y < y1; ++y) {
     const uint8_t* m = mask + size_t(y - r.y) * r.width + (x0 - r.x);
     for (int x = x0; x < x1; ++x, ++m)
-      if (*m) scanLines[y][x] = uint8_t(colour);
+      if (*m) displayState.scanLines[y][x] = uint8_t(colour);
   }
 }
 
@@ -149,15 +146,15 @@ void MaskedFill16(const uint8_t* mask, const PixelRect& r, uint32_t colour) {
   for (int y = y0; y < y1; ++y) {
     const uint8_t* m = mask + size_t(y - r.y) * r.width + (x0 - r.x);
     for (int x = x0; x < x1; ++x, ++m)
-      if (*m) Store16(scanLines[y] + x * 2, uint16_t(colour));
+      if (*m) Store16(displayState.scanLines[y] + x * 2, uint16_t(colour));
   }
 }
 
 void Plot8(const PixelPoint& p, uint32_t colour) {
-  if (PointInside(p.x, p.y)) scanLines[p.y][p.x] = uint8_t(colour);
+  if (PointInside(p.x, p.y)) displayState.scanLines[p.y][p.x] = uint8_t(colour);
 }
 void Plot16(const PixelPoint& p, uint32_t colour) {
-  if (PointInside(p.x, p.y)) Store16(scanLines[p.y] + p.x * 2, uint16_t(colour));
+  if (PointInside(p.x, p.y)) Store16(displayState.scanLines[p.y] + p.x * 2, uint16_t(colour));
 }
 void PlotList8(const PixelPoint* points, const uint32_t* colours, int count) {
   for (int i = 0; i < count; ++i) Plot8(points[i], colours[i]);
@@ -169,12 +166,12 @@ void PlotList16(const PixelPoint* points, const uint32_t* colours, int count) {
 void FillRect8(const PixelRect& r, int index) {
   int x0, y0, x1, y1;
   if (!ClampRect(r, &x0, &y0, &x1, &y1)) return;
-  for (int y = y0; y < y1; ++y) FillRow8(scanLines[y] + x0, uint8_t(colorTable[index & 255]), x1 - x0);
+  for (int y = y0; y < y1; ++y) FillRow8(displayState.scanLines[y] + x0, uint8_t(displayState.colorTable[index & 255]), x1 - x0);
 }
 void FillRect16(const PixelRect& r, int index) {
   int x0, y0, x1, y1;
   if (!ClampRect(r, &x0, &y0, &x1, &y1)) return;
-  for (int y = y0; y < y1; ++y) FillRow16(scanLines[y] + x0 * 2, uint16_t(colorTable[index & 255]), x1 - x0);
+  for (int y = y0; y < y1; ++y) FillRow16(displayState.scanLines[y] + x0 * 2, uint16_t(displayState.colorTable[index & 255]), x1 - x0);
 }
 
 uint32_t TimeStamp() {
@@ -189,9 +186,9 @@ uint32_t TimeStamp() {
 
 void InstallPixelOps(int bytesPerPixel, uint32_t, uint32_t, uint32_t) {
   if (bytesPerPixel == 1)
-    pixelOps = PixelOps{CopyRect8, MaskedFill8, Plot8, PlotList8, FillRect8};
+    displayState.pixelOps = PixelOps{CopyRect8, MaskedFill8, Plot8, PlotList8, FillRect8};
   else if (bytesPerPixel == 2)
-    pixelOps = PixelOps{CopyRect16, MaskedFill16, Plot16, PlotList16, FillRect16};
+    displayState.pixelOps = PixelOps{CopyRect16, MaskedFill16, Plot16, PlotList16, FillRect16};
 }
 
 void BuildScanLineTable(int pitch, int rowCount, uint8_t* first) {
@@ -199,8 +196,8 @@ void BuildScanLineTable(int pitch, int rowCount, uint8_t* first) {
   scanLineStore.resize(size_t(rows));
   for (int i = 0; i < rows; ++i)
     scanLineStore[size_t(i)] = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(first) + intptr_t(i) * pitch);
-  scanLines = scanLineStore.data();
-  scanLineCount = first ? std::max(rowCount, 0) : 0;
+  displayState.scanLines = scanLineStore.data();
+  displayState.scanLineCount = first ? std::max(rowCount, 0) : 0;
 }
 
 int FillMethodVote(const uint32_t fourByte[], const uint32_t eightByte[], int passes) {

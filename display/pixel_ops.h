@@ -18,12 +18,6 @@ struct PixelOps {
   void (*fillRect)(const PixelRect& rect, int paletteIndex);
 };
 
-// Size of the rectangle being drawn into (the 3D view, or a bitmap while it is filled).
-extern int viewportWidth, viewportHeight;
-extern PixelOps pixelOps;
-extern uint8_t** scanLines;
-extern int scanLineCount;
-
 void InstallPixelOps(int bytesPerPixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
 void BuildScanLineTable(int pitch, int rowCount, uint8_t* first);
 // The vote of ChooseFillMethod from measured pass times (pass 0 is the warm-up).

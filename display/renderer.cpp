@@ -12,14 +12,9 @@
 #include "display/pixel_ops.h"
 #include "platform/dynlib/dynlib.h"
 #include "platform/log/debug_log.h"
+#include "display/display_state.h"
 
-uint8_t hardware3DF = 0;
-uint8_t hardwareRendererActiveF = 0;
-uint8_t hardwareRendererFoundF = 0;
-uint8_t compatibleHardwareFoundF = 0;
-uint8_t softwareOnly = 0;
 int frameBufferLockedF = 0;
-std::string rendererFolder;
 
 namespace {
 
@@ -121,7 +116,7 @@ void DrvFree(void* block) { std::free(block); }
 
 DrvInfo* LoadRendererDll(const char* fileName, int, int requestedBitsPerPixel) {
   if (library) DrvClose();
-  std::string folder = rendererFolder.empty() ? std::string(".") : rendererFolder;
+  std::string folder = displayState.rendererFolder.empty() ? std::string(".") : displayState.rendererFolder;
   void* lib = LoadDynLib(folder, RendererLibraryFile(fileName));
   if (!lib) {
     DebugLog(kLogLevel, "Couldn't find requested DLL %s", fileName);
@@ -148,35 +143,35 @@ DrvInfo* LoadRendererDll(const char* fileName, int, int requestedBitsPerPixel) {
 
 DrvInfo* SelectRenderer(int, int, int requestedBitsPerPixel) {
   if (DrvInfo* info = LoadRendererDll("rendspec.dll", 0, requestedBitsPerPixel)) {
-    hardwareRendererFoundF = 1;
-    compatibleHardwareFoundF = 1;
-    if (!softwareOnly) {
-      hardware3DF = 1;
-      hardwareRendererActiveF = 1;
+    displayState.hardwareRendererFoundF = 1;
+    displayState.compatibleHardwareFoundF = 1;
+    if (!displayState.softwareOnly) {
+      displayState.hardware3DF = 1;
+      displayState.hardwareRendererActiveF = 1;
       return info;
     }
     DrvClose();
   }
   if (DrvInfo* info = LoadRendererDll("rendd3d.dll", 0, requestedBitsPerPixel)) {
-    if (!softwareOnly && HardwareWord(info)) {
-      hardware3DF = 1;
-      hardwareRendererActiveF = 1;
-      hardwareRendererFoundF = 1;
-      compatibleHardwareFoundF = 1;
+    if (!displayState.softwareOnly && HardwareWord(info)) {
+      displayState.hardware3DF = 1;
+      displayState.hardwareRendererActiveF = 1;
+      displayState.hardwareRendererFoundF = 1;
+      displayState.compatibleHardwareFoundF = 1;
       return info;
     }
-    hardwareRendererFoundF = 1;
-    if (HardwareWord(info)) compatibleHardwareFoundF = 1;
+    displayState.hardwareRendererFoundF = 1;
+    if (HardwareWord(info)) displayState.compatibleHardwareFoundF = 1;
     DrvClose();
   }
   DrvInfo* info = LoadRendererDll("rendsoft.dll", 0, requestedBitsPerPixel);
   if (!info) return nullptr;
-  if (secondaryDeviceF && DDDesktopBitsPerPixel() == 16) {
+  if (displayState.secondaryDeviceF && DDDesktopBitsPerPixel() == 16) {
     DrvClose();
     return nullptr;
   }
-  hardware3DF = 0;
-  hardwareRendererActiveF = 0;
+  displayState.hardware3DF = 0;
+  displayState.hardwareRendererActiveF = 0;
   return info;
 }
 
@@ -244,13 +239,13 @@ void SetFallbackFrameBuffer(void* pixels, int pitch, int width, int height) {
 
 void RndBufferSetup(void* pixels, int pitch, const ViewportRect& view) {
   if (!library) return;
-  const int bytes = (bitsPerPixel + 7) / 8;
+  const int bytes = (displayState.bitsPerPixel + 7) / 8;
   uint8_t* base = static_cast<uint8_t*>(pixels);
   uint8_t* first = base ? base + ptrdiff_t(view.top) * pitch + ptrdiff_t(view.left) * bytes : nullptr;
   rnd.bufferSetup(pixels, first, pitch, view.width, view.height, fillMethod);
 }
 
-int GetBitsPerPixel() { return bitsPerPixel; }
+int GetBitsPerPixel() { return displayState.bitsPerPixel; }
 
 namespace {
 
@@ -296,8 +291,8 @@ void RndPlotSpan(int x0, int x1, int y, uint32_t colour) {
 // Lines reach the plug-in inside the view: the one-pass clipping of the overlay lines can
 // leave an end outside, so the segment is clipped again here (in 16.16).
 void RndLine(const ScreenVertex* first, const ScreenVertex* second, uint32_t colour) {
-  if (!library || !first || !second || viewportWidth <= 0 || viewportHeight <= 0) return;
-  const double maxX = double(viewportWidth - 1) * 65536.0, maxY = double(viewportHeight - 1) * 65536.0;
+  if (!library || !first || !second || displayState.viewportWidth <= 0 || displayState.viewportHeight <= 0) return;
+  const double maxX = double(displayState.viewportWidth - 1) * 65536.0, maxY = double(displayState.viewportHeight - 1) * 65536.0;
   double x0 = first->screenX, y0 = first->screenY, x1 = second->screenX, y1 = second->screenY;
   double t0 = 0.0, t1 = 1.0;
   const double dx = x1 - x0, dy = y1 - y0;

@@ -10,14 +10,6 @@ struct ViewportRect {
   int left, top, width, height;
 };
 
-extern uint8_t hardware3DF;
-extern uint8_t hardwareRendererActiveF;
-extern uint8_t hardwareRendererFoundF;
-extern uint8_t compatibleHardwareFoundF;
-extern uint8_t softwareOnly;
-// Folder searched for the plug-in libraries; empty means the current directory.
-extern std::string rendererFolder;
-
 DrvInfo* SelectRenderer(int ignored0, int ignored1, int requestedBitsPerPixel);
 DrvInfo* LoadRendererDll(const char* fileName, int ignored, int requestedBitsPerPixel);
 int RendererLoaded();

@@ -7,11 +7,6 @@
 
 struct GfxRect;
 
-// The smallest client size the panel needs with the current status font; the height is
-// half the width, at least 190.
-extern int statusPanelMinWidth;
-extern int statusPanelMinHeight;
-
 // The two side names the panel shows are the players' primaryPlayerName and
 // secondaryPlayerName (players/player_database.h).
 

@@ -8,16 +8,8 @@
 
 #include "display/gfx.h"
 #include "display/status_local.h"
+#include "display/display_state.h"
 
-StatusBitmap bannerBitmaps[STATUS_BANNER_COUNT] = {};
-StatusBitmap ballIconBitmaps[STATUS_BALL_ICON_COUNT] = {};
-StatusBitmap spinBitmaps[STATUS_SPIN_COUNT] = {};
-StatusBitmap panelBackground = {};
-int ballIconSlots[STATUS_BALL_ICON_COUNT] = {};
-int spinIconSlots[STATUS_SPIN_COUNT] = {};
-int spinFrameCount = 0;
-int spinFrameIndex = 0;
-int statusBitmapsLoadedF = 0;
 const uint8_t* builtinBallIcons[STATUS_BALL_ICON_COUNT] = {};
 const uint8_t* builtinSpinIcons[STATUS_SPIN_COUNT_8BIT] = {};
 
@@ -54,7 +46,7 @@ struct LoadedForm {
 LoadedForm loadedForm = {0, 0, 0, 0};
 
 LoadedForm CurrentForm() {
-  return {bitsPerPixel, displayPixelFormat.redMask, displayPixelFormat.greenMask, displayPixelFormat.blueMask};
+  return {displayState.bitsPerPixel, displayState.displayPixelFormat.redMask, displayState.displayPixelFormat.greenMask, displayState.displayPixelFormat.blueMask};
 }
 bool SameForm(const LoadedForm& a, const LoadedForm& b) {
   return a.bits == b.bits && (a.bits == 8 || (a.red == b.red && a.green == b.green && a.blue == b.blue));
@@ -87,50 +79,50 @@ void LoadImageSlot(BmpImage& image, uint32_t key, const uint32_t* lookup) {
 
 // Palette entry 0 of an image is its transparent colour.
 uint32_t ImageKey(const BmpImage& image) {
-  return bitsPerPixel == 8 ? ImagePaletteBytes(image)[0] : image.palette[0];
+  return displayState.bitsPerPixel == 8 ? ImagePaletteBytes(image)[0] : image.palette[0];
 }
 // In 8-bit modes the fitted pixels are display palette indices; otherwise the image's own
 // palette words are the pixel values.
-const uint32_t* ImageLookup(const BmpImage& image) { return bitsPerPixel == 8 ? colorTable : image.palette; }
+const uint32_t* ImageLookup(const BmpImage& image) { return displayState.bitsPerPixel == 8 ? displayState.colorTable : image.palette; }
 
 void LoadSlots() {
-  const bool paletted = bitsPerPixel == 8;
+  const bool paletted = displayState.bitsPerPixel == 8;
   for (int i = 0; i < STATUS_BALL_ICON_COUNT; ++i) {
     if (paletted) {
-      ballIconSlots[i] = LoadSlot(builtinBallIcons[i], STATUS_ICON_SIZE, STATUS_ICON_SIZE, STATUS_ICON_KEY, colorTable);
+      statusPanel.ballIconSlots[i] = LoadSlot(builtinBallIcons[i], STATUS_ICON_SIZE, STATUS_ICON_SIZE, STATUS_ICON_KEY, displayState.colorTable);
     } else {
-      BmpImage& img = ballIconBitmaps[i].image;
-      ballIconSlots[i] = LoadSlot(img.pixels, img.width, img.height, img.palette[0], img.palette);
+      BmpImage& img = statusPanel.ballIconBitmaps[i].image;
+      statusPanel.ballIconSlots[i] = LoadSlot(img.pixels, img.width, img.height, img.palette[0], img.palette);
     }
   }
-  spinFrameCount = paletted ? STATUS_SPIN_COUNT_8BIT : STATUS_SPIN_COUNT;
+  statusPanel.spinFrameCount = paletted ? STATUS_SPIN_COUNT_8BIT : STATUS_SPIN_COUNT;
   for (int i = 0; i < STATUS_SPIN_COUNT; ++i) {
-    spinIconSlots[i] = -1;
+    statusPanel.spinIconSlots[i] = -1;
     if (paletted && i < STATUS_SPIN_COUNT_8BIT) {
-      spinIconSlots[i] = LoadSlot(builtinSpinIcons[i], STATUS_ICON_SIZE, STATUS_ICON_SIZE, STATUS_ICON_KEY, colorTable);
+      statusPanel.spinIconSlots[i] = LoadSlot(builtinSpinIcons[i], STATUS_ICON_SIZE, STATUS_ICON_SIZE, STATUS_ICON_KEY, displayState.colorTable);
     } else if (!paletted) {
-      BmpImage& img = spinBitmaps[i].image;
-      spinIconSlots[i] = LoadSlot(img.pixels, img.width, img.height, img.palette[0], img.palette);
+      BmpImage& img = statusPanel.spinBitmaps[i].image;
+      statusPanel.spinIconSlots[i] = LoadSlot(img.pixels, img.width, img.height, img.palette[0], img.palette);
     }
   }
-  if (spinFrameIndex >= spinFrameCount) spinFrameIndex = 0;
+  if (statusPanel.spinFrameIndex >= statusPanel.spinFrameCount) statusPanel.spinFrameIndex = 0;
 }
 
 }  // namespace
 
 void StatusMarkBitmapsUnloaded() {
-  statusBitmapsLoadedF = 0;
-  panelBackground.image.slotId = -1;
-  for (StatusBitmap& b : bannerBitmaps) b.image.slotId = -1;
-  for (int& s : ballIconSlots) s = -1;
-  for (int& s : spinIconSlots) s = -1;
+  statusPanel.statusBitmapsLoadedF = 0;
+  statusPanel.panelBackground.image.slotId = -1;
+  for (StatusBitmap& b : statusPanel.bannerBitmaps) b.image.slotId = -1;
+  for (int& s : statusPanel.ballIconSlots) s = -1;
+  for (int& s : statusPanel.spinIconSlots) s = -1;
 }
 
 void StatusFreeBitmaps() {
-  FreeImage(panelBackground.image);
-  for (StatusBitmap& b : bannerBitmaps) FreeImage(b.image);
-  for (StatusBitmap& b : ballIconBitmaps) FreeImage(b.image);
-  for (StatusBitmap& b : spinBitmaps) FreeImage(b.image);
+  FreeImage(statusPanel.panelBackground.image);
+  for (StatusBitmap& b : statusPanel.bannerBitmaps) FreeImage(b.image);
+  for (StatusBitmap& b : statusPanel.ballIconBitmaps) FreeImage(b.image);
+  for (StatusBitmap& b : statusPanel.spinBitmaps) FreeImage(b.image);
 }
 
 void StatusLoadBitmaps() {
@@ -141,35 +133,35 @@ void StatusLoadBitmaps() {
   StatusMarkBitmapsUnloaded();
 
   // Descriptors for the current depth, then every picture is read.
-  const bool paletted = bitsPerPixel == 8;
-  Describe(panelBackground, BitmapName{paletted ? kBackground8 : kBackgroundRgb, nullptr});
-  for (int i = 0; i < STATUS_BANNER_COUNT; ++i) Describe(bannerBitmaps[i], paletted ? kBanners8[i] : kBannersRgb[i]);
-  for (int i = 0; i < STATUS_BALL_ICON_COUNT; ++i) Describe(ballIconBitmaps[i], kBallIcons[i]);
-  for (int i = 0; i < STATUS_SPIN_COUNT; ++i) Describe(spinBitmaps[i], kSpins[i]);
-  Read(panelBackground);
-  for (StatusBitmap& b : bannerBitmaps) Read(b);
-  for (StatusBitmap& b : ballIconBitmaps) Read(b);
-  for (StatusBitmap& b : spinBitmaps) Read(b);
+  const bool paletted = displayState.bitsPerPixel == 8;
+  Describe(statusPanel.panelBackground, BitmapName{paletted ? kBackground8 : kBackgroundRgb, nullptr});
+  for (int i = 0; i < STATUS_BANNER_COUNT; ++i) Describe(statusPanel.bannerBitmaps[i], paletted ? kBanners8[i] : kBannersRgb[i]);
+  for (int i = 0; i < STATUS_BALL_ICON_COUNT; ++i) Describe(statusPanel.ballIconBitmaps[i], kBallIcons[i]);
+  for (int i = 0; i < STATUS_SPIN_COUNT; ++i) Describe(statusPanel.spinBitmaps[i], kSpins[i]);
+  Read(statusPanel.panelBackground);
+  for (StatusBitmap& b : statusPanel.bannerBitmaps) Read(b);
+  for (StatusBitmap& b : statusPanel.ballIconBitmaps) Read(b);
+  for (StatusBitmap& b : statusPanel.spinBitmaps) Read(b);
 
   LoadSlots();
 
-  BmpImage& bg = panelBackground.image;
+  BmpImage& bg = statusPanel.panelBackground.image;
   if (paletted) PlaceImagePaletteAt90(bg);
   LoadImageSlot(bg, 0, ImageLookup(bg));
 
   if (paletted) {
-    MergeImagePalette(bannerBitmaps[0].image);
-    for (StatusBitmap& b : bannerBitmaps) RemapImageToPalette(b.image);
+    MergeImagePalette(statusPanel.bannerBitmaps[0].image);
+    for (StatusBitmap& b : statusPanel.bannerBitmaps) RemapImageToPalette(b.image);
   }
-  for (StatusBitmap& b : bannerBitmaps) LoadImageSlot(b.image, ImageKey(b.image), ImageLookup(b.image));
+  for (StatusBitmap& b : statusPanel.bannerBitmaps) LoadImageSlot(b.image, ImageKey(b.image), ImageLookup(b.image));
 
   loadedForm = CurrentForm();
-  statusBitmapsLoadedF = 1;
+  statusPanel.statusBitmapsLoadedF = 1;
   StatusSetColors();
 }
 
 void StatusReloadBitmaps() {
-  if (!statusBitmapsLoadedF) return;
+  if (!statusPanel.statusBitmapsLoadedF) return;
   // Palettes were converted for the display format of the last load: a new format needs the
   // pictures read and fitted again.
   if (!SameForm(loadedForm, CurrentForm())) {
@@ -178,9 +170,9 @@ void StatusReloadBitmaps() {
   }
   GfxReleaseBitmaps();
   LoadSlots();
-  BmpImage& bg = panelBackground.image;
+  BmpImage& bg = statusPanel.panelBackground.image;
   if (bg.slotId != -1) LoadImageSlot(bg, 0, ImageLookup(bg));
-  for (StatusBitmap& b : bannerBitmaps)
+  for (StatusBitmap& b : statusPanel.bannerBitmaps)
     if (b.image.slotId != -1) LoadImageSlot(b.image, ImageKey(b.image), ImageLookup(b.image));
   StatusSetColors();
 }

@@ -34,16 +34,6 @@ struct StatusBitmap {
   BmpImage image;
 };
 
-extern StatusBitmap bannerBitmaps[STATUS_BANNER_COUNT];
-extern StatusBitmap ballIconBitmaps[STATUS_BALL_ICON_COUNT];
-extern StatusBitmap spinBitmaps[STATUS_SPIN_COUNT];
-extern StatusBitmap panelBackground;
-extern int ballIconSlots[STATUS_BALL_ICON_COUNT];
-extern int spinIconSlots[STATUS_SPIN_COUNT];
-extern int spinFrameCount;  // frames loaded: 8, or 4 in 8-bit modes
-extern int spinFrameIndex;
-extern int statusBitmapsLoadedF;
-
 // Built-in 8-bit pictures (palette indices of the shade ramps, 0x20 transparent).
 extern const uint8_t* builtinBallIcons[STATUS_BALL_ICON_COUNT];
 extern const uint8_t* builtinSpinIcons[STATUS_SPIN_COUNT_8BIT];

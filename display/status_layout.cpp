@@ -7,6 +7,7 @@
 #include "display/display_local.h"
 #include "display/status_local.h"
 #include "display/display_links.h"
+#include "display/display_state.h"
 
 GfxRect upperPanelRect = {}, lowerPanelRect = {};
 int statusFontIndex = FONT_STATUS;
@@ -14,8 +15,6 @@ int statusLargeFontIndex = FONT_STATUS_MEDIUM;
 int statusRowHeight = STATUS_MIN_ROW_HEIGHT, statusTextHeight = 0;
 int nameColumnWidth = 0, scoreColumnWidth = 0, reasonColumnWidth = 0;
 int stateFieldWidth = 0, cueAngleFieldWidth = 0, replayFieldWidth = 0, hintFieldWidth = 0, flagFieldWidth = 0;
-int statusPanelMinWidth = 0;
-int statusPanelMinHeight = 0;
 StatusPositions statusPos = {};
 FrameSheetLayout frameSheet = {};
 
@@ -127,9 +126,9 @@ int StatusMeasureLayout() {
   hintFieldWidth = hint + std::max(StatusTextWidth(hintSuffixes[1], font), StatusTextWidth(hintSuffixes[2], font));
   flagFieldWidth = std::max(StatusTextWidth(L.pushOutActive, font), StatusTextWidth(L.calledSafety, font));
 
-  statusPanelMinWidth = w + kMinWidthPad;
-  statusPanelMinHeight = std::max(statusPanelMinWidth / 2, STATUS_MIN_PANEL_HEIGHT);
-  return statusPanelMinWidth;
+  statusPanel.statusPanelMinWidth = w + kMinWidthPad;
+  statusPanel.statusPanelMinHeight = std::max(statusPanel.statusPanelMinWidth / 2, STATUS_MIN_PANEL_HEIGHT);
+  return statusPanel.statusPanelMinWidth;
 }
 
 void StatusSplitClientArea(GfxRect& rect, const GfxRect& origin) {

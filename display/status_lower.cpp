@@ -11,6 +11,9 @@
 #include "host/host.h"
 #include "opponent/opponent.h"
 #include "rules/rules.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
 
 int panelDCHeldF = 0;
 int panelRepeatCount = 0;
@@ -145,7 +148,7 @@ StatusClockFill StatusShotClockFill(int remaining, int limit, const GfxRect& bar
 }
 
 void StatusDrawPanelBackground(const GfxRect& panel) {
-  const BmpImage& bg = panelBackground.image;
+  const BmpImage& bg = statusPanel.panelBackground.image;
   if (bg.slotId != -1 && bg.width > 0 && bg.height > 0) {
     for (int y = 0; y < panel.height; y += bg.height)
       for (int x = 0; x < panel.width; x += bg.width)
@@ -166,7 +169,7 @@ void StatusDrawPanelBackground(const GfxRect& panel) {
 }
 
 void StatusShowGameState() {
-  if (!fAppActive || !panelDCHeldF) {
+  if (!hostState.fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -175,7 +178,7 @@ void StatusShowGameState() {
 }
 
 void StatusShowShotClock() {
-  if (!fAppActive || !panelDCHeldF) {
+  if (!hostState.fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -183,7 +186,7 @@ void StatusShowShotClock() {
 }
 
 void StatusShowReplayRate() {
-  if (!fAppActive || !panelDCHeldF) {
+  if (!hostState.fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -191,7 +194,7 @@ void StatusShowReplayRate() {
 }
 
 void StatusShowCueAngle() {
-  if (!fAppActive || !panelDCHeldF) {
+  if (!hostState.fAppActive || !panelDCHeldF) {
     lowerPanelDirtyF = 1;
     return;
   }
@@ -199,20 +202,20 @@ void StatusShowCueAngle() {
 }
 
 void StatusAnimateThinking() {
-  if (PlayStateWord() != kStateComputer || (coPositionsLeft == 0 && coCandidatesLeft == 0)) return;
-  if (spinFrameCount <= 0) return;
+  if (PlayStateWord() != kStateComputer || (opponentState.coPositionsLeft == 0 && opponentState.coCandidatesLeft == 0)) return;
+  if (statusPanel.spinFrameCount <= 0) return;
   if (!panelDCHeldF) {
-    const int slot = spinIconSlots[spinFrameIndex % spinFrameCount];
+    const int slot = statusPanel.spinIconSlots[statusPanel.spinFrameIndex % statusPanel.spinFrameCount];
     if (slot != -1) {
       GfxBlitBitmapTransparency(slot, statusPos.thinkX, statusPos.thinkY, 1);
       GfxBlitBitmapTransparency(slot, statusPos.thinkX, statusPos.thinkY, 0);
     }
   }
-  spinFrameIndex = (spinFrameIndex + 1) % spinFrameCount;
+  statusPanel.spinFrameIndex = (statusPanel.spinFrameIndex + 1) % statusPanel.spinFrameCount;
 }
 
 void StatusDrawLower() {
-  if (!fAppActive) return;
+  if (!hostState.fAppActive) return;
   StatusDrawPanelBackground(lowerPanelRect);
   if (StatusBeginPass()) {
     StatusDrawTextRight(statusLabels.cueAngle, statusPos.cueAngleLabelX, statusPos.lowerBaseline, STATUS_COLOUR_LABEL);
@@ -224,25 +227,25 @@ void StatusDrawLower() {
     DrawShotClock();
     StatusEndPass();
   }
-  if (DDCanBlitFromFrontBufferF) StatusBlitToFront(2);
+  if (displayState.DDCanBlitFromFrontBufferF) StatusBlitToFront(2);
   lowerPanelDirtyF = 0;
 }
 
 void StatusUpdate() {
-  if (!fAppActive) return;
+  if (!hostState.fAppActive) return;
   const bool dirty = upperPanelDirtyF || lowerPanelDirtyF;
   if (dirty) {
     if (upperPanelDirtyF) statusCycleOps.drawUpper();
     if (lowerPanelDirtyF) statusCycleOps.drawLower();
     upperPanelDirtyF = lowerPanelDirtyF = 0;
-    if (DDCanBlitFromFrontBufferF)
-      panelRepeatCount = surfaceMode == SURFACE_MODE_TRIPLE ? kTripleBufferedRepeats : 1;
+    if (displayState.DDCanBlitFromFrontBufferF)
+      panelRepeatCount = displayState.surfaceMode == SURFACE_MODE_TRIPLE ? kTripleBufferedRepeats : 1;
     else
       panelRepeatCount = kFlipChainRepeats;
     return;
   }
   // Without front-buffer reads every buffer of the chain gets its own redraw.
-  if (!DDCanBlitFromFrontBufferF && panelRepeatCount > 0) {
+  if (!displayState.DDCanBlitFromFrontBufferF && panelRepeatCount > 0) {
     statusCycleOps.drawUpper();
     statusCycleOps.drawLower();
     upperPanelDirtyF = lowerPanelDirtyF = 0;
@@ -251,14 +254,14 @@ void StatusUpdate() {
 }
 
 void StatusCopyToBackBuffer() {
-  if (!DDCanBlitFromFrontBufferF || panelRepeatCount <= 1) return;
+  if (!displayState.DDCanBlitFromFrontBufferF || panelRepeatCount <= 1) return;
   statusCycleOps.copyFrontToBack(upperPanelRect);
   statusCycleOps.copyFrontToBack(lowerPanelRect);
   --panelRepeatCount;
 }
 
 void StatusBlitToFront(int which) {
-  const bool detach = fullScreen && !menuModeF;
+  const bool detach = displayState.fullScreen && !hostState.menuModeF;
   if (detach) DDAttachClipper(0);
   if (which & 1) DDCopyBackToFront(&upperPanelRect);
   if (which & 2) DDCopyBackToFront(&lowerPanelRect);

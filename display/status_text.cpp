@@ -8,6 +8,9 @@
 #include "resources/strings.h"
 #include "rules/rules.h"
 #include "host/host.h"
+#include "display/display_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 char gameTypeNames[GAME_TYPE_COUNT][STATUS_TEXT_LEN] = {};
 char eightBallRuleNames[EIGHT_BALL_RULE_COUNT][STATUS_TEXT_LEN] = {};
@@ -79,26 +82,26 @@ void StatusLoadTexts() {
 }
 
 void StatusSetColors() {
-  statusFrameLight = bitsPerPixel == 8 ? STATUS_FRAME_LIGHT_8BIT : STATUS_FRAME_LIGHT_RGB;
+  statusFrameLight = displayState.bitsPerPixel == 8 ? STATUS_FRAME_LIGHT_8BIT : STATUS_FRAME_LIGHT_RGB;
 }
 
 void StatusSetPlayerNames() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (seats[0].playerId == -1 || seats[0].record == nullptr) return;
-  CopyPlayerName(primaryPlayerName, seats[0].record->name.c_str());
-  switch (playMode) {
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  if (playersState.seats[0].playerId == -1 || playersState.seats[0].record == nullptr) return;
+  CopyPlayerName(playersState.primaryPlayerName, playersState.seats[0].record->name.c_str());
+  switch (rulesState.playMode) {
     case PLAY_TRICK_SHOTS:
     case PLAY_PRACTICE:
-      CopyPlayerName(secondaryPlayerName, primaryPlayerName);
+      CopyPlayerName(playersState.secondaryPlayerName, playersState.primaryPlayerName);
       break;
     case PLAY_COMPUTER:
-      CopyPlayerName(secondaryPlayerName, statusLabels.computerSide);
+      CopyPlayerName(playersState.secondaryPlayerName, statusLabels.computerSide);
       break;
     case PLAY_REMOTE:
-      CopyPlayerName(secondaryPlayerName, statusLabels.remoteSide);
+      CopyPlayerName(playersState.secondaryPlayerName, statusLabels.remoteSide);
       break;
     default:
-      CopyPlayerName(secondaryPlayerName, statusLabels.playerTwo);
+      CopyPlayerName(playersState.secondaryPlayerName, statusLabels.playerTwo);
       break;
   }
 }

@@ -14,6 +14,11 @@
 #include "host/host.h"
 #include "players/players.h"
 #include "rules/rules.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 void StatusDrawFrameSheet();
 
@@ -95,10 +100,10 @@ const char* ReasonText(int reason) {
 const char* SafeName(const char* name) { return name ? name : ""; }
 
 int SeatRating(int seat, int* rating) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  const PlayerSeat& s = seats[seat & 1];
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  const PlayerSeat& s = playersState.seats[seat & 1];
   if (s.playerId == -1 || s.record == nullptr) return 0;
-  GameStatsBlock* block = PlayerStats(s.record, gameType);
+  GameStatsBlock* block = PlayerStats(s.record, simState.gameType);
   if (block == nullptr) return 0;
   *rating = block->rating;
   return 1;
@@ -106,17 +111,17 @@ int SeatRating(int seat, int* rating) {
 
 void DrawTitle() {
   char text[3 * STATUS_TEXT_LEN];
-  const int g = gameType >= 0 && gameType < GAME_TYPE_COUNT ? gameType : 0;
+  const int g = simState.gameType >= 0 && simState.gameType < GAME_TYPE_COUNT ? simState.gameType : 0;
   const StatusLabels& L = statusLabels;
   const int perMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
   const char* gameWord = perMatch == 1 ? L.game : L.games;
-  if (playMode == PLAY_TRICK_SHOTS)
+  if (rulesState.playMode == PLAY_TRICK_SHOTS)
     StatusFormat(text, sizeof text, "%s", gameTypeNames[GAME_PRACTICE]);
   else if (g == GAME_STRAIGHT_POOL || g == GAME_THREE_CUSHION || g == GAME_ONE_CUSHION)
     StatusFormat(text, sizeof text, "%s  (%d %s)", gameTypeNames[g], int(matchState.scoreboard[SCORE_POINTS_GOAL]), L.points);
   else if (g == GAME_EIGHT_BALL)
     StatusFormat(text, sizeof text, "%s - %s  (%d %s)", gameTypeNames[g],
-                  eightBallRuleNames[std::clamp(eightBallRules, 0, EIGHT_BALL_RULE_COUNT - 1)], perMatch, gameWord);
+                  eightBallRuleNames[std::clamp(rulesState.eightBallRules, 0, EIGHT_BALL_RULE_COUNT - 1)], perMatch, gameWord);
   else if (g == GAME_SHARK_SKINS)
     StatusFormat(text, sizeof text, "%s", gameTypeNames[g]);
   else
@@ -125,40 +130,40 @@ void DrawTitle() {
 }
 
 void DrawColumnLabels() {
-  if (playMode == PLAY_TRICK_SHOTS) return;
+  if (rulesState.playMode == PLAY_TRICK_SHOTS) return;
   const char* labels[4];
-  ColumnsFor(gameType, labels);
+  ColumnsFor(simState.gameType, labels);
   for (int c = 0; c < 4; ++c)
     if (labels[c]) StatusDrawTextCentered(labels[c], statusPos.column[c], statusPos.row1Baseline, STATUS_COLOUR_LABEL, statusFontIndex);
 }
 
 void DrawNames() {
-  if (playMode == PLAY_TRICK_SHOTS) return;
+  if (rulesState.playMode == PLAY_TRICK_SHOTS) return;
   char text[2 * STATUS_TEXT_LEN];
   int rating = 0;
-  const int firstRated = playMode != PLAY_SHARK_SKINS && SeatRating(0, &rating);
-  StatusFormatSideName(primaryPlayerName, firstRated, rating, nameColumnWidth, text, sizeof text);
+  const int firstRated = rulesState.playMode != PLAY_SHARK_SKINS && SeatRating(0, &rating);
+  StatusFormatSideName(playersState.primaryPlayerName, firstRated, rating, nameColumnWidth, text, sizeof text);
   StatusDrawText(text, statusPos.nameX, statusPos.nameBaseline[0], SideColour(0));
-  if (playMode == PLAY_SHARK_SKINS) return;
-  const int secondRated = SeatRating(playMode == PLAY_PRACTICE ? 0 : 1, &rating);
-  StatusFormatSideName(secondaryPlayerName, secondRated, rating, nameColumnWidth, text, sizeof text);
+  if (rulesState.playMode == PLAY_SHARK_SKINS) return;
+  const int secondRated = SeatRating(rulesState.playMode == PLAY_PRACTICE ? 0 : 1, &rating);
+  StatusFormatSideName(playersState.secondaryPlayerName, secondRated, rating, nameColumnWidth, text, sizeof text);
   StatusDrawText(text, statusPos.nameX, statusPos.nameBaseline[1], SideColour(1));
 }
 
 void DrawScores() {
   char value[16];
-  if (gameType == GAME_SHARK_SKINS) {
+  if (simState.gameType == GAME_SHARK_SKINS) {
     for (int c = 0; c < 4; ++c)
       StatusDrawTextCentered(FormatIntWidth(matchState.scoreboard[c], value, 3), statusPos.column[c],
                              statusPos.nameBaseline[0], STATUS_COLOUR_ACTIVE, statusFontIndex);
     return;
   }
-  if (gameType == GAME_BOWLLIARDS) {
+  if (simState.gameType == GAME_BOWLLIARDS) {
     StatusDrawFrameSheet();
     return;
   }
   const char* labels[4];
-  const ColumnSet set = ColumnsFor(gameType, labels);
+  const ColumnSet set = ColumnsFor(simState.gameType, labels);
   for (int c = 0; c < 4; ++c) {
     if (set.kind[c] == COL_NONE) continue;
     for (int side = 0; side < 2; ++side)
@@ -169,25 +174,25 @@ void DrawScores() {
 
 void DrawFlagWords() {
   const uint8_t flags = matchState.shotFlags;
-  if ((gameType == GAME_NINE_BALL || gameType == GAME_TEN_BALL) && (flags & kFlagPushOut))
+  if ((simState.gameType == GAME_NINE_BALL || simState.gameType == GAME_TEN_BALL) && (flags & kFlagPushOut))
     GfxForeStringGDI(statusLabels.pushOutActive, statusPos.flagX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
                      statusFontIndex, TA_BOTTOM);
-  if ((gameType == GAME_STRAIGHT_POOL || gameType == GAME_EIGHT_BALL) && (flags & kFlagSafety))
+  if ((simState.gameType == GAME_STRAIGHT_POOL || simState.gameType == GAME_EIGHT_BALL) && (flags & kFlagSafety))
     GfxForeStringGDI(statusLabels.calledSafety, statusPos.flagX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
                      statusLargeFontIndex, TA_BOTTOM);
-  if (gameType == GAME_EIGHT_BALL && eightBallRules == kRulesPub && (flags & kFlagFreeShot))
+  if (simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == kRulesPub && (flags & kFlagFreeShot))
     GfxForeStringGDI(statusLabels.freeShot, statusPos.freeShotX, statusPos.flagBaseline, STATUS_COLOUR_ACTIVE,
                      statusLargeFontIndex, TA_BOTTOM);
 }
 
 void BlitIcon(int icon, int x, int y) {
   if (icon < 0 || icon >= STATUS_BALL_ICON_COUNT) return;
-  const int slot = ballIconSlots[icon];
+  const int slot = statusPanel.ballIconSlots[icon];
   if (slot != -1) GfxBlitBitmapTransparency(slot, x, y, 1);
 }
 
 void DrawIcons() {
-  const bool detach = fullScreen != 0;
+  const bool detach = displayState.fullScreen != 0;
   if (detach) DDAttachClipper(0);
   int groups[2];
   StatusGroupIcons(groups);
@@ -201,11 +206,11 @@ void DrawIcons() {
 }
 
 void DrawAlert() {
-  if (!fAppActive) return;
-  if ((gameType == GAME_STRAIGHT_POOL || gameType == GAME_EIGHT_BALL) && (matchState.shotFlags & kFlagSafety)) return;
+  if (!hostState.fAppActive) return;
+  if ((simState.gameType == GAME_STRAIGHT_POOL || simState.gameType == GAME_EIGHT_BALL) && (matchState.shotFlags & kFlagSafety)) return;
   const StatusBannerChoice choice = StatusChooseBanner();
   if (choice.banner == BANNER_NONE) return;
-  const BmpImage& bitmap = bannerBitmaps[choice.banner].image;
+  const BmpImage& bitmap = statusPanel.bannerBitmaps[choice.banner].image;
   int tw = 0, th = 0;
   if (choice.text[0]) {
     statusTextExtent(choice.text, statusLargeFontIndex, &tw, &th);
@@ -264,11 +269,11 @@ StatusBannerChoice StatusChooseBanner() {
           perMatch >= 2 && (matchState.scoreboard[SCORE_GAMES_WON] >= perMatch || matchState.scoreboard[SCORE_GAMES_WON + 1] >= perMatch);
       c.banner = matchOver ? BANNER_MATCH_OVER : BANNER_GAME_OVER;
       c.colour = matchOver ? STATUS_BANNER_PURPLE : STATUS_BANNER_YELLOW;
-      if (gameType == GAME_SHARK_SKINS) break;
+      if (simState.gameType == GAME_SHARK_SKINS) break;
       if (reason == REASON_DRAW) {
         StatusFormat(c.text, sizeof c.text, "%s", statusLabels.drawDeclared);
       } else if (reason >= REASON_WINS && reason <= REASON_RESIGNS + 1) {
-        const char* name = (reason & 1) ? primaryPlayerName : secondaryPlayerName;
+        const char* name = (reason & 1) ? playersState.primaryPlayerName : playersState.secondaryPlayerName;
         StatusFormat(c.text, sizeof c.text, "%s %s", SafeName(name), outcomeReasonTexts[reason]);
       }
       break;
@@ -312,7 +317,7 @@ StatusBannerChoice StatusChooseBanner() {
 
 void StatusGroupIcons(int icons[2]) {
   icons[0] = icons[1] = -1;
-  if (gameType != GAME_EIGHT_BALL || playMode == PLAY_TRICK_SHOTS || matchState.shotOutcome == 1) return;
+  if (simState.gameType != GAME_EIGHT_BALL || rulesState.playMode == PLAY_TRICK_SHOTS || matchState.shotOutcome == 1) return;
   const int owner = matchState.lowGroupOwner;  // 1: the first side owns balls 1..7
   if (owner != 1 && owner != 2) return;
   bool cleared[2];
@@ -327,7 +332,7 @@ void StatusGroupIcons(int icons[2]) {
     const bool low = side == lowSide;
     if (cleared[side])
       icons[side] = 7;  // ball 8
-    else if (eightBallRules == kRulesPub)
+    else if (rulesState.eightBallRules == kRulesPub)
       icons[side] = low ? ICON_PUB_YELLOW : ICON_PUB_RED;
     else if ((saved & 1) == 0)
       icons[side] = low ? 3 : 14;  // balls 4 and 15
@@ -337,13 +342,13 @@ void StatusGroupIcons(int icons[2]) {
 }
 
 int StatusBallOnIcons(int* icons, int capacity) {
-  if (playMode == PLAY_TRICK_SHOTS || capacity <= 0) return 0;
-  const bool shown = gameType == GAME_NINE_BALL || gameType == GAME_ROTATION || gameType == GAME_TEN_BALL ||
-                     gameType == GAME_SIX_BALL || gameType == GAME_THREE_BALL || gameType == GAME_CRIBBAGE ||
-                     gameType == GAME_SNOOKER || playMode == PLAY_SHARK_SKINS;
+  if (rulesState.playMode == PLAY_TRICK_SHOTS || capacity <= 0) return 0;
+  const bool shown = simState.gameType == GAME_NINE_BALL || simState.gameType == GAME_ROTATION || simState.gameType == GAME_TEN_BALL ||
+                     simState.gameType == GAME_SIX_BALL || simState.gameType == GAME_THREE_BALL || simState.gameType == GAME_CRIBBAGE ||
+                     simState.gameType == GAME_SNOOKER || rulesState.playMode == PLAY_SHARK_SKINS;
   if (!shown) return 0;
-  if (matchState.shotOutcome == 1 && balls[1].phase == PHASE_OFF_TABLE) return 0;
-  if (gameType == GAME_CRIBBAGE) {
+  if (matchState.shotOutcome == 1 && simState.balls[1].phase == PHASE_OFF_TABLE) return 0;
+  if (simState.gameType == GAME_CRIBBAGE) {
     uint8_t companions[16] = {};
     const int n = std::clamp(ListCribbageCompanions(companions), 0, 14);
     int count = 0;
@@ -351,14 +356,14 @@ int StatusBallOnIcons(int* icons, int capacity) {
       if (companions[i] >= 1 && companions[i] <= 15) icons[count++] = companions[i] - 1;
     return count;
   }
-  if (gameType == GAME_SNOOKER) {
+  if (simState.gameType == GAME_SNOOKER) {
     if (matchState.ballOn > 6) return 0;
     icons[0] = ICON_SNOOKER_RED + matchState.ballOn;
     return 1;
   }
-  const int last = std::min(ballCount, BALL_SLOTS) - 1;
+  const int last = std::min(simState.ballCount, BALL_SLOTS) - 1;
   for (int ball = 1; ball <= last && ball <= 15; ++ball)
-    if (balls[ball].phase != PHASE_OFF_TABLE) {
+    if (simState.balls[ball].phase != PHASE_OFF_TABLE) {
       icons[0] = ball - 1;
       return 1;
     }
@@ -395,8 +400,8 @@ StatusBannerPlace StatusPlaceBanner(int bw, int bh, int tw, int th) {
 }
 
 void StatusShowScores() {
-  if (playMode == PLAY_TRICK_SHOTS) return;
-  if (!fAppActive || !panelDCHeldF) {
+  if (rulesState.playMode == PLAY_TRICK_SHOTS) return;
+  if (!hostState.fAppActive || !panelDCHeldF) {
     upperPanelDirtyF = 1;
     return;
   }
@@ -408,7 +413,7 @@ void StatusShowScores() {
 }
 
 void StatusShowPushOutActive() {
-  if (!fAppActive || !panelDCHeldF) {
+  if (!hostState.fAppActive || !panelDCHeldF) {
     upperPanelDirtyF = 1;
     return;
   }
@@ -418,7 +423,7 @@ void StatusShowCalledSafety() { StatusShowPushOutActive(); }
 void StatusShowFreeShot() { StatusShowPushOutActive(); }
 
 void StatusDrawUpper() {
-  if (!fAppActive) return;
+  if (!hostState.fAppActive) return;
   StatusDrawPanelBackground(upperPanelRect);
   DrawAlert();
   if (StatusBeginPass()) {
@@ -428,6 +433,6 @@ void StatusDrawUpper() {
     DrawFlagWords();
     StatusEndPass();
   }
-  if (DDCanBlitFromFrontBufferF) StatusBlitToFront(1);
+  if (displayState.DDCanBlitFromFrontBufferF) StatusBlitToFront(1);
   upperPanelDirtyF = 0;
 }

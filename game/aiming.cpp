@@ -32,15 +32,11 @@
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
-
-uint8_t strokeDoneF = 0;
-double lastFreePosition[3];
-uint8_t turnCameraF = 0;
-uint8_t shotCameraHoldF = 0;
-double hitForce = 96.0;
-int selectedBall = 0;
-int strokeSensitivity = 320, rotationSensitivity = 320;
-uint8_t cueBlockedF = 0;
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -89,11 +85,11 @@ double StrokeFactor() {
 }
 
 bool LocalToPlay() {
-  return !((playMode == PLAY_COMPUTER || playMode == PLAY_REMOTE) && matchState.currentPlayer == 1);
+  return !((rulesState.playMode == PLAY_COMPUTER || rulesState.playMode == PLAY_REMOTE) && matchState.currentPlayer == 1);
 }
 
 bool OpenCap() {
-  return (matchState.shotFlags & SHOT_BREAK) || playMode == PLAY_TRICK_SHOTS || IsCaromGame(gameType);
+  return (matchState.shotFlags & SHOT_BREAK) || rulesState.playMode == PLAY_TRICK_SHOTS || IsCaromGame(simState.gameType);
 }
 
 void ShowCueAngle() { StatusShowCueAngle(); }
@@ -101,20 +97,20 @@ void ShowCueAngle() { StatusShowCueAngle(); }
 // The table-plane move of this pass's mouse deltas with move scale k.
 void TablePlaneMove(int k, double* mx, double* mz) {
   *mx = *mz = 0.0;
-  if (mouseDeltaY != 0) {
-    double s = static_cast<double>(k) * rotationSensitivity * mouseDeltaY / 256.0 / 65536.0;
-    if (std::fabs(cameraUp[1]) >= std::fabs(cameraForward[1])) {
-      *mx -= s * cameraForward[0];
-      *mz -= s * cameraForward[2];
+  if (gameState.mouseDeltaY != 0) {
+    double s = static_cast<double>(k) * gameState.rotationSensitivity * gameState.mouseDeltaY / 256.0 / 65536.0;
+    if (std::fabs(frameState.cameraUp[1]) >= std::fabs(frameState.cameraForward[1])) {
+      *mx -= s * frameState.cameraForward[0];
+      *mz -= s * frameState.cameraForward[2];
     } else {
-      *mx += s * cameraUp[0];
-      *mz += s * cameraUp[2];
+      *mx += s * frameState.cameraUp[0];
+      *mz += s * frameState.cameraUp[2];
     }
   }
-  if (mouseDeltaX != 0) {
-    double s = static_cast<double>(k) * rotationSensitivity * mouseDeltaX / 256.0 / 65536.0;
-    *mx += s * cameraRight[0];
-    *mz += s * cameraRight[2];
+  if (gameState.mouseDeltaX != 0) {
+    double s = static_cast<double>(k) * gameState.rotationSensitivity * gameState.mouseDeltaX / 256.0 / 65536.0;
+    *mx += s * frameState.cameraRight[0];
+    *mz += s * frameState.cameraRight[2];
   }
 }
 
@@ -127,75 +123,75 @@ void RebuildMarkers() {
 
 // Moves the aim point (and the eye with it) by the mouse; returns true when it moved.
 bool MoveAimPoint(bool ignoreModifiers) {
-  if (mouseDeltaX == 0 && mouseDeltaY == 0) return false;
+  if (gameState.mouseDeltaX == 0 && gameState.mouseDeltaY == 0) return false;
   double mx, mz;
   TablePlaneMove(!ignoreModifiers && Fine() ? MOVE_SCALE_FINE : MOVE_SCALE, &mx, &mz);
   double* t = matchState.aimView.target;
   t[0] += mx;
   t[2] += mz;
-  cameraEye[0] += mx;
-  cameraEye[2] += mz;
-  const double w = tableGeometry.tableHalfWidth, l = tableGeometry.tableHalfLength;
+  frameState.cameraEye[0] += mx;
+  frameState.cameraEye[2] += mz;
+  const double w = tableState.tableGeometry.tableHalfWidth, l = tableState.tableGeometry.tableHalfLength;
   double cx = t[0] < -w ? -w : t[0] > w ? w : t[0];
   double cz = t[2] < -l ? -l : t[2] > l ? l : t[2];
-  cameraEye[0] += cx - t[0];
-  cameraEye[2] += cz - t[2];
+  frameState.cameraEye[0] += cx - t[0];
+  frameState.cameraEye[2] += cz - t[2];
   t[0] = cx;
   t[2] = cz;
-  Copy(t, cameraTarget);
-  eyeMovedF = sceneDirtyF = 1;
+  Copy(t, gameState.cameraTarget);
+  frameState.eyeMovedF = frameState.sceneDirtyF = 1;
   RebuildMarkers();
-  redrawF = 1;
+  gameState.redrawF = 1;
   return true;
 }
 
 void AimTargetAtBall(int ball) {
-  Copy(balls[ball].pos, matchState.aimView.target);
+  Copy(simState.balls[ball].pos, matchState.aimView.target);
 }
 
 // Undo and replay start from the position before the last shot, with the cue at rest.
 void BackToShotStart() {
   FlushSoundQueue();
-  turnCameraF = 1;
-  useAimViewF = 1;
+  gameState.turnCameraF = 1;
+  gameState.useAimViewF = 1;
   matchState.shotOutcome = 0;
   RestoreMatchState();
-  cueVisibleF = 1;
+  frameState.cueVisibleF = 1;
   matchState.cueDistance = CUE_REST_DISTANCE;
   StatusInvalidate();
 }
 
 // The striking player's next line-up keeps the pitch of this stroke.
-void KeepStrokePitch() { lineUpPitch[CurrentPlayerIndex()] = CueBackPitch(); }
+void KeepStrokePitch() { gameState.lineUpPitch[CurrentPlayerIndex()] = CueBackPitch(); }
 
 void EndOfLineUp() {
   SettleCameraOnAimFrame();
-  if (!cueVisibleF) {
+  if (!frameState.cueVisibleF) {
     ResetCueStick();
-    cueVisibleF = 1;
+    frameState.cueVisibleF = 1;
   }
   Remote_Request_Aim_Update(1);
 }
 
 // Drags the selected ball by this pass's mouse; true when it moved.
 bool DragSelectedBall() {
-  if (mouseDeltaX == 0 && mouseDeltaY == 0) return false;
-  int b = selectedBall;
+  if (gameState.mouseDeltaX == 0 && gameState.mouseDeltaY == 0) return false;
+  int b = gameState.selectedBall;
   if (b < 0 || b >= BALL_SLOTS) return false;
   double mx, mz;
   TablePlaneMove(Fine() ? MOVE_SCALE_FINE : MOVE_SCALE, &mx, &mz);
   if (!LimitPlacementMove(b, &mx, &mz)) return false;
-  balls[b].pos[0] += mx;
-  balls[b].pos[2] += mz;
-  balls[b].changed = 1;
-  cameraEye[0] += mx;
-  cameraEye[2] += mz;
-  eyeMovedF = 1;
+  simState.balls[b].pos[0] += mx;
+  simState.balls[b].pos[2] += mz;
+  simState.balls[b].changed = 1;
+  frameState.cameraEye[0] += mx;
+  frameState.cameraEye[2] += mz;
+  frameState.eyeMovedF = 1;
   AimTargetAtBall(b);
-  Copy(matchState.aimView.target, cameraTarget);
-  sceneDirtyF = 1;
+  Copy(matchState.aimView.target, gameState.cameraTarget);
+  frameState.sceneDirtyF = 1;
   if (b == 0) Remote_Request_Aim_Update(2);
-  redrawF = 1;
+  gameState.redrawF = 1;
   return true;
 }
 
@@ -205,36 +201,36 @@ void AimFollowsMouse() {
   AimFrameFromCamera();
   RebuildCameraAxes(1);
   Remote_Request_Aim_Update(1);
-  cueVisibleF = 1;
-  redrawF = 1;
+  frameState.cueVisibleF = 1;
+  gameState.redrawF = 1;
 }
 
 // A ball released on another goes back where it last lay free, and the aim goes with it.
 void PutBackAtLastFreePosition() {
-  Copy(lastFreePosition, balls[selectedBall].pos);
-  balls[selectedBall].changed = 1;
-  AimTargetAtBall(selectedBall);
-  Copy(matchState.aimView.target, cameraTarget);
+  Copy(gameState.lastFreePosition, simState.balls[gameState.selectedBall].pos);
+  simState.balls[gameState.selectedBall].changed = 1;
+  AimTargetAtBall(gameState.selectedBall);
+  Copy(matchState.aimView.target, gameState.cameraTarget);
 }
 
 void RememberIfFree() {
-  if (!BallOverlapsAnother()) Copy(balls[selectedBall].pos, lastFreePosition);
+  if (!BallOverlapsAnother()) Copy(simState.balls[gameState.selectedBall].pos, gameState.lastFreePosition);
 }
 
 // The quick flight to a picked ball: it starts at the ball nearest the aim point, with the
 // placement square hidden until the camera arrives.
 void AimAtNearestBall() {
   PickNearestBall();
-  AimTargetAtBall(selectedBall);
-  quickFlightF = 1;
-  placementMarkerF = 0;
+  AimTargetAtBall(gameState.selectedBall);
+  gameState.quickFlightF = 1;
+  frameState.placementMarkerF = 0;
 }
 
 void ArriveAtSelectedBall() {
-  placementMarkerF = 1;
-  quickFlightF = 0;
+  frameState.placementMarkerF = 1;
+  gameState.quickFlightF = 0;
   RebuildMarkers();
-  redrawF = 1;
+  gameState.redrawF = 1;
 }
 
 // The select-and-fly sequence of the ball drag: pick the ball nearest the moved aim point and
@@ -259,15 +255,15 @@ int SelectAndFly(int start) {
 }  // namespace
 
 void SettleCameraOnAimFrame() {
-  turnCameraF = 0;
+  gameState.turnCameraF = 0;
   ReorbitCamera();
   AimFrameFromCamera();
   RebuildCameraAxes(1);
 }
 
 void SetMouseAction(int action) {
-  if (mouseAction == action) return;
-  mouseAction = action;
+  if (gameState.mouseAction == action) return;
+  gameState.mouseAction = action;
   StatusShowGameState();
 }
 
@@ -283,57 +279,57 @@ int SetCueElevation(double elevation) {
   LiftCueToClear(&s, 0.0, 0);
   if (matchState.cueElevation == s.elevation) return 1;
   matchState.cueElevation = s.elevation;
-  cueBlockedF = static_cast<uint8_t>(CueStickCollides());
+  gameState.cueBlockedF = static_cast<uint8_t>(CueStickCollides());
   ShowCueAngle();
-  if (matchState.currentPlayer != 1 && replayState == 0) Remote_Request_Aim_Update(1);
+  if (matchState.currentPlayer != 1 && gameState.replayState == 0) Remote_Request_Aim_Update(1);
   return 0;
 }
 
 void ResetCueStick() {
   matchState.wantedElevation = CUE_DEFAULT_ELEVATION;
   if (SetCueElevation(matchState.wantedElevation)) {
-    cueBlockedF = static_cast<uint8_t>(CueStickCollides());
+    gameState.cueBlockedF = static_cast<uint8_t>(CueStickCollides());
     ShowCueAngle();
   }
   matchState.tipOffsetX = matchState.tipOffsetY = 0.0;
   matchState.cueDistance = CUE_REST_DISTANCE;
   matchState.tipDepth = 1.0;
   ShowCueAngle();
-  if (LocalToPlay() && replayState == 0) Remote_Request_Aim_Update(1);
+  if (LocalToPlay() && gameState.replayState == 0) Remote_Request_Aim_Update(1);
 }
 
 void RotateViewByMouse() {
   MeasureViewDistance();
-  cameraRotation[1] = static_cast<double>(ROTATE_SCALE) * rotationSensitivity * mouseDeltaY * (1.0 / 256) * PI_OVER_2_17;
-  double k = Fine() ? static_cast<double>(rotationSensitivity) : static_cast<double>(ROTATE_SCALE) * rotationSensitivity;
-  cameraRotation[0] = -mouseDeltaX * k * (1.0 / 256) * PI_OVER_2_17;
-  cameraRotation[2] = 0.0;
+  gameState.cameraRotation[1] = static_cast<double>(ROTATE_SCALE) * gameState.rotationSensitivity * gameState.mouseDeltaY * (1.0 / 256) * PI_OVER_2_17;
+  double k = Fine() ? static_cast<double>(gameState.rotationSensitivity) : static_cast<double>(ROTATE_SCALE) * gameState.rotationSensitivity;
+  gameState.cameraRotation[0] = -gameState.mouseDeltaX * k * (1.0 / 256) * PI_OVER_2_17;
+  gameState.cameraRotation[2] = 0.0;
   OrbitCamera();
 }
 
 void ZoomByMouse() {
-  if (mouseDeltaY != 0)
-    DollyCamera(static_cast<double>(ZOOM_SCALE) * rotationSensitivity * mouseDeltaY / 256.0 / 65536.0);
-  mouseDeltaX = 0;
+  if (gameState.mouseDeltaY != 0)
+    DollyCamera(static_cast<double>(ZOOM_SCALE) * gameState.rotationSensitivity * gameState.mouseDeltaY / 256.0 / 65536.0);
+  gameState.mouseDeltaX = 0;
 }
 
 void ZoomHandler() {
   SetMouseAction(HINT_ZOOM_VIEW);
-  if (mouseDeltaY != 0) {
+  if (gameState.mouseDeltaY != 0) {
     ZoomByMouse();
-    cueVisibleF = 1;
-    redrawF = 1;
+    frameState.cueVisibleF = 1;
+    gameState.redrawF = 1;
   }
-  autoZoomArmedF = 0;
+  gameState.autoZoomArmedF = 0;
   ResetAutoZoom();
 }
 
 void ViewHandler() {
-  if (zoomKeyF) {
+  if (gameState.zoomKeyF) {
     ZoomHandler();
-  } else if (mouseDeltaX || mouseDeltaY) {
+  } else if (gameState.mouseDeltaX || gameState.mouseDeltaY) {
     RotateViewByMouse();
-    redrawF = 1;
+    gameState.redrawF = 1;
   }
 }
 
@@ -343,9 +339,9 @@ void MoveHandler() {
 }
 
 void AimHandler() {
-  if (zoomKeyF) {
+  if (gameState.zoomKeyF) {
     ZoomHandler();
-  } else if (mouseDeltaX || mouseDeltaY) {
+  } else if (gameState.mouseDeltaX || gameState.mouseDeltaY) {
     ++mouseUpdateCount;
     AimFollowsMouse();
   }
@@ -354,16 +350,16 @@ void AimHandler() {
 
 void ViewCentreHandler() {
   SetMouseAction(HINT_CENTER_VIEW);
-  int y = viewCentreY + (mouseDeltaY >> 1);
-  if (y > 0 && y < viewHeight - 1) viewCentreY = y;
-  int x = viewCentreX + (mouseDeltaX >> 1);
-  if (x > 0 && x < viewWidth - 1) viewCentreX = x;
-  redrawF = 1;
+  int y = frameState.viewCentreY + (gameState.mouseDeltaY >> 1);
+  if (y > 0 && y < displayState.viewHeight - 1) frameState.viewCentreY = y;
+  int x = frameState.viewCentreX + (gameState.mouseDeltaX >> 1);
+  if (x > 0 && x < displayState.viewWidth - 1) frameState.viewCentreX = x;
+  gameState.redrawF = 1;
 }
 
 void MoveViewPointHandler() {
   SetMouseAction(HINT_MOVE_VIEW_POINT);
-  viewPointMarkerF = 1;
+  frameState.viewPointMarkerF = 1;
   MoveAimPoint(false);
 }
 
@@ -374,32 +370,32 @@ void SelectBallHandler() {
 
 void ButtAngleHandler() {
   SetMouseAction(HINT_RAISE_BUTT);
-  if (mouseDeltaY == 0) return;
+  if (gameState.mouseDeltaY == 0) return;
   double e = matchState.cueElevation -
-             static_cast<double>(ELEVATION_SCALE) * rotationSensitivity * mouseDeltaY * (1.0 / 256) * PI_OVER_2_17;
+             static_cast<double>(ELEVATION_SCALE) * gameState.rotationSensitivity * gameState.mouseDeltaY * (1.0 / 256) * PI_OVER_2_17;
   if (e < 0) e = 0;
   if (e > MAX_ELEVATION) return;  // refused
   matchState.cueElevation = e;
   if (SetCueElevation(e)) {
-    cueBlockedF = static_cast<uint8_t>(CueStickCollides());
+    gameState.cueBlockedF = static_cast<uint8_t>(CueStickCollides());
     Remote_Request_Aim_Update(1);
     ShowCueAngle();
   }
   matchState.wantedElevation = matchState.cueElevation;
-  redrawF = 1;
+  gameState.redrawF = 1;
 }
 
 void EnglishHandler() {
   SetMouseAction(HINT_MOVE_CUETIP);
-  if (mouseDeltaX == 0 && mouseDeltaY == 0) return;
+  if (gameState.mouseDeltaX == 0 && gameState.mouseDeltaY == 0) return;
   int k = Fine() ? TIP_SCALE_FINE : TIP_SCALE_NORMAL;
   double& x = matchState.tipOffsetX;
   double& y = matchState.tipOffsetY;
-  x -= static_cast<double>(k) * strokeSensitivity * mouseDeltaX * TIP_SCALE / 65536.0;
+  x -= static_cast<double>(k) * gameState.strokeSensitivity * gameState.mouseDeltaX * TIP_SCALE / 65536.0;
   double h = SafeSqrt(1.0 - y * y) - TIP_EDGE_MARGIN;
   if (x > 0 && x > h) x = h;
   if (x < 0 && x < -h) x = -h;
-  y += static_cast<double>(k) * strokeSensitivity * mouseDeltaY * TIP_SCALE / 65536.0;
+  y += static_cast<double>(k) * gameState.strokeSensitivity * gameState.mouseDeltaY * TIP_SCALE / 65536.0;
   h = SafeSqrt(1.0 - x * x) - TIP_EDGE_MARGIN;
   if (y > 0 && y > h) y = h;
   if (y < 0 && y < -h) y = -h;
@@ -407,42 +403,42 @@ void EnglishHandler() {
   if (matchState.tipDepth + 0.5 >= matchState.cueDistance) matchState.cueDistance = matchState.tipDepth + 0.5;
   SetCueElevation(matchState.wantedElevation);
   Remote_Request_Aim_Update(1);
-  redrawF = 1;
+  gameState.redrawF = 1;
 }
 
 void HitForceHandler() {
   SetMouseAction(HINT_HIT_FORCE);
-  if (mouseDeltaY == 0) return;
-  double dy = Fine() ? mouseDeltaY : static_cast<double>(mouseDeltaY) * HIT_FORCE_SCALE;
-  hitForce -= dy * strokeSensitivity / 65536.0;
-  if (hitForce < 0) hitForce = 0;
+  if (gameState.mouseDeltaY == 0) return;
+  double dy = Fine() ? gameState.mouseDeltaY : static_cast<double>(gameState.mouseDeltaY) * HIT_FORCE_SCALE;
+  gameState.hitForce -= dy * gameState.strokeSensitivity / 65536.0;
+  if (gameState.hitForce < 0) gameState.hitForce = 0;
   double cap = HitForceCap();
-  if (hitForce > cap) hitForce = cap;
-  redrawF = 1;
+  if (gameState.hitForce > cap) gameState.hitForce = cap;
+  gameState.redrawF = 1;
 }
 
 int LineUpStep(int start) {
   if (start) {
-    ignoreKeyF = 1;
-    cameraLimitsF = 1;
+    gameState.ignoreKeyF = 1;
+    gameState.cameraLimitsF = 1;
     matchState.cueDistance = CUE_REST_DISTANCE;
-    playStateWord = (matchState.shotFlags & SHOT_PUSH_OUT_DECLARED) ? WORD_PUSH_OUT
+    gameState.playStateWord = (matchState.shotFlags & SHOT_PUSH_OUT_DECLARED) ? WORD_PUSH_OUT
                     : (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
     SetMouseAction(HINT_LINE_UP);
-    modeStateWord = 2;
+    gameState.modeStateWord = 2;
     AimTargetAtBall(0);
     flightA = FlyToCueBall(1);
-    flightB = turnCameraF ? TurnToLineUpView(1) : 1;
+    flightB = gameState.turnCameraF ? TurnToLineUpView(1) : 1;
   } else {
-    ignoreKeyF = 1;
+    gameState.ignoreKeyF = 1;
     if (!flightA) flightA = FlyToCueBall(0);
     if (!flightB) flightB = TurnToLineUpView(0);
   }
-  redrawF = 1;
+  gameState.redrawF = 1;
   if (!(flightA && flightB)) return 0;
   EndOfLineUp();
-  resetViewDistanceF = 0;
-  ignoreKeyF = 0;
+  gameState.resetViewDistanceF = 0;
+  gameState.ignoreKeyF = 0;
   mouseUpdateCount = 0;
   mouseUpdateStart = ClockNow();
   return 1;
@@ -453,11 +449,11 @@ int BallInHandStartStep(int start) {
   if (start) {
     matchState.cueDistance = CUE_REST_DISTANCE;
     SetMouseAction(HINT_LINE_UP);
-    modeStateWord = 6;
-    selectedBall = 0;
+    gameState.modeStateWord = 6;
+    gameState.selectedBall = 0;
     AimTargetAtBall(0);
     flightA = FlyToCueBall(1);
-    flightB = turnCameraF ? TurnToAimFrame(1) : 1;
+    flightB = gameState.turnCameraF ? TurnToAimFrame(1) : 1;
     ballInHandStep = 0;
     return 0;
   }
@@ -468,19 +464,19 @@ int BallInHandStartStep(int start) {
     return 0;
   }
   EndOfLineUp();
-  Copy(balls[0].pos, lastFreePosition);
+  Copy(simState.balls[0].pos, gameState.lastFreePosition);
   return 1;
 }
 
 int MoveStartStep(int start) {
   if (start) {
     SetMouseAction(HINT_ROTATE_VIEW);
-    playStateWord = WORD_MOVE_BALL;
+    gameState.playStateWord = WORD_MOVE_BALL;
     SetAimMarkerHigh();
-    if (selectedBall < 0 || selectedBall >= BALL_SLOTS || balls[selectedBall].phase == PHASE_OFF_TABLE)
-      selectedBall = 0;
-    AimTargetAtBall(selectedBall);
-    keepViewDistanceF = 1;
+    if (gameState.selectedBall < 0 || gameState.selectedBall >= BALL_SLOTS || simState.balls[gameState.selectedBall].phase == PHASE_OFF_TABLE)
+      gameState.selectedBall = 0;
+    AimTargetAtBall(gameState.selectedBall);
+    gameState.keepViewDistanceF = 1;
     flightA = FlyToSelectedBall(1);
   } else if (!flightA) {
     flightA = FlyToSelectedBall(0);
@@ -491,12 +487,12 @@ int MoveStartStep(int start) {
 }
 
 void EndMoveStart() {
-  keepViewDistanceF = 0;
+  gameState.keepViewDistanceF = 0;
   BuildAimMarker();
   TransformAimMarker();
   ReorbitCamera();
-  placementMarkerF = 1;
-  redrawF = 1;
+  frameState.placementMarkerF = 1;
+  gameState.redrawF = 1;
 }
 
 void PickNearestBall() {
@@ -504,28 +500,28 @@ void PickNearestBall() {
   int pick = -1;
   const double* t = matchState.aimView.target;
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    if (balls[i].phase == PHASE_OFF_TABLE) continue;
-    double dx = balls[i].pos[0] - t[0], dz = balls[i].pos[2] - t[2];
+    if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+    double dx = simState.balls[i].pos[0] - t[0], dz = simState.balls[i].pos[2] - t[2];
     double d = dx * dx + dz * dz;
     if (d < best) {
       best = d;
       pick = i;
     }
   }
-  if (pick >= 0) selectedBall = pick;
+  if (pick >= 0) gameState.selectedBall = pick;
 }
 
 int SelectedBallFlightStep(int start) {
   if (start) {
     AimAtNearestBall();
-    keepViewDistanceF = 1;
+    gameState.keepViewDistanceF = 1;
     selectFlightStep = FlyToSelectedBall(1) ? 1 : 0;
-    if (selectFlightStep) keepViewDistanceF = 0;
+    if (selectFlightStep) gameState.keepViewDistanceF = 0;
     return 0;
   }
   if (selectFlightStep == 0) {
     if (FlyToSelectedBall(0)) {
-      keepViewDistanceF = 0;
+      gameState.keepViewDistanceF = 0;
       selectFlightStep = 1;
     }
     return 0;
@@ -535,12 +531,12 @@ int SelectedBallFlightStep(int start) {
 }
 
 int BallOverlapsAnother() {
-  int b = selectedBall;
+  int b = gameState.selectedBall;
   if (b < 0 || b >= BALL_SLOTS) return 0;
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    if (i == b || balls[i].phase == PHASE_OFF_TABLE) continue;
-    if (i >= ballCount) continue;
-    double dx = balls[i].pos[0] - balls[b].pos[0], dz = balls[i].pos[2] - balls[b].pos[2];
+    if (i == b || simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+    if (i >= simState.ballCount) continue;
+    double dx = simState.balls[i].pos[0] - simState.balls[b].pos[0], dz = simState.balls[i].pos[2] - simState.balls[b].pos[2];
     if (dx * dx + dz * dz < OVERLAP_DISTANCE_SQ) return 1;
   }
   return 0;
@@ -549,9 +545,9 @@ int BallOverlapsAnother() {
 int MoveBallStep(int start) {
   if (start) moveBallStep = 0;
   if (moveBallStep == 0) {
-    int b = selectedBall >= 0 && selectedBall < BALL_SLOTS ? selectedBall : 0;
-    Copy(balls[b].pos, lastFreePosition);
-    if (balls[b].phase == PHASE_OFF_TABLE) {
+    int b = gameState.selectedBall >= 0 && gameState.selectedBall < BALL_SLOTS ? gameState.selectedBall : 0;
+    Copy(simState.balls[b].pos, gameState.lastFreePosition);
+    if (simState.balls[b].phase == PHASE_OFF_TABLE) {
       SelectAndFly(1);
       moveBallStep = 1;
       return 0;
@@ -564,7 +560,7 @@ int MoveBallStep(int start) {
   if (moveBallStep == 2) {
     SetMouseAction(HINT_MOVE_BALL);
     SetAimMarkerLow();
-    redrawF = 1;
+    gameState.redrawF = 1;
     moveBallStep = 3;
   }
   if (DragSelectedBall()) {
@@ -579,26 +575,26 @@ int MoveBallStep(int start) {
 void BallInHandHandler() {
   if (!(matchState.shotFlags & SHOT_BALL_IN_HAND)) return;
   SetMouseAction(HINT_MOVE_BALL);
-  selectedBall = 0;
+  gameState.selectedBall = 0;
   DragSelectedBall();
   SetCueElevation(matchState.wantedElevation);
   RememberIfFree();
 }
 
 bool LimitPlacementMove(int ball, double* dx, double* dz) {
-  const TableDims& g = tableGeometry;
-  const double* p = balls[ball].pos;
-  double inch = g.ballRadiusInches > 0 ? tableScale[tableKind] / g.ballRadiusInches : 0.0;
+  const TableDims& g = tableState.tableGeometry;
+  const double* p = simState.balls[ball].pos;
+  double inch = g.ballRadiusInches > 0 ? tableState.tableScale[tableState.tableKind] / g.ballRadiusInches : 0.0;
   if (ball == 0 && (matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) && *dz > 0) {
-    double a = gameType == GAME_SNOOKER ? g.tableHalfLength - KITCHEN_BAULK_INCHES * inch : g.tableHalfLength / 2;
+    double a = simState.gameType == GAME_SNOOKER ? g.tableHalfLength - KITCHEN_BAULK_INCHES * inch : g.tableHalfLength / 2;
     double room = -a - p[2];
     if (room < 0) room = 0;
     if (*dz > room) *dz = room;
   }
-  bool pubRules = gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB;
-  if (ball == 0 && (gameType == GAME_SNOOKER || pubRules) && playMode != PLAY_TRICK_SHOTS) {
+  bool pubRules = simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB;
+  if (ball == 0 && (simState.gameType == GAME_SNOOKER || pubRules) && rulesState.playMode != PLAY_TRICK_SHOTS) {
     double cz, r;
-    if (gameType == GAME_SNOOKER) {
+    if (simState.gameType == GAME_SNOOKER) {
       cz = KITCHEN_BAULK_INCHES * inch - g.tableHalfLength;
       r = D_RADIUS_INCHES * inch;
     } else {
@@ -613,7 +609,7 @@ bool LimitPlacementMove(int ball, double* dx, double* dz) {
       *dz += uz / dist * (dist - r);
     }
   }
-  if (IsCaromGame(gameType) && playMode != PLAY_TRICK_SHOTS) {
+  if (IsCaromGame(simState.gameType) && rulesState.playMode != PLAY_TRICK_SHOTS) {
     *dz = 0.0;
     double lim = CAROM_STRIP_INCHES / g.ballRadiusInches;
     double nx = p[0] + *dx;
@@ -624,10 +620,10 @@ bool LimitPlacementMove(int ball, double* dx, double* dz) {
   if (*dx == 0.0 && *dz == 0.0) return false;
   double len = std::sqrt(*dx * *dx + *dz * *dz);
   double ux = *dx / len, uz = *dz / len;
-  int saved = selectedBall;
-  selectedBall = ball;
+  int saved = gameState.selectedBall;
+  gameState.selectedBall = ball;
   double limit = BallTravelLimit(ux, uz);
-  selectedBall = saved;
+  gameState.selectedBall = saved;
   if (!(limit > TRAVEL_MARGIN)) return false;
   if (len > limit - TRAVEL_MARGIN) {
     *dx = ux * (limit - TRAVEL_MARGIN);
@@ -639,7 +635,7 @@ bool LimitPlacementMove(int ball, double* dx, double* dz) {
 void ReturnOverlappingBall() {
   if (!BallOverlapsAnother()) return;
   PutBackAtLastFreePosition();
-  mouseDeltaX = mouseDeltaY = 0;
+  gameState.mouseDeltaX = gameState.mouseDeltaY = 0;
   AimFollowsMouse();
 }
 
@@ -648,7 +644,7 @@ void EndBallDrag() {
     PutBackAtLastFreePosition();
     BuildAimMarker();
     TransformAimMarker();
-    mouseDeltaX = mouseDeltaY = 0;
+    gameState.mouseDeltaX = gameState.mouseDeltaY = 0;
     RotateViewByMouse();
   }
   SetAimMarkerHigh();
@@ -661,15 +657,15 @@ void BuildAimMarker() {
                             {t[0], markHeight2, t[2] - 2}, {t[0], markHeight2, t[2] + 2}};
   // Stored as offsets from the aim target: the drawer adds the target's camera position.
   for (int i = 0; i < 6; ++i)
-    for (int k = 0; k < 3; ++k) aimCrossPoints[i][k] = pts[i][k] - (k == 1 ? 0.0 : t[k]);
+    for (int k = 0; k < 3; ++k) frameState.aimCrossPoints[i][k] = pts[i][k] - (k == 1 ? 0.0 : t[k]);
 }
 
 void BuildPlacementSquare() {
   const double c[4][2] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
   for (int i = 0; i < 4; ++i) {
-    placementSquarePoints[i][0] = c[i][0];
-    placementSquarePoints[i][1] = 0.0;
-    placementSquarePoints[i][2] = c[i][1];
+    frameState.placementSquarePoints[i][0] = c[i][0];
+    frameState.placementSquarePoints[i][1] = 0.0;
+    frameState.placementSquarePoints[i][2] = c[i][1];
   }
 }
 
@@ -686,27 +682,27 @@ void SetAimMarkerHigh() {
 void StartStroke() {
   uint32_t span = ClockNow() - mouseUpdateStart;
   DebugLog(2, "Mouse updates since line-up: %d in %u ms", mouseUpdateCount, span);
-  strokeDoneF = 0;
-  playStateWord = WORD_SHOOT;
+  gameState.strokeDoneF = 0;
+  gameState.playStateWord = WORD_SHOOT;
   SetMouseAction(HINT_ROTATE_VIEW);
   ResetStrokeHistory();
-  redrawF = 1;
+  gameState.redrawF = 1;
   if (matchState.ballOn != 255) return;
   bool onBreak = (matchState.shotFlags & SHOT_BREAK) != 0;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_EIGHT_BALL:
       if (IsCallShotAvailable() && IsGroupCleared()) {
-        calledBall = 8;
+        rulesState.calledBall = 8;
         IssueMenuCommand(40143);
       }
       break;
     case GAME_BANK_POOL:
-      if (playMode != PLAY_TWO_PLAYERS && playMode != PLAY_PRACTICE && !onBreak && IsCallShotAvailable())
+      if (rulesState.playMode != PLAY_TWO_PLAYERS && rulesState.playMode != PLAY_PRACTICE && !onBreak && IsCallShotAvailable())
         IssueMenuCommand(40143);
       break;
     case GAME_COWBOY:
       if (IsCallShotAvailable()) {
-        calledBall = 0;
+        rulesState.calledBall = 0;
         IssueMenuCommand(40143);
       }
       break;
@@ -723,28 +719,28 @@ void StartStroke() {
 int StrokeCue() {
   SetMouseAction(HINT_STROKE_CUE);
   double f = StrokeFactor();
-  if (mouseDeltaY != 0) {
+  if (gameState.mouseDeltaY != 0) {
     double old = matchState.cueDistance;
-    matchState.cueDistance += static_cast<double>(STROKE_DISTANCE_SCALE) * strokeSensitivity * mouseDeltaY * f * STROKE_DISTANCE_FACTOR;
+    matchState.cueDistance += static_cast<double>(STROKE_DISTANCE_SCALE) * gameState.strokeSensitivity * gameState.mouseDeltaY * f * STROKE_DISTANCE_FACTOR;
     if (matchState.cueDistance >= STROKE_MAX_DISTANCE) matchState.cueDistance = STROKE_MAX_DISTANCE;
-    if (mouseDeltaY > 0 && CueStickCollides()) matchState.cueDistance = old;
+    if (gameState.mouseDeltaY > 0 && CueStickCollides()) matchState.cueDistance = old;
   }
   if (matchState.cueDistance <= matchState.tipDepth) {
-    double speed = static_cast<double>(STROKE_SPEED_SCALE_K) * strokeSensitivity * StrokeSpeed() * f;
+    double speed = static_cast<double>(STROKE_SPEED_SCALE_K) * gameState.strokeSensitivity * StrokeSpeed() * f;
     SetStrokeSpeed(speed);
-    strokeDoneF = 1;
+    gameState.strokeDoneF = 1;
     KeepStrokePitch();
     return 1;
   }
-  if (replayState == 0) Remote_Request_Aim_Update(1);
-  redrawF = 1;
-  cueBlockedF = static_cast<uint8_t>(CueStickCollides());
+  if (gameState.replayState == 0) Remote_Request_Aim_Update(1);
+  gameState.redrawF = 1;
+  gameState.cueBlockedF = static_cast<uint8_t>(CueStickCollides());
   return 0;
 }
 
 int StrokeStep() {
   StrokeCue();
-  return strokeDoneF ? PS_SHOOT : PS_STROKE;
+  return gameState.strokeDoneF ? PS_SHOOT : PS_STROKE;
 }
 
 void SetStrokeSpeed(double speed) {
@@ -753,7 +749,7 @@ void SetStrokeSpeed(double speed) {
   if (!(speed >= 0.0)) speed = 0.0;
   matchState.strokeSpeed = speed;
   // The computer's next turn shows its view again after a player's stroke.
-  computerViewSetF = 0;
+  gameState.computerViewSetF = 0;
   RemoteSendShot(1);
   BeginStrokeShot();
 }
@@ -769,33 +765,33 @@ int UndoStep(int start) {
     if (!flightA) flightA = FlyToAimTarget(0);
     if (!flightB) flightB = undoStep == 1 ? TurnToLineUpView(0) : TurnToAimView(0);
   }
-  redrawF = 1;
+  gameState.redrawF = 1;
   return (flightA && flightB) ? 1 : 0;
 }
 
 int ReplayStep(int start) {
-  if (matchStateBackup.strokeSpeed == 0.0) return 1;
+  if (rulesState.matchStateBackup.strokeSpeed == 0.0) return 1;
   if (start) replayStep = 0;
   if (replayStep == 0) {
     BackToShotStart();
-    playStateWord = WORD_REPLAY;
-    ClockSetShift(-replayRate);
+    gameState.playStateWord = WORD_REPLAY;
+    ClockSetShift(-gameState.replayRate);
     RestoreShotView();
     SaveAimView();
     BackupMatchState();
     matchState.mouseModifier = 0;
-    mouseAction = 0;
-    shotInProgressF = 1;
+    gameState.mouseAction = 0;
+    simState.shotInProgressF = 1;
     replayStep = PlayPracticeStrokes(1) ? 2 : 1;
     if (replayStep == 1) return 0;
   } else if (replayStep == 1) {
     if (!PlayPracticeStrokes(0)) return 0;
     replayStep = 2;
   }
-  cueVisibleF = 0;
+  frameState.cueVisibleF = 0;
   KeepStrokePitch();
   ResetShotTally();
   StartPlayback(1);
-  playStateWord = WORD_REPLAY;
+  gameState.playStateWord = WORD_REPLAY;
   return 1;
 }

@@ -17,11 +17,6 @@ constexpr double TRAVEL_MARGIN = 1.0 / 512.0;
 constexpr double OVERLAP_DISTANCE_SQ = 4.0;
 constexpr double PICK_DISTANCE_SQ = 10000.0;
 
-extern uint8_t strokeDoneF;
-extern double lastFreePosition[3];
-extern uint8_t turnCameraF;
-extern uint8_t shotCameraHoldF;
-
 // Lower-panel hint: sets mouseAction and refreshes the panel when it changed.
 void SetMouseAction(int action);
 

@@ -18,22 +18,11 @@
 #include "scene/clip.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
-
-double cameraTarget[3];
-double cameraRotation[3];
-double viewDistance = 0.0;
-uint8_t cameraLimitsF = 0;
-double eyeRangeSq = 262144.0, defaultViewDepth = -144.0;
-double startEye[3];
-double referenceRight[3], referenceUp[3], referenceForward[3];
-double tableCornerPoints[4][3];
-uint8_t cameraAxesChangedF = 1;
-
-double zoomDistance = 0.0, zoomRequired = 0.0, zoomSpeed = 0.0;
-uint32_t zoomTickTime = 0, zoomMoveTime = 0, demoZoomMoveTime = 0;
-uint8_t autoZoomActiveF = 0, autoZoomArmedF = 0, demoZoomActiveF = 0;
-double* zoomAnchor = cameraTarget;
-double contactCentre[3];
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -55,13 +44,13 @@ void Copy(const double* a, double* b) {
 }
 
 void Rotate(const double* p, double out[3]) {
-  Copy(p, transformPoint);
+  Copy(p, frameState.transformPoint);
   TransformToCamera(out);
 }
 
 // Camera coordinates of a world point relative to the eye.
 void RelativeToEye(const double* p, double out[3]) {
-  double d[3] = {p[0] - cameraEye[0], p[1] - cameraEye[1], p[2] - cameraEye[2]};
+  double d[3] = {p[0] - frameState.cameraEye[0], p[1] - frameState.cameraEye[1], p[2] - frameState.cameraEye[2]};
   Rotate(d, out);
 }
 
@@ -108,8 +97,8 @@ bool SideNeeds(const double (*pts)[3], int count, const bool* use, double sr, do
 void BuildArc(double cx, double cz, double radius, double from, double to) {
   for (int i = 0; i < ARC_POINTS; ++i) {
     double a = from + (to - from) * i / (ARC_POINTS - 1);
-    arcPoints[i][0] = cx + radius * std::sin(a);
-    arcPoints[i][1] = cz + radius * std::cos(a);
+    frameState.arcPoints[i][0] = cx + radius * std::sin(a);
+    frameState.arcPoints[i][1] = cz + radius * std::cos(a);
   }
 }
 
@@ -125,7 +114,7 @@ void YawVector(double* v, double s, double c) {
 
 void CameraToWorld(const double v[3], double out[3]) {
   for (int i = 0; i < 3; ++i)
-    out[i] = v[0] * cameraRight[i] + v[1] * cameraUp[i] + v[2] * cameraForward[i];
+    out[i] = v[0] * frameState.cameraRight[i] + v[1] * frameState.cameraUp[i] + v[2] * frameState.cameraForward[i];
 }
 
 void RebuildCameraAxes(int recheckCue) {
@@ -140,14 +129,14 @@ void RebuildCameraAxes(int recheckCue) {
   a[1] = 0.0;
   NormalizeXZ(a);
   if (recheckCue) {
-    if (SetCueElevation(matchState.wantedElevation)) cueBlockedF = static_cast<uint8_t>(CueStickCollides());
+    if (SetCueElevation(matchState.wantedElevation)) gameState.cueBlockedF = static_cast<uint8_t>(CueStickCollides());
   }
 }
 
 void ApplyCameraRotation() {
   double sc[2];
-  if (cameraRotation[0] != 0.0) {
-    SinCos(cameraRotation[0], sc);
+  if (gameState.cameraRotation[0] != 0.0) {
+    SinCos(gameState.cameraRotation[0], sc);
     YawVector(matchState.cueSide, sc[0], sc[1]);
     YawVector(matchState.cueUp, sc[0], sc[1]);
     YawVector(matchState.cueBack, sc[0], sc[1]);
@@ -155,8 +144,8 @@ void ApplyCameraRotation() {
     Normalize3(matchState.cueUp);
     Normalize3(matchState.cueBack);
   }
-  if (cameraRotation[1] != 0.0) {
-    SinCos(cameraRotation[1], sc);
+  if (gameState.cameraRotation[1] != 0.0) {
+    SinCos(gameState.cameraRotation[1], sc);
     double s = sc[0], c = sc[1];
     double b[3], u[3];
     for (int i = 0; i < 3; ++i) {
@@ -168,8 +157,8 @@ void ApplyCameraRotation() {
     Normalize3(matchState.cueBack);
     Normalize3(matchState.cueUp);
   }
-  if (cameraRotation[2] != 0.0) {
-    SinCos(cameraRotation[2], sc);
+  if (gameState.cameraRotation[2] != 0.0) {
+    SinCos(gameState.cameraRotation[2], sc);
     double s = sc[0], c = sc[1];
     double u[3], sd[3];
     for (int i = 0; i < 3; ++i) {
@@ -186,100 +175,100 @@ void ApplyCameraRotation() {
 
 void OrbitCamera() {
   double sc[2];
-  if (cameraRotation[0] != 0.0) {
-    SinCos(cameraRotation[0], sc);
-    YawVector(cameraRight, sc[0], sc[1]);
-    YawVector(cameraUp, sc[0], sc[1]);
-    YawVector(cameraForward, sc[0], sc[1]);
-    Normalize3(cameraRight);
-    Normalize3(cameraUp);
-    Normalize3(cameraForward);
+  if (gameState.cameraRotation[0] != 0.0) {
+    SinCos(gameState.cameraRotation[0], sc);
+    YawVector(frameState.cameraRight, sc[0], sc[1]);
+    YawVector(frameState.cameraUp, sc[0], sc[1]);
+    YawVector(frameState.cameraForward, sc[0], sc[1]);
+    Normalize3(frameState.cameraRight);
+    Normalize3(frameState.cameraUp);
+    Normalize3(frameState.cameraForward);
   }
-  if (cameraRotation[1] != 0.0) {
-    SinCos(cameraRotation[1], sc);
+  if (gameState.cameraRotation[1] != 0.0) {
+    SinCos(gameState.cameraRotation[1], sc);
     double s = sc[0], c = sc[1];
-    Copy(cameraUp, pitchSaveUp);
-    Copy(cameraForward, pitchSaveForward);
+    Copy(frameState.cameraUp, pitchSaveUp);
+    Copy(frameState.cameraForward, pitchSaveForward);
     double f[3], u[3];
     for (int i = 0; i < 3; ++i) {
-      f[i] = c * cameraForward[i] + s * cameraUp[i];
-      u[i] = c * cameraUp[i] - s * cameraForward[i];
+      f[i] = c * frameState.cameraForward[i] + s * frameState.cameraUp[i];
+      u[i] = c * frameState.cameraUp[i] - s * frameState.cameraForward[i];
     }
-    Copy(f, cameraForward);
-    Copy(u, cameraUp);
-    Normalize3(cameraForward);
-    Normalize3(cameraUp);
-    if (cameraLimitsF && cameraForward[1] < 0.0) {
-      Copy(pitchSaveUp, cameraUp);
-      Copy(pitchSaveForward, cameraForward);
+    Copy(f, frameState.cameraForward);
+    Copy(u, frameState.cameraUp);
+    Normalize3(frameState.cameraForward);
+    Normalize3(frameState.cameraUp);
+    if (gameState.cameraLimitsF && frameState.cameraForward[1] < 0.0) {
+      Copy(pitchSaveUp, frameState.cameraUp);
+      Copy(pitchSaveForward, frameState.cameraForward);
     }
   }
-  if (cameraRotation[2] != 0.0) {
-    SinCos(cameraRotation[2], sc);
+  if (gameState.cameraRotation[2] != 0.0) {
+    SinCos(gameState.cameraRotation[2], sc);
     double s = sc[0], c = sc[1];
     double r[3], u[3];
     for (int i = 0; i < 3; ++i) {
-      r[i] = c * cameraRight[i] - s * cameraUp[i];
-      u[i] = c * cameraUp[i] + s * cameraRight[i];
+      r[i] = c * frameState.cameraRight[i] - s * frameState.cameraUp[i];
+      u[i] = c * frameState.cameraUp[i] + s * frameState.cameraRight[i];
     }
-    Copy(r, cameraRight);
-    Copy(u, cameraUp);
-    Normalize3(cameraRight);
-    Normalize3(cameraUp);
+    Copy(r, frameState.cameraRight);
+    Copy(u, frameState.cameraUp);
+    Normalize3(frameState.cameraRight);
+    Normalize3(frameState.cameraUp);
   }
   double v[3];
   TransformToCamera(v);
-  v[2] -= viewDistance;
+  v[2] -= gameState.viewDistance;
   double w[3];
   CameraToWorld(v, w);
-  for (int i = 0; i < 3; ++i) cameraEye[i] += w[i];
-  eyeMovedF = 1;
-  cameraAxesChangedF = 1;
+  for (int i = 0; i < 3; ++i) frameState.cameraEye[i] += w[i];
+  frameState.eyeMovedF = 1;
+  gameState.cameraAxesChangedF = 1;
   UpdateCameraPoints();
 }
 
 void DollyCamera(double step) {
   double e[3];
-  for (int i = 0; i < 3; ++i) e[i] = cameraEye[i] + step * cameraForward[i];
-  double oldSq = Dot3(cameraEye, cameraEye), newSq = Dot3(e, e);
-  if (newSq >= oldSq && newSq >= eyeRangeSq) return;
-  double t[3] = {cameraTarget[0] - e[0], cameraTarget[1] - e[1], cameraTarget[2] - e[2]};
-  double d = Dot3(t, cameraForward);
-  if (cameraLimitsF && d < LEAST_TARGET_DEPTH) {
-    for (int i = 0; i < 3; ++i) cameraEye[i] = cameraTarget[i] - LEAST_TARGET_DEPTH * cameraForward[i];
+  for (int i = 0; i < 3; ++i) e[i] = frameState.cameraEye[i] + step * frameState.cameraForward[i];
+  double oldSq = Dot3(frameState.cameraEye, frameState.cameraEye), newSq = Dot3(e, e);
+  if (newSq >= oldSq && newSq >= gameState.eyeRangeSq) return;
+  double t[3] = {gameState.cameraTarget[0] - e[0], gameState.cameraTarget[1] - e[1], gameState.cameraTarget[2] - e[2]};
+  double d = Dot3(t, frameState.cameraForward);
+  if (gameState.cameraLimitsF && d < LEAST_TARGET_DEPTH) {
+    for (int i = 0; i < 3; ++i) frameState.cameraEye[i] = gameState.cameraTarget[i] - LEAST_TARGET_DEPTH * frameState.cameraForward[i];
   } else {
-    Copy(e, cameraEye);
+    Copy(e, frameState.cameraEye);
   }
-  eyeMovedF = 1;
-  sceneDirtyF = 1;
+  frameState.eyeMovedF = 1;
+  frameState.sceneDirtyF = 1;
 }
 
 void UpdateCameraPoints() {
-  if (showMarkingsF) TransformMarkings();
+  if (frameState.showMarkingsF) TransformMarkings();
   TransformAimMarker();
   TransformPlacementSquare();
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
 }
 
 void SelectTableMarkings(int type) {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   if (type == GAME_SNOOKER) {
-    double r = g.ballRadiusInches > 0 ? tableScale[tableKind] / g.ballRadiusInches : 0.0;
+    double r = g.ballRadiusInches > 0 ? tableState.tableScale[tableState.tableKind] / g.ballRadiusInches : 0.0;
     double baulkZ = 29.0 * r - g.tableHalfLength;
     snookerBaulkLine[0][0] = -g.tableHalfWidth;
     snookerBaulkLine[0][1] = baulkZ;
     snookerBaulkLine[1][0] = g.tableHalfWidth;
     snookerBaulkLine[1][1] = baulkZ;
     markingPoints = snookerBaulkLine;
-    markingPointCount = 2;
+    frameState.markingPointCount = 2;
     BuildArc(0.0, baulkZ, 11.5 * r, PI / 2, 3 * PI / 2);
   } else {
     if (IsCaromGame(type)) {
-      markingPoints = &cushionLines.markingLinesB[0][0];
-      markingPointCount = 20;
+      markingPoints = &tableState.cushionLines.markingLinesB[0][0];
+      frameState.markingPointCount = 20;
     } else {
-      markingPoints = &cushionLines.markingLinesA[0][0];
-      markingPointCount = 8;
+      markingPoints = &tableState.cushionLines.markingLinesA[0][0];
+      frameState.markingPointCount = 8;
     }
     BuildArc(0.0, -g.tableHalfLength / 2, g.tableHalfWidth / 3, PI / 2, 3 * PI / 2);
   }
@@ -288,49 +277,49 @@ void SelectTableMarkings(int type) {
 void InitCameraForTable(int kind) {
   if (firstTableCall) {
     firstTableCall = false;
-    double l = tableGeometry.tableHalfLength;
+    double l = tableState.tableGeometry.tableHalfLength;
     if (kind == TABLE_SNOOKER) {
-      eyeRangeSq = 589824.0;
-      defaultViewDepth = -272.0;
-      startEye[0] = 0.0; startEye[1] = 0.0; startEye[2] = -256.0 - 0.75 * l + 5.5;
+      gameState.eyeRangeSq = 589824.0;
+      gameState.defaultViewDepth = -272.0;
+      gameState.startEye[0] = 0.0; gameState.startEye[1] = 0.0; gameState.startEye[2] = -256.0 - 0.75 * l + 5.5;
     } else {
-      eyeRangeSq = 262144.0;
-      defaultViewDepth = -144.0;
-      startEye[0] = 0.0; startEye[1] = 0.0; startEye[2] = -144.0 - 0.75 * l;
+      gameState.eyeRangeSq = 262144.0;
+      gameState.defaultViewDepth = -144.0;
+      gameState.startEye[0] = 0.0; gameState.startEye[1] = 0.0; gameState.startEye[2] = -144.0 - 0.75 * l;
     }
-    Copy(startEye, cameraEye);
-    eyeMovedF = 1;
+    Copy(gameState.startEye, frameState.cameraEye);
+    frameState.eyeMovedF = 1;
   }
-  SelectTableMarkings(gameType);
-  double w = tableGeometry.tableHalfWidth + tableGeometry.railWidth;
-  double l = tableGeometry.tableHalfLength + tableGeometry.railWidth;
+  SelectTableMarkings(simState.gameType);
+  double w = tableState.tableGeometry.tableHalfWidth + tableState.tableGeometry.railWidth;
+  double l = tableState.tableGeometry.tableHalfLength + tableState.tableGeometry.railWidth;
   const double c[4][3] = {{w, 0, l}, {-w, 0, l}, {-w, 0, -l}, {w, 0, -l}};
-  for (int i = 0; i < 4; ++i) Copy(c[i], tableCornerPoints[i]);
+  for (int i = 0; i < 4; ++i) Copy(c[i], gameState.tableCornerPoints[i]);
 }
 
 void ResetCameraForTests() { firstTableCall = true; }
 
 int MeasureZoomNeed() {
-  zoomRequired = zoomDistance;
+  gameState.zoomRequired = gameState.zoomDistance;
   double cornerNeed[4];
-  SideNeeds(tableCornerPoints, 4, nullptr, viewSlopeRight, viewSlopeLeft, viewSlopeBottom,
-            viewSlopeTop, false, cornerNeed);
+  SideNeeds(gameState.tableCornerPoints, 4, nullptr, frameState.viewSlopeRight, frameState.viewSlopeLeft, frameState.viewSlopeBottom,
+            frameState.viewSlopeTop, false, cornerNeed);
   double ballPos[BALL_SLOTS][3];
   bool use[BALL_SLOTS];
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    Copy(balls[i].pos, ballPos[i]);
-    use[i] = (balls[i].phase & (PHASE_REST | PHASE_OFF_TABLE)) == 0;
+    Copy(simState.balls[i].pos, ballPos[i]);
+    use[i] = (simState.balls[i].phase & (PHASE_REST | PHASE_OFF_TABLE)) == 0;
   }
-  double mx = BALL_MARGIN * (static_cast<double>(viewSlopeRight) + viewSlopeLeft);
-  double my = BALL_MARGIN * (static_cast<double>(viewSlopeBottom) + viewSlopeTop);
+  double mx = BALL_MARGIN * (static_cast<double>(frameState.viewSlopeRight) + frameState.viewSlopeLeft);
+  double my = BALL_MARGIN * (static_cast<double>(frameState.viewSlopeBottom) + frameState.viewSlopeTop);
   double ballNeed[4];
-  bool ok = SideNeeds(ballPos, BALL_SLOTS, use, viewSlopeRight - mx, viewSlopeLeft - mx,
-                      viewSlopeBottom - my, viewSlopeTop - my, true, ballNeed);
+  bool ok = SideNeeds(ballPos, BALL_SLOTS, use, frameState.viewSlopeRight - mx, frameState.viewSlopeLeft - mx,
+                      frameState.viewSlopeBottom - my, frameState.viewSlopeTop - my, true, ballNeed);
   for (int s = 0; s < 4; ++s) {
     double n = cornerNeed[s] < ballNeed[s] ? cornerNeed[s] : ballNeed[s];
-    if (n > zoomRequired) zoomRequired = n;
+    if (n > gameState.zoomRequired) gameState.zoomRequired = n;
   }
-  return (zoomRequired <= zoomDistance && ok) ? 1 : 0;
+  return (gameState.zoomRequired <= gameState.zoomDistance && ok) ? 1 : 0;
 }
 
 double ZoomGain(double x) {
@@ -341,14 +330,14 @@ double ZoomGain(double x) {
 }
 
 int AutoZoomMove() {
-  if (zoomAnchor == cameraTarget && shotComputedF) {
-    double xl = tableGeometry.tableHalfWidth + tableGeometry.railWidth;
-    double zl = tableGeometry.tableHalfLength + tableGeometry.railWidth;
+  if (gameState.zoomAnchor == gameState.cameraTarget && simState.shotComputedF) {
+    double xl = tableState.tableGeometry.tableHalfWidth + tableState.tableGeometry.railWidth;
+    double zl = tableState.tableGeometry.tableHalfLength + tableState.tableGeometry.railWidth;
     bool any = false;
     double minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    int n = shotTally.contactPointCount < CONTACT_POINT_CNT ? shotTally.contactPointCount : CONTACT_POINT_CNT;
+    int n = simState.shotTally.contactPointCount < CONTACT_POINT_CNT ? simState.shotTally.contactPointCount : CONTACT_POINT_CNT;
     for (int i = 0; i < n; ++i) {
-      double x = shotTally.contactPoints[i][0], z = shotTally.contactPoints[i][2];
+      double x = simState.shotTally.contactPoints[i][0], z = simState.shotTally.contactPoints[i][2];
       if (x < -xl || x > xl || z < -zl || z > zl) continue;
       if (!any) { minX = maxX = x; minZ = maxZ = z; any = true; }
       if (x < minX) minX = x;
@@ -356,117 +345,117 @@ int AutoZoomMove() {
       if (z < minZ) minZ = z;
       if (z > maxZ) maxZ = z;
     }
-    contactCentre[0] = any ? (minX + maxX) / 2 : 0.0;
-    contactCentre[1] = 0.0;
-    contactCentre[2] = any ? (minZ + maxZ) / 2 : 0.0;
-    zoomAnchor = contactCentre;
+    gameState.contactCentre[0] = any ? (minX + maxX) / 2 : 0.0;
+    gameState.contactCentre[1] = 0.0;
+    gameState.contactCentre[2] = any ? (minZ + maxZ) / 2 : 0.0;
+    gameState.zoomAnchor = gameState.contactCentre;
   }
-  double dt = Since(zoomTickTime) / 1000.0;
+  double dt = Since(gameState.zoomTickTime) / 1000.0;
   double step = 0.0;
   if (dt > 0) {
-    double v = (zoomRequired - zoomDistance) / dt;
-    double a = (v - zoomSpeed) / dt;
-    if (a > ZOOM_ACCEL_UP) v = zoomSpeed + ZOOM_ACCEL_UP * dt;
-    else if (a < ZOOM_ACCEL_DOWN) v = zoomSpeed + ZOOM_ACCEL_DOWN * dt;
-    zoomSpeed = v;
+    double v = (gameState.zoomRequired - gameState.zoomDistance) / dt;
+    double a = (v - gameState.zoomSpeed) / dt;
+    if (a > ZOOM_ACCEL_UP) v = gameState.zoomSpeed + ZOOM_ACCEL_UP * dt;
+    else if (a < ZOOM_ACCEL_DOWN) v = gameState.zoomSpeed + ZOOM_ACCEL_DOWN * dt;
+    gameState.zoomSpeed = v;
     step = v * dt;
   }
-  zoomTickTime = ClockNow();
-  if (step > 0) zoomDistance += step;
+  gameState.zoomTickTime = ClockNow();
+  if (step > 0) gameState.zoomDistance += step;
   else step = 0;
   double* aim = matchState.aimView.target;
-  double dx = ZoomGain(zoomAnchor[0] - aim[0]) * step;
-  double dz = ZoomGain(zoomAnchor[2] - aim[2]) * step;
+  double dx = ZoomGain(gameState.zoomAnchor[0] - aim[0]) * step;
+  double dz = ZoomGain(gameState.zoomAnchor[2] - aim[2]) * step;
   aim[0] += dx;
   aim[2] += dz;
-  Copy(aim, cameraTarget);
+  Copy(aim, gameState.cameraTarget);
   return (dx == 0.0 && dz == 0.0 && step <= 0) ? 1 : 0;
 }
 
 int DemoZoomStep() {
-  double d = ZoomGain(zoomRequired - zoomDistance);
-  if (d > 0) zoomDistance += d;
+  double d = ZoomGain(gameState.zoomRequired - gameState.zoomDistance);
+  if (d > 0) gameState.zoomDistance += d;
   else d = 0;
-  double h[3] = {cameraForward[0], 0.0, cameraForward[2]};
+  double h[3] = {frameState.cameraForward[0], 0.0, frameState.cameraForward[2]};
   NormalizeXZ(h);
   double* aim = matchState.aimView.target;
-  double mx = ZoomGain(-0.5 * h[0] * tableGeometry.tableHalfWidth - aim[0]) * d;
-  double mz = ZoomGain(-0.5 * h[2] * tableGeometry.tableHalfLength - aim[2]) * d;
+  double mx = ZoomGain(-0.5 * h[0] * tableState.tableGeometry.tableHalfWidth - aim[0]) * d;
+  double mz = ZoomGain(-0.5 * h[2] * tableState.tableGeometry.tableHalfLength - aim[2]) * d;
   aim[0] += mx;
   aim[2] += mz;
-  Copy(aim, cameraTarget);
+  Copy(aim, gameState.cameraTarget);
   return (mx == 0.0 && mz == 0.0 && d <= 0) ? 1 : 0;
 }
 
 void ApplyZoom() {
   double c[3];
   RelativeToEye(matchState.aimView.target, c);
-  if (demoModeF) {
-    viewCentreX += ((viewWidth / 2) - viewCentreX) >> 5;
-    viewCentreY += ((viewHeight / 2) - viewCentreY + viewHeight / 8) >> 5;
+  if (rulesState.demoModeF) {
+    frameState.viewCentreX += ((displayState.viewWidth / 2) - frameState.viewCentreX) >> 5;
+    frameState.viewCentreY += ((displayState.viewHeight / 2) - frameState.viewCentreY + displayState.viewHeight / 8) >> 5;
   } else {
-    viewCentreX += ((viewWidth >> 1) - viewCentreX) >> 4;
-    viewCentreY += ((viewHeight >> 1) - viewCentreY) >> 4;
+    frameState.viewCentreX += ((displayState.viewWidth >> 1) - frameState.viewCentreX) >> 4;
+    frameState.viewCentreY += ((displayState.viewHeight >> 1) - frameState.viewCentreY) >> 4;
   }
-  c[2] -= zoomDistance;
+  c[2] -= gameState.zoomDistance;
   double w[3];
   CameraToWorld(c, w);
-  for (int i = 0; i < 3; ++i) cameraEye[i] += w[i];
-  eyeMovedF = 1;
-  sceneDirtyF = 1;
+  for (int i = 0; i < 3; ++i) frameState.cameraEye[i] += w[i];
+  frameState.eyeMovedF = 1;
+  frameState.sceneDirtyF = 1;
 }
 
 void AutoZoomStep() {
-  if (!autoZoomActiveF) {
-    zoomTickTime = ClockNow();
-    zoomSpeed = 0;
+  if (!gameState.autoZoomActiveF) {
+    gameState.zoomTickTime = ClockNow();
+    gameState.zoomSpeed = 0;
     if (MeasureZoomNeed()) return;
-    autoZoomActiveF = 1;
-    zoomMoveTime = ClockNow();
+    gameState.autoZoomActiveF = 1;
+    gameState.zoomMoveTime = ClockNow();
     return;
   }
   if (!MeasureZoomNeed() && !AutoZoomMove()) {
     ApplyZoom();
-    zoomMoveTime = ClockNow();
+    gameState.zoomMoveTime = ClockNow();
     return;
   }
-  if (Since(zoomMoveTime) >= ZOOM_SETTLE_MS) {
-    autoZoomActiveF = 0;
+  if (Since(gameState.zoomMoveTime) >= ZOOM_SETTLE_MS) {
+    gameState.autoZoomActiveF = 0;
   } else if (!AutoZoomMove()) {
     ApplyZoom();
   }
 }
 
 void DemoCameraStep() {
-  if (!demoZoomActiveF) {
+  if (!gameState.demoZoomActiveF) {
     if (MeasureZoomNeed()) return;
     if (!DemoZoomStep()) {
       ApplyZoom();
-      demoZoomActiveF = 1;
-      demoZoomMoveTime = ClockNow();
+      gameState.demoZoomActiveF = 1;
+      gameState.demoZoomMoveTime = ClockNow();
     }
     return;
   }
   if (!MeasureZoomNeed() && !DemoZoomStep()) {
     ApplyZoom();
-    demoZoomMoveTime = ClockNow();
+    gameState.demoZoomMoveTime = ClockNow();
     return;
   }
-  if (Since(demoZoomMoveTime) >= ZOOM_SETTLE_MS) {
-    demoZoomActiveF = 0;
+  if (Since(gameState.demoZoomMoveTime) >= ZOOM_SETTLE_MS) {
+    gameState.demoZoomActiveF = 0;
   } else if (!DemoZoomStep()) {
     ApplyZoom();
   }
 }
 
 void ResetAutoZoom() {
-  autoZoomActiveF = 0;
-  zoomAnchor = cameraTarget;
-  zoomDistance = matchState.aimView.distance[CurrentPlayerIndex()];
-  zoomSpeed = 0;
+  gameState.autoZoomActiveF = 0;
+  gameState.zoomAnchor = gameState.cameraTarget;
+  gameState.zoomDistance = matchState.aimView.distance[CurrentPlayerIndex()];
+  gameState.zoomSpeed = 0;
 }
 
 void ResetDemoZoom() {
-  demoZoomActiveF = 0;
-  zoomDistance = matchState.aimView.distance[CurrentPlayerIndex()];
+  gameState.demoZoomActiveF = 0;
+  gameState.zoomDistance = matchState.aimView.distance[CurrentPlayerIndex()];
 }

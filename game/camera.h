@@ -10,24 +10,6 @@ constexpr double NEAR_PLANE_DEPTH = 2.0;
 constexpr double LEAST_TARGET_DEPTH = 16.0;
 constexpr double DEFAULT_LINE_UP_PITCH = 0.392699081;
 
-extern double cameraTarget[3];
-extern double cameraRotation[3];  // yaw, pitch, roll still to apply
-extern double viewDistance;
-// The near plane and the frustum slopes are kept with the clipping (scene/clip.h).
-extern uint8_t cameraLimitsF;
-extern double eyeRangeSq, defaultViewDepth;
-extern double startEye[3];
-extern double referenceRight[3], referenceUp[3], referenceForward[3];
-extern double tableCornerPoints[4][3];
-extern uint8_t cameraAxesChangedF;
-
-// Zoom trackers.
-extern double zoomDistance, zoomRequired, zoomSpeed;
-extern uint32_t zoomTickTime, zoomMoveTime, demoZoomMoveTime;
-extern uint8_t autoZoomActiveF, autoZoomArmedF, demoZoomActiveF;
-extern double* zoomAnchor;
-extern double contactCentre[3];
-
 void RebuildCameraAxes(int recheckCue);
 void ApplyCameraRotation();
 void OrbitCamera();

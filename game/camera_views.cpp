@@ -14,15 +14,13 @@
 #include "rules/match_state.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
-ViewPreset overheadView = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, -240, 0}, 0.5, 0.5};
-ViewPreset userView = overheadView;
-ShotView adversaryShotView = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}, 240.0, 0.5, 0.5};
-ShotView builtinAdversaryView = {{0, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 144.0, 0.5, 0.75};
-const ShotView* flightView = &adversaryShotView;
-double lineUpPitch[2] = {DEFAULT_LINE_UP_PITCH, DEFAULT_LINE_UP_PITCH};
-double lineUpJitterX = 0.2, lineUpJitterZ = 0.4;
-uint8_t quickFlightF = 0, useAimViewF = 0, keepViewDistanceF = 0;
+const ShotView* flightView = &gameState.adversaryShotView;
 
 namespace {
 
@@ -63,10 +61,10 @@ void Negate(const double* a, double* b) {
 
 int RoundCentre(double fraction, int size) { return static_cast<int>(fraction * size + 0.5); }
 
-bool DemoOrFlagAutoDistance() { return demoModeF != 0; }
+bool DemoOrFlagAutoDistance() { return rulesState.demoModeF != 0; }
 
 double LineUpPitchNow() {
-  return (autoDistance || demoModeF) ? DEFAULT_LINE_UP_PITCH : lineUpPitch[CurrentPlayerIndex()];
+  return (gameState.autoDistance || rulesState.demoModeF) ? DEFAULT_LINE_UP_PITCH : gameState.lineUpPitch[CurrentPlayerIndex()];
 }
 
 void FrameToLineUpView() {
@@ -79,34 +77,34 @@ void FrameToLineUpView() {
 
 // Store the distance under the per-player rule of the saved views.
 void StoreDistance(double* distance) {
-  if ((playMode == PLAY_COMPUTER || playMode == PLAY_REMOTE) && matchState.currentPlayer == 1) return;
-  if (playMode == PLAY_PRACTICE) {
-    distance[0] = distance[1] = viewDistance;
+  if ((rulesState.playMode == PLAY_COMPUTER || rulesState.playMode == PLAY_REMOTE) && matchState.currentPlayer == 1) return;
+  if (rulesState.playMode == PLAY_PRACTICE) {
+    distance[0] = distance[1] = gameState.viewDistance;
   } else {
-    distance[CurrentPlayerIndex()] = viewDistance;
+    distance[CurrentPlayerIndex()] = gameState.viewDistance;
   }
 }
 
 double Depth0() {
-  double d[3] = {cameraEye[0] - cameraTarget[0], cameraEye[1] - cameraTarget[1],
-                 cameraEye[2] - cameraTarget[2]};
-  return Dot3(d, cameraForward);
+  double d[3] = {frameState.cameraEye[0] - gameState.cameraTarget[0], frameState.cameraEye[1] - gameState.cameraTarget[1],
+                 frameState.cameraEye[2] - gameState.cameraTarget[2]};
+  return Dot3(d, frameState.cameraForward);
 }
 
 // Common tail of both flight starts; 1 when nothing is to move.
 int BeginFlight(CameraFlight& f, const double destination[3]) {
-  Copy(cameraTarget, f.startTarget);
-  for (int i = 0; i < 3; ++i) f.targetChange[i] = destination[i] - cameraTarget[i];
-  f.centreChange[0] = f.goalCentre[0] - viewCentreX;
-  f.centreChange[1] = f.goalCentre[1] - viewCentreY;
+  Copy(gameState.cameraTarget, f.startTarget);
+  for (int i = 0; i < 3; ++i) f.targetChange[i] = destination[i] - gameState.cameraTarget[i];
+  f.centreChange[0] = f.goalCentre[0] - frameState.viewCentreX;
+  f.centreChange[1] = f.goalCentre[1] - frameState.viewCentreY;
   bool still = std::fabs(f.targetChange[0]) < TARGET_TOLERANCE &&
                std::fabs(f.targetChange[1]) < TARGET_TOLERANCE &&
                std::fabs(f.targetChange[2]) < TARGET_TOLERANCE &&
-               ((viewCentreY - f.goalCentre[1]) >> CENTRE_TOLERANCE_SHIFT) == 0 &&
-               ((viewCentreX - f.goalCentre[0]) >> CENTRE_TOLERANCE_SHIFT) == 0;
+               ((frameState.viewCentreY - f.goalCentre[1]) >> CENTRE_TOLERANCE_SHIFT) == 0 &&
+               ((frameState.viewCentreX - f.goalCentre[0]) >> CENTRE_TOLERANCE_SHIFT) == 0;
   if (still) return 1;
-  f.startCentre[0] = viewCentreX;
-  f.startCentre[1] = viewCentreY;
+  f.startCentre[0] = frameState.viewCentreX;
+  f.startCentre[1] = frameState.viewCentreY;
   f.startTime = ClockNow();
   return 0;
 }
@@ -117,12 +115,12 @@ int StartTargetFlight() {
   f.depthChange = 0.0;
   int p = CurrentPlayerIndex();
   double cx, cy, D;
-  if (cameraMovingF) {
+  if (gameState.cameraMovingF) {
     cx = matchState.aimView.centreX;
     cy = matchState.aimView.centreY;
     D = matchState.aimView.distance[p];
-  } else if (useAimViewF) {
-    useAimViewF = 0;
+  } else if (gameState.useAimViewF) {
+    gameState.useAimViewF = 0;
     if (matchState.resumeState == PS_AIM_START || matchState.resumeState == PS_AIM) {
       cx = matchState.lineUpView.centreX;
       cy = matchState.lineUpView.centreY;
@@ -135,15 +133,15 @@ int StartTargetFlight() {
   } else {
     cx = matchState.lineUpView.centreX;
     cy = matchState.lineUpView.centreY;
-    D = ((autoDistance && resetViewDistanceF) || DemoOrFlagAutoDistance()) ? -defaultViewDepth
+    D = ((gameState.autoDistance && gameState.resetViewDistanceF) || DemoOrFlagAutoDistance()) ? -gameState.defaultViewDepth
                                                                           : matchState.lineUpView.distance[p];
   }
-  f.goalCentre[0] = RoundCentre(cx, viewWidth);
-  f.goalCentre[1] = RoundCentre(cy, viewHeight);
+  f.goalCentre[0] = RoundCentre(cx, displayState.viewWidth);
+  f.goalCentre[1] = RoundCentre(cy, displayState.viewHeight);
   f.depthChange = -D - f.d0;
-  if (keepViewDistanceF) f.depthChange = 0.0;
+  if (gameState.keepViewDistanceF) f.depthChange = 0.0;
   double dest[3];
-  Copy(transformPoint, dest);
+  Copy(frameState.transformPoint, dest);
   return BeginFlight(f, dest);
 }
 
@@ -153,13 +151,13 @@ int StartViewFlight() {
   Copy(v.target, matchState.aimView.target);
   f.d0 = Depth0();
   f.depthChange = -v.distance - f.d0;
-  f.goalCentre[0] = RoundCentre(v.centreX, viewWidth);
-  f.goalCentre[1] = RoundCentre(v.centreY, viewHeight);
+  f.goalCentre[0] = RoundCentre(v.centreX, displayState.viewWidth);
+  f.goalCentre[1] = RoundCentre(v.centreY, displayState.viewHeight);
   return BeginFlight(f, matchState.aimView.target);
 }
 
 void PlaceEye(double depth) {
-  for (int i = 0; i < 3; ++i) cameraEye[i] = cameraTarget[i] + depth * cameraForward[i];
+  for (int i = 0; i < 3; ++i) frameState.cameraEye[i] = gameState.cameraTarget[i] + depth * frameState.cameraForward[i];
 }
 
 int StepTargetFlight() {
@@ -167,7 +165,7 @@ int StepTargetFlight() {
   double t = FLIGHT_TIME_SCALE * static_cast<int32_t>(ClockNow() - f.startTime) / 1000.0;
   double e;
   bool done = false;
-  if (quickFlightF) {
+  if (gameState.quickFlightF) {
     if (t >= QUICK_FLIGHT_END) {
       e = 1.0;
       done = true;
@@ -181,21 +179,21 @@ int StepTargetFlight() {
   } else {
     e = 1.0 - (1.0 - t) * (1.0 - t);
   }
-  for (int i = 0; i < 3; ++i) cameraTarget[i] = f.startTarget[i] + e * f.targetChange[i];
+  for (int i = 0; i < 3; ++i) gameState.cameraTarget[i] = f.startTarget[i] + e * f.targetChange[i];
   PlaceEye(f.d0 + e * f.depthChange);
-  viewCentreX = static_cast<int>(std::trunc(e * f.centreChange[0])) + f.startCentre[0];
-  viewCentreY = static_cast<int>(std::trunc(e * f.centreChange[1])) + f.startCentre[1];
-  eyeMovedF = sceneDirtyF = redrawF = 1;
+  frameState.viewCentreX = static_cast<int>(std::trunc(e * f.centreChange[0])) + f.startCentre[0];
+  frameState.viewCentreY = static_cast<int>(std::trunc(e * f.centreChange[1])) + f.startCentre[1];
+  frameState.eyeMovedF = frameState.sceneDirtyF = gameState.redrawF = 1;
   return done ? 0 : 1;
 }
 
 void EndTargetFlight() {
   CameraFlight& f = targetFlight;
-  viewCentreX = f.goalCentre[0];
-  viewCentreY = f.goalCentre[1];
-  Copy(matchState.aimView.target, cameraTarget);
+  frameState.viewCentreX = f.goalCentre[0];
+  frameState.viewCentreY = f.goalCentre[1];
+  Copy(matchState.aimView.target, gameState.cameraTarget);
   PlaceEye(f.d0 + f.depthChange);
-  eyeMovedF = sceneDirtyF = 1;
+  frameState.eyeMovedF = frameState.sceneDirtyF = 1;
 }
 
 int DriveTargetFlight(int start, int (*starter)()) {
@@ -203,7 +201,7 @@ int DriveTargetFlight(int start, int (*starter)()) {
   if (start) f.state = starter() ? 1 : 0;
   if (f.state == 0) {
     if (StepTargetFlight()) {
-      sceneDirtyF = redrawF = 1;
+      frameState.sceneDirtyF = gameState.redrawF = 1;
     } else {
       f.state = 1;
       if (!start) return 0;
@@ -211,7 +209,7 @@ int DriveTargetFlight(int start, int (*starter)()) {
   }
   if (f.state == 1) {
     EndTargetFlight();
-    sceneDirtyF = redrawF = 1;
+    frameState.sceneDirtyF = gameState.redrawF = 1;
     f.state = 2;
   }
   return f.state == 2 ? 1 : 0;
@@ -219,9 +217,9 @@ int DriveTargetFlight(int start, int (*starter)()) {
 
 int FlyTo(int start, const double* dest, int& done) {
   if (start) {
-    transformPoint[0] = dest[0];
-    transformPoint[1] = 0.0;
-    transformPoint[2] = dest[2];
+    frameState.transformPoint[0] = dest[0];
+    frameState.transformPoint[1] = 0.0;
+    frameState.transformPoint[2] = dest[2];
     done = RunTargetFlight(1);
   } else if (!done) {
     done = RunTargetFlight(0);
@@ -230,21 +228,21 @@ int FlyTo(int start, const double* dest, int& done) {
 }
 
 double TargetDepth() {
-  double d[3] = {cameraTarget[0] - cameraEye[0], cameraTarget[1] - cameraEye[1],
-                 cameraTarget[2] - cameraEye[2]};
-  return Dot3(d, cameraForward);
+  double d[3] = {gameState.cameraTarget[0] - frameState.cameraEye[0], gameState.cameraTarget[1] - frameState.cameraEye[1],
+                 gameState.cameraTarget[2] - frameState.cameraEye[2]};
+  return Dot3(d, frameState.cameraForward);
 }
 
 void ReplaceEye(double z0) {
-  double d[3] = {cameraTarget[0] - cameraEye[0], cameraTarget[1] - cameraEye[1],
-                 cameraTarget[2] - cameraEye[2]};
-  Copy(d, transformPoint);
+  double d[3] = {gameState.cameraTarget[0] - frameState.cameraEye[0], gameState.cameraTarget[1] - frameState.cameraEye[1],
+                 gameState.cameraTarget[2] - frameState.cameraEye[2]};
+  Copy(d, frameState.transformPoint);
   double v[3];
   TransformToCamera(v);
   v[2] -= z0;
   double w[3];
   CameraToWorld(v, w);
-  for (int i = 0; i < 3; ++i) cameraEye[i] += w[i];
+  for (int i = 0; i < 3; ++i) frameState.cameraEye[i] += w[i];
 }
 
 double CorrectedAngle(double s, double c, bool yawRule) {
@@ -257,7 +255,7 @@ double CorrectedAngle(double s, double c, bool yawRule) {
 }
 
 bool AxesAtGoal() {
-  const double* ax[3] = {cameraRight, cameraUp, cameraForward};
+  const double* ax[3] = {frameState.cameraRight, frameState.cameraUp, frameState.cameraForward};
   for (int a = 0; a < 3; ++a)
     for (int i = 0; i < 3; ++i)
       if (std::fabs(ax[a][i] + turnFlight.goalNeg[a][i]) >= AXIS_TOLERANCE) return false;
@@ -266,9 +264,9 @@ bool AxesAtGoal() {
 
 int StartTurnFlight() {
   TurnFlight& t = turnFlight;
-  Copy(cameraRight, t.startAxes[0]);
-  Copy(cameraUp, t.startAxes[1]);
-  Copy(cameraForward, t.startAxes[2]);
+  Copy(frameState.cameraRight, t.startAxes[0]);
+  Copy(frameState.cameraUp, t.startAxes[1]);
+  Copy(frameState.cameraForward, t.startAxes[2]);
   double gR[3], gF[3];
   Negate(t.goalNeg[0], gR);
   Negate(t.goalNeg[2], gF);
@@ -298,39 +296,39 @@ int StepTurnFlight() {
   if (time >= 1.0) return 1;
   double z0 = TargetDepth();
   double s = 1.0 - (1.0 - time) * (1.0 - time);
-  Copy(t.startAxes[0], cameraRight);
-  Copy(t.startAxes[1], cameraUp);
-  Copy(t.startAxes[2], cameraForward);
+  Copy(t.startAxes[0], frameState.cameraRight);
+  Copy(t.startAxes[1], frameState.cameraUp);
+  Copy(t.startAxes[2], frameState.cameraForward);
   double sc[2];
   SinCos(-s * t.yaw, sc);
-  YawVector(cameraRight, sc[0], sc[1]);
-  YawVector(cameraUp, sc[0], sc[1]);
-  YawVector(cameraForward, sc[0], sc[1]);
+  YawVector(frameState.cameraRight, sc[0], sc[1]);
+  YawVector(frameState.cameraUp, sc[0], sc[1]);
+  YawVector(frameState.cameraForward, sc[0], sc[1]);
   SinCos(s * t.pitch, sc);
   double f[3], u[3];
   for (int i = 0; i < 3; ++i) {
-    f[i] = sc[1] * cameraForward[i] + sc[0] * cameraUp[i];
-    u[i] = sc[1] * cameraUp[i] - sc[0] * cameraForward[i];
+    f[i] = sc[1] * frameState.cameraForward[i] + sc[0] * frameState.cameraUp[i];
+    u[i] = sc[1] * frameState.cameraUp[i] - sc[0] * frameState.cameraForward[i];
   }
-  Copy(f, cameraForward);
-  Copy(u, cameraUp);
-  Normalize3(cameraRight);
-  Normalize3(cameraUp);
-  Normalize3(cameraForward);
+  Copy(f, frameState.cameraForward);
+  Copy(u, frameState.cameraUp);
+  Normalize3(frameState.cameraRight);
+  Normalize3(frameState.cameraUp);
+  Normalize3(frameState.cameraForward);
   UpdateCameraPoints();
   ReplaceEye(z0);
-  eyeMovedF = sceneDirtyF = 1;
+  frameState.eyeMovedF = frameState.sceneDirtyF = 1;
   return 0;
 }
 
 void EndTurnFlight() {
   double z0 = TargetDepth();
-  Negate(turnFlight.goalNeg[0], cameraRight);
-  Negate(turnFlight.goalNeg[1], cameraUp);
-  Negate(turnFlight.goalNeg[2], cameraForward);
+  Negate(turnFlight.goalNeg[0], frameState.cameraRight);
+  Negate(turnFlight.goalNeg[1], frameState.cameraUp);
+  Negate(turnFlight.goalNeg[2], frameState.cameraForward);
   ReplaceEye(z0);
-  eyeMovedF = sceneDirtyF = 1;
-  cameraAxesChangedF = 1;
+  frameState.eyeMovedF = frameState.sceneDirtyF = 1;
+  gameState.cameraAxesChangedF = 1;
   UpdateCameraPoints();
 }
 
@@ -345,9 +343,9 @@ void SetTurnGoal(const double negRight[3], const double negUp[3], const double n
 }
 
 void AimFrameFromCamera() {
-  Negate(cameraRight, matchState.cueSide);
-  Negate(cameraUp, matchState.cueUp);
-  Negate(cameraForward, matchState.cueBack);
+  Negate(frameState.cameraRight, matchState.cueSide);
+  Negate(frameState.cameraUp, matchState.cueUp);
+  Negate(frameState.cameraForward, matchState.cueBack);
   Copy(matchState.cueSide, matchState.lineUpView.negRight);
   Copy(matchState.cueUp, matchState.lineUpView.negUp);
   Copy(matchState.cueBack, matchState.lineUpView.negForward);
@@ -355,20 +353,20 @@ void AimFrameFromCamera() {
 
 void LineUpOnBall(int ball) {
   if (ball < 0 || ball >= BALL_SLOTS) return;
-  lineUpJitterX += JITTER_STEP;
-  if (lineUpJitterX >= 1.0) lineUpJitterX -= 1.0;
-  lineUpJitterZ += JITTER_STEP;
-  if (lineUpJitterZ >= 1.0) lineUpJitterZ -= 1.0;
-  const double* cue = balls[0].pos;
-  const double* b = balls[ball].pos;
-  double dx = cue[0] + lineUpJitterX - b[0];
-  double dz = cue[2] + lineUpJitterZ - b[2];
+  gameState.lineUpJitterX += JITTER_STEP;
+  if (gameState.lineUpJitterX >= 1.0) gameState.lineUpJitterX -= 1.0;
+  gameState.lineUpJitterZ += JITTER_STEP;
+  if (gameState.lineUpJitterZ >= 1.0) gameState.lineUpJitterZ -= 1.0;
+  const double* cue = simState.balls[0].pos;
+  const double* b = simState.balls[ball].pos;
+  double dx = cue[0] + gameState.lineUpJitterX - b[0];
+  double dz = cue[2] + gameState.lineUpJitterZ - b[2];
   double m = -SafeSqrt(dx * dx + dz * dz);
   if (m == 0.0) return;  // the jittered cue ball sits on the ball: keep the frame
   double* back = matchState.cueBack;
-  back[0] = (b[0] - cue[0] - lineUpJitterX) / m;
+  back[0] = (b[0] - cue[0] - gameState.lineUpJitterX) / m;
   back[1] = 0.0;
-  back[2] = (b[2] - cue[2] - lineUpJitterZ) / m;
+  back[2] = (b[2] - cue[2] - gameState.lineUpJitterZ) / m;
   double* side = matchState.cueSide;
   side[0] = back[2];
   side[1] = 0.0;
@@ -377,16 +375,16 @@ void LineUpOnBall(int ball) {
   up[0] = 0.0;
   up[1] = -1.0;
   up[2] = 0.0;
-  cameraRotation[0] = 0.0;
-  cameraRotation[1] = LineUpPitchNow();
-  cameraRotation[2] = 0.0;
+  gameState.cameraRotation[0] = 0.0;
+  gameState.cameraRotation[1] = LineUpPitchNow();
+  gameState.cameraRotation[2] = 0.0;
   ApplyCameraRotation();
   FrameToLineUpView();
 }
 
 void LineUpOnFirstBall() {
-  for (int i = 1; i < ballCount && i < BALL_SLOTS; ++i) {
-    if (balls[i].phase != PHASE_OFF_TABLE) {
+  for (int i = 1; i < simState.ballCount && i < BALL_SLOTS; ++i) {
+    if (simState.balls[i].phase != PHASE_OFF_TABLE) {
       LineUpOnBall(i);
       return;
     }
@@ -405,30 +403,30 @@ double CueBackPitch() {
 }
 
 void LevelAimFrame() {
-  Negate(cameraRight, matchState.cueSide);
-  Negate(cameraUp, matchState.cueUp);
-  Negate(cameraForward, matchState.cueBack);
+  Negate(frameState.cameraRight, matchState.cueSide);
+  Negate(frameState.cameraUp, matchState.cueUp);
+  Negate(frameState.cameraForward, matchState.cueBack);
   double q = CueBackPitch();
-  cameraRotation[0] = 0.0;
-  cameraRotation[1] = LineUpPitchNow() - q;
-  cameraRotation[2] = 0.0;
+  gameState.cameraRotation[0] = 0.0;
+  gameState.cameraRotation[1] = LineUpPitchNow() - q;
+  gameState.cameraRotation[2] = 0.0;
   ApplyCameraRotation();
   FrameToLineUpView();
 }
 
 void MeasureViewDistance() {
-  for (int i = 0; i < 3; ++i) transformPoint[i] = cameraTarget[i] - cameraEye[i];
-  viewDistance = Dot3(transformPoint, cameraForward);
+  for (int i = 0; i < 3; ++i) frameState.transformPoint[i] = gameState.cameraTarget[i] - frameState.cameraEye[i];
+  gameState.viewDistance = Dot3(frameState.transformPoint, frameState.cameraForward);
 }
 
 void ViewCentreFractions(double* x, double* y) {
-  *x = viewWidth > 0 ? static_cast<double>(viewCentreX) / viewWidth : 0.5;
-  *y = viewHeight > 0 ? static_cast<double>(viewCentreY) / viewHeight : 0.5;
+  *x = displayState.viewWidth > 0 ? static_cast<double>(frameState.viewCentreX) / displayState.viewWidth : 0.5;
+  *y = displayState.viewHeight > 0 ? static_cast<double>(frameState.viewCentreY) / displayState.viewHeight : 0.5;
 }
 
 void ReorbitCamera() {
   MeasureViewDistance();
-  cameraRotation[0] = cameraRotation[1] = cameraRotation[2] = 0.0;
+  gameState.cameraRotation[0] = gameState.cameraRotation[1] = gameState.cameraRotation[2] = 0.0;
   OrbitCamera();
 }
 
@@ -437,9 +435,9 @@ namespace {
 // The aim view and the line-up view keep the same camera fields (the aim view also a target).
 template <typename View>
 void SaveCameraInto(View& v) {
-  Negate(cameraRight, v.negRight);
-  Negate(cameraUp, v.negUp);
-  Negate(cameraForward, v.negForward);
+  Negate(frameState.cameraRight, v.negRight);
+  Negate(frameState.cameraUp, v.negUp);
+  Negate(frameState.cameraForward, v.negForward);
   ViewCentreFractions(&v.centreX, &v.centreY);
   MeasureViewDistance();
   StoreDistance(v.distance);
@@ -454,16 +452,16 @@ void SaveLineUpView() { SaveCameraInto(matchState.lineUpView); }
 int RunTargetFlight(int start) { return DriveTargetFlight(start, StartTargetFlight); }
 int RunViewFlight(int start) { return DriveTargetFlight(start, StartViewFlight); }
 
-int FlyToCueBall(int start) { return FlyTo(start, balls[0].pos, cueFlightDone); }
+int FlyToCueBall(int start) { return FlyTo(start, simState.balls[0].pos, cueFlightDone); }
 
 int FlyToSelectedBall(int start) {
-  int b = selectedBall >= 0 && selectedBall < BALL_SLOTS ? selectedBall : 0;
-  return FlyTo(start, balls[b].pos, selectedFlightDone);
+  int b = gameState.selectedBall >= 0 && gameState.selectedBall < BALL_SLOTS ? gameState.selectedBall : 0;
+  return FlyTo(start, simState.balls[b].pos, selectedFlightDone);
 }
 
 int FlyToAimTarget(int start) {
   if (start) {
-    Copy(matchState.aimView.target, transformPoint);
+    Copy(matchState.aimView.target, frameState.transformPoint);
     aimFlightDone = RunTargetFlight(1);
   } else if (!aimFlightDone) {
     aimFlightDone = RunTargetFlight(0);
@@ -472,25 +470,25 @@ int FlyToAimTarget(int start) {
 }
 
 void JumpToCueBall() {
-  Copy(balls[0].pos, matchState.aimView.target);
+  Copy(simState.balls[0].pos, matchState.aimView.target);
   matchState.aimView.target[1] = 0.0;
-  transformPoint[0] = balls[0].pos[0];
-  transformPoint[1] = 0.0;
-  transformPoint[2] = balls[0].pos[2];
+  frameState.transformPoint[0] = simState.balls[0].pos[0];
+  frameState.transformPoint[1] = 0.0;
+  frameState.transformPoint[2] = simState.balls[0].pos[2];
   if (!StartTargetFlight()) {
     targetFlight.state = 1;
   }
   EndTargetFlight();
   targetFlight.state = 2;
-  sceneDirtyF = redrawF = 1;
+  frameState.sceneDirtyF = gameState.redrawF = 1;
 }
 
 int RunTurnFlight(int start) {
   TurnFlight& t = turnFlight;
   if (start) t.state = StartTurnFlight() ? 1 : 0;
-  redrawF = 1;
+  gameState.redrawF = 1;
   if (t.state == 0) {
-    sceneDirtyF = 1;
+    frameState.sceneDirtyF = 1;
     if (StepTurnFlight()) t.state = 1;
     else return 0;
   }
@@ -520,22 +518,22 @@ int TurnToLineUpView(int start) {
 }
 
 void SetMomentaryUserView() {
-  ViewPreset& v = userView;
+  ViewPreset& v = gameState.userView;
   Copy(matchState.aimView.target, v.target);
-  Copy(cameraRight, v.right);
-  Copy(cameraUp, v.up);
-  Copy(cameraForward, v.forward);
-  Copy(cameraEye, v.eye);
+  Copy(frameState.cameraRight, v.right);
+  Copy(frameState.cameraUp, v.up);
+  Copy(frameState.cameraForward, v.forward);
+  Copy(frameState.cameraEye, v.eye);
   ViewCentreFractions(&v.centreX, &v.centreY);
 }
 
 void SetAdversaryView() {
-  ShotView& v = adversaryShotView;
+  ShotView& v = gameState.adversaryShotView;
   Copy(matchState.aimView.target, v.target);
-  Negate(cameraRight, v.negRight);
-  Negate(cameraUp, v.negUp);
-  Negate(cameraForward, v.negForward);
-  double d[3] = {cameraEye[0] - v.target[0], cameraEye[1] - v.target[1], cameraEye[2] - v.target[2]};
+  Negate(frameState.cameraRight, v.negRight);
+  Negate(frameState.cameraUp, v.negUp);
+  Negate(frameState.cameraForward, v.negForward);
+  double d[3] = {frameState.cameraEye[0] - v.target[0], frameState.cameraEye[1] - v.target[1], frameState.cameraEye[2] - v.target[2]};
   v.distance = Length3(d);
   ViewCentreFractions(&v.centreX, &v.centreY);
 }

@@ -14,11 +14,7 @@ constexpr double AXIS_TOLERANCE = 0.001;
 constexpr double HALF_TURN = 3.1416;
 constexpr double JITTER_STEP = 0.125;
 
-extern ShotView builtinAdversaryView;
 extern const ShotView* flightView;
-extern double lineUpPitch[2];
-extern double lineUpJitterX, lineUpJitterZ;
-extern uint8_t quickFlightF, useAimViewF, keepViewDistanceF;
 
 void AimFrameFromCamera();
 void LineUpOnBall(int ball);

@@ -10,6 +10,8 @@
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 void ReadCueFrame(CueFrame* out) {
@@ -45,15 +47,15 @@ void InstallCoreLinks() {
   s.setStrokeSpeed = [](double speed) { matchState.strokeSpeed = speed; };
   s.shotFlags = []() -> uint8_t { return matchState.shotFlags; };
   s.mouseModifier = []() -> uint8_t { return matchState.mouseModifier; };
-  s.backupCurrentPlayer = []() -> int { return matchStateBackup.currentPlayer; };
+  s.backupCurrentPlayer = []() -> int { return rulesState.matchStateBackup.currentPlayer; };
   s.putCueBallInKitchen = PutCueBallInKitchen;
   s.setCaromCueBallColour = SetCaromCueBallColour;
-  s.hitForce = []() { return hitForce; };
-  s.selectedBall = []() { return selectedBall; };
-  s.requestRedraw = []() { redrawF = 1; };
+  s.hitForce = []() { return gameState.hitForce; };
+  s.selectedBall = []() { return gameState.selectedBall; };
+  s.requestRedraw = []() { gameState.redrawF = 1; };
   s.ignoreInput = []() {
-    ignoreMouseF = 1;
-    ignoreKeyF = 1;
+    gameState.ignoreMouseF = 1;
+    gameState.ignoreKeyF = 1;
   };
-  s.skipRules = []() { skipRulesF = 1; };
+  s.skipRules = []() { gameState.skipRulesF = 1; };
 }

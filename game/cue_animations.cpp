@@ -15,6 +15,10 @@
 #include "opponent/opponent.h"
 #include "rules/match_state.h"
 #include "scene/frame.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -22,7 +26,6 @@ constexpr double ANIM_TIME_SCALE = 1.5;  // a whole animation lasts 1 / 1.5 s
 constexpr double SEGMENT_END = 0.5;      // a practice-stroke segment ends at scaled time 0.5
 constexpr double THRUST_TIME = 0.0625;   // seconds
 constexpr double THRUST_RATE = 0.125;
-constexpr double HALF_TURN = 3.1416;
 constexpr double FULL_TURN = 6.2832;
 constexpr double STRAIGHT_DOWN = 1.57079632675;
 constexpr double PULL_BACK_PER_SPEED = 0.0625;
@@ -84,17 +87,17 @@ void SetAimFrame(double x, double z) {
 }
 
 void AskAimUpdate(int bits) {
-  if (replayState == 0) Remote_Request_Aim_Update(bits);
+  if (gameState.replayState == 0) Remote_Request_Aim_Update(bits);
 }
 
 }  // namespace
 
 int SlideCueBallToSpot(int start) {
   if (start) {
-    anim.from[0] = balls[0].pos[0];
-    anim.from[1] = balls[0].pos[2];
-    anim.change[0] = plannedStroke.cueX - anim.from[0];
-    anim.change[1] = plannedStroke.cueZ - anim.from[1];
+    anim.from[0] = simState.balls[0].pos[0];
+    anim.from[1] = simState.balls[0].pos[2];
+    anim.change[0] = opponentState.plannedStroke.cueX - anim.from[0];
+    anim.change[1] = opponentState.plannedStroke.cueZ - anim.from[1];
     anim.startTime = ClockNow();
     anim.savedElevation = matchState.cueElevation;
     anim.slideState = ANIM_RUNNING;
@@ -105,34 +108,34 @@ int SlideCueBallToSpot(int start) {
       anim.slideState = ANIM_ENDING;
     } else {
       double e = EaseOut(t);
-      balls[0].pos[0] = anim.from[0] + e * anim.change[0];
-      balls[0].pos[2] = anim.from[1] + e * anim.change[1];
-      balls[0].changed = 1;
+      simState.balls[0].pos[0] = anim.from[0] + e * anim.change[0];
+      simState.balls[0].pos[2] = anim.from[1] + e * anim.change[1];
+      simState.balls[0].changed = 1;
       Remote_Request_Aim_Update(2);
     }
   }
   if (anim.slideState == ANIM_ENDING) {
-    balls[0].pos[0] = plannedStroke.cueX;
-    balls[0].pos[2] = plannedStroke.cueZ;
-    balls[0].changed = 1;
+    simState.balls[0].pos[0] = opponentState.plannedStroke.cueX;
+    simState.balls[0].pos[2] = opponentState.plannedStroke.cueZ;
+    simState.balls[0].changed = 1;
     Remote_Request_Aim_Update(2);
     anim.slideState = ANIM_ENDED;
   }
   SetCueElevation(anim.savedElevation);
-  sceneDirtyF = 1;
-  redrawF = 1;
+  frameState.sceneDirtyF = 1;
+  gameState.redrawF = 1;
   return anim.slideState == ANIM_ENDED;
 }
 
 int TurnCueToPlan(int start) {
   if (start) {
-    matchState.tipOffsetX = -plannedStroke.tipX;
-    matchState.tipOffsetY = plannedStroke.tipY;
+    matchState.tipOffsetX = -opponentState.plannedStroke.tipX;
+    matchState.tipOffsetY = opponentState.plannedStroke.tipY;
     anim.from[0] = matchState.cueElevation;
-    anim.change[0] = plannedStroke.elevation - anim.from[0];
+    anim.change[0] = opponentState.plannedStroke.elevation - anim.from[0];
     const double* a = matchState.aimDirection;
     anim.startAngle = AimAngle(a[0], a[2]);
-    double d = AimAngle(-plannedStroke.aimX, -plannedStroke.aimZ) - anim.startAngle;
+    double d = AimAngle(-opponentState.plannedStroke.aimX, -opponentState.plannedStroke.aimZ) - anim.startAngle;
     double q = std::fabs(d) / FULL_TURN;
     double r = (q - std::trunc(q)) * FULL_TURN;
     if (d < 0.0) r = FULL_TURN - r;
@@ -153,9 +156,9 @@ int TurnCueToPlan(int start) {
     }
   }
   if (anim.turnState == ANIM_ENDING) {
-    if (plannedStroke.aimX != 0.0 || plannedStroke.aimZ != 0.0) {
-      matchState.cueElevation = plannedStroke.elevation;
-      SetAimFrame(-plannedStroke.aimX, -plannedStroke.aimZ);
+    if (opponentState.plannedStroke.aimX != 0.0 || opponentState.plannedStroke.aimZ != 0.0) {
+      matchState.cueElevation = opponentState.plannedStroke.elevation;
+      SetAimFrame(-opponentState.plannedStroke.aimX, -opponentState.plannedStroke.aimZ);
     } else {
       matchState.cueElevation = STRAIGHT_DOWN;
       SetAimFrame(1.0, 0.0);
@@ -165,8 +168,8 @@ int TurnCueToPlan(int start) {
   }
   matchState.wantedElevation = matchState.cueElevation;
   SetCueElevation(matchState.cueElevation);
-  sceneDirtyF = 1;
-  redrawF = 1;
+  frameState.sceneDirtyF = 1;
+  gameState.redrawF = 1;
   return anim.turnState == ANIM_ENDED;
 }
 
@@ -175,7 +178,7 @@ int EaseCueDistance(int start, double from, double to) {
     anim.startTime = ClockNow();
     anim.segmentState = ANIM_RUNNING;
   }
-  redrawF = 1;
+  gameState.redrawF = 1;
   AskAimUpdate(1);
   double t = ScaledTime();
   if (anim.segmentState == ANIM_RUNNING && t < SEGMENT_END) {
@@ -193,7 +196,7 @@ int ThrustCueDistance(int start, double from, double to) {
     anim.startTime = ClockTicks();
     anim.segmentState = ANIM_RUNNING;
   }
-  redrawF = 1;
+  gameState.redrawF = 1;
   AskAimUpdate(1);
   double elapsed = static_cast<double>(static_cast<int32_t>(ClockTicks() - anim.startTime)) / 1000.0;
   if (anim.segmentState == ANIM_RUNNING && elapsed < THRUST_TIME) {

@@ -9,8 +9,10 @@
 #include "opponent/opponent.h"
 #include "rules/rules.h"
 #include "scene/scene_model.h"
-
-PlacedCue placedCue;
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ bool ListedPolygon(const CuePolygonEntry& entry, bool useInstanceCount, Poly* ou
   if (kind == KIND_SKIPPED) return false;
   const BspLeaf* source = leaf;
   if (kind > 2) {
-    if (!bspLeaves || leaf->neighbour <= 0 || leaf->neighbour > bspLeafCount) return false;
-    source = &bspLeaves[leaf->neighbour];
+    if (!sceneModel.bspLeaves || leaf->neighbour <= 0 || leaf->neighbour > sceneModel.bspLeafCount) return false;
+    source = &sceneModel.bspLeaves[leaf->neighbour];
     if (!source->polygons || entry.polygon >= source->polygonCount) return false;
   }
   const ScenePolygon& own = leaf->polygons[entry.polygon];
@@ -130,7 +132,7 @@ bool SegmentTouchesBall(const double* s, const double* e, const double* centre) 
 }
 
 bool CueBoxOverlaps(const Poly& poly) {
-  const PlacedCue& c = placedCue;
+  const PlacedCue& c = gameState.placedCue;
   const double* rows[3] = {c.side, c.cross, c.axis};
   for (int r = 0; r < 3; ++r) {
     double lo = Dot(rows[r], poly.v[0]), hi = lo;
@@ -146,8 +148,8 @@ bool CueBoxOverlaps(const Poly& poly) {
 
 void ClipToCueLength(const Poly& in, Poly* out) {
   static Poly mid;
-  const double* a = placedCue.axis;
-  const double start = Dot(a, placedCue.tip);
+  const double* a = gameState.placedCue.axis;
+  const double start = Dot(a, gameState.placedCue.tip);
   ClipByPlane(in, a, start, &mid);
   const double back[3] = {-a[0], -a[1], -a[2]};
   ClipByPlane(mid, back, -(start + CUE_LENGTH), out);
@@ -205,9 +207,9 @@ struct ApexFrame {
 };
 
 void SetApexFrame(const double n[3], double g, ApexFrame* f) {
-  const double* a = placedCue.axis;
+  const double* a = gameState.placedCue.axis;
   for (int k = 0; k < 3; ++k) {
-    f->origin[k] = placedCue.tip[k] + CUE_APEX_OFFSET * a[k];
+    f->origin[k] = gameState.placedCue.tip[k] + CUE_APEX_OFFSET * a[k];
     f->x[k] = a[k] - g * n[k];
     f->z[k] = n[k];
   }
@@ -265,7 +267,7 @@ void SetupCueLift(double aimX, double aimZ, double tipX, double tipY, double ext
   L.k = depth > 0.0 ? std::sqrt(depth) : 0.0;
   L.tipY = tipY;
   L.extra = extraLength;
-  const double* b = balls[0].pos;
+  const double* b = simState.balls[0].pos;
   L.c[0] = b[0] + L.k * L.a[0] + tipX * L.s[0];
   L.c[1] = b[1] + tipY;
   L.c[2] = b[2] + L.k * L.a[2] + tipX * L.s[2];
@@ -302,13 +304,13 @@ double LiftOverAllBalls(int predicted) {
   for (int i = 1; i < BALL_SLOTS; ++i) {
     double b[3];
     if (predicted) {
-      if (aiBallPositions[i][0] == OFF_TABLE_MARK) continue;
-      b[0] = aiBallPositions[i][0];
+      if (opponentState.aiBallPositions[i][0] == OFF_TABLE_MARK) continue;
+      b[0] = opponentState.aiBallPositions[i][0];
       b[1] = 0.0;
-      b[2] = aiBallPositions[i][1];
+      b[2] = opponentState.aiBallPositions[i][1];
     } else {
-      if (balls[i].phase == PHASE_OFF_TABLE) continue;
-      for (int k = 0; k < 3; ++k) b[k] = balls[i].pos[k];
+      if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+      for (int k = 0; k < 3; ++k) b[k] = simState.balls[i].pos[k];
     }
     const double l = LiftOverBall(b);
     if (l > need) need = l;
@@ -361,7 +363,7 @@ double LiftOverPolygon(const Poly& poly) {
 }  // namespace
 
 void PlaceCueStick() {
-  PlacedCue& c = placedCue;
+  PlacedCue& c = gameState.placedCue;
   const double e = matchState.cueElevation;
   double h[3] = {matchState.aimDirection[0], 0.0, matchState.aimDirection[2]};
   NormalizeXZ(h);
@@ -374,7 +376,7 @@ void PlaceCueStick() {
   for (int k = 0; k < 3; ++k) c.cross[k] = up[k] - c.axis[1] * c.axis[k];
   Cross(c.cross, c.axis, c.side);
   for (int k = 0; k < 3; ++k)
-    c.tip[k] = balls[0].pos[k] + c.axis[k] * matchState.cueDistance + c.cross[k] * matchState.tipOffsetY +
+    c.tip[k] = simState.balls[0].pos[k] + c.axis[k] * matchState.cueDistance + c.cross[k] * matchState.tipOffsetY +
                c.side[k] * matchState.tipOffsetX;
   const double st = Dot(c.side, c.tip), wt = Dot(c.cross, c.tip), at = Dot(c.axis, c.tip);
   c.box[0][0] = st - HALF_WIDTH;
@@ -388,7 +390,7 @@ void PlaceCueStick() {
 }
 
 int CueHitsBall(const double centre[3]) {
-  const PlacedCue& c = placedCue;
+  const PlacedCue& c = gameState.placedCue;
   const double* rows[3] = {c.side, c.cross, c.axis};
   for (int r = 0; r < 3; ++r) {
     const double s = Dot(rows[r], centre);
@@ -418,8 +420,8 @@ int CueHitsBall(const double centre[3]) {
 
 int CueHitsAnyBall() {
   for (int i = 1; i < BALL_SLOTS; ++i) {
-    if (balls[i].phase == PHASE_OFF_TABLE) continue;
-    if (CueHitsBall(balls[i].pos)) return 1;
+    if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+    if (CueHitsBall(simState.balls[i].pos)) return 1;
   }
   return 0;
 }
@@ -431,7 +433,7 @@ int CueHitsPolygon(const double (*vertices)[3], int count, const double n[3]) {
     for (int k = 0; k < 3; ++k) poly.v[i][k] = vertices[i][k];
   poly.count = count;
   if (!CueBoxOverlaps(poly)) return 0;
-  const PlacedCue& c = placedCue;
+  const PlacedCue& c = gameState.placedCue;
   const double g = Dot(c.axis, n);
   const double h2 = 1.0 - g * g;
   const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
@@ -492,9 +494,9 @@ int CueStickCollides() {
   static Poly poly;
   PlaceCueStick();
   if (CueHitsAnyBall()) return 1;
-  for (int i = 0; i < cuePolygonCount && i < CUE_POLYGON_LIST_MAX; ++i) {
+  for (int i = 0; i < sceneModel.cuePolygonCount && i < CUE_POLYGON_LIST_MAX; ++i) {
     double n[3];
-    if (!ListedPolygon(cuePolygonList[i], false, &poly, n)) continue;
+    if (!ListedPolygon(sceneModel.cuePolygonList[i], false, &poly, n)) continue;
     if (CueHitsPolygon(poly.v, poly.count, n)) return 1;
   }
   return 0;
@@ -507,9 +509,9 @@ void LiftCueToClear(PlannedStroke* stroke, double extraLength, int predicted) {
   const double aimZ = predicted ? -stroke->aimZ : stroke->aimZ;
   SetupCueLift(aimX, aimZ, stroke->tipX, stroke->tipY, extraLength);
   double need = LiftOverAllBalls(predicted);
-  for (int i = 0; i < cuePolygonCount && i < CUE_POLYGON_LIST_MAX; ++i) {
+  for (int i = 0; i < sceneModel.cuePolygonCount && i < CUE_POLYGON_LIST_MAX; ++i) {
     double n[3];
-    if (!ListedPolygon(cuePolygonList[i], true, &poly, n)) continue;
+    if (!ListedPolygon(sceneModel.cuePolygonList[i], true, &poly, n)) continue;
     const double l = LiftOverPolygon(poly);
     if (l > need) need = l;
   }

@@ -1,9 +1,9 @@
 #pragma once
+#include "scene/object_list.h"  // CUE_LENGTH
 // The cue as a straight truncated cone: whether it touches a ball or a table polygon at the
 // present aim (CueStickCollides) and the least elevation that clears everything behind the
 // cue ball for a stroke (LiftCueToClear). Both services are declared in game_services.h.
 
-constexpr double CUE_LENGTH = 50.6640625;
 constexpr double CUE_TIP_RADIUS = 0.1875;
 constexpr double CUE_BUTT_RADIUS = 0.5;
 constexpr double CUE_APEX_OFFSET = -30.3984375;  // apex ahead of the tip, toward the ball
@@ -23,7 +23,6 @@ struct PlacedCue {
   double tip[3];
   double box[3][2];  // side, w and axis ranges of the cue in the cue frame
 };
-extern PlacedCue placedCue;
 
 void PlaceCueStick();
 int CueHitsAnyBall();

@@ -34,14 +34,13 @@
 #include "scene/scene_services.h"
 #include "platform/thread/priority.h"
 #include "platform/log/debug_log.h"
-
-uint8_t* fileBuffer = nullptr;
-uint8_t* sceneArena = nullptr;
-int displayModeMenuPos = -1;
-DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE] = {};
-int gameplayStartedF = 0;
-int gameRunning = 0;
-
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -61,12 +60,12 @@ void PostAck(int dialogId) { PostWindowMessage(WM_USER_ACK_DIALOG, uintptr_t(dia
 void CheckWindowRect() {
   int sw = 0, sh = 0;
   DDDesktopGetSize(&sw, &sh);
-  if (windowRect.top >= sh || windowRect.left >= sw || windowRect.bottom - windowRect.top > sh ||
-      windowRect.right - windowRect.left > sw)
-    windowRect = defaultWindowRect;
+  if (displayState.windowRect.top >= sh || displayState.windowRect.left >= sw || displayState.windowRect.bottom - displayState.windowRect.top > sh ||
+      displayState.windowRect.right - displayState.windowRect.left > sw)
+    displayState.windowRect = defaultWindowRect;
 }
 
-int BallDrawModeForDisplay() { return GetBitsPerPixel() != 8 && lightedBalls ? 1 : 0; }
+int BallDrawModeForDisplay() { return GetBitsPerPixel() != 8 && frameState.lightedBalls ? 1 : 0; }
 
 // The pixel format a mode switch started from: the scene's materials and textures, the cue's
 // colours and the cloth were converted for it.
@@ -74,7 +73,7 @@ struct DrawnForm {
   int bits;
   uint32_t greenMask;
 };
-DrawnForm CurrentDrawnForm() { return {bitsPerPixel, displayPixelFormat.greenMask}; }
+DrawnForm CurrentDrawnForm() { return {displayState.bitsPerPixel, displayState.displayPixelFormat.greenMask}; }
 
 // After a switch into another pixel format (8 bits and back, 555 and 565), what was converted
 // for the old one is built again, as a change of renderer does.
@@ -82,8 +81,8 @@ void RebuildForNewForm(const DrawnForm& before) {
   const DrawnForm now = CurrentDrawnForm();
   if (now.bits == before.bits && (now.bits == 8 || now.greenMask == before.greenMask)) return;
   InitCueModel();
-  gameLinks.loadTableScene(tableKind, 1);
-  SetCueMaterials(bitsPerPixel);
+  gameLinks.loadTableScene(tableState.tableKind, 1);
+  SetCueMaterials(displayState.bitsPerPixel);
   SetBallDrawMode(BallDrawModeForDisplay());
   ApplyClothColor();
 }
@@ -93,33 +92,33 @@ void RebuildForNewForm(const DrawnForm& before) {
 int SoftwareFallback() {
   GfxTerm();
   DrvClose();
-  softwareOnly = 1;
+  displayState.softwareOnly = 1;
   gameLinks.turnOffHardware3DPreference();
   int code = GfxInit();
   if (code) return code;
-  if (!SelectRenderer(0, 0, fullScreenBitDepth)) return DEVICE_INIT_DISPLAY;
+  if (!SelectRenderer(0, 0, displayState.fullScreenBitDepth)) return DEVICE_INIT_DISPLAY;
   return 0;
 }
 
 // The requested full-screen mode did not fit: 640 x 480 x 16 instead.
 int SafeModeFallback() {
-  fullScreenWidth = kSafeWidth;
-  fullScreenHeight = kSafeHeight;
-  fullScreenBitDepth = kSafeBits;
-  fullScreenRefresh = 0;
-  int code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+  displayState.fullScreenWidth = kSafeWidth;
+  displayState.fullScreenHeight = kSafeHeight;
+  displayState.fullScreenBitDepth = kSafeBits;
+  displayState.fullScreenRefresh = 0;
+  int code = DDSetMode(displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenBitDepth, displayState.fullScreenRefresh);
   if (code == 0) PostAck(kDialogVideoMemoryMode);
   return code;
 }
 
 int SetModeWithFallbacks() {
-  int code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
-  if (code == 1 && fullScreen) {
+  int code = DDSetMode(displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenBitDepth, displayState.fullScreenRefresh);
+  if (code == 1 && displayState.fullScreen) {
     code = SafeModeFallback();
-  } else if (code == 1 && !softwareOnly) {
+  } else if (code == 1 && !displayState.softwareOnly) {
     code = SoftwareFallback();
     if (code == 0) {
-      code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+      code = DDSetMode(displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenBitDepth, displayState.fullScreenRefresh);
       if (code == 0) PostAck(kDialogVideoMemoryWindow);
     }
   }
@@ -130,7 +129,7 @@ int SetModeWithFallbacks() {
 // Only "New Font" asks again: any other answer cancels, so a dialog closed any other way
 // cannot keep the game thread asking for ever.
 int FitStatusFont(int width) {
-  while (width < statusPanelMinWidth) {
+  while (width < statusPanel.statusPanelMinWidth) {
     if (AskAckDialog(kDialogFontTooLarge) != kButtonNewFont) return 0;
     gameLinks.runStatusFontDialog(0, width);
     StatusMeasureLayout();
@@ -142,17 +141,17 @@ int FitStatusFont(int width) {
 
 int GameDeviceInit() {
   CheckWindowRect();
-  hardware3DF = 1;
-  int keptFullScreen = fullScreen;
+  displayState.hardware3DF = 1;
+  int keptFullScreen = displayState.fullScreen;
   int code = GfxInit();
   if (code) return code;
-  if (!SelectRenderer(0, 0, fullScreenBitDepth)) {
+  if (!SelectRenderer(0, 0, displayState.fullScreenBitDepth)) {
     GfxTerm();
-    fullScreen = keptFullScreen;
-    hardware3DF = 0;
+    displayState.fullScreen = keptFullScreen;
+    displayState.hardware3DF = 0;
     code = GfxInit();
     if (code) return code;
-    if (!SelectRenderer(0, 0, fullScreenBitDepth)) {
+    if (!SelectRenderer(0, 0, displayState.fullScreenBitDepth)) {
       GfxTerm();
       return DEVICE_INIT_DISPLAY;
     }
@@ -169,8 +168,8 @@ int GameDeviceInit() {
   InitTournament();
   GfxRecalcLayout();
   GfxSetDrawRect(1, SURF_BACK);
-  if (screenWidth < statusPanelMinWidth) {
-    ForceFont(screenWidth);
+  if (displayState.screenWidth < statusPanel.statusPanelMinWidth) {
+    ForceFont(displayState.screenWidth);
     StatusMeasureLayout();
     GfxRecalcLayout();
   }
@@ -181,27 +180,27 @@ int GameDeviceInit() {
 }
 
 int AllocWorkBuffers() {
-  fileBuffer = static_cast<uint8_t*>(std::calloc(FILE_BUFFER_BYTES, 1));
-  displayListBuffer = static_cast<uint8_t*>(std::calloc(DISPLAY_LIST_BUFFER_BYTES, 1));
-  sceneArena = static_cast<uint8_t*>(std::calloc(SCENE_ARENA_BYTES, 1));
-  coStack = static_cast<uint8_t*>(std::calloc(CO_STACK_BYTES, 1));
-  candidateShots = static_cast<CandidateShot*>(std::calloc(CANDIDATE_SHOTS_BYTES, 1));
-  return fileBuffer && displayListBuffer && sceneArena && coStack && candidateShots ? 1 : 0;
+  gameState.fileBuffer = static_cast<uint8_t*>(std::calloc(FILE_BUFFER_BYTES, 1));
+  frameState.displayListBuffer = static_cast<uint8_t*>(std::calloc(DISPLAY_LIST_BUFFER_BYTES, 1));
+  gameState.sceneArena = static_cast<uint8_t*>(std::calloc(SCENE_ARENA_BYTES, 1));
+  opponentState.coStack = static_cast<uint8_t*>(std::calloc(CO_STACK_BYTES, 1));
+  opponentState.candidateShots = static_cast<CandidateShot*>(std::calloc(CANDIDATE_SHOTS_BYTES, 1));
+  return gameState.fileBuffer && frameState.displayListBuffer && gameState.sceneArena && opponentState.coStack && opponentState.candidateShots ? 1 : 0;
 }
 
 void FreeWorkBuffers() {
-  uint8_t** buffers[] = {&fileBuffer, &displayListBuffer, &sceneArena, &coStack};
+  uint8_t** buffers[] = {&gameState.fileBuffer, &frameState.displayListBuffer, &gameState.sceneArena, &opponentState.coStack};
   for (uint8_t** b : buffers) {
     std::free(*b);
     *b = nullptr;
   }
-  std::free(candidateShots);
-  candidateShots = nullptr;
+  std::free(opponentState.candidateShots);
+  opponentState.candidateShots = nullptr;
   FreeTableGeometry();
 }
 
 int GameInit() {
-  gameplayStartedF = 0;
+  gameState.gameplayStartedF = 0;
   if (!AllocWorkBuffers()) {
     ShowFatalError(kStringNoMemory);
     return 0;
@@ -211,11 +210,11 @@ int GameInit() {
   RollOpponentStates();
   gameLinks.loadTableScene(1, 1);
   SetTableSettingsPreset(0);
-  SetCueMaterials(bitsPerPixel);
+  SetCueMaterials(displayState.bitsPerPixel);
   LoadPlayerDatabase();
   gameLinks.applyPreferenceValues();
   InitSoundQueue();
-  DDSetPaletteEntries(0, 256, paletteRGB);
+  DDSetPaletteEntries(0, 256, displayState.paletteRGB);
   GfxSetDrawRect(0, SURF_FRONT);
   ResetAimPoint();
   UpdateCameraPoints();
@@ -231,11 +230,11 @@ int GameInit() {
 
 int GameTerm() {
   LogMaxSearchStack();
-  if (!gameInitialisedF) return 0;
+  if (!gameState.gameInitialisedF) return 0;
   SavePlayerDatabase();
   FreePlayerDatabase();
   ResetSeats();
-  gameInitialisedF = 0;
+  gameState.gameInitialisedF = 0;
   StopMovies();
   gameLinks.chatTerm();
   DSTerm();
@@ -252,13 +251,13 @@ int GameTerm() {
 }
 
 void ShowIntroduction() {
-  int keptWidth = viewWidth, keptHeight = viewHeight;
-  if (!fullScreen) GfxRecalcLayout();
+  int keptWidth = displayState.viewWidth, keptHeight = displayState.viewHeight;
+  if (!displayState.fullScreen) GfxRecalcLayout();
   for (const char* file : kSplashFiles) {
     DDClearScreen(SURF_FRONT, 0, 0);
     BmpImage image;
     if (LoadImageFromDataFolder(file, image)) {
-      if (bitsPerPixel <= 8) ShiftImagePalette(image);
+      if (displayState.bitsPerPixel <= 8) ShiftImagePalette(image);
       DrawImageCentered(image);
     }
     FreeImage(image);
@@ -268,51 +267,51 @@ void ShowIntroduction() {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  if (!fullScreen) {
+  if (!displayState.fullScreen) {
     DDFlipToGDIWithMenu();
-    viewWidth = keptWidth;
-    viewHeight = keptHeight;
+    displayState.viewWidth = keptWidth;
+    displayState.viewHeight = keptHeight;
     GfxRecalcLayout();
   }
   DDClearScreen(SURF_FRONT, 0, 0);
-  DDSetPaletteEntries(0, 256, paletteRGB);
+  DDSetPaletteEntries(0, 256, displayState.paletteRGB);
 }
 
 void RequestLogon() {
   InputAcquire(0);
   GfxRedrawAll();
-  menuModeF = 1;
+  hostState.menuModeF = 1;
   SetGDIMode(1, 0);
   PostWindowMessage(WM_USER_LOGON, 0, 0, std::string());
 }
 
 void StartGameplay() {
-  menuModeF = 0;
+  hostState.menuModeF = 0;
   SetGDIMode(0, 0);
   InputAcquire(1);
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
-    const PlayerRecord* record = seats[0].playerId != -1 ? seats[0].record : nullptr;
-    CopyPlayerName(primaryPlayerName, record ? record->name.c_str() : "");
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+    const PlayerRecord* record = playersState.seats[0].playerId != -1 ? playersState.seats[0].record : nullptr;
+    CopyPlayerName(playersState.primaryPlayerName, record ? record->name.c_str() : "");
   }
   StatusSetPlayerNames();
   StatusInvalidate();
-  if (gameRunning == 1) PostWindowMessage(WM_USER_OFFER_AUTOSAVE, 0, 0, std::string());
-  gameRunning = 1;
+  if (gameState.gameRunning == 1) PostWindowMessage(WM_USER_OFFER_AUTOSAVE, 0, 0, std::string());
+  gameState.gameRunning = 1;
   gameLinks.savePreferences();
-  gameplayStartedF = 1;
+  gameState.gameplayStartedF = 1;
 }
 
 int FullScreenMode(int position, int quiet) {
-  DisplayMode mode{fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh};
-  if (position >= 0 && position < DISPLAY_MODE_MENU_SIZE) mode = displayModeMenuModes[position];
+  DisplayMode mode{displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenBitDepth, displayState.fullScreenRefresh};
+  if (position >= 0 && position < DISPLAY_MODE_MENU_SIZE) mode = gameState.displayModeMenuModes[position];
   if (quiet)
     ForceFont(mode.width);
   else if (!FitStatusFont(mode.width))
     return 0;
   const DrawnForm before = CurrentDrawnForm();
   if (!GfxFullScreenMode(mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate)) {
-    DisplayMode first = displayModeMenuModes[DISPLAY_MODE_MENU_FIRST];
+    DisplayMode first = gameState.displayModeMenuModes[DISPLAY_MODE_MENU_FIRST];
     if (first.width <= 0) first = DisplayMode{kSafeWidth, kSafeHeight, kSafeBits, 0};
     ForceFont(first.width);
     if (!GfxFullScreenMode(first.width, first.height, first.bitsPerPixel, first.refreshRate)) return 0;
@@ -320,65 +319,65 @@ int FullScreenMode(int position, int quiet) {
     position = DISPLAY_MODE_MENU_FIRST;
   }
   RebuildForNewForm(before);
-  displayModeMenuPos = position;
+  gameState.displayModeMenuPos = position;
   PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());
   return 1;
 }
 
 int DesktopWindowMode() {
-  if (!fullScreen) return 0;
+  if (!displayState.fullScreen) return 0;
   bool enteredGdi = false;
-  if (screenWidth < statusPanelMinWidth) {
+  if (displayState.screenWidth < statusPanel.statusPanelMinWidth) {
     DDFlipToGDI();
-    if (!gdiModeF && !haltedF) {
-      gdiModeF = 1;
+    if (!hostState.gdiModeF && !hostState.haltedF) {
+      hostState.gdiModeF = 1;
       InputAcquire(0);
       enteredGdi = true;
     }
-    int fitted = FitStatusFont(screenWidth);
-    if (enteredGdi && !haltedF) {
+    int fitted = FitStatusFont(displayState.screenWidth);
+    if (enteredGdi && !hostState.haltedF) {
       InputAcquire(1);
-      gdiModeF = 0;
+      hostState.gdiModeF = 0;
     }
     if (!fitted) return 0;
   }
   const DrawnForm before = CurrentDrawnForm();
   if (!GfxWindowMode()) {
-    if (softwareOnly) return 0;
-    hardware3DF = 0;
+    if (displayState.softwareOnly) return 0;
+    displayState.hardware3DF = 0;
     int code = SoftwareFallback();
     if (code) return code;
-    fullScreen = 1;
+    displayState.fullScreen = 1;
     if (!GfxWindowMode()) return 0;
     InitCueModel();
-    gameLinks.loadTableScene(tableKind, 1);
-    SetCueMaterials(bitsPerPixel);
+    gameLinks.loadTableScene(tableState.tableKind, 1);
+    SetCueMaterials(displayState.bitsPerPixel);
     SetBallDrawMode(BallDrawModeForDisplay());
     ApplyClothColor();
     PostAck(kDialogVideoMemoryWindow);
   } else {
     RebuildForNewForm(before);
   }
-  displayModeMenuPos = 0;
+  gameState.displayModeMenuPos = 0;
   PostWindowMessage(WM_USER_REBUILD_MODE_MENU, 0, 0, std::string());
-  LogFont current = statusLogFont;
+  LogFont current = displayState.statusLogFont;
   ApplyStatusFont(1, current);
   return 1;
 }
 
 void GamePaint(void*) {
-  if (IsMainWindowMinimized() || !gameInitialisedF || !GfxDesktopIsHighColor() || !GfxScreenSizeUnchanged() ||
+  if (IsMainWindowMinimized() || !gameState.gameInitialisedF || !GfxDesktopIsHighColor() || !GfxScreenSizeUnchanged() ||
       !GfxRestoreSurfaces())
     return;
-  if (movieShowingF) {
-    if (fullScreen)
-      DDFillRect(GfxRect{0, 0, int16_t(screenHeight), int16_t(screenWidth)}, SURF_FRONT, 0, 0);
+  if (gameState.movieShowingF) {
+    if (displayState.fullScreen)
+      DDFillRect(GfxRect{0, 0, int16_t(displayState.screenHeight), int16_t(displayState.screenWidth)}, SURF_FRONT, 0, 0);
     else
       DDClearScreen(SURF_FRONT, 0, 1);
     return;
   }
   StatusInvalidate();
-  if (chatVisibleF) {
+  if (gameState.chatVisibleF) {
     gameLinks.chatInvalidate();
     gameLinks.chatRedraw();
   }
@@ -398,64 +397,64 @@ void SetInactivePriority(int inactive) {
 
 void RestoreOnActivate() {
   SetInactivePriority(0);
-  InputAcquire(gdiModeF ? 0 : 1);
-  if (movieShowingF) MovieNotifyActivation(fAppActive);
-  if (!gameInitialisedF) return;
+  InputAcquire(hostState.gdiModeF ? 0 : 1);
+  if (gameState.movieShowingF) MovieNotifyActivation(hostState.fAppActive);
+  if (!gameState.gameInitialisedF) return;
   // Frames asked for while inactive were not drawn: the table is drawn afresh, as the window
   // system's repaint of an uncovered window would have it.
-  redrawF = 1;
-  sceneDirtyF = 1;
+  gameState.redrawF = 1;
+  frameState.sceneDirtyF = 1;
   if (GfxRestoreSurfaces()) {
-    if (!movieShowingF) DDRestorePalette();
+    if (!gameState.movieShowingF) DDRestorePalette();
     Unhalt();
-  } else if (movieShowingF) {
+  } else if (gameState.movieShowingF) {
     MovieRequestStop();
   }
   if (!GfxDesktopIsHighColor()) {
-    FullScreenMode(displayModeMenuPos, 1);
+    FullScreenMode(gameState.displayModeMenuPos, 1);
     return;
   }
-  if (!GfxScreenSizeUnchanged() && !fullScreen) {
-    fullScreen = 1;
+  if (!GfxScreenSizeUnchanged() && !displayState.fullScreen) {
+    displayState.fullScreen = 1;
     DesktopWindowMode();
   }
 }
 
 void ApplyDisplayPreferences(bool use3DHardware) {
   static int appliedSoftwareOnly = -1;
-  if (appliedSoftwareOnly < 0) appliedSoftwareOnly = softwareOnly;
+  if (appliedSoftwareOnly < 0) appliedSoftwareOnly = displayState.softwareOnly;
   uint8_t wantedSoftwareOnly = use3DHardware ? 0 : 1;
-  softwareOnly = wantedSoftwareOnly;
-  if (wantedSoftwareOnly != appliedSoftwareOnly && gameInitialisedF) {
+  displayState.softwareOnly = wantedSoftwareOnly;
+  if (wantedSoftwareOnly != appliedSoftwareOnly && gameState.gameInitialisedF) {
     appliedSoftwareOnly = wantedSoftwareOnly;
-    uint8_t keptCanBlit = DDCanBlitFromFrontBufferF;
-    int keptFullScreen = fullScreen;
+    uint8_t keptCanBlit = displayState.DDCanBlitFromFrontBufferF;
+    int keptFullScreen = displayState.fullScreen;
     GfxTerm();
     DrvClose();
-    hardware3DF = 1;
+    displayState.hardware3DF = 1;
     bool failed = GfxInit() != 0;
-    if (!SelectRenderer(0, 0, fullScreenBitDepth)) {
+    if (!SelectRenderer(0, 0, displayState.fullScreenBitDepth)) {
       GfxTerm();
-      hardware3DF = 0;
-      fullScreen = keptFullScreen;
-      failed = GfxInit() != 0 || !SelectRenderer(0, 0, fullScreenBitDepth);
+      displayState.hardware3DF = 0;
+      displayState.fullScreen = keptFullScreen;
+      failed = GfxInit() != 0 || !SelectRenderer(0, 0, displayState.fullScreenBitDepth);
     }
     bool remeasure = false;
-    if (!failed && keptCanBlit != DDCanBlitFromFrontBufferF) {
-      fullScreenWidth = kSafeWidth;
-      fullScreenHeight = kSafeHeight;
-      fullScreenBitDepth = kSafeBits;
-      fullScreenRefresh = 0;
+    if (!failed && keptCanBlit != displayState.DDCanBlitFromFrontBufferF) {
+      displayState.fullScreenWidth = kSafeWidth;
+      displayState.fullScreenHeight = kSafeHeight;
+      displayState.fullScreenBitDepth = kSafeBits;
+      displayState.fullScreenRefresh = 0;
       remeasure = true;
     }
     if (!failed) {
-      int code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
-      if (code == 1 && fullScreen) {
+      int code = DDSetMode(displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenBitDepth, displayState.fullScreenRefresh);
+      if (code == 1 && displayState.fullScreen) {
         code = SafeModeFallback();
         remeasure = true;
-      } else if (code == 1 && !softwareOnly) {
+      } else if (code == 1 && !displayState.softwareOnly) {
         code = SoftwareFallback();
-        if (code == 0) code = DDSetMode(fullScreenWidth, fullScreenHeight, fullScreenBitDepth, fullScreenRefresh);
+        if (code == 0) code = DDSetMode(displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenBitDepth, displayState.fullScreenRefresh);
         if (code == 0) PostAck(kDialogVideoMemoryWindow);
       }
       failed = code != 0;
@@ -463,8 +462,8 @@ void ApplyDisplayPreferences(bool use3DHardware) {
     if (failed) {
       PostWindowMessage(WM_USER_INIT_RESULT, 0, -1, std::string());
     } else {
-      DDCreatePalette(paletteRGB);
-      DDSetColorTable(paletteRGB);
+      DDCreatePalette(displayState.paletteRGB);
+      DDSetColorTable(displayState.paletteRGB);
       StatusReloadBitmaps();
       StatusSetColors();
       GfxRecalcLayout();
@@ -475,8 +474,8 @@ void ApplyDisplayPreferences(bool use3DHardware) {
         GfxRecalcLayout();
       }
       InitCueModel();
-      gameLinks.loadTableScene(tableKind, 0);
-      SetCueMaterials(bitsPerPixel);
+      gameLinks.loadTableScene(tableState.tableKind, 0);
+      SetCueMaterials(displayState.bitsPerPixel);
     }
   }
   SetBallDrawMode(BallDrawModeForDisplay());

@@ -21,13 +21,6 @@ constexpr int DEVICE_INIT_DISPLAY = 1;
 constexpr int DEVICE_INIT_DIRECTX = 2;
 constexpr int DEVICE_INIT_INPUT = 3;
 
-extern uint8_t* fileBuffer;
-extern uint8_t* sceneArena;
-extern int displayModeMenuPos;
-extern DisplayMode displayModeMenuModes[DISPLAY_MODE_MENU_SIZE];
-extern int gameplayStartedF;
-extern int gameRunning;
-
 int GameDeviceInit();
 int GameInit();
 int AllocWorkBuffers();

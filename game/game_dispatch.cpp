@@ -31,8 +31,12 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/scene.h"
-
-PendingSetup pendingSetup = {1, 3, 0, 1, 100, 1, {0, 0, 0}};
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ constexpr int SHOT_FLAGS_BALL_IN_HAND_KITCHEN = 6;
 constexpr uint32_t LOAD_FROM_FILE = 0;
 constexpr uint32_t LOAD_FROM_SNAPSHOT = 2;
 
-void ReturnToAiming() { playState = PS_AIM_START; }
+void ReturnToAiming() { gameState.playState = PS_AIM_START; }
 
 // The table properties chosen on the window thread travel as five little-endian int32 values
 // (preset and the four sliders); the game thread makes them the settings in force. Without
@@ -49,16 +53,16 @@ void TakeTableProps(const std::string& payload) {
   constexpr size_t PROPS_BYTES = 5 * 4;
   if (payload.size() != PROPS_BYTES) return;
   const auto* b = reinterpret_cast<const uint8_t*>(payload.data());
-  int32_t* fields[5] = {&tableProps.preset, &tableProps.tableSpeedSlider, &tableProps.railSpeedSlider,
-                        &tableProps.pocketSizeSlider, &tableProps.pocketCutSlider};
+  int32_t* fields[5] = {&tableState.tableProps.preset, &tableState.tableProps.tableSpeedSlider, &tableState.tableProps.railSpeedSlider,
+                        &tableState.tableProps.pocketSizeSlider, &tableState.tableProps.pocketCutSlider};
   for (int i = 0; i < 5; ++i) *fields[i] = static_cast<int32_t>(GetLe32(b + 4 * i));
 }
 
 // GM_QUIT_MATCH's work after a non-zero QuitMatch, DeclareStalemate or ResignGame.
 void RestartAfterMatchEnd() {
   AbortComputerSearch();
-  RackBalls(gameType, 0);
-  computerViewSetF = 0;
+  RackBalls(simState.gameType, 0);
+  gameState.computerViewSetF = 0;
   BeginTurn();
   ReturnToAiming();
 }
@@ -77,23 +81,23 @@ void HandleRemoteCallShot(int32_t what) {
 }
 
 void NewGame() {
-  noShotToReplayF = 1;
+  gameState.noShotToReplayF = 1;
   InputAcquire(0);
-  const PendingSetup& s = pendingSetup;
-  if (s.pendingPlayMode == PLAY_REMOTE) pathPreviewF = 0;
-  if (s.pendingPlayMode == PLAY_REMOTE && playMode != PLAY_REMOTE && !gameLinks.remoteIsHost()) {
+  const PendingSetup& s = gameState.pendingSetup;
+  if (s.pendingPlayMode == PLAY_REMOTE) gameState.pathPreviewF = 0;
+  if (s.pendingPlayMode == PLAY_REMOTE && rulesState.playMode != PLAY_REMOTE && !gameLinks.remoteIsHost()) {
     // The host's set-up arrives by remote messages.
-    playMode = static_cast<int16_t>(s.pendingPlayMode);
+    rulesState.playMode = static_cast<int16_t>(s.pendingPlayMode);
   } else {
-    playMode = static_cast<int16_t>(s.pendingPlayMode);
-    gameType = static_cast<int16_t>(s.pendingGameType);
-    eightBallRules = s.pendingEightBallRules;
+    rulesState.playMode = static_cast<int16_t>(s.pendingPlayMode);
+    simState.gameType = static_cast<int16_t>(s.pendingGameType);
+    rulesState.eightBallRules = s.pendingEightBallRules;
     matchState.scoreboard[SCORE_GAMES_PER_MATCH] = static_cast<int16_t>(s.pendingGamesPerMatch);
     matchState.scoreboard[SCORE_POINTS_GOAL] = static_cast<int16_t>(s.pendingPointsGoal);
-    if (s.pendingTableKind != tableKind) {
+    if (s.pendingTableKind != tableState.tableKind) {
       gameLinks.loadTableScene(s.pendingTableKind, 1);
-      ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                           tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+      ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                           tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
     }
     ApplyTableSettings();
     SetShotClockLimit(s.pendingShotClock.seconds);
@@ -102,10 +106,10 @@ void NewGame() {
     RefillShotClockExtensions();
     SetShotClockRunning(0);
     StartNewGame();
-    RackBalls(gameType, 0);
+    RackBalls(simState.gameType, 0);
   }
-  playState = PS_AIM_START;
-  computerThinkingF = 0;
+  gameState.playState = PS_AIM_START;
+  gameState.computerThinkingF = 0;
   gameLinks.updateMenuBarState();
   InputAcquire(1);
   ResetCueStick();
@@ -115,8 +119,8 @@ void NewGame() {
 // Replaces a seated player's name: the record's copy and the panel's name field.
 void RenameSeat(int seat, const char* name, char* panelName) {
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
-    if (seats[seat].record) seats[seat].record->name = name;
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+    if (playersState.seats[seat].record) playersState.seats[seat].record->name = name;
   }
   CopyPlayerName(panelName, name);
 }
@@ -129,15 +133,15 @@ void ChangeNames(const std::string& payload) {
   if (payload.size() > GM_NAME_FIELD)
     std::memcpy(second, payload.data() + GM_NAME_FIELD,
                 std::min<size_t>(payload.size() - GM_NAME_FIELD, GM_NAME_FIELD));
-  if (std::strcmp(first, primaryPlayerName) != 0) {
-    RenameSeat(0, first, primaryPlayerName);
+  if (std::strcmp(first, playersState.primaryPlayerName) != 0) {
+    RenameSeat(0, first, playersState.primaryPlayerName);
     char wire[32] = {};
-    std::memcpy(wire, primaryPlayerName, sizeof(wire) - 1);
+    std::memcpy(wire, playersState.primaryPlayerName, sizeof(wire) - 1);
     gameLinks.remoteSendData(SEND_NAME, wire, sizeof(wire));
-    if (playMode == PLAY_PRACTICE) CopyPlayerName(secondaryPlayerName, first);
+    if (rulesState.playMode == PLAY_PRACTICE) CopyPlayerName(playersState.secondaryPlayerName, first);
   }
-  if (seats[1].playerId != -1 && std::strcmp(second, secondaryPlayerName) != 0)
-    RenameSeat(1, second, secondaryPlayerName);
+  if (playersState.seats[1].playerId != -1 && std::strcmp(second, playersState.secondaryPlayerName) != 0)
+    RenameSeat(1, second, playersState.secondaryPlayerName);
   StatusShowScores();
 }
 
@@ -146,52 +150,52 @@ void LoadGameMessage(const GameThreadMessage& msg) {
   int loaded = 0;
   if (msg.wParam == LOAD_FROM_SNAPSHOT) {
     loaded = gameLinks.restoreGameSnapshot();
-    noShotToReplayF = 1;
+    gameState.noShotToReplayF = 1;
   } else if (msg.wParam == LOAD_FROM_FILE) {
     loaded = msg.payload.empty() ? 0 : LoadGameFile(msg.payload);
     if (!loaded) {
-      if (seats[0].playerId == -1) RequestLogon();
+      if (playersState.seats[0].playerId == -1) RequestLogon();
     } else {
-      noShotToReplayF = playMode == PLAY_REMOTE ? 1 : 0;
+      gameState.noShotToReplayF = rulesState.playMode == PLAY_REMOTE ? 1 : 0;
     }
   }
   if (!loaded) return;
   RestoreMatchState();
-  computerThinkingF = 0;
+  gameState.computerThinkingF = 0;
   BeginTurn();
-  PushPlayState(playMode == PLAY_COMPUTER && matchState.currentPlayer == 1 ? PS_COMPUTER_TURN
+  PushPlayState(rulesState.playMode == PLAY_COMPUTER && matchState.currentPlayer == 1 ? PS_COMPUTER_TURN
                                                                            : PS_VIEW_START);
-  playState = PS_UNDO_START;
+  gameState.playState = PS_UNDO_START;
 }
 
 void GameInitialize(const GameThreadMessage& msg) {
-  seats[0].playerId = -1;
+  playersState.seats[0].playerId = -1;
   if (!GameInit()) {
     GameTerm();
     PostWindowMessage(WM_USER_TERM);
     return;
   }
-  playState = StepPlayState(PS_NEW_RACK, 0);
-  gameInitialisedF = 1;
+  gameState.playState = StepPlayState(PS_NEW_RACK, 0);
+  gameState.gameInitialisedF = 1;
   if (!msg.payload.empty()) {
     StatusUpdate();
     PostGameMessage(GM_LOAD_GAME, msg.wParam, msg.lParam, msg.payload);
-  } else if (seats[0].playerId == -1) {
+  } else if (playersState.seats[0].playerId == -1) {
     RequestLogon();
   }
 }
 
 void MoveOrSize() {
-  if (!fAppActive || !gameInitialisedF || !GfxDesktopIsHighColor() || !GfxScreenSizeUnchanged() ||
-      movieShowingF)
+  if (!hostState.fAppActive || !gameState.gameInitialisedF || !GfxDesktopIsHighColor() || !GfxScreenSizeUnchanged() ||
+      gameState.movieShowingF)
     return;
   GfxRecalcLayout();
   gameLinks.chatLayout();
   DrawFrame();
   StatusInvalidate();
-  windowMaximized = IsMainWindowMaximized() ? 1 : 0;
+  displayState.windowMaximized = IsMainWindowMaximized() ? 1 : 0;
   WinRect r = GetMainWindowNormalRect();
-  windowRect = WindowRect{r.left, r.top, r.right, r.bottom};
+  displayState.windowRect = WindowRect{r.left, r.top, r.right, r.bottom};
 }
 
 LogFont FontFromPayload(const std::string& payload) {
@@ -209,10 +213,10 @@ void HandleGameMessage(const GameThreadMessage& msg) {
   DebugLog(4, "HandleGameMessage %u", msg.message);
   switch (msg.message) {
     case GM_TOGGLEMODE:
-      if (fullScreen && GfxDesktopIsHighColor())
+      if (displayState.fullScreen && GfxDesktopIsHighColor())
         DesktopWindowMode();
       else
-        FullScreenMode(displayModeMenuPos, 0);
+        FullScreenMode(gameState.displayModeMenuPos, 0);
       break;
     case GM_DESKTOPWINDOW: DesktopWindowMode(); break;
     case GM_FULLSCREEN: FullScreenMode(static_cast<int>(w), 0); break;
@@ -223,17 +227,17 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     }
     case GM_TERMINATE:
       GameTerm();
-      gameRunning = 0;
+      gameState.gameRunning = 0;
       break;
     case GM_INTRODUCTION: ShowIntroduction(); break;
     case GM_GAME_INITIALIZE: GameInitialize(msg); break;
     case GM_START_GAMEPLAY: StartGameplay(); break;
     case GM_RESUME:
-      if (gameInitialisedF) {
+      if (gameState.gameInitialisedF) {
         DDRestore();
         InputAcquire(1);
         StatusInvalidate();
-        if (chatVisibleF) {
+        if (gameState.chatVisibleF) {
           gameLinks.chatInvalidate();
           gameLinks.chatRedraw();
         }
@@ -243,7 +247,7 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     case GM_NEW_GAME: NewGame(); break;
     case GM_SPOT_BALLS:
       if (!msg.payload.empty()) ApplySpotBalls(reinterpret_cast<const uint8_t*>(msg.payload.data()));
-      if (playState == PS_MOVE) playState = PS_MOVE_START;
+      if (gameState.playState == PS_MOVE) gameState.playState = PS_MOVE_START;
       break;
     case GM_PREFERENCES:
       gameLinks.takePreferenceMessage(msg.payload);
@@ -255,7 +259,7 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       ChangeTurn();
       ReturnToAiming();
       break;
-    case GM_KIBITZ_SHOT: playState = PS_KIBITZ_START; break;
+    case GM_KIBITZ_SHOT: gameState.playState = PS_KIBITZ_START; break;
     case GM_MISCALL_SHOT:
       DeclareMiscall();
       ReturnToAiming();
@@ -273,12 +277,12 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       ReturnToAiming();
       break;
     case GM_NEWKEYS:
-      for (int i = 0; i < KEY_ACTION_COUNT; ++i) keyActions[i].key = remapKeys[i];
+      for (int i = 0; i < KEY_ACTION_COUNT; ++i) gameState.keyActions[i].key = gameState.remapKeys[i];
       break;
     case GM_REMAP_ACQUIRE:
       DIKeyboardSetCooperation(w ? 1 : 0);
       DIKeyboardAcquire(w ? 1 : 0);
-      remapModeF = w ? 1 : 0;
+      gameState.remapModeF = w ? 1 : 0;
       break;
     case GM_SET_OVERHEAD_VIEW: SetMomentaryUserView(); break;
     case GM_SET_ADVERSARY_VIEW: SetAdversaryView(); break;
@@ -286,12 +290,12 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       TakeTableProps(msg.payload);
       // Before the game's buffers exist, or once GameTerm freed them, the properties wait for
       // the next rack, which applies them.
-      if (!gameInitialisedF) break;
-      ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                           tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+      if (!gameState.gameInitialisedF) break;
+      ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                           tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
       break;
     case GM_RERACK:
-      RackBalls(gameType, static_cast<int>(w));
+      RackBalls(simState.gameType, static_cast<int>(w));
       gameLinks.remoteSendRerack();
       ReturnToAiming();
       break;
@@ -304,21 +308,21 @@ void HandleGameMessage(const GameThreadMessage& msg) {
       break;
     }
     case GM_NEXT_GAME_STATE:
-      if (l >= 0 && l < PLAY_STATE_COUNT) playState = l;
+      if (l >= 0 && l < PLAY_STATE_COUNT) gameState.playState = l;
       break;
     case GM_PUSHOUT: TogglePushOut(1); break;
     case GM_SAFETY: ToggleSafety(1); break;
     case GM_CALLSHOT_REMOTE: HandleRemoteCallShot(l); break;
     case GM_SUSPEND_THREAD:
-      threadSuspendedEvent.Set();
-      threadResumeEvent.Wait();
+      hostState.threadSuspendedEvent.Set();
+      hostState.threadResumeEvent.Wait();
       break;
-    case GM_EXIT_PROCESS: gameQuitF = 1; break;
-    case GM_PLAY_MOVIES: moviePlayingF = PlayMovies(static_cast<int>(w & 0xFFFF)); break;
+    case GM_EXIT_PROCESS: gameState.gameQuitF = 1; break;
+    case GM_PLAY_MOVIES: gameState.moviePlayingF = PlayMovies(static_cast<int>(w & 0xFFFF)); break;
     case GM_MOVIE_CONTROL: MovieControl(static_cast<int>(w & 0xFFFF)); break;
     case GM_END_ACTION:
       FlushSoundQueue();
-      finishShotF = 1;
+      simState.finishShotF = 1;
       break;
     case GM_SPOT_ONE_BALL:
       if (w < 23) {
@@ -340,12 +344,12 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     case GM_ABORT_DEMO: PostGameMessage(GM_LOAD_GAME, LOAD_FROM_SNAPSHOT, 0); break;
     case GM_MOMENTARY_OVERHEAD:
       if (w) {
-        PushPlayState(playState);
-        playState = PS_DIALOG_OVERHEAD;
-        ApplyViewPreset(overheadView, 1);
+        PushPlayState(gameState.playState);
+        gameState.playState = PS_DIALOG_OVERHEAD;
+        ApplyViewPreset(gameState.overheadView, 1);
       } else {
         RestoreSavedView(1);
-        playState = PopPlayState(PS_AIM_START);
+        gameState.playState = PopPlayState(PS_AIM_START);
       }
       break;
     case GM_BALL_ON: SetBallOn(l & 0xFF); break;
@@ -356,20 +360,20 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     case WM_SIZE: MoveOrSize(); break;
     case WM_ACTIVATE:
       DDRestorePalette();
-      if (fAppActive) RestoreOnActivate();
+      if (hostState.fAppActive) RestoreOnActivate();
       break;
     case WM_PAINT: GamePaint(nullptr); break;
     case WM_ACTIVATEAPP:
-      if (fAppActive) {
+      if (hostState.fAppActive) {
         RestoreOnActivate();
       } else {
         SetInactivePriority(1);
         InputAcquire(0);
-        if (movieShowingF) MovieNotifyActivation(fAppActive);
+        if (gameState.movieShowingF) MovieNotifyActivation(hostState.fAppActive);
       }
       break;
     case WM_QUERYNEWPALETTE:
-      if (gameInitialisedF) {
+      if (gameState.gameInitialisedF) {
         DDRestorePalette();
         StatusSetColors();
       }
@@ -379,6 +383,6 @@ void HandleGameMessage(const GameThreadMessage& msg) {
     // codes change nothing here.
     default: break;
   }
-  if (msg.wait) messageDoneEvent.Set();
+  if (msg.wait) hostState.messageDoneEvent.Set();
 }
 

@@ -21,29 +21,12 @@
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
 #include "scene/frame.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "rules/rules_state.h"
 
-
-std::atomic<int> gameQuitF{0};
-std::atomic<int> gameInitialisedF{0};
 GameLinks gameLinks;
-
-int playState = PS_NEW_RACK;
-int pendingCommand = 0;
-int mouseDeltaX = 0, mouseDeltaY = 0;
-uint8_t mouseButtons = 0;
-int lastMouseButtons = 0;
-std::atomic<int> moviePlayingF{0};
-uint8_t redrawF = 0;
-uint8_t ignoreMouseF = 0, ignoreKeyF = 0;
-std::atomic<int> remapModeF{0};
-uint8_t noShotToReplayF = 0;
-uint8_t computerThinkingF = 0;
-uint8_t computerViewSetF = 0;
-uint8_t resetViewDistanceF = 0;
-std::atomic<uint8_t> remoteShotReceivedF{0};
-uint8_t replayOfRemoteShotF = 0;
-uint8_t replayEndedF = 0;
-uint8_t cameraMovingF = 0;
 
 namespace {
 
@@ -65,114 +48,114 @@ int (*pollReadKey)() = ReadKeyCode;
 
 void PumpGameMessages() {
   GameThreadMessage msg;
-  while (!gameQuitF && gameQueue.TryTake(msg)) HandleGameMessage(msg);
+  while (!gameState.gameQuitF && hostState.gameQueue.TryTake(msg)) HandleGameMessage(msg);
 }
 
 int PollInput() {
   int dx = 0, dy = 0;
-  int buttons = pollReadMouse(&dx, &dy, playState == PS_STROKE ? 1 : 0);
-  mouseDeltaX = dx;
-  mouseDeltaY = dy;
-  mouseButtons = static_cast<uint8_t>(buttons);
-  pendingCommand = 0;
-  if (ignoreMouseF) {
-    mouseDeltaX = mouseDeltaY = 0;
-    mouseButtons = 0;
-    ignoreMouseF = 0;
-  } else if (mouseButtons != 0 && mouseButtons != lastMouseButtons) {
-    pendingCommand = (mouseButtons & 1) ? KEY_MOUSE1 : (mouseButtons & 2) ? KEY_MOUSE2 : KEY_MOUSE3;
-    lastMouseButtons = mouseButtons;
+  int buttons = pollReadMouse(&dx, &dy, gameState.playState == PS_STROKE ? 1 : 0);
+  gameState.mouseDeltaX = dx;
+  gameState.mouseDeltaY = dy;
+  gameState.mouseButtons = static_cast<uint8_t>(buttons);
+  gameState.pendingCommand = 0;
+  if (gameState.ignoreMouseF) {
+    gameState.mouseDeltaX = gameState.mouseDeltaY = 0;
+    gameState.mouseButtons = 0;
+    gameState.ignoreMouseF = 0;
+  } else if (gameState.mouseButtons != 0 && gameState.mouseButtons != gameState.lastMouseButtons) {
+    gameState.pendingCommand = (gameState.mouseButtons & 1) ? KEY_MOUSE1 : (gameState.mouseButtons & 2) ? KEY_MOUSE2 : KEY_MOUSE3;
+    gameState.lastMouseButtons = gameState.mouseButtons;
     return 1;  // a key waits for the next pass
   }
-  lastMouseButtons = mouseButtons;
+  gameState.lastMouseButtons = gameState.mouseButtons;
 
-  if (remapModeF) {
+  if (gameState.remapModeF) {
     int key = pollReadKey();
     int scan = key & 0xFF;
     bool dropped = key == 0 || (key & KEY_ALT) || scan == SCAN_ENTER || scan == SCAN_KEYPAD_ENTER ||
                    scan == SCAN_TAB || ((key & KEY_MODIFIER_MASK) && scan == 0);
     if (!dropped) PostWindowMessage(WM_USER_REMAP_KEY, 0, key);
-    pendingCommand = 0;
+    gameState.pendingCommand = 0;
     return 0;
   }
 
-  if (ignoreKeyF) {
-    pendingCommand = 0;
-    ignoreKeyF = 0;
+  if (gameState.ignoreKeyF) {
+    gameState.pendingCommand = 0;
+    gameState.ignoreKeyF = 0;
   } else {
-    pendingCommand = pollReadKey();
-    if (pendingCommand != 0 && (pendingCommand == ActionKey(0) || (pendingCommand & KEY_ALT))) {
-      if (playbackMode != 0 && playMode != PLAY_REMOTE) {
+    gameState.pendingCommand = pollReadKey();
+    if (gameState.pendingCommand != 0 && (gameState.pendingCommand == ActionKey(0) || (gameState.pendingCommand & KEY_ALT))) {
+      if (simState.playbackMode != 0 && rulesState.playMode != PLAY_REMOTE) {
         FlushSoundQueue();
-        finishShotF = 1;
+        simState.finishShotF = 1;
       }
       InputAcquire(0);
       PostWindowMessage(WM_USER_MENU_MODE);
     }
   }
-  return (pendingCommand != 0 || mouseDeltaX != 0 || mouseDeltaY != 0) ? 1 : 0;
+  return (gameState.pendingCommand != 0 || gameState.mouseDeltaX != 0 || gameState.mouseDeltaY != 0) ? 1 : 0;
 }
 
 int GameLoopPass() {
   PumpGameMessages();
-  if (gameQuitF || !gameInitialisedF) return GAME_PASS_IDLE;
+  if (gameState.gameQuitF || !gameState.gameInitialisedF) return GAME_PASS_IDLE;
 
   PollInput();
-  if (pendingCommand != 0) AbortDemo();
+  if (gameState.pendingCommand != 0) AbortDemo();
   ClockTick();
-  if (callShotTimerF &&
-      (static_cast<int32_t>(ClockNow() - callShotDeadline) > 0 || pendingCommand != 0)) {
+  if (rulesState.callShotTimerF &&
+      (static_cast<int32_t>(ClockNow() - rulesState.callShotDeadline) > 0 || gameState.pendingCommand != 0)) {
     CloseCallShotDialog();
-    callShotTimerF = 0;
-    pendingCommand = 0;
+    rulesState.callShotTimerF = 0;
+    gameState.pendingCommand = 0;
   }
-  if (moviePlayingF) {
+  if (gameState.moviePlayingF) {
     // The movie player keeps its own frame timer; its frames go to the screen like any other.
-    moviePlayingF = MovieFrame(pendingCommand);
+    gameState.moviePlayingF = MovieFrame(gameState.pendingCommand);
     return GAME_PASS_FRAME;
   }
-  if (UpdateShotClock() & 0xFF) playState = PS_CLOCK_EXPIRED;
-  playState = StepPlayState(playState, pendingCommand);
+  if (UpdateShotClock() & 0xFF) gameState.playState = PS_CLOCK_EXPIRED;
+  gameState.playState = StepPlayState(gameState.playState, gameState.pendingCommand);
 
-  if (playbackMode != 0) {
-    if (playbackMode == 1) ComputeShotEvents();
+  if (simState.playbackMode != 0) {
+    if (simState.playbackMode == 1) ComputeShotEvents();
     AdvancePlayback();
-    if (playbackMode == 0)
+    if (simState.playbackMode == 0)
       shotEndedPending = true;
     else if (!ShotAckSettled())
       CheckShotResend();
   } else if (shotEndedPending) {
-    if (menuModeF) gameLinks.updateMenus();
-    if (remoteShotReceivedF) {
+    if (hostState.menuModeF) gameLinks.updateMenus();
+    if (gameState.remoteShotReceivedF) {
       if (WaitRemoteShotEnd(1)) {
-        remoteShotReceivedF = 0;
-        playState = PopPlayState(PS_AIM_START);
+        gameState.remoteShotReceivedF = 0;
+        gameState.playState = PopPlayState(PS_AIM_START);
       }
-    } else if (replayOfRemoteShotF && replayState < 2) {
-      replayEndedF = 1;
+    } else if (gameState.replayOfRemoteShotF && gameState.replayState < 2) {
+      gameState.replayEndedF = 1;
     } else {
       EndOfShot(1);
     }
-    demoAbortedF = 0;
+    rulesState.demoAbortedF = 0;
     shotEndedPending = false;
   }
 
-  const bool computerTurn = computerThinkingF && !gdiModeF;
+  const bool computerTurn = gameState.computerThinkingF && !hostState.gdiModeF;
   // The search goes on pass after pass; the rest of the computer's turn is drawn frame by frame.
-  const bool searching = computerTurn && computerTurnStep == COMPUTER_TURN_SEARCH;
+  const bool searching = computerTurn && gameState.computerTurnStep == COMPUTER_TURN_SEARCH;
   if (computerTurn && RunComputerTurn(0)) {
-    playState = StartComputerShot(playState);
-    resetViewDistanceF = 1;
+    gameState.playState = StartComputerShot(gameState.playState);
+    gameState.resetViewDistanceF = 1;
   }
-  if (cameraMovingF) {
+  if (gameState.cameraMovingF) {
     StepOverheadFlight();
-    redrawF = 1;
+    gameState.redrawF = 1;
   }
   gameLinks.remoteSendAimUpdate(0);
   gameLinks.chatRedraw();
   StatusUpdate();
 
-  if (redrawF || playbackMode != 0) {
+  if (gameState.redrawF || simState.playbackMode != 0) {
     // No frame is drawn before the display can show it: a pass woken early (by a message)
     // waits for it, the computer's search goes on and draws when it is due.
     const int64_t due = DDFrameDue();
@@ -180,7 +163,7 @@ int GameLoopPass() {
       if (searching) return GAME_PASS_WORK;
       DDPaceSleepUntil(due);
     }
-    redrawF = 0;
+    gameState.redrawF = 0;
     DrawFrame();
     return searching ? GAME_PASS_WORK : GAME_PASS_FRAME;
   }
@@ -196,21 +179,21 @@ int64_t GameLoopWakeTime(int pass, int64_t now, int64_t frameDue, int64_t refres
 }
 
 void GameLoop() {
-  while (!gameQuitF) {
+  while (!gameState.gameQuitF) {
     const int pass = GameLoopPass();
-    if (gameQuitF) break;
+    if (gameState.gameQuitF) break;
     const int64_t now = DDPaceNow();
     const int64_t until = GameLoopWakeTime(pass, now, DDFrameDue(), DDScreenRefreshPeriod());
     if (until <= now) continue;
     // Waits on the queue: a message starts the next pass at once.
     const int64_t waitMs = (until - now + 999) / 1000;
-    if (!gameQueue.WaitNotEmpty(static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)))) DDPaceSleepUntil(until);
+    if (!hostState.gameQueue.WaitNotEmpty(static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)))) DDPaceSleepUntil(until);
   }
 }
 
 int GameThreadProc() {
-  gameQuitF = 0;
-  gameQueue.Open();
+  gameState.gameQuitF = 0;
+  hostState.gameQueue.Open();
   PostWindowMessage(GM_GAME_THREAD_STARTED, 0, 0);
   GameLoop();
   return 1;

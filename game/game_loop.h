@@ -7,28 +7,6 @@
 #include "host/host.h"
 #include "platform/thread/thread.h"
 
-
-// Loop state (game thread unless said otherwise).
-extern std::atomic<int> gameQuitF;
-extern std::atomic<int> gameInitialisedF;
-extern int playState;
-extern int pendingCommand;
-extern int mouseDeltaX, mouseDeltaY;
-extern uint8_t mouseButtons;
-extern int lastMouseButtons;
-extern std::atomic<int> moviePlayingF;
-extern uint8_t redrawF;
-extern uint8_t ignoreMouseF, ignoreKeyF;
-extern std::atomic<int> remapModeF;
-extern uint8_t noShotToReplayF;
-extern uint8_t computerThinkingF;
-extern uint8_t computerViewSetF;
-extern uint8_t resetViewDistanceF;
-extern std::atomic<uint8_t> remoteShotReceivedF;  // the window thread reads it to refuse an exit
-extern uint8_t replayOfRemoteShotF;
-extern uint8_t replayEndedF;
-extern uint8_t cameraMovingF;
-
 int GameThreadProc();
 void GameLoop();
 // What a pass leaves for the loop to wait for: nothing moved or changed (the next pass polls

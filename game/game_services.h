@@ -70,8 +70,6 @@ struct KeyAction {
   int menuId = -1;
   MenuHandle menuHandle = 0;
 };
-extern KeyAction keyActions[KEY_ACTION_COUNT];
-extern int remapKeys[KEY_ACTION_COUNT];
 
 // Stored camera views, in the field order of the "User Views" value.
 struct ViewPreset {
@@ -86,22 +84,6 @@ struct ShotView {
   double distance;
   double centreX, centreY;
 };
-extern ViewPreset userView;
-extern ViewPreset overheadView;
-extern ShotView adversaryShotView;
-
-// Preference values the shell hands over.
-extern uint8_t autoLineup, autoDistance, adversaryView, autoZoom;
-extern uint8_t strokeSensitivityIndex, rotationSensitivityIndex;
-extern int strokeSensitivity, rotationSensitivity;
-
-// Plain game-thread values that files, the snapshot and remote play save or set.
-extern uint8_t undoRequestedF, skipRulesF, replayState, rewindUnavailableF, pathPreviewF;
-extern uint8_t cueBlockedF;
-extern int replayRate;  // -3..0
-extern double hitForce;
-extern int selectedBall;
-extern int16_t modeStateWord, playStateWord;
 
 // Play-state machine and turns.
 int StepPlayState(int state, int command);

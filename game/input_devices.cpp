@@ -9,20 +9,7 @@
 #include "game/remote_state.h"
 #include "platform/input/input.h"
 #include "platform/log/debug_log.h"
-
-std::atomic<int> inputAcquiredF{0};
-std::atomic<uint8_t> mouseAcquiredF{0};
-uint8_t mouseAccelF = 0;
-int pendingMouseX = 0, pendingMouseY = 0;
-int backendButtons = 0;
-StrokeSample strokeHistory[STROKE_HISTORY_SIZE] = {
-#define BZ_EMPTY8 {STROKE_SAMPLE_EMPTY, 0}, {STROKE_SAMPLE_EMPTY, 0}, {STROKE_SAMPLE_EMPTY, 0}, \
-    {STROKE_SAMPLE_EMPTY, 0}, {STROKE_SAMPLE_EMPTY, 0}, {STROKE_SAMPLE_EMPTY, 0},              \
-    {STROKE_SAMPLE_EMPTY, 0}, {STROKE_SAMPLE_EMPTY, 0}
-    BZ_EMPTY8, BZ_EMPTY8, BZ_EMPTY8, BZ_EMPTY8
-#undef BZ_EMPTY8
-};
-int strokeHistoryPos = 0;
+#include "game/game_state.h"
 
 namespace {
 
@@ -285,8 +272,8 @@ void InputTerm() {
 }
 
 void InputAcquire(int acquire) {
-  inputAcquiredF = acquire;
-  if (!(chatInputF && acquire)) {
+  gameState.inputAcquiredF = acquire;
+  if (!(gameState.chatInputF && acquire)) {
     KeyBufferReset();
     KeyboardAcquire(acquire);
   }
@@ -294,8 +281,8 @@ void InputAcquire(int acquire) {
 }
 
 void MouseInit() {
-  pendingMouseX = pendingMouseY = 0;
-  backendButtons = 0;
+  gameState.pendingMouseX = gameState.pendingMouseY = 0;
+  gameState.backendButtons = 0;
   DebugLog(1, "Mouse Type = Direct Input Mouse");
   DIMouseCreate();
 }
@@ -312,7 +299,7 @@ namespace {
 std::atomic<bool> mouseResetPendingF{false};
 
 void TakePendingMouseReset() {
-  if (mouseResetPendingF.exchange(false, std::memory_order_acquire)) pendingMouseX = pendingMouseY = 0;
+  if (mouseResetPendingF.exchange(false, std::memory_order_acquire)) gameState.pendingMouseX = gameState.pendingMouseY = 0;
 }
 
 }  // namespace
@@ -321,14 +308,14 @@ void MouseAcquire(int acquire) {
   if (acquire) {
     DIMouseAcquire(1);
     mouseResetPendingF.store(true, std::memory_order_release);
-    mouseAcquiredF = 1;
+    gameState.mouseAcquiredF = 1;
   } else {
-    mouseAcquiredF = 0;
+    gameState.mouseAcquiredF = 0;
     DIMouseAcquire(0);
   }
 }
 
-void SetMouseAcceleration(int on) { mouseAccelF = static_cast<uint8_t>(on ? 1 : 0); }
+void SetMouseAcceleration(int on) { gameState.mouseAccelF = static_cast<uint8_t>(on ? 1 : 0); }
 
 int AccelerateDelta(int v) {
   // Counts beyond any real mouse's are held where the square still fits.
@@ -342,26 +329,26 @@ int AccelerateDelta(int v) {
 int ReadMouseDeltas(int* dx, int* dy) {
   int mx = 0, my = 0, buttons = 0;
   *dx = *dy = 0;
-  if (mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
+  if (gameState.mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
     TakePendingMouseReset();
-    backendButtons = buttons;
-    pendingMouseX = ClampDelta(static_cast<long long>(pendingMouseX) + mx);
-    pendingMouseY = ClampDelta(static_cast<long long>(pendingMouseY) + my);
-    int x = pendingMouseX, y = pendingMouseY;
-    pendingMouseX = pendingMouseY = 0;
-    if (mouseAccelF) {
+    gameState.backendButtons = buttons;
+    gameState.pendingMouseX = ClampDelta(static_cast<long long>(gameState.pendingMouseX) + mx);
+    gameState.pendingMouseY = ClampDelta(static_cast<long long>(gameState.pendingMouseY) + my);
+    int x = gameState.pendingMouseX, y = gameState.pendingMouseY;
+    gameState.pendingMouseX = gameState.pendingMouseY = 0;
+    if (gameState.mouseAccelF) {
       x = AccelerateDelta(x);
       y = AccelerateDelta(y);
     }
     *dx = x;
     *dy = y;
   }
-  return backendButtons;
+  return gameState.backendButtons;
 }
 
 void AddStrokeSample(int value, int time) {
-  int newest = (strokeHistoryPos + STROKE_HISTORY_SIZE - 1) % STROKE_HISTORY_SIZE;
-  StrokeSample& n = strokeHistory[newest];
+  int newest = (gameState.strokeHistoryPos + STROKE_HISTORY_SIZE - 1) % STROKE_HISTORY_SIZE;
+  StrokeSample& n = gameState.strokeHistory[newest];
   // Samples of one bin (equal stamps included) merge into the newest entry: the ring then spans
   // at least 32 bins, and no two entries share a time stamp.
   if (n.value != STROKE_SAMPLE_EMPTY && time >= n.time &&
@@ -370,8 +357,8 @@ void AddStrokeSample(int value, int time) {
     n.time = time;
     return;
   }
-  strokeHistory[strokeHistoryPos] = StrokeSample{value, time};
-  strokeHistoryPos = (strokeHistoryPos + 1) % STROKE_HISTORY_SIZE;
+  gameState.strokeHistory[gameState.strokeHistoryPos] = StrokeSample{value, time};
+  gameState.strokeHistoryPos = (gameState.strokeHistoryPos + 1) % STROKE_HISTORY_SIZE;
 }
 
 namespace {
@@ -390,42 +377,42 @@ int ReadMouseWithHistory(int* dx, int* dy) {
 
 int MouseMovedSince() {
   int mx = 0, my = 0, buttons = 0;
-  if (mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
+  if (gameState.mouseAcquiredF && DIGetMouseState(&mx, &my, &buttons)) {
     TakePendingMouseReset();
-    backendButtons = buttons;
-    pendingMouseX = ClampDelta(static_cast<long long>(pendingMouseX) + mx);
-    pendingMouseY = ClampDelta(static_cast<long long>(pendingMouseY) + my);
+    gameState.backendButtons = buttons;
+    gameState.pendingMouseX = ClampDelta(static_cast<long long>(gameState.pendingMouseX) + mx);
+    gameState.pendingMouseY = ClampDelta(static_cast<long long>(gameState.pendingMouseY) + my);
   }
-  return pendingMouseX | pendingMouseY;
+  return gameState.pendingMouseX | gameState.pendingMouseY;
 }
 
 void RefreshMouseButtons() {
   int mx = 0, my = 0, buttons = 0;
-  if (DIGetMouseState(&mx, &my, &buttons)) backendButtons = buttons;
+  if (DIGetMouseState(&mx, &my, &buttons)) gameState.backendButtons = buttons;
 }
 
 void ResetStrokeHistory() {
-  for (StrokeSample& s : strokeHistory) s = StrokeSample{STROKE_SAMPLE_EMPTY, 0};
-  strokeHistoryPos = 0;
+  for (StrokeSample& s : gameState.strokeHistory) s = StrokeSample{STROKE_SAMPLE_EMPTY, 0};
+  gameState.strokeHistoryPos = 0;
   DIMouseFlushHistory();
 }
 
 double StrokeSpeed() {
   AppendMouseHistory();
-  const int newest = (strokeHistoryPos + STROKE_HISTORY_SIZE - 1) % STROKE_HISTORY_SIZE;
-  const StrokeSample& n = strokeHistory[newest];
+  const int newest = (gameState.strokeHistoryPos + STROKE_HISTORY_SIZE - 1) % STROKE_HISTORY_SIZE;
+  const StrokeSample& n = gameState.strokeHistory[newest];
   double speed = STROKE_SPEED_NONE;
   int cur = newest;
   bool reachedFlush = false;
   for (;;) {
     int prev = (cur + STROKE_HISTORY_SIZE - 1) % STROKE_HISTORY_SIZE;
-    const StrokeSample& p = strokeHistory[prev];
+    const StrokeSample& p = gameState.strokeHistory[prev];
     if (prev == newest) break;
     if (p.value == STROKE_SAMPLE_EMPTY) {
       reachedFlush = true;
       break;
     }
-    if (!(strokeHistory[cur].value > p.value)) break;
+    if (!(gameState.strokeHistory[cur].value > p.value)) break;
     int span = n.time - p.time;
     if (span > STROKE_WINDOW_MS || span <= 0) break;
     speed = (static_cast<double>(n.value) - static_cast<double>(p.value)) * STROKE_SPEED_SCALE /

@@ -5,29 +5,20 @@
 #include <atomic>
 #include <cstdint>
 
-// Acquire and release come from both threads (the window thread releases the devices for its
-// dialogs); the pass's mouse state below is the game thread's alone.
-extern std::atomic<int> inputAcquiredF;
-extern std::atomic<uint8_t> mouseAcquiredF;
-extern uint8_t mouseAccelF;
-extern int pendingMouseX, pendingMouseY;
-extern int backendButtons;
-
 // The stroke history: a ring of 32 samples of the forward mouse travel with their times (ms
 // since the last flush). Samples of one time bin share an entry, so the ring covers more than
 // the 200 ms that the speed is measured over, however fast the mouse reports.
-struct StrokeSample {
-  int value;
-  int time;
-};
 constexpr int STROKE_HISTORY_SIZE = 32;
 constexpr int STROKE_SAMPLE_EMPTY = 2147483647;
+// A sample made without values is an empty slot.
+struct StrokeSample {
+  int value = STROKE_SAMPLE_EMPTY;
+  int time = 0;
+};
 constexpr int STROKE_BIN_MS = 8;
 constexpr int STROKE_WINDOW_MS = 200;
 constexpr double STROKE_SPEED_NONE = 16.0;
 constexpr double STROKE_SPEED_SCALE = 256000.0;
-extern StrokeSample strokeHistory[STROKE_HISTORY_SIZE];
-extern int strokeHistoryPos;
 
 void MouseInit();
 void MouseTerm();

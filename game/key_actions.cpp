@@ -31,13 +31,12 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
-
-KeyAction keyActions[KEY_ACTION_COUNT];
-int remapKeys[KEY_ACTION_COUNT];
-uint32_t actionMasks[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
-int deferredMenuCommand = -1, deferredKeepInputCommand = -1;
-uint8_t zoomKeyF = 1;
-uint8_t pathPreviewByUserF = 0;
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -151,9 +150,9 @@ char keyNameBuffer[96];
 int16_t savedZoomWord = 2;
 int savedZoomAction = 0;
 
-bool ComputerOrRemote() { return playMode == PLAY_COMPUTER || playMode == PLAY_REMOTE; }
+bool ComputerOrRemote() { return rulesState.playMode == PLAY_COMPUTER || rulesState.playMode == PLAY_REMOTE; }
 
-void Disable(int action) { actionMasks[action >> 5] &= ~(1u << (action & 31)); }
+void Disable(int action) { gameState.actionMasks[action >> 5] &= ~(1u << (action & 31)); }
 void DisableList(const int* list, int n) {
   for (int i = 0; i < n; ++i) Disable(list[i]);
 }
@@ -162,17 +161,17 @@ void DisableList(const int* list, int n) {
 bool AskCallBeforeShot() {
   if (matchState.ballOn != NO_BALL) return false;
   bool onBreak = (matchState.shotFlags & SHOT_BREAK) != 0;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_EIGHT_BALL:
       if (IsCallShotAvailable() && IsGroupCleared()) {
-        calledBall = 8;
+        rulesState.calledBall = 8;
         IssueMenuCommand(MENU_CALL_SHOT);
         return true;
       }
       break;
     case GAME_COWBOY:
       if (IsCallShotAvailable()) {
-        calledBall = 0;
+        rulesState.calledBall = 0;
         IssueMenuCommand(MENU_CALL_SHOT);
         return true;
       }
@@ -190,7 +189,7 @@ bool AskCallBeforeShot() {
       }
       break;
     case GAME_BANK_POOL:
-      if (playMode != PLAY_TWO_PLAYERS && playMode != PLAY_PRACTICE && !onBreak &&
+      if (rulesState.playMode != PLAY_TWO_PLAYERS && rulesState.playMode != PLAY_PRACTICE && !onBreak &&
           IsCallShotAvailable()) {
         IssueMenuCommand(MENU_CALL_SHOT);
         return true;
@@ -202,7 +201,7 @@ bool AskCallBeforeShot() {
 }
 
 void MenuIf(int allowed, int action) {
-  if (allowed) IssueMenuCommand(keyActions[action].menuId);
+  if (allowed) IssueMenuCommand(gameState.keyActions[action].menuId);
 }
 
 int PushAnd(int state, int next) {
@@ -234,7 +233,7 @@ int RunAction(int action, int state) {
     case ACTION_END_ACTION:
       if (state == PS_SHOT_RUNNING) {
         FlushSoundQueue();
-        finishShotF = 1;
+        simState.finishShotF = 1;
       }
       break;
     case ACTION_TRACKING_LINES: ToggleTrackingLines(); break;
@@ -242,23 +241,23 @@ int RunAction(int action, int state) {
     case ACTION_AIM_MODE: return PS_AIM_START;
     case ACTION_VIEW_MODE:
       if (state == PS_VIEW_START || state == PS_VIEW) {
-        redrawF = 1;
+        gameState.redrawF = 1;
         return PushAnd(state, PS_MOVE_VIEW_POINT);
       }
       return PS_VIEW_START;
     case ACTION_MOVE_MODE:
-      if (playMode == PLAY_TRICK_SHOTS) return state == PS_MOVE ? PushAnd(state, PS_MOVE_BALL) : PS_MOVE_START;
+      if (rulesState.playMode == PLAY_TRICK_SHOTS) return state == PS_MOVE ? PushAnd(state, PS_MOVE_BALL) : PS_MOVE_START;
       return PushAnd(state, PS_BALL_IN_HAND_START);
     case ACTION_UNDO:
-      if (!noShotToReplayF && !(ComputerOrRemote() && IsShotClockEnabled())) {
+      if (!gameState.noShotToReplayF && !(ComputerOrRemote() && IsShotClockEnabled())) {
         SetShotClockRunning(0);
         return PS_UNDO_START;
       }
       break;
     case ACTION_REPLAY:
-      if (!noShotToReplayF && !demoModeF && !demoAbortedF &&
+      if (!gameState.noShotToReplayF && !rulesState.demoModeF && !rulesState.demoAbortedF &&
           !(ComputerOrRemote() && IsShotClockEnabled()) &&
-          !(playMode == PLAY_REMOTE && remoteShotSync != 0))
+          !(rulesState.playMode == PLAY_REMOTE && gameState.remoteShotSync != 0))
         return PS_REPLAY_START;
       break;
     case ACTION_TABLE_LINES: ToggleTableLines(); break;
@@ -270,25 +269,25 @@ int RunAction(int action, int state) {
     case ACTION_RETURN_TO_GAME: MenuIf(gameLinks.canReturnToGame(), action); break;
     case ACTION_KIBITZ: MenuIf(gameLinks.canKibitzShot(), action); break;
     case ACTION_LOAD_GAME:
-      if (gameLinks.canLoadGame()) DeferMenuCommand(keyActions[action].menuId);
+      if (gameLinks.canLoadGame()) DeferMenuCommand(gameState.keyActions[action].menuId);
       break;
     case ACTION_MISCALL: MenuIf(gameLinks.canMiscall(), action); break;
     case ACTION_REMOVE_HELD_BALL: RemoveHeldBall(); break;
     case ACTION_QUIT_MATCH: MenuIf(gameLinks.canQuitMatch(), action); break;
     case ACTION_RESIGN: MenuIf(gameLinks.canResignGame(), action); break;
     case ACTION_SAVE_GAME:
-      if (gameLinks.canSaveGame()) DeferMenuCommand(keyActions[action].menuId);
+      if (gameLinks.canSaveGame()) DeferMenuCommand(gameState.keyActions[action].menuId);
       break;
     case ACTION_CHANGE_TURN: MenuIf(gameLinks.canChangeTurn(), action); break;
     case ACTION_RETURN_TO_VIDEO: MenuIf(gameLinks.canReturnToVideo(), action); break;
     case ACTION_DEMO: PostWindowCommand(MENU_DEMO, 0); break;
     case ACTION_MOMENTARY_OVERHEAD:
       PushPlayState(state);
-      ApplyViewPreset(overheadView, 1);
+      ApplyViewPreset(gameState.overheadView, 1);
       return PS_MOMENTARY_OVERHEAD;
     case ACTION_MOMENTARY_USER_VIEW:
       PushPlayState(state);
-      ApplyViewPreset(userView, 1);
+      ApplyViewPreset(gameState.userView, 1);
       return PS_MOMENTARY_USER_VIEW;
     case ACTION_TRACKING_FORCE: return PushAnd(state, PS_TRACKING_FORCE);
     case ACTION_ENGLISH: return PushAnd(state, PS_ENGLISH);
@@ -300,26 +299,26 @@ int RunAction(int action, int state) {
         break;
       return PushAnd(state, PS_STROKE_START);
     case ACTION_TRACKING_SHOOT:
-      if (!pathPreviewF) break;
+      if (!gameState.pathPreviewF) break;
       if (state != PS_VIEW_START && state != PS_VIEW && state != PS_AIM_START && state != PS_AIM)
         break;
       if (AskCallBeforeShot()) break;
-      SetStrokeSpeed(hitForce);
-      strokeDoneF = 1;
+      SetStrokeSpeed(gameState.hitForce);
+      gameState.strokeDoneF = 1;
       return PS_SHOOT;
     case ACTION_ZOOM_VIEW:
-      zoomKeyF = 1;
-      savedZoomWord = playStateWord;
-      savedZoomAction = mouseAction;
+      gameState.zoomKeyF = 1;
+      savedZoomWord = gameState.playStateWord;
+      savedZoomAction = gameState.mouseAction;
       break;
     case ACTION_PUSH_OUT:
-      if (gameLinks.canPushOut()) IssueMenuCommandKeepInput(keyActions[action].menuId);
+      if (gameLinks.canPushOut()) IssueMenuCommandKeepInput(gameState.keyActions[action].menuId);
       break;
     case ACTION_SET_ADVERSARY_VIEW:
-    case ACTION_SET_USER_VIEW: IssueMenuCommandKeepInput(keyActions[action].menuId); break;
+    case ACTION_SET_USER_VIEW: IssueMenuCommandKeepInput(gameState.keyActions[action].menuId); break;
     case ACTION_CALL_SHOT: MenuIf(gameLinks.canCallShot(), action); break;
     case ACTION_SAFETY: MenuIf(gameLinks.canCallSafety(), action); break;
-    case ACTION_SCREEN_SHOT: frameCaptureF = 1; break;
+    case ACTION_SCREEN_SHOT: displayState.frameCaptureF = 1; break;
     case ACTION_SPOT_LOWEST: MenuIf(gameLinks.canSpotLowestBall(), action); break;
     case ACTION_BALL_ON: MenuIf(gameLinks.canDesignateBallOn(), action); break;
     case ACTION_FREE_BALL: MenuIf(gameLinks.canNominateFreeBall(), action); break;
@@ -335,24 +334,24 @@ int RunAction(int action, int state) {
 int Pop(int state) { return EntryPlayState(PopPlayState(state)); }
 
 int HeldKeyChecks(int state) {
-  if (zoomKeyF && !IsActionKeyDown(ACTION_ZOOM_VIEW)) {
-    zoomKeyF = 0;
-    playStateWord = savedZoomWord;
-    mouseAction = savedZoomAction;
+  if (gameState.zoomKeyF && !IsActionKeyDown(ACTION_ZOOM_VIEW)) {
+    gameState.zoomKeyF = 0;
+    gameState.playStateWord = savedZoomWord;
+    gameState.mouseAction = savedZoomAction;
     StatusShowGameState();
   }
   switch (state) {
     case PS_VIEW:
       if (IsActionKeyDown(ACTION_VIEW_MODE)) {
         PushPlayState(PS_VIEW);
-        redrawF = 1;
+        gameState.redrawF = 1;
         return PS_MOVE_VIEW_POINT;
       }
       break;
     case PS_MOVE:
       if (IsActionKeyDown(ACTION_MOVE_MODE)) {
         PushPlayState(PS_MOVE);
-        redrawF = 1;
+        gameState.redrawF = 1;
         return PS_MOVE_BALL;
       }
       break;
@@ -360,8 +359,8 @@ int HeldKeyChecks(int state) {
       if (!IsActionKeyDown(ACTION_MOVE_MODE)) {
         EndBallDrag();
         int next = Pop(state);
-        viewPointMarkerF = 0;
-        redrawF = 1;
+        frameState.viewPointMarkerF = 0;
+        gameState.redrawF = 1;
         return next;
       }
       break;
@@ -386,8 +385,8 @@ int HeldKeyChecks(int state) {
     case PS_MOVE_VIEW_POINT:
       if (!IsActionKeyDown(ACTION_VIEW_MODE)) {
         int next = Pop(state);
-        viewPointMarkerF = 0;
-        redrawF = 1;
+        frameState.viewPointMarkerF = 0;
+        gameState.redrawF = 1;
         return next;
       }
       break;
@@ -408,7 +407,7 @@ int HeldKeyChecks(int state) {
       }
       break;
     case PS_MOMENTARY_USER_VIEW:
-      ignoreKeyF = 1;
+      gameState.ignoreKeyF = 1;
       if (!IsActionKeyDown(ACTION_MOMENTARY_USER_VIEW)) {
         int next = Pop(state);
         RestoreSavedView(1);
@@ -479,14 +478,14 @@ void KeyboardInit() {
 
 void KeyboardTerm() { DIKeyboardRelease(); }
 void KeyboardAcquire(int acquire) { DIKeyboardAcquire(acquire); }
-void ResetKeyboardMode() { chatInputF = 0; }
+void ResetKeyboardMode() { gameState.chatInputF = 0; }
 
 int IsActionKeyDown(int action) {
   if (action < 0 || action >= KEY_ACTION_COUNT) return 0;
-  int key = keyActions[action].key;
-  if (key == KEY_MOUSE1) return (mouseButtons & 1) ? 1 : 0;
-  if (key == KEY_MOUSE2) return (mouseButtons & 2) ? 1 : 0;
-  if (key == KEY_MOUSE3) return (mouseButtons & 4) ? 1 : 0;
+  int key = gameState.keyActions[action].key;
+  if (key == KEY_MOUSE1) return (gameState.mouseButtons & 1) ? 1 : 0;
+  if (key == KEY_MOUSE2) return (gameState.mouseButtons & 2) ? 1 : 0;
+  if (key == KEY_MOUSE3) return (gameState.mouseButtons & 4) ? 1 : 0;
   uint8_t state[256];
   DIGetKeyboardState(state);
   auto down = [&](int a, int b) { return (state[a] & 0x80) || (state[b] & 0x80); };
@@ -500,17 +499,17 @@ int IsActionKeyDown(int action) {
 
 int FindKeyAction(int code) {
   for (int i = 0; i < KEY_ACTION_COUNT; ++i)
-    if (keyActions[i].key == code) return i;
+    if (gameState.keyActions[i].key == code) return i;
   return ACTION_NONE;
 }
 
 int ActionKey(int action) {
   if (action < 0 || action >= KEY_ACTION_COUNT) return KEY_NONE;
-  return keyActions[action].key;
+  return gameState.keyActions[action].key;
 }
 
 void ComputeActionMasks(int) {
-  actionMasks[0] = actionMasks[1] = 0xFFFFFFFFu;
+  gameState.actionMasks[0] = gameState.actionMasks[1] = 0xFFFFFFFFu;
   static const int playing[] = {7, 8, 9, 13, 14, 34, 35, 36, 38, 39, 40, 52, 53, 56, 57, 58};
   static const int computer[] = {5, 10, 34};
   static const int computerTurn[] = {7, 9, 13, 14, 28, 34, 35, 36, 38, 39, 40, 52, 53, 56, 57, 58};
@@ -519,16 +518,16 @@ void ComputeActionMasks(int) {
   static const int twoPlayers[] = {5, 10, 34, 58};
   static const int shark[] = {5, 10, 34, 52, 53, 56, 57, 58};
   auto n = [](const auto& a) { return static_cast<int>(sizeof a / sizeof a[0]); };
-  if (playbackMode != 0) DisableList(playing, n(playing));
-  switch (playMode) {
+  if (simState.playbackMode != 0) DisableList(playing, n(playing));
+  switch (rulesState.playMode) {
     case PLAY_COMPUTER:
       DisableList(computer, n(computer));
       if (matchState.currentPlayer == 1) DisableList(computerTurn, n(computerTurn));
       break;
     case PLAY_REMOTE:
       DisableList(remote, n(remote));
-      if (matchState.currentPlayer == 1 && replayMaskTurns == 0) DisableList(remoteTurn, n(remoteTurn));
-      if (playbackMode != 0) Disable(ACTION_REPLAY);
+      if (matchState.currentPlayer == 1 && gameState.replayMaskTurns == 0) DisableList(remoteTurn, n(remoteTurn));
+      if (simState.playbackMode != 0) Disable(ACTION_REPLAY);
       break;
     case PLAY_TWO_PLAYERS: DisableList(twoPlayers, n(twoPlayers)); break;
     case PLAY_SHARK_SKINS: DisableList(shark, n(shark)); break;
@@ -538,7 +537,7 @@ void ComputeActionMasks(int) {
 
 int IsActionEnabled(int action) {
   if (action < 0 || action >= KEY_ACTION_COUNT) return 0;
-  return (actionMasks[action >> 5] >> (action & 31)) & 1;
+  return (gameState.actionMasks[action >> 5] >> (action & 31)) & 1;
 }
 
 int DispatchCommand(int state, int code) {
@@ -549,33 +548,33 @@ int DispatchCommand(int state, int code) {
 }
 
 void IssueMenuCommand(int id) {
-  if (shotInProgressF) {
+  if (simState.shotInProgressF) {
     FlushSoundQueue();
-    finishShotF = 1;
-    deferredMenuCommand = id;
+    simState.finishShotF = 1;
+    gameState.deferredMenuCommand = id;
     return;
   }
   InputAcquire(0);
   GfxRedrawAll();
-  menuModeF = 1;
+  hostState.menuModeF = 1;
   SetGDIMode(1, 0);
   PostWindowCommand(id, 0);
-  deferredMenuCommand = -1;
+  gameState.deferredMenuCommand = -1;
 }
 
 void IssueMenuCommandKeepInput(int id) {
-  if (shotInProgressF) {
+  if (simState.shotInProgressF) {
     FlushSoundQueue();
-    finishShotF = 1;
-    deferredKeepInputCommand = id;
+    simState.finishShotF = 1;
+    gameState.deferredKeepInputCommand = id;
     return;
   }
   GfxRedrawAll();
   PostWindowCommand(id, 0);
-  deferredKeepInputCommand = -1;
+  gameState.deferredKeepInputCommand = -1;
 }
 
-void DeferMenuCommand(int id) { deferredMenuCommand = id; }
+void DeferMenuCommand(int id) { gameState.deferredMenuCommand = id; }
 
 void ToggleFineTune() {
   matchState.mouseModifier = matchState.mouseModifier == 1 ? 0 : 1;
@@ -588,34 +587,34 @@ void ToggleAmplify() {
 }
 
 void ToggleTrackingLines() {
-  pathPreviewF = pathPreviewF ? 0 : 1;
-  pathPreviewByUserF = pathPreviewF;
-  if (!shotInProgressF && playStateWord != WORD_SHOOT) redrawF = 1;
+  gameState.pathPreviewF = gameState.pathPreviewF ? 0 : 1;
+  gameState.pathPreviewByUserF = gameState.pathPreviewF;
+  if (!simState.shotInProgressF && gameState.playStateWord != WORD_SHOOT) gameState.redrawF = 1;
 }
 
 void ToggleTableLines() {
-  showMarkingsF = showMarkingsF ? 0 : 1;
-  if (showMarkingsF) UpdateCameraPoints();
-  sceneDirtyF = 1;
-  redrawF = 1;
+  frameState.showMarkingsF = frameState.showMarkingsF ? 0 : 1;
+  if (frameState.showMarkingsF) UpdateCameraPoints();
+  frameState.sceneDirtyF = 1;
+  gameState.redrawF = 1;
 }
 
 void IncreaseReplayRate() {
-  if (replayRate >= REPLAY_RATE_MAX) return;
-  ++replayRate;
+  if (gameState.replayRate >= REPLAY_RATE_MAX) return;
+  ++gameState.replayRate;
   StatusShowReplayRate();
-  if (playStateWord == WORD_REPLAY) ClockSetShift(-replayRate);
+  if (gameState.playStateWord == WORD_REPLAY) ClockSetShift(-gameState.replayRate);
 }
 
 void DecreaseReplayRate() {
-  if (replayRate <= REPLAY_RATE_MIN) return;
-  --replayRate;
+  if (gameState.replayRate <= REPLAY_RATE_MIN) return;
+  --gameState.replayRate;
   StatusShowReplayRate();
-  if (playStateWord == WORD_REPLAY) ClockSetShift(-replayRate);
+  if (gameState.playStateWord == WORD_REPLAY) ClockSetShift(-gameState.replayRate);
 }
 
 void StartChatTyping() {
-  if (playMode != PLAY_REMOTE) return;
+  if (rulesState.playMode != PLAY_REMOTE) return;
   gameLinks.chatStartTyping();
   KeyBufferReset();
   KeyboardAcquire(0);
@@ -649,7 +648,7 @@ const char* KeyCodeName(int code) {
 
 void InitKeyActions() {
   for (int i = 0; i < KEY_ACTION_COUNT; ++i) {
-    KeyAction& a = keyActions[i];
+    KeyAction& a = gameState.keyActions[i];
     const ActionDef& d = actionDefs[i];
     a.key = a.defaultKey = d.defaultKey;
     a.menuText.clear();
@@ -666,33 +665,33 @@ void InitKeyActions() {
     }
   }
   for (int i = 0; i < KEY_ACTION_COUNT; ++i)
-    if (actionDefs[i].menuId) keyActions[i].menuId = actionDefs[i].menuId;
+    if (actionDefs[i].menuId) gameState.keyActions[i].menuId = actionDefs[i].menuId;
 }
 
 void FreeKeyActionNames() {
-  for (KeyAction& a : keyActions) {
+  for (KeyAction& a : gameState.keyActions) {
     a.name = "";
     a.menuText.clear();
   }
 }
 
 void LoadDefaultKeysForEdit() {
-  for (int i = 0; i < KEY_ACTION_COUNT; ++i) remapKeys[i] = keyActions[i].defaultKey;
+  for (int i = 0; i < KEY_ACTION_COUNT; ++i) gameState.remapKeys[i] = gameState.keyActions[i].defaultKey;
 }
 
 void LoadCurrentKeysForEdit() {
-  for (int i = 0; i < KEY_ACTION_COUNT; ++i) remapKeys[i] = keyActions[i].key;
+  for (int i = 0; i < KEY_ACTION_COUNT; ++i) gameState.remapKeys[i] = gameState.keyActions[i].key;
 }
 
 int FindDuplicateKey() {
   for (int i = 0; i < KEY_ACTION_COUNT; ++i) {
-    if (remapKeys[i] == KEY_NONE) continue;
+    if (gameState.remapKeys[i] == KEY_NONE) continue;
     for (int j = 0; j < KEY_ACTION_COUNT; ++j)
-      if (j != i && remapKeys[j] == remapKeys[i]) return i;
+      if (j != i && gameState.remapKeys[j] == gameState.remapKeys[i]) return i;
   }
   return -1;
 }
 
 void RestoreDefaultKeys() {
-  for (KeyAction& a : keyActions) a.key = a.defaultKey;
+  for (KeyAction& a : gameState.keyActions) a.key = a.defaultKey;
 }

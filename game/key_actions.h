@@ -71,11 +71,6 @@ constexpr int KEY_NAME_MAX = 131;
 // First string id of the action names (one per action number).
 constexpr int STRING_ACTION_NAME_BASE = 58400;
 
-extern uint32_t actionMasks[2];
-extern int deferredMenuCommand, deferredKeepInputCommand;
-extern uint8_t zoomKeyF;
-extern uint8_t pathPreviewByUserF;
-
 // Empties the key ring and the modifier state; callable from either thread (the ring's reader
 // carries it out before it next appends or reads).
 void KeyBufferReset();

@@ -18,16 +18,9 @@
 #include "media/sound_objects.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
-
-int movieShowingF = 0;
-uint8_t movieTryShotF = 0;
-int movieSessionResult = 1;
-int moviePlayerState = 0;
-int moviePlayerCommand = 0;
-int movieIndex = 0;
-int lastMovieIndex = -1;
-int moviePausedF = 0;
-int movieStopF = 0;
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -60,7 +53,7 @@ bool FileFault(int r) { return r == MVE_ERR_READ || r == MVE_ERR_VERSION || r ==
 void ReportDamage(int r) {
   if (!FileFault(r) || damageReportedF) return;
   damageReportedF = 1;
-  DebugLog(kLog, "Movie file damaged: %s", moviePath.c_str());
+  DebugLog(kLog, "Movie file damaged: %s", mediaState.moviePath.c_str());
   ShowWarning(kMovieDamagedString);
 }
 
@@ -71,7 +64,7 @@ int MovieReadFile(void* file, void* buffer, uint32_t size) {
 void MovieShowFrame(DDSurface* surface, int rowBytes, int frameHeight, int x, int y, int width, int height, int,
                     int) {
   if (!surface || width <= 0 || height <= 0) return;
-  if (bitsPerPixel == 8) {
+  if (displayState.bitsPerPixel == 8) {
     DDRect src{x, y, x + width, y + height};
     while (DDBlitCentered(surface, src, 0, 0) == DDERR_WASSTILLDRAWING) {
     }
@@ -95,9 +88,9 @@ void MovieShowFrame(DDSurface* surface, int rowBytes, int frameHeight, int x, in
   // The frame goes to the back buffer where it will stand on the screen (centred in the
   // client area), so that the panels' part of the back buffer keeps its own pixels.
   int cw = 0, ch = 0;
-  if (fullScreen) {
-    cw = modeWidth;
-    ch = modeHeight;
+  if (displayState.fullScreen) {
+    cw = displayState.modeWidth;
+    ch = displayState.modeHeight;
   } else {
     DDClientSize(&cw, &ch);
   }
@@ -110,7 +103,7 @@ void MovieShowFrame(DDSurface* surface, int rowBytes, int frameHeight, int x, in
     const uint8_t* pixels = static_cast<const uint8_t*>(desc.surface);
     for (int row = 0; row < height; ++row)
       DDDrawPixels(pixels + static_cast<ptrdiff_t>(y + row) * desc.pitch + x, dx + x, dy + y + row, width, 1,
-                   colorTable);
+                   displayState.colorTable);
     GfxReleaseSurfaceNoShow();
   }
   DDSurfUnlock(surface);
@@ -129,7 +122,7 @@ void MovieSetPalette(const uint8_t* rgb, int first, int count) {
       uint8_t v = rgb[3 * i + c] & 63;
       movieRGB[i][c] = static_cast<uint8_t>(v << 2 | v >> 4);
     }
-  if (bitsPerPixel == 8)
+  if (displayState.bitsPerPixel == 8)
     DDSetPaletteEntries(first, count, movieRGB);
   else
     DDSetColorTable(movieRGB);
@@ -145,11 +138,11 @@ int PlaylistIndexOf(const int* list, int last, int id) {
 
 int SetUp(int menuId) {
   if (menuId == MOVIE_ID_RETURN_TO_VIDEO) {
-    if (lastMovieIndex == -1) return 2;
-    movieIndex = lastMovieIndex;
-    movieSingleF = movieIndex < 0 ? 1 : 0;
+    if (gameState.lastMovieIndex == -1) return 2;
+    gameState.movieIndex = gameState.lastMovieIndex;
+    movieSingleF = gameState.movieIndex < 0 ? 1 : 0;
   } else if (menuId == MOVIE_ID_SINGLE || menuId == 101 || menuId == 102) {
-    movieIndex = -menuId;
+    gameState.movieIndex = -menuId;
     movieSingleF = 1;
   } else {
     int i = PlaylistIndexOf(trickPlaylist, TRICK_PLAYLIST_LAST, menuId);
@@ -163,7 +156,7 @@ int SetUp(int menuId) {
       DebugLog(kLog, "Invalid Movie ID");
       return 2;
     }
-    movieIndex = i;
+    gameState.movieIndex = i;
     movieSingleF = 0;
   }
   MveSetMemoryCallbacks(MovieAlloc, MovieFree);
@@ -171,46 +164,46 @@ int SetUp(int menuId) {
   MveSetShowFrameCallback(MovieShowFrame);
   MveSetPaletteCallback(MovieSetPalette);
   MveSetScreenGeometry(640, 480, 480, nullptr, 0, 0, nullptr, 0, 0);
-  MveSetSoundDevice(directSound);
+  MveSetSoundDevice(mediaState.directSound);
   MveSetDrawDevice(dd);
   ClearScreen();
-  moviePlayerCommand = kCommandNone;
-  movieStopF = 0;
-  movieTryShotF = 0;
-  movieShowingF = 1;
-  moviePlayerState = 1;
+  gameState.moviePlayerCommand = kCommandNone;
+  gameState.movieStopF = 0;
+  gameState.movieTryShotF = 0;
+  gameState.movieShowingF = 1;
+  gameState.moviePlayerState = 1;
   return 0;
 }
 
 int OpenNext() {
-  lastMovieIndex = movieIndex;
-  int id = movieIndex < 0 ? -movieIndex : moviePlaylist[movieIndex];
+  gameState.lastMovieIndex = gameState.movieIndex;
+  int id = gameState.movieIndex < 0 ? -gameState.movieIndex : moviePlaylist[gameState.movieIndex];
   if (BuildMoviePath(id) != 0) {
-    movieShowingF = 0;
+    gameState.movieShowingF = 0;
     MveClose();
-    moviePlayerState = 0;
+    gameState.moviePlayerState = 0;
     return 2;
   }
-  PostWindowMessage(WM_USER_ENABLE_TRY_SHOT, static_cast<uintptr_t>(movieHasPositionF));
-  while ((movieFile = std::fopen(moviePath.c_str(), "rb")) == nullptr) {
+  PostWindowMessage(WM_USER_ENABLE_TRY_SHOT, static_cast<uintptr_t>(mediaState.movieHasPositionF));
+  while ((movieFile = std::fopen(mediaState.moviePath.c_str(), "rb")) == nullptr) {
     if (AskAckDialog(DIALOG_MOVIE_FILE_FAILURE) != 1) {
-      movieShowingF = 0;
+      gameState.movieShowingF = 0;
       MveClose();
-      moviePlayerState = 0;
+      gameState.moviePlayerState = 0;
       return 2;
     }
   }
   int r = MveOpen(movieFile, -1, -1, 0);
   if (r != MVE_OK) DebugLog(kLog, "Movie open failed: %d", r);
   movieEndedF = r != MVE_OK;
-  MveSetVolume(movieVolume);
-  moviePausedF = 0;
+  MveSetVolume(mediaState.movieVolume);
+  gameState.moviePausedF = 0;
   holdCompleteF = 0;
   holdStepsLeft = 0;
   fileDoneF = 0;
   damageReportedF = 0;
   ReportDamage(r);
-  moviePlayerState = 2;
+  gameState.moviePlayerState = 2;
   return 0;
 }
 
@@ -222,24 +215,24 @@ void StepOnce() {
   ReportDamage(r);
   if (movieSingleF) {
     MveStop();
-    movieStopF = 1;
+    gameState.movieStopF = 1;
   }
 }
 
 void Play() {
-  if (movieStopF) {
+  if (gameState.movieStopF) {
     if (!movieQuietStopF) PostWindowMessage(WM_USER_CLOSE_VIDEO_CONTROLLER);
     MveStop();
     fileDoneF = 1;
   } else {
-    switch (moviePlayerCommand) {
+    switch (gameState.moviePlayerCommand) {
       case kCommandNone:
         if (!holdCompleteF) StepOnce();
         break;
       case kCommandNext:
       case kCommandPrevious:
         if (!movieSingleF) {
-          movieIndex += moviePlayerCommand == kCommandNext ? 1 : -1;
+          gameState.movieIndex += gameState.moviePlayerCommand == kCommandNext ? 1 : -1;
           MveStop();
           fileDoneF = 1;
         }
@@ -252,13 +245,13 @@ void Play() {
         if (!holdCompleteF) {
           MveHold();
           holdCompleteF = 1;
-          moviePlayerCommand = kCommandNone;
+          gameState.moviePlayerCommand = kCommandNone;
         } else {
           // A further hold while held: two single steps, holding after each.
           if (holdStepsLeft == 0) holdStepsLeft = 2;
           StepOnce();
           MveHold();
-          if (--holdStepsLeft == 0) moviePlayerCommand = kCommandNone;
+          if (--holdStepsLeft == 0) gameState.moviePlayerCommand = kCommandNone;
         }
         break;
       case kCommandResume:
@@ -268,51 +261,51 @@ void Play() {
         break;
       case kCommandTryShot:
         MveStop();
-        movieTryShotF = 1;
-        movieStopF = 1;
+        gameState.movieTryShotF = 1;
+        gameState.movieStopF = 1;
         break;
       default: break;
     }
-    if (moviePlayerCommand != kCommandHold) moviePlayerCommand = kCommandNone;
+    if (gameState.moviePlayerCommand != kCommandHold) gameState.moviePlayerCommand = kCommandNone;
   }
   if (!fileDoneF) return;
   if (movieFile) std::fclose(movieFile);
   movieFile = nullptr;
-  if (movieStopF) {
-    moviePlayerState = 3;
+  if (gameState.movieStopF) {
+    gameState.moviePlayerState = 3;
     return;
   }
   if (!movieSingleF) {
-    if (movieIndex < 0) movieIndex = moviePlaylistLast;
-    if (movieIndex > moviePlaylistLast) movieIndex = 0;
+    if (gameState.movieIndex < 0) gameState.movieIndex = moviePlaylistLast;
+    if (gameState.movieIndex > moviePlaylistLast) gameState.movieIndex = 0;
   }
-  moviePlayerState = 1;
+  gameState.moviePlayerState = 1;
 }
 
 }  // namespace
 
 int RunMoviePlayer(int menuId) {
-  switch (moviePlayerState) {
+  switch (gameState.moviePlayerState) {
     case 0: return SetUp(menuId);
     case 1: return OpenNext();
     case 2:
       Play();
       return 0;
     case 3:
-      movieShowingF = 0;
+      gameState.movieShowingF = 0;
       MveClose();
       MveSetVolume(0);
-      moviePlayerState = 0;
+      gameState.moviePlayerState = 0;
       return 1;
     default:
-      moviePlayerState = 0;
+      gameState.moviePlayerState = 0;
       return 2;
   }
 }
 
 int PlayMovies(int menuId) {
-  if (movieSessionResult != 1 && moviePlayerState != 0) {
-    movieStopF = 1;
+  if (gameState.movieSessionResult != 1 && gameState.moviePlayerState != 0) {
+    gameState.movieStopF = 1;
     movieQuietStopF = 1;
     RunMoviePlayer(movieSessionId);
     RunMoviePlayer(movieSessionId);
@@ -323,9 +316,9 @@ int PlayMovies(int menuId) {
     StatusInvalidate();
     return 0;
   }
-  if (!movieTryShotF) gameLinks.saveGameSnapshot();
+  if (!gameState.movieTryShotF) gameLinks.saveGameSnapshot();
   CDSetPauseReason(CD_REASON_MOVIES);
-  movieSessionResult = 0;
+  gameState.movieSessionResult = 0;
   movieSessionId = menuId;
   gameLinks.enableMenuBar(1);
   return 1;
@@ -335,38 +328,38 @@ void MovieControl(int command) {
   switch (command) {
     case MOVIE_CMD_STOP:
     case MOVIE_CMD_PAUSE:
-      moviePlayerCommand = kCommandHold;
-      moviePausedF = 1;
+      gameState.moviePlayerCommand = kCommandHold;
+      gameState.moviePausedF = 1;
       break;
     case MOVIE_CMD_PLAY:
       if (lastMovieCommand == MOVIE_CMD_PAUSE) {
-        moviePlayerCommand = kCommandResume;
-        moviePausedF = 0;
+        gameState.moviePlayerCommand = kCommandResume;
+        gameState.moviePausedF = 0;
       } else {
-        moviePlayerCommand = kCommandRestart;
+        gameState.moviePlayerCommand = kCommandRestart;
       }
       break;
-    case MOVIE_CMD_PREVIOUS: moviePlayerCommand = kCommandPrevious; break;
-    case MOVIE_CMD_NEXT: moviePlayerCommand = kCommandNext; break;
-    case MOVIE_CMD_CLOSE: movieStopF = 1; break;
-    case MOVIE_CMD_TRY_SHOT: moviePlayerCommand = kCommandTryShot; break;
+    case MOVIE_CMD_PREVIOUS: gameState.moviePlayerCommand = kCommandPrevious; break;
+    case MOVIE_CMD_NEXT: gameState.moviePlayerCommand = kCommandNext; break;
+    case MOVIE_CMD_CLOSE: gameState.movieStopF = 1; break;
+    case MOVIE_CMD_TRY_SHOT: gameState.moviePlayerCommand = kCommandTryShot; break;
     default: break;
   }
   lastMovieCommand = command;
 }
 
 int MovieFrame(int) {
-  if (movieSessionResult == 0) {
-    movieSessionResult = RunMoviePlayer(movieSessionId);
+  if (gameState.movieSessionResult == 0) {
+    gameState.movieSessionResult = RunMoviePlayer(movieSessionId);
     return 1;
   }
-  if (movieSessionResult == 1) {
+  if (gameState.movieSessionResult == 1) {
     ClearScreen();
     gameLinks.enableMenuBar(0);
-    DDSetColorTable(paletteRGB);
-    if (bitsPerPixel == 8) DDSetPaletteEntries(0, 256, paletteRGB);
-    if (movieTryShotF) {
-      gameLinks.postLoadGame(positionFilePath);
+    DDSetColorTable(displayState.paletteRGB);
+    if (displayState.bitsPerPixel == 8) DDSetPaletteEntries(0, 256, displayState.paletteRGB);
+    if (gameState.movieTryShotF) {
+      gameLinks.postLoadGame(mediaState.positionFilePath);
       PostWindowMessage(WM_KEYDOWN, VK_ESCAPE);
     } else {
       EndMovies();
@@ -377,32 +370,32 @@ int MovieFrame(int) {
     return 0;
   }
   ClearScreen();
-  DDSetColorTable(paletteRGB);
-  if (bitsPerPixel == 8) DDSetPaletteEntries(0, 256, paletteRGB);
-  if (gameInitialisedF) gameLinks.restoreGameSnapshot();
+  DDSetColorTable(displayState.paletteRGB);
+  if (displayState.bitsPerPixel == 8) DDSetPaletteEntries(0, 256, displayState.paletteRGB);
+  if (gameState.gameInitialisedF) gameLinks.restoreGameSnapshot();
   gameLinks.enableMenuBar(0);
   CDClearPauseReason(CD_REASON_MOVIES);
-  movieSessionResult = 1;
+  gameState.movieSessionResult = 1;
   PostWindowMessage(WM_USER_CLOSE_VIDEO_CONTROLLER);
   PostWindowMessage(WM_PAINT);
   return 0;
 }
 
 void EndMovies() {
-  if (gameInitialisedF) PostGameMessage(GM_LOAD_GAME, kLoadFromSnapshot);
-  movieTryShotF = 0;
+  if (gameState.gameInitialisedF) PostGameMessage(GM_LOAD_GAME, kLoadFromSnapshot);
+  gameState.movieTryShotF = 0;
   CDClearPauseReason(CD_REASON_MOVIES);
-  lastMovieIndex = -1;
+  gameState.lastMovieIndex = -1;
 }
 
 void StopMovies() {
-  if (!movieShowingF) return;
+  if (!gameState.movieShowingF) return;
   MovieRequestStop();
   RunMoviePlayer(movieSessionId);
   RunMoviePlayer(movieSessionId);
 }
 
-void MovieRequestStop() { movieStopF = 1; }
+void MovieRequestStop() { gameState.movieStopF = 1; }
 
 void MovieNotifyActivation(int active) {
   if (!active) PostWindowMessage(WM_USER_VIDEO_PAUSE);

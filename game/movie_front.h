@@ -35,12 +35,3 @@ void MovieRequestStop();
 // Stops a playing movie and closes the movie library (shutdown).
 void StopMovies();
 
-extern int movieShowingF;  // the movie library is set up and a frame may be on the screen
-extern uint8_t movieTryShotF;
-extern int movieSessionResult;  // 0 running, 1 finished, 2 failed
-extern int moviePlayerState;
-extern int moviePlayerCommand;
-extern int movieIndex;
-extern int lastMovieIndex;
-extern int moviePausedF;
-extern int movieStopF;

@@ -7,13 +7,14 @@
 #include "display/status.h"
 #include "game/game_services.h"
 #include "opponent/opponent_links.h"
+#include "game/game_state.h"
 
 namespace {
 
 void ExchangeShotFlags(uint8_t flags[3]) {
-  std::swap(undoRequestedF, flags[0]);
-  std::swap(skipRulesF, flags[1]);
-  std::swap(replayState, flags[2]);
+  std::swap(gameState.undoRequestedF, flags[0]);
+  std::swap(gameState.skipRulesF, flags[1]);
+  std::swap(gameState.replayState, flags[2]);
 }
 
 }  // namespace

@@ -19,4 +19,3 @@ struct PendingSetup {
   int pendingTableKind;
   PendingShotClock pendingShotClock;
 };
-extern PendingSetup pendingSetup;

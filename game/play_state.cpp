@@ -30,22 +30,13 @@
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
-
-int previousPlayState = PS_NEW_RACK;
-int mouseAction = 0;
-int replayReturnState = PS_AIM_START;
-int replayAfterRewindF = 0;
-uint8_t replayMaskTurns = 0;
-uint8_t newGameF = 0;
-uint8_t kibitzShotF = 0;
-int overheadFlightStep = 0;
-uint8_t skipRulesF = 0, replayState = 0;
-uint8_t undoRequestedF = 0, pathPreviewF = 0;
-// Preference values the shell hands over.
-uint8_t autoLineup = 0, autoDistance = 0, adversaryView = 0, autoZoom = 0;
-uint8_t strokeSensitivityIndex = 0, rotationSensitivityIndex = 0;
-int replayRate = -1;
-int16_t modeStateWord = 0, playStateWord = 2;
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -70,7 +61,7 @@ SavedCamera shotView;
 // The kibitz shot is planned: the player aims again, so the panel names his state, not the
 // computer's.
 int EndKibitz() {
-  playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
+  gameState.playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
   StatusShowGameState();
   return PopPlayState(PS_AIM_START);
 }
@@ -81,48 +72,48 @@ void Copy(const double* a, double* b) {
   b[2] = a[2];
 }
 
-bool ComputerToPlay() { return playMode == PLAY_COMPUTER && matchState.currentPlayer == 1; }
-bool RemoteToPlay() { return playMode == PLAY_REMOTE && matchState.currentPlayer == 1; }
+bool ComputerToPlay() { return rulesState.playMode == PLAY_COMPUTER && matchState.currentPlayer == 1; }
+bool RemoteToPlay() { return rulesState.playMode == PLAY_REMOTE && matchState.currentPlayer == 1; }
 
 void NewRack() {
-  ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                       tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
-  cueBallScratchedF = 0;
+  ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                       tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
+  simState.cueBallScratchedF = 0;
   matchState.lowGroupOwner = 0;
   matchState.resumeState = PS_AIM_START;
   matchState.lineUpView.distance[0] = matchState.aimView.distance[0];
   BackupMatchState();
-  RackBalls(gameType, 0);
+  RackBalls(simState.gameType, 0);
   ResetCueStick();
-  if (newGameF) {
-    newGameF = 0;
+  if (gameState.newGameF) {
+    gameState.newGameF = 0;
     BackupMatchState();
   }
   SetMouseAcceleration(1);
-  shotInProgressF = 0;
+  simState.shotInProgressF = 0;
   BeginTurn();
 }
 
 void ReactToRemoteMessage(int& state) {
-  switch (lastRemoteMessage) {
+  switch (gameState.lastRemoteMessage) {
     case SEND_DISCONNECT:
       if (matchState.currentPlayer == 1) state = ReplaceTopPlayState(state, PS_AIM_START);
       break;
     case SEND_POSITION:
       RestoreMatchState();
       StatusInvalidate();
-      redrawF = 1;
+      gameState.redrawF = 1;
       state = PS_AIM_START;
       break;
     case SEND_SHOT:
-      noShotToReplayF = 0;
-      shotAckResendTime = ClockNow();
+      gameState.noShotToReplayF = 0;
+      gameState.shotAckResendTime = ClockNow();
       PrepareShotStart();
-      skipRulesF = replayState = finishShotF = 0;
+      gameState.skipRulesF = gameState.replayState = simState.finishShotF = 0;
       ResetShotTally();
-      remoteShotReceivedF = 1;
+      gameState.remoteShotReceivedF = 1;
       StartPlayback(1);
-      playStateWord = WORD_PLAY;
+      gameState.playStateWord = WORD_PLAY;
       if (playStackTop == 0) {
         PushPlayState(PS_AIM_START);
         state = PS_SHOT_RUNNING;
@@ -136,18 +127,18 @@ void ReactToRemoteMessage(int& state) {
         state = ReplaceTopPlayState(state, PS_AIM_START);
       break;
     case SEND_REPLAY:
-      replayReturnState = PS_VIEW_START;
-      cueVisibleF = 0;
-      replayState = 2;
-      replayMaskTurns = 0;
-      replayOfRemoteShotF = matchStateBackup.currentPlayer != 0 ? 1 : 0;
-      replayEndedF = 0;
+      gameState.replayReturnState = PS_VIEW_START;
+      frameState.cueVisibleF = 0;
+      gameState.replayState = 2;
+      gameState.replayMaskTurns = 0;
+      gameState.replayOfRemoteShotF = rulesState.matchStateBackup.currentPlayer != 0 ? 1 : 0;
+      gameState.replayEndedF = 0;
       SaveShotView();
       if (StartPlayback(2) == 0) {
-        replayAfterRewindF = 1;
+        gameState.replayAfterRewindF = 1;
         state = PS_SHOT_RUNNING;
       } else {
-        replayAfterRewindF = 0;
+        gameState.replayAfterRewindF = 0;
         state = PS_REPLAY;
       }
       break;
@@ -157,19 +148,19 @@ void ReactToRemoteMessage(int& state) {
 }
 
 int ReplayStart(int preDispatch) {
-  replayReturnState = (preDispatch == PS_VIEW_START || preDispatch == PS_VIEW) ? PS_VIEW_START : PS_AIM_START;
+  gameState.replayReturnState = (preDispatch == PS_VIEW_START || preDispatch == PS_VIEW) ? PS_VIEW_START : PS_AIM_START;
   SetShotClockRunning(0);
-  int32_t rate = replayRate;
+  int32_t rate = gameState.replayRate;
   gameLinks.remoteSendData(SEND_REPLAY, &rate, 4);
-  if (replayState == 0 && playbackMode != 0) replayCountedF = 1;
-  matchStateBackup.resumeState = matchState.resumeState;
-  resetViewDistanceF = ignoreKeyF = ignoreMouseF = 1;
-  cueVisibleF = 0;
-  replayState = 2;
-  replayMaskTurns = 2;
-  if (playMode == PLAY_REMOTE && matchStateBackup.currentPlayer != 0) replayOfRemoteShotF = 1;
-  replayEndedF = 0;
-  if (AbortComputerSearch()) sceneDirtyF = 1;
+  if (gameState.replayState == 0 && simState.playbackMode != 0) playersState.replayCountedF = 1;
+  rulesState.matchStateBackup.resumeState = matchState.resumeState;
+  gameState.resetViewDistanceF = gameState.ignoreKeyF = gameState.ignoreMouseF = 1;
+  frameState.cueVisibleF = 0;
+  gameState.replayState = 2;
+  gameState.replayMaskTurns = 2;
+  if (rulesState.playMode == PLAY_REMOTE && rulesState.matchStateBackup.currentPlayer != 0) gameState.replayOfRemoteShotF = 1;
+  gameState.replayEndedF = 0;
+  if (AbortComputerSearch()) frameState.sceneDirtyF = 1;
   SaveShotView();
   if (StartPlayback(2) == 0) {
     PushPlayState(PS_REPLAY);
@@ -194,10 +185,10 @@ int RunHandler(int state, int entry, int preDispatch) {
   switch (state) {
     case PS_NEW_RACK: NewRack(); return PS_AIM_START;
     case PS_VIEW_START:
-      if (ComputerToPlay() && !computerThinkingF) return PS_COMPUTER_TURN;
+      if (ComputerToPlay() && !gameState.computerThinkingF) return PS_COMPUTER_TURN;
       matchState.resumeState = PS_VIEW_START;
       EnterViewMode();
-      if (autoLineup) turnCameraF = 1;
+      if (gameState.autoLineup) gameState.turnCameraF = 1;
       return PS_VIEW;
     case PS_VIEW: ViewHandler(); return state;
     case PS_AIM_START:
@@ -207,16 +198,16 @@ int RunHandler(int state, int entry, int preDispatch) {
         EnterViewMode();
         return PS_VIEW_START;
       }
-      if (demoModeF || ComputerToPlay()) return PS_COMPUTER_TURN;
+      if (rulesState.demoModeF || ComputerToPlay()) return PS_COMPUTER_TURN;
       return LineUpStep(entry) ? PS_AIM : state;
     case PS_AIM:
-      if (demoModeF || ComputerToPlay()) return PS_COMPUTER_TURN;
+      if (rulesState.demoModeF || ComputerToPlay()) return PS_COMPUTER_TURN;
       AimHandler();
       return state;
     case PS_MOVE_START: return MoveStartStep(entry) ? PS_MOVE : state;
     case PS_MOVE: MoveHandler(); return state;
     case PS_MOVE_BALL:
-      if (autoLineup) turnCameraF = 1;
+      if (gameState.autoLineup) gameState.turnCameraF = 1;
       MoveBallStep(entry);
       return state;
     case PS_STROKE_START:
@@ -232,8 +223,8 @@ int RunHandler(int state, int entry, int preDispatch) {
     case PS_SHOOT: return StartShotFromStroke(0);
     case PS_SHOT_RUNNING: ShotRunningStep(); return state;
     case PS_UNDO_START:
-      cueVisibleF = 0;
-      ignoreKeyF = 1;
+      frameState.cueVisibleF = 0;
+      gameState.ignoreKeyF = 1;
       SetShotClockRunning(0);
       if (StartPlayback(2) == 0) {
         PushPlayState(PS_UNDO);
@@ -241,22 +232,22 @@ int RunHandler(int state, int entry, int preDispatch) {
       }
       return PS_UNDO;
     case PS_UNDO:
-      ignoreKeyF = 1;
+      gameState.ignoreKeyF = 1;
       if (!UndoStep(entry)) return state;
       PopPlayState(PS_AIM_START);
       StartShotClock();
       return matchState.resumeState;
     case PS_REPLAY_START: return ReplayStart(preDispatch);
     case PS_REPLAY:
-      ignoreKeyF = ignoreMouseF = 1;
+      gameState.ignoreKeyF = gameState.ignoreMouseF = 1;
       if (!ReplayStep(entry)) return state;
-      PushPlayState(replayReturnState);
+      PushPlayState(gameState.replayReturnState);
       return PS_SHOT_RUNNING;
     case PS_OVERHEAD:
-      cameraMovingF = 1;
-      overheadFlightStep = 1;
-      if (autoLineup) turnCameraF = 1;
-      return (playbackMode == 0 && !computerThinkingF) ? PS_VIEW_START : preDispatch;
+      gameState.cameraMovingF = 1;
+      gameState.overheadFlightStep = 1;
+      if (gameState.autoLineup) gameState.turnCameraF = 1;
+      return (simState.playbackMode == 0 && !gameState.computerThinkingF) ? PS_VIEW_START : preDispatch;
     case PS_ENGLISH: EnglishHandler(); return state;
     case PS_BUTT_ANGLE: ButtAngleHandler(); return state;
     case PS_VIEW_CENTER:
@@ -268,21 +259,21 @@ int RunHandler(int state, int entry, int preDispatch) {
     case PS_MOVE_VIEW_POINT: MoveViewPointHandler(); return state;
     case PS_SELECT_BALL: SelectBallHandler(); return state;
     case PS_TRACKING_FORCE: HitForceHandler(); return state;
-    case PS_MOMENTARY_OVERHEAD: ignoreKeyF = 1; return state;
+    case PS_MOMENTARY_OVERHEAD: gameState.ignoreKeyF = 1; return state;
     case PS_COMPUTER_TURN:
       SetShotClockRunning(0);
       RunComputerTurn(1);
       EnterViewMode();
-      playStateWord = WORD_COMPUTER;
-      mouseAction = 0;
+      gameState.playStateWord = WORD_COMPUTER;
+      gameState.mouseAction = 0;
       StatusShowGameState();
-      redrawF = 1;
+      gameState.redrawF = 1;
       return PS_VIEW;
     case PS_SELECT_BALL_DONE:
       if (!SelectedBallFlightStep(0)) return state;
       return EntryPlayState(PopPlayState(PS_SELECT_BALL_DONE));
     case PS_KIBITZ_START:
-      PushPlayState(previousPlayState);
+      PushPlayState(gameState.previousPlayState);
       if (RunKibitzShot(1)) return EndKibitz();
       return PS_KIBITZ;
     case PS_KIBITZ:
@@ -305,7 +296,7 @@ void PushPlayState(int state) {
 int PopPlayState(int defaultState) {
   while (playStackTop > 0) {
     int s = playStack[--playStackTop];
-    if (s == PS_SHOT_RUNNING && playbackMode == 0) continue;
+    if (s == PS_SHOT_RUNNING && simState.playbackMode == 0) continue;
     return s;
   }
   return defaultState;
@@ -335,14 +326,14 @@ int PlayStackDepth() { return playStackTop; }
 void ClearPlayStack() { playStackTop = 0; }
 
 int StartShotFromStroke(int byMouse) {
-  noShotToReplayF = 0;
+  gameState.noShotToReplayF = 0;
   ResetShotTally();
   StartPlayback(1);
-  playStateWord = WORD_PLAY;
+  gameState.playStateWord = WORD_PLAY;
   PushPlayState(PS_AIM_START);
-  resetViewDistanceF = 1;
+  gameState.resetViewDistanceF = 1;
   if (byMouse) {
-    if (autoZoom) autoZoomArmedF = 1;
+    if (gameState.autoZoom) gameState.autoZoomArmedF = 1;
     ResetAutoZoom();
   }
   return PS_SHOT_RUNNING;
@@ -351,125 +342,125 @@ int StartShotFromStroke(int byMouse) {
 int StepPlayState(int state, int command) {
   int preDispatch = state;
   if (state != PS_NEW_RACK) {
-    int redraw = redrawF;
-    if (remoteState == 1 && gameLinks.remoteReceiveMessages(&redraw)) ReactToRemoteMessage(state);
-    if (redraw) redrawF = 1;
-    if (remoteShotReceivedF && WaitRemoteShotEnd(0)) {
-      remoteShotReceivedF = 0;
+    int redraw = gameState.redrawF;
+    if (gameState.remoteState == 1 && gameLinks.remoteReceiveMessages(&redraw)) ReactToRemoteMessage(state);
+    if (redraw) gameState.redrawF = 1;
+    if (gameState.remoteShotReceivedF && WaitRemoteShotEnd(0)) {
+      gameState.remoteShotReceivedF = 0;
       state = PopPlayState(PS_AIM_START);
     }
-    if (replayOfRemoteShotF && replayState < 2) {
-      if (replayEndedF) {
+    if (gameState.replayOfRemoteShotF && gameState.replayState < 2) {
+      if (gameState.replayEndedF) {
         FinishRemoteShot();
-        replayOfRemoteShotF = replayEndedF = 0;
+        gameState.replayOfRemoteShotF = gameState.replayEndedF = 0;
         state = PopPlayState(PS_AIM_START);
       }
     } else if (EndOfShot(0)) {
-      if (replayAfterRewindF) {
-        replayAfterRewindF = 0;
+      if (gameState.replayAfterRewindF) {
+        gameState.replayAfterRewindF = 0;
         state = PS_REPLAY;
       } else if (state == PS_SHOT_RUNNING) {
         state = PopPlayState(PS_AIM_START);
       }
     }
     preDispatch = state;
-    if (deferredMenuCommand != -1) {
-      IssueMenuCommand(deferredMenuCommand);
-    } else if (deferredKeepInputCommand != -1) {
-      IssueMenuCommandKeepInput(deferredKeepInputCommand);
+    if (gameState.deferredMenuCommand != -1) {
+      IssueMenuCommand(gameState.deferredMenuCommand);
+    } else if (gameState.deferredKeepInputCommand != -1) {
+      IssueMenuCommandKeepInput(gameState.deferredKeepInputCommand);
     } else if (state != PS_CLOCK_EXPIRED) {
       state = DispatchCommand(state, command);
     }
   }
-  if (demoModeF) DemoCameraStep();
-  else if (autoZoomArmedF) AutoZoomStep();
+  if (rulesState.demoModeF) DemoCameraStep();
+  else if (gameState.autoZoomArmedF) AutoZoomStep();
 
-  int entry = state == PS_MOVE_BALL ? (preDispatch != PS_MOVE_BALL) : (state != previousPlayState);
+  int entry = state == PS_MOVE_BALL ? (preDispatch != PS_MOVE_BALL) : (state != gameState.previousPlayState);
   int next = RunHandler(state, entry, preDispatch);
   if (next != preDispatch) {
     StatusShowGameState();
-    if (placementMarkerF && playStateWord != WORD_MOVE_BALL) placementMarkerF = 0;
+    if (frameState.placementMarkerF && gameState.playStateWord != WORD_MOVE_BALL) frameState.placementMarkerF = 0;
   }
-  previousPlayState = preDispatch;
+  gameState.previousPlayState = preDispatch;
   return next;
 }
 
 void EnterViewMode() {
   SetMouseAction(ACTION_ROTATE_VIEW);
-  playStateWord = WORD_VIEW;
-  cameraLimitsF = 1;
+  gameState.playStateWord = WORD_VIEW;
+  gameState.cameraLimitsF = 1;
   StatusShowGameState();
-  modeStateWord = MODE_WORD_VIEW;
+  gameState.modeStateWord = MODE_WORD_VIEW;
   BuildAimMarker();
   BuildPlacementSquare();
   TransformAimMarker();
   TransformPlacementSquare();
   ReorbitCamera();
   SetCueElevation(matchState.wantedElevation);
-  redrawF = 1;
+  gameState.redrawF = 1;
 }
 
 void ApplyViewPreset(const ViewPreset& v, int redraw) {
-  autoZoomArmedF = 0;
+  gameState.autoZoomArmedF = 0;
   ResetAutoZoom();
-  ignoreKeyF = 1;
+  gameState.ignoreKeyF = 1;
   Copy(matchState.aimView.target, savedCamera.target);
-  Copy(cameraRight, savedCamera.right);
-  Copy(cameraUp, savedCamera.up);
-  Copy(cameraForward, savedCamera.forward);
-  Copy(cameraEye, savedCamera.eye);
-  savedCamera.centreX = viewCentreX;
-  savedCamera.centreY = viewCentreY;
-  Copy(v.eye, cameraEye);
+  Copy(frameState.cameraRight, savedCamera.right);
+  Copy(frameState.cameraUp, savedCamera.up);
+  Copy(frameState.cameraForward, savedCamera.forward);
+  Copy(frameState.cameraEye, savedCamera.eye);
+  savedCamera.centreX = frameState.viewCentreX;
+  savedCamera.centreY = frameState.viewCentreY;
+  Copy(v.eye, frameState.cameraEye);
   Copy(v.target, matchState.aimView.target);
-  Copy(v.right, cameraRight);
-  Copy(v.up, cameraUp);
-  Copy(v.forward, cameraForward);
-  viewCentreX = static_cast<int>(viewWidth * v.centreX + 0.5);
-  viewCentreY = static_cast<int>(viewHeight * v.centreY + 0.5);
-  cameraAxesChangedF = sceneDirtyF = eyeMovedF = 1;
+  Copy(v.right, frameState.cameraRight);
+  Copy(v.up, frameState.cameraUp);
+  Copy(v.forward, frameState.cameraForward);
+  frameState.viewCentreX = static_cast<int>(displayState.viewWidth * v.centreX + 0.5);
+  frameState.viewCentreY = static_cast<int>(displayState.viewHeight * v.centreY + 0.5);
+  gameState.cameraAxesChangedF = frameState.sceneDirtyF = frameState.eyeMovedF = 1;
   UpdateCameraPoints();
-  if (redraw) redrawF = 1;
-  mouseAction = 0;
+  if (redraw) gameState.redrawF = 1;
+  gameState.mouseAction = 0;
   StatusShowGameState();
 }
 
 void RestoreSavedView(int redraw) {
   Copy(savedCamera.target, matchState.aimView.target);
-  Copy(savedCamera.right, cameraRight);
-  Copy(savedCamera.up, cameraUp);
-  Copy(savedCamera.forward, cameraForward);
-  Copy(savedCamera.eye, cameraEye);
-  viewCentreX = static_cast<int>(savedCamera.centreX);
-  viewCentreY = static_cast<int>(savedCamera.centreY);
-  cameraAxesChangedF = sceneDirtyF = eyeMovedF = 1;
+  Copy(savedCamera.right, frameState.cameraRight);
+  Copy(savedCamera.up, frameState.cameraUp);
+  Copy(savedCamera.forward, frameState.cameraForward);
+  Copy(savedCamera.eye, frameState.cameraEye);
+  frameState.viewCentreX = static_cast<int>(savedCamera.centreX);
+  frameState.viewCentreY = static_cast<int>(savedCamera.centreY);
+  gameState.cameraAxesChangedF = frameState.sceneDirtyF = frameState.eyeMovedF = 1;
   UpdateCameraPoints();
-  if (redraw) redrawF = 1;
-  ignoreKeyF = 0;
+  if (redraw) gameState.redrawF = 1;
+  gameState.ignoreKeyF = 0;
 }
 
 void SaveShotView() {
   Copy(matchState.aimView.target, shotView.target);
-  Copy(cameraRight, shotView.right);
-  Copy(cameraUp, shotView.up);
-  Copy(cameraForward, shotView.forward);
-  Copy(cameraEye, shotView.eye);
+  Copy(frameState.cameraRight, shotView.right);
+  Copy(frameState.cameraUp, shotView.up);
+  Copy(frameState.cameraForward, shotView.forward);
+  Copy(frameState.cameraEye, shotView.eye);
 }
 
 void RestoreShotView() {
   Copy(shotView.target, matchState.aimView.target);
-  Copy(shotView.right, cameraRight);
-  Copy(shotView.up, cameraUp);
-  Copy(shotView.forward, cameraForward);
-  Copy(shotView.eye, cameraEye);
-  cameraAxesChangedF = sceneDirtyF = eyeMovedF = 1;
+  Copy(shotView.right, frameState.cameraRight);
+  Copy(shotView.up, frameState.cameraUp);
+  Copy(shotView.forward, frameState.cameraForward);
+  Copy(shotView.eye, frameState.cameraEye);
+  gameState.cameraAxesChangedF = frameState.sceneDirtyF = frameState.eyeMovedF = 1;
   UpdateCameraPoints();
 }
 
 void StepOverheadFlight() {
-  if (overheadFlightStep <= 1) {
-    turnCameraF = 1;
-    useAimViewF = 1;
+  if (gameState.overheadFlightStep <= 1) {
+    gameState.turnCameraF = 1;
+    gameState.useAimViewF = 1;
     AimViewRecord& v = matchState.aimView;
     v.target[0] = v.target[1] = v.target[2] = 0.0;
     const double negRight[3] = {0, 0, -1}, negUp[3] = {-1, 0, 0}, negForward[3] = {0, -1, 0};
@@ -477,87 +468,87 @@ void StepOverheadFlight() {
     Copy(negUp, v.negUp);
     Copy(negForward, v.negForward);
     v.centreX = v.centreY = 0.5;
-    v.distance[CurrentPlayerIndex()] = tableKind == TABLE_SNOOKER ? 355.0 : tableKind == TABLE_BAR_POOL ? 187.0 : 240.0;
+    v.distance[CurrentPlayerIndex()] = tableState.tableKind == TABLE_SNOOKER ? 355.0 : tableState.tableKind == TABLE_BAR_POOL ? 187.0 : 240.0;
     int a = FlyToAimTarget(1);
     SetTurnGoal(v.negRight, v.negUp, v.negForward);
     int b = RunTurnFlight(1);
-    overheadFlightStep = (a && b) ? 3 : 2;
-  } else if (overheadFlightStep == 2) {
+    gameState.overheadFlightStep = (a && b) ? 3 : 2;
+  } else if (gameState.overheadFlightStep == 2) {
     int a = FlyToAimTarget(0);
     int b = RunTurnFlight(0);
-    if (a && b) overheadFlightStep = 3;
+    if (a && b) gameState.overheadFlightStep = 3;
   }
-  if (overheadFlightStep == 3) {
-    computerViewSetF = 1;
-    cameraMovingF = 0;
-    overheadFlightStep = 0;
+  if (gameState.overheadFlightStep == 3) {
+    gameState.computerViewSetF = 1;
+    gameState.cameraMovingF = 0;
+    gameState.overheadFlightStep = 0;
   }
 }
 
 void ResetPlayFlags() {
-  computerThinkingF = computerViewSetF = demoAbortedF = finishShotF = skipRulesF = replayState = 0;
-  quickFlightF = useAimViewF = turnCameraF = pathPreviewF = pathPreviewByUserF = 0;
-  selectedBall = 0;
+  gameState.computerThinkingF = gameState.computerViewSetF = rulesState.demoAbortedF = simState.finishShotF = gameState.skipRulesF = gameState.replayState = 0;
+  gameState.quickFlightF = gameState.useAimViewF = gameState.turnCameraF = gameState.pathPreviewF = gameState.pathPreviewByUserF = 0;
+  gameState.selectedBall = 0;
   matchState.mouseModifier = 0;
-  kibitzShotF = 0;
-  framesPerSecond = 0;
-  replayRate = -1;
-  coSearchState = CO_SEARCH_IDLE;
-  sceneDirtyF = eyeMovedF = cameraAxesChangedF = 1;
-  playStateWord = 2;
+  gameState.kibitzShotF = 0;
+  simState.framesPerSecond = 0;
+  gameState.replayRate = -1;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
+  frameState.sceneDirtyF = frameState.eyeMovedF = gameState.cameraAxesChangedF = 1;
+  gameState.playStateWord = 2;
   GfxRecalcLayout();
   StatusInvalidate();
   ResetCueStick();
-  newGameF = 1;
-  noShotToReplayF = 1;
-  matchStateBackup = matchState;
+  gameState.newGameF = 1;
+  gameState.noShotToReplayF = 1;
+  rulesState.matchStateBackup = matchState;
 }
 
 void ResetAimPoint() {
-  selectedBall = 0;
+  gameState.selectedBall = 0;
   double* t = matchState.aimView.target;
   t[0] = 0.0;
   t[1] = 0.0;
-  t[2] = -0.75 * tableGeometry.tableHalfLength + (tableKind == TABLE_SNOOKER ? 5.5 : 0.0);
-  double d = tableKind == TABLE_SNOOKER ? 272.0 : 144.0;
+  t[2] = -0.75 * tableState.tableGeometry.tableHalfLength + (tableState.tableKind == TABLE_SNOOKER ? 5.5 : 0.0);
+  double d = tableState.tableKind == TABLE_SNOOKER ? 272.0 : 144.0;
   matchState.aimView.distance[0] = matchState.aimView.distance[1] = d;
   matchState.lineUpView.distance[0] = matchState.lineUpView.distance[1] = d;
-  Copy(t, cameraTarget);
-  Copy(startEye, cameraEye);
+  Copy(t, gameState.cameraTarget);
+  Copy(gameState.startEye, frameState.cameraEye);
   // The start-up axes: level, looking along +z.
   const double right[3] = {1, 0, 0}, up[3] = {0, 1, 0}, forward[3] = {0, 0, 1};
-  Copy(right, cameraRight);
-  Copy(up, cameraUp);
-  Copy(forward, cameraForward);
-  cameraAxesChangedF = 1;
+  Copy(right, frameState.cameraRight);
+  Copy(up, frameState.cameraUp);
+  Copy(forward, frameState.cameraForward);
+  gameState.cameraAxesChangedF = 1;
   MeasureViewDistance();
-  cameraRotation[0] = 0.0;
-  cameraRotation[1] = DEFAULT_LINE_UP_PITCH;
-  cameraRotation[2] = 0.0;
+  gameState.cameraRotation[0] = 0.0;
+  gameState.cameraRotation[1] = DEFAULT_LINE_UP_PITCH;
+  gameState.cameraRotation[2] = 0.0;
   OrbitCamera();
-  Copy(cameraRight, referenceRight);
-  Copy(cameraUp, referenceUp);
-  Copy(cameraForward, referenceForward);
+  Copy(frameState.cameraRight, gameState.referenceRight);
+  Copy(frameState.cameraUp, gameState.referenceUp);
+  Copy(frameState.cameraForward, gameState.referenceForward);
   AimFrameFromCamera();
   RebuildCameraAxes(1);
   Remote_Request_Aim_Update(1);
-  cueVisibleF = placementMarkerF = viewPointMarkerF = 0;
-  showMarkingsF = 1;
+  frameState.cueVisibleF = frameState.placementMarkerF = frameState.viewPointMarkerF = 0;
+  frameState.showMarkingsF = 1;
   SaveAimView();
   SaveLineUpView();
-  replayOfRemoteShotF = 0;
+  gameState.replayOfRemoteShotF = 0;
 }
 
 void ResetViewPresetsForTable(int kind) {
-  builtinAdversaryView.distance = 144.0;
-  overheadView.eye[1] = kind == TABLE_SNOOKER ? -355.0 : kind == TABLE_BAR_POOL ? -187.0 : -240.0;
-  noShotToReplayF = 1;
+  gameState.builtinAdversaryView.distance = 144.0;
+  gameState.overheadView.eye[1] = kind == TABLE_SNOOKER ? -355.0 : kind == TABLE_BAR_POOL ? -187.0 : -240.0;
+  gameState.noShotToReplayF = 1;
 }
 
 void InitViewPresets() {
   double sc[2];
   SinCos(DEFAULT_LINE_UP_PITCH, sc);
-  ShotView& v = builtinAdversaryView;
+  ShotView& v = gameState.builtinAdversaryView;
   v.negUp[0] = 0.0;
   v.negUp[1] = -sc[1];
   v.negUp[2] = sc[0];
@@ -573,8 +564,8 @@ namespace {
 // The camera's and the views' table-kind hooks, installed before any table is selected.
 struct TableHooksInstaller {
   TableHooksInstaller() {
-    tableKindHooks.initCameraForTable = InitCameraForTable;
-    tableKindHooks.resetViewPresetsForTable = ResetViewPresetsForTable;
+    tableState.tableKindHooks.initCameraForTable = InitCameraForTable;
+    tableState.tableKindHooks.resetViewPresetsForTable = ResetViewPresetsForTable;
     InitViewPresets();
   }
 } tableHooksInstaller;

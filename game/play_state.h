@@ -7,15 +7,6 @@
 
 constexpr int PLAY_STACK_SIZE = 1024;
 
-extern int previousPlayState;
-extern int mouseAction;
-extern int replayReturnState;
-extern int replayAfterRewindF;
-extern uint8_t replayMaskTurns;
-extern uint8_t newGameF;
-extern uint8_t kibitzShotF;
-extern int overheadFlightStep;
-
 int TopPlayState();
 int ReplaceTopPlayState(int state, int newTop);
 int EntryPlayState(int state);

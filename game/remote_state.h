@@ -63,18 +63,5 @@ enum RemoteMessageType : int {
 
 constexpr int REMOTE_NO_MESSAGE = 255;
 
-// Connection state: 1 connected, 0 none, other values while connecting; 6 in a demo.
-extern uint8_t remoteState;
-// The shot hand-shake's step (RemoteShotSync in remote/remote_sync.h).
-extern int remoteShotSync;
-// The type of the last received message the game thread must act on, REMOTE_NO_MESSAGE if none.
-extern uint8_t lastRemoteMessage;
-
-// Which parts of the aim the peer should be sent with the next aim update: bits 1 cue, 2 cue ball.
-extern int aimUpdateRequest;
 void Remote_Request_Aim_Update(int bits);
 
-// The chat panel is shown.
-extern int chatVisibleF;
-// Chat typing: written by the game thread, read by the window procedure to route characters.
-extern std::atomic<uint8_t> chatInputF;

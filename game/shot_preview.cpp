@@ -9,10 +9,10 @@
 #include "game/input_devices.h"
 #include "rules/rules.h"
 #include "scene/ball_draw.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
 
-double previewTime = 0.0;
-int previewEventCount = 0;
-PathStart pathStarts[BALL_SLOTS];
 void (*previewLineRoutine)(const double p0[3], const double p1[3], uint32_t colourWord) = DrawWorldLine;
 
 namespace {
@@ -52,71 +52,71 @@ int drawBall = 0;
 
 void SavePhysics() {
   SavedPhysics& s = saved;
-  std::memcpy(s.queue, stateQueue, sizeof s.queue);
-  std::memcpy(s.times, stateTimes, sizeof s.times);
-  s.slot = stateSlot;
-  s.nextSlot = nextStateSlot;
-  s.record = stateRecordIndex;
-  s.nextRecord = nextRecordIndex;
-  s.queued = queuedSteps;
-  s.clock = simClock;
-  std::memcpy(s.segments, motionSegments, sizeof s.segments);
-  std::memcpy(s.pairs, eventPairs, sizeof s.pairs);
-  s.events = eventCount;
-  s.nextTime = nextEventTime;
-  std::memcpy(s.predictions, ballPredictions, sizeof s.predictions);
-  std::memcpy(s.pairRows, pairTimeRows, sizeof s.pairRows);
-  std::memcpy(s.handled, handledPairs, sizeof s.handled);
-  s.handledCount = handledPairCount;
-  s.lead = pairLeadBall;
-  s.moving = pairMovingF;
-  s.exact = exactEventCount;
-  std::memcpy(s.kinematics, pairKinematics, sizeof s.kinematics);
-  s.strike = lastStrike;
+  std::memcpy(s.queue, simState.stateQueue, sizeof s.queue);
+  std::memcpy(s.times, simState.stateTimes, sizeof s.times);
+  s.slot = simState.stateSlot;
+  s.nextSlot = simState.nextStateSlot;
+  s.record = simState.stateRecordIndex;
+  s.nextRecord = simState.nextRecordIndex;
+  s.queued = simState.queuedSteps;
+  s.clock = simState.simClock;
+  std::memcpy(s.segments, simState.motionSegments, sizeof s.segments);
+  std::memcpy(s.pairs, simState.eventPairs, sizeof s.pairs);
+  s.events = simState.eventCount;
+  s.nextTime = simState.nextEventTime;
+  std::memcpy(s.predictions, simState.ballPredictions, sizeof s.predictions);
+  std::memcpy(s.pairRows, simState.pairTimeRows, sizeof s.pairRows);
+  std::memcpy(s.handled, simState.handledPairs, sizeof s.handled);
+  s.handledCount = simState.handledPairCount;
+  s.lead = simState.pairLeadBall;
+  s.moving = simState.pairMovingF;
+  s.exact = simState.exactEventCount;
+  std::memcpy(s.kinematics, simState.pairKinematics, sizeof s.kinematics);
+  s.strike = simState.lastStrike;
   s.strokeSpeed = matchState.strokeSpeed;
-  s.rewindUnavailable = rewindUnavailableF;
-  s.finishShot = finishShotF;
-  s.skipRules = skipRulesF;
-  s.replay = replayState;
-  s.silent = silentSimulationF;
-  s.skipRotation = skipRotationF;
+  s.rewindUnavailable = simState.rewindUnavailableF;
+  s.finishShot = simState.finishShotF;
+  s.skipRules = gameState.skipRulesF;
+  s.replay = gameState.replayState;
+  s.silent = simState.silentSimulationF;
+  s.skipRotation = simState.skipRotationF;
 }
 
 void RestorePhysics() {
   const SavedPhysics& s = saved;
-  std::memcpy(stateQueue, s.queue, sizeof s.queue);
-  std::memcpy(stateTimes, s.times, sizeof s.times);
-  stateSlot = s.slot;
-  nextStateSlot = s.nextSlot;
-  stateRecordIndex = s.record;
-  nextRecordIndex = s.nextRecord;
-  queuedSteps = s.queued;
-  simClock = s.clock;
-  std::memcpy(motionSegments, s.segments, sizeof s.segments);
-  std::memcpy(eventPairs, s.pairs, sizeof s.pairs);
-  eventCount = s.events;
-  nextEventTime = s.nextTime;
-  std::memcpy(ballPredictions, s.predictions, sizeof s.predictions);
-  std::memcpy(pairTimeRows, s.pairRows, sizeof s.pairRows);
-  std::memcpy(handledPairs, s.handled, sizeof s.handled);
-  handledPairCount = s.handledCount;
-  pairLeadBall = s.lead;
-  pairMovingF = s.moving;
-  exactEventCount = s.exact;
-  std::memcpy(pairKinematics, s.kinematics, sizeof s.kinematics);
-  lastStrike = s.strike;
+  std::memcpy(simState.stateQueue, s.queue, sizeof s.queue);
+  std::memcpy(simState.stateTimes, s.times, sizeof s.times);
+  simState.stateSlot = s.slot;
+  simState.nextStateSlot = s.nextSlot;
+  simState.stateRecordIndex = s.record;
+  simState.nextRecordIndex = s.nextRecord;
+  simState.queuedSteps = s.queued;
+  simState.simClock = s.clock;
+  std::memcpy(simState.motionSegments, s.segments, sizeof s.segments);
+  std::memcpy(simState.eventPairs, s.pairs, sizeof s.pairs);
+  simState.eventCount = s.events;
+  simState.nextEventTime = s.nextTime;
+  std::memcpy(simState.ballPredictions, s.predictions, sizeof s.predictions);
+  std::memcpy(simState.pairTimeRows, s.pairRows, sizeof s.pairRows);
+  std::memcpy(simState.handledPairs, s.handled, sizeof s.handled);
+  simState.handledPairCount = s.handledCount;
+  simState.pairLeadBall = s.lead;
+  simState.pairMovingF = s.moving;
+  simState.exactEventCount = s.exact;
+  std::memcpy(simState.pairKinematics, s.kinematics, sizeof s.kinematics);
+  simState.lastStrike = s.strike;
   matchState.strokeSpeed = s.strokeSpeed;
-  rewindUnavailableF = s.rewindUnavailable;
-  finishShotF = s.finishShot;
-  skipRulesF = s.skipRules;
-  replayState = s.replay;
-  silentSimulationF = s.silent;
-  skipRotationF = s.skipRotation;
+  simState.rewindUnavailableF = s.rewindUnavailable;
+  simState.finishShotF = s.finishShot;
+  gameState.skipRulesF = s.skipRules;
+  gameState.replayState = s.replay;
+  simState.silentSimulationF = s.silent;
+  simState.skipRotationF = s.skipRotation;
 }
 
 void RecordPathStart(int ball, const BallState& s) {
-  PathStart& p = pathStarts[ball];
-  p.time = previewTime;
+  PathStart& p = gameState.pathStarts[ball];
+  p.time = gameState.previewTime;
   std::memcpy(p.pos, s.pos, sizeof p.pos);
   p.speed = s.speed;
   std::memcpy(p.dir, s.dir, sizeof p.dir);
@@ -125,8 +125,8 @@ void RecordPathStart(int ball, const BallState& s) {
 }
 
 bool BallInEvent(int ball) {
-  for (int p = 0; p < eventCount / 2 && p < EVENT_PAIR_CNT; ++p)
-    if (eventPairs[p].ball == ball || eventPairs[p].code == ball) return true;
+  for (int p = 0; p < simState.eventCount / 2 && p < EVENT_PAIR_CNT; ++p)
+    if (simState.eventPairs[p].ball == ball || simState.eventPairs[p].code == ball) return true;
   return false;
 }
 
@@ -154,13 +154,13 @@ void SlidingPathPoint(const PathStart& start, double t, double* out) {
   double s[3] = {-(start.speed * start.dir[0]) + start.axis[2] * start.rate, 0.0,
                  -(start.speed * start.dir[2]) - start.axis[0] * start.rate};
   NormalizeXZ(s);
-  out[0] = start.pos[0] + start.speed * start.dir[0] * t + halfSlideDecel * s[0] * t * t;
+  out[0] = start.pos[0] + start.speed * start.dir[0] * t + tableState.halfSlideDecel * s[0] * t * t;
   out[1] = 0.0;
-  out[2] = start.pos[2] + start.speed * start.dir[2] * t + halfSlideDecel * s[2] * t * t;
+  out[2] = start.pos[2] + start.speed * start.dir[2] * t + tableState.halfSlideDecel * s[2] * t * t;
 }
 
 void DrawSlidingPath(const PathStart& start, const BallState& cur) {
-  const double T = previewTime - start.time;
+  const double T = gameState.previewTime - start.time;
   const double dx = cur.pos[0] - start.pos[0], dz = cur.pos[2] - start.pos[2];
   const int n = DashCount(T * PATH_DASHES_PER_SECOND + SLIDING_DASHES_PER_RADIUS * (std::fabs(dx) + std::fabs(dz)), 1);
   dashToggle = 1;
@@ -178,7 +178,7 @@ void DrawSlidingPath(const PathStart& start, const BallState& cur) {
 }
 
 void DrawAirbornePath(const PathStart& start, const BallState& cur) {
-  const double T = previewTime - start.time;
+  const double T = gameState.previewTime - start.time;
   const double dx = cur.pos[0] - start.pos[0], dy = cur.pos[1] - start.pos[1], dz = cur.pos[2] - start.pos[2];
   const int n = DashCount(
       T * PATH_DASHES_PER_SECOND + AIRBORNE_DASHES_PER_RADIUS * (std::fabs(dx) + std::fabs(dy) + std::fabs(dz)),
@@ -188,7 +188,7 @@ void DrawAirbornePath(const PathStart& start, const BallState& cur) {
   for (int h = 1; h < n; ++h) {
     const double t = T * h / n;
     const double point[3] = {start.pos[0] + start.speed * start.dir[0] * t,
-                             start.pos[1] + t * (start.speed * start.dir[1] + halfGravity * t),
+                             start.pos[1] + t * (start.speed * start.dir[1] + tableState.halfGravity * t),
                              start.pos[2] + start.speed * start.dir[2] * t};
     DrawPathLine(point);
     dashToggle ^= 1;
@@ -198,9 +198,9 @@ void DrawAirbornePath(const PathStart& start, const BallState& cur) {
 }
 
 void DrawPathSegments() {
-  const BallState* cur = &stateQueue[stateRecordIndex];
-  const int before = stateRecordIndex == 0 ? LAST_STEP_RECORD : stateRecordIndex - BALL_SLOTS;
-  const BallState* prev = &stateQueue[before];
+  const BallState* cur = &simState.stateQueue[simState.stateRecordIndex];
+  const int before = simState.stateRecordIndex == 0 ? LAST_STEP_RECORD : simState.stateRecordIndex - BALL_SLOTS;
+  const BallState* prev = &simState.stateQueue[before];
   for (int i = 0; i < BALL_SLOTS; ++i) {
     if (prev[i].phase & PHASES_STILL) {
       if (cur[i].phase & PHASES_MOVING) RecordPathStart(i, cur[i]);
@@ -209,9 +209,9 @@ void DrawPathSegments() {
     if (!BallInEvent(i)) continue;
     drawBall = i;
     switch (prev[i].phase) {
-      case PHASE_ROLLING: DrawRollingPath(pathStarts[i], cur[i]); break;
-      case PHASE_AIRBORNE: DrawAirbornePath(pathStarts[i], cur[i]); break;
-      default: DrawSlidingPath(pathStarts[i], cur[i]); break;
+      case PHASE_ROLLING: DrawRollingPath(gameState.pathStarts[i], cur[i]); break;
+      case PHASE_AIRBORNE: DrawAirbornePath(gameState.pathStarts[i], cur[i]); break;
+      default: DrawSlidingPath(gameState.pathStarts[i], cur[i]); break;
     }
     RecordPathStart(i, cur[i]);
   }
@@ -221,39 +221,39 @@ void DrawPathSegments() {
 
 uint32_t PathColourWord(int ball, int toggle) {
   if (ball < 0 || ball >= BALL_SLOTS) return 0;
-  uint32_t c = (balls[ball].colour + PATH_COLOUR_OFFSET) & 255u;
-  if (ball == 6 && gameType >= GAME_STRAIGHT_POOL && gameType <= GAME_CRIBBAGE &&
-      !(gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB))
+  uint32_t c = (simState.balls[ball].colour + PATH_COLOUR_OFFSET) & 255u;
+  if (ball == 6 && simState.gameType >= GAME_STRAIGHT_POOL && simState.gameType <= GAME_CRIBBAGE &&
+      !(simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB))
     c = PATH_SLOT6_COLOUR;
-  if (balls[ball].pattern == 1 && toggle == 0) return (c << 8) | PATH_STRIPE_COLOUR;
+  if (simState.balls[ball].pattern == 1 && toggle == 0) return (c << 8) | PATH_STRIPE_COLOUR;
   return (c << 8) | c;
 }
 
 void DrawShotPathPreview() {
-  if (!pathPreviewF || shotInProgressF) return;
+  if (!gameState.pathPreviewF || simState.shotInProgressF) return;
   SavePhysics();
-  finishShotF = skipRulesF = replayState = 0;
-  previewEventCount = 0;
+  simState.finishShotF = gameState.skipRulesF = gameState.replayState = 0;
+  gameState.previewEventCount = 0;
   StartPreviewShot();
-  previewTime = 0.0;
-  const BallState* first = &stateQueue[stateRecordIndex];
+  gameState.previewTime = 0.0;
+  const BallState* first = &simState.stateQueue[simState.stateRecordIndex];
   for (int i = 0; i < BALL_SLOTS; ++i) RecordPathStart(i, first[i]);
   for (;;) {
     FindNextEvent();
     // A chain of events that never ends is cut off like a live shot.
-    if (eventCount == 0 || previewEventCount >= liveShotEventCap) {
-      eventCount = 0;
+    if (simState.eventCount == 0 || gameState.previewEventCount >= simState.liveShotEventCap) {
+      simState.eventCount = 0;
       AppendFinalState();
       DrawPathSegments();
       break;
     }
-    silentSimulationF = skipRotationF = 1;
+    simState.silentSimulationF = simState.skipRotationF = 1;
     ProcessEvents();
-    silentSimulationF = skipRotationF = 0;
-    previewTime += nextEventTime;
+    simState.silentSimulationF = simState.skipRotationF = 0;
+    gameState.previewTime += simState.nextEventTime;
     DrawPathSegments();
-    ++previewEventCount;
-    if (previewEventCount >= PREVIEW_MOUSE_EVENTS && MouseMovedSince()) break;
+    ++gameState.previewEventCount;
+    if (gameState.previewEventCount >= PREVIEW_MOUSE_EVENTS && MouseMovedSince()) break;
   }
   RestorePhysics();
 }

@@ -24,10 +24,6 @@ struct PathStart {
   double axis[3];
 };
 
-extern double previewTime;
-extern int previewEventCount;  // events simulated so far; wide enough for any shot
-extern PathStart pathStarts[BALL_SLOTS];
-
 // Where the preview's lines go (the scene's world-line drawer unless a test listens).
 extern void (*previewLineRoutine)(const double p0[3], const double p1[3], uint32_t colourWord);
 

@@ -29,12 +29,12 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "scene/frame.h"
-
-uint32_t shotStartTime = 0, shotResendTime = 0, shotAckWaitStart = 0, shotAckResendTime = 0,
-         syncWaitStart = 0;
-int remoteWaitMessageF = 0;
-int endOfShotStep = 4, remoteShotWaitStep = 1, syncWaitStep = 0, computerTurnStep = 11,
-    computerStrokeStep = 0;
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -48,33 +48,33 @@ void PostGame(int code, uint32_t w, int32_t l) { PostGameMessage(code, w, l); }
 int opponentFlightA = 1, opponentFlightB = 1;
 int computerLineUpA = 1, computerLineUpB = 1;
 
-bool ConnectedRemote() { return playMode == PLAY_REMOTE && remoteState == 1; }
+bool ConnectedRemote() { return rulesState.playMode == PLAY_REMOTE && gameState.remoteState == 1; }
 bool OtherSideToPlay() {
-  return (playMode == PLAY_COMPUTER || playMode == PLAY_REMOTE) && matchState.currentPlayer == 1;
+  return (rulesState.playMode == PLAY_COMPUTER || rulesState.playMode == PLAY_REMOTE) && matchState.currentPlayer == 1;
 }
 
 // The "not responding" message, at most once per wait.
 void NotResponding(int stringId) {
-  if (!remoteWaitMessageF) return;
-  remoteWaitMessageF = 0;
+  if (!gameState.remoteWaitMessageF) return;
+  gameState.remoteWaitMessageF = 0;
   turnServices.showError(stringId);
 }
 
 void AimFrameForTurn() {
-  if (!demoModeF && (!autoLineup || playMode == PLAY_TRICK_SHOTS)) {
+  if (!rulesState.demoModeF && (!gameState.autoLineup || rulesState.playMode == PLAY_TRICK_SHOTS)) {
     LevelAimFrame();
   } else {
-    switch (gameType) {
+    switch (simState.gameType) {
       case GAME_NINE_BALL: case GAME_ROTATION: case GAME_TEN_BALL: case GAME_SIX_BALL:
       case GAME_THREE_BALL: case GAME_SHARK_SKINS:
         LineUpOnFirstBall();
-        playStateWord = WORD_AUTO_LINE_UP;
+        gameState.playStateWord = WORD_AUTO_LINE_UP;
         break;
       case GAME_CRIBBAGE: {
         uint8_t list[CRIBBAGE_LIST_MAX];
         if (ListCribbageCompanions(list) > 0) {
           LineUpOnBall(list[0]);
-          playStateWord = WORD_AUTO_LINE_UP;
+          gameState.playStateWord = WORD_AUTO_LINE_UP;
         } else {
           LevelAimFrame();
         }
@@ -84,12 +84,12 @@ void AimFrameForTurn() {
       default: LevelAimFrame(); break;
     }
   }
-  turnCameraF = 1;
+  gameState.turnCameraF = 1;
 }
 
 void EndSearchTurn(int message, uint32_t wParam) {
   EndComputerSearch();
-  computerTurnStep = 11;
+  gameState.computerTurnStep = 11;
   turnServices.postGameMessage(message, wParam, 0);
 }
 
@@ -112,12 +112,12 @@ const TurnServices defaultTurnServices = {
 TurnServices turnServices = defaultTurnServices;
 
 void EndComputerSearch() {
-  coSearchState = CO_SEARCH_IDLE;
-  computerThinkingF = 0;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
+  gameState.computerThinkingF = 0;
 }
 
 int AbortComputerSearch() {
-  if (!computerThinkingF) return 0;
+  if (!gameState.computerThinkingF) return 0;
   PlanComputerShot(2);
   EndComputerSearch();
   return 1;
@@ -126,26 +126,26 @@ int AbortComputerSearch() {
 int32_t ClockSince(uint32_t since) { return static_cast<int32_t>(ClockNow() - since); }
 
 void BeginTurn() {
-  autoZoomArmedF = 0;
+  gameState.autoZoomArmedF = 0;
   ClockSetShift(0);
   StatusShowScores();
-  if (!demoModeF && replayState == 0 && !OtherSideToPlay()) {
+  if (!rulesState.demoModeF && gameState.replayState == 0 && !OtherSideToPlay()) {
     double* t = matchState.aimView.target;
-    t[0] = balls[0].pos[0];
-    t[1] = balls[0].pos[1];
-    t[2] = balls[0].pos[2];
+    t[0] = simState.balls[0].pos[0];
+    t[1] = simState.balls[0].pos[1];
+    t[2] = simState.balls[0].pos[2];
   }
-  useAimViewF = 0;
-  finishShotF = 0;
-  if (replayState > 0) --replayState;
-  if (replayMaskTurns > 0) --replayMaskTurns;
-  shotCameraHoldF = 0;
-  selectedBall = 0;
-  cueVisibleF = 1;
-  bool localSide = demoModeF || !OtherSideToPlay() ||
-                   (playMode != PLAY_COMPUTER && playMode != PLAY_REMOTE);
-  if (!skipRulesF && localSide) AimFrameForTurn();
-  playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
+  gameState.useAimViewF = 0;
+  simState.finishShotF = 0;
+  if (gameState.replayState > 0) --gameState.replayState;
+  if (gameState.replayMaskTurns > 0) --gameState.replayMaskTurns;
+  gameState.shotCameraHoldF = 0;
+  gameState.selectedBall = 0;
+  frameState.cueVisibleF = 1;
+  bool localSide = rulesState.demoModeF || !OtherSideToPlay() ||
+                   (rulesState.playMode != PLAY_COMPUTER && rulesState.playMode != PLAY_REMOTE);
+  if (!gameState.skipRulesF && localSide) AimFrameForTurn();
+  gameState.playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
   StatusShowGameState();
   turnServices.resetSyncState();
 }
@@ -153,104 +153,104 @@ void BeginTurn() {
 void RemoteSendShot(int first) {
   if (first) turnServices.sendShot();
   else turnServices.sendShotAgain();
-  remoteShotSync = 1;
+  gameState.remoteShotSync = 1;
 }
 
 void CheckShotResend() {
-  if (playMode != PLAY_REMOTE) return;
-  if (ClockSince(shotResendTime) >= static_cast<int32_t>(REMOTE_RESEND_MS)) {
-    shotResendTime = ClockNow();
+  if (rulesState.playMode != PLAY_REMOTE) return;
+  if (ClockSince(gameState.shotResendTime) >= static_cast<int32_t>(REMOTE_RESEND_MS)) {
+    gameState.shotResendTime = ClockNow();
     RemoteSendShot(0);
   }
 }
 
 int ShotAckSettled() {
-  return (playMode != PLAY_REMOTE || matchState.currentPlayer == 1 || remoteShotSync == 2 ||
-          replayState != 0) ? 1 : 0;
+  return (rulesState.playMode != PLAY_REMOTE || matchState.currentPlayer == 1 || gameState.remoteShotSync == 2 ||
+          gameState.replayState != 0) ? 1 : 0;
 }
 
 int EndOfShot(int start) {
   if (start) {
-    endOfShotStep = (playMode == PLAY_REMOTE && !skipRulesF) ? 0 : 1;
-    shotAckWaitStart = ClockNow();
-    remoteWaitMessageF = 1;
-  } else if (endOfShotStep == 4) {
+    gameState.endOfShotStep = (rulesState.playMode == PLAY_REMOTE && !gameState.skipRulesF) ? 0 : 1;
+    gameState.shotAckWaitStart = ClockNow();
+    gameState.remoteWaitMessageF = 1;
+  } else if (gameState.endOfShotStep == 4) {
     return 0;
   }
-  ignoreMouseF = ignoreKeyF = 1;
-  switch (endOfShotStep) {
+  gameState.ignoreMouseF = gameState.ignoreKeyF = 1;
+  switch (gameState.endOfShotStep) {
     case 0:
-      if (remoteState == 1 && !ShotAckSettled()) {
-        if (ClockSince(shotAckWaitStart) >= static_cast<int32_t>(REMOTE_RESEND_MS)) CheckShotResend();
-        if (ClockSince(shotStartTime) >= static_cast<int32_t>(REMOTE_GIVE_UP_MS)) {
+      if (gameState.remoteState == 1 && !ShotAckSettled()) {
+        if (ClockSince(gameState.shotAckWaitStart) >= static_cast<int32_t>(REMOTE_RESEND_MS)) CheckShotResend();
+        if (ClockSince(gameState.shotStartTime) >= static_cast<int32_t>(REMOTE_GIVE_UP_MS)) {
           DebugLog(1, "RemoteShotAckF not received after %s seconds", "20");
           NotResponding(STRING_REMOTE_NOT_RESPONDING);
-          endOfShotStep = 1;
+          gameState.endOfShotStep = 1;
         }
       } else {
-        endOfShotStep = 1;
+        gameState.endOfShotStep = 1;
       }
       return 0;
     case 1:
-      finishShotF = 0;
+      simState.finishShotF = 0;
       ResetCueStick();
-      if (ConnectedRemote() && !skipRulesF) {
+      if (ConnectedRemote() && !gameState.skipRulesF) {
         turnServices.evaluateShot();
-        endOfShotStep = WaitRemoteShotSync(1) ? 3 : 2;
+        gameState.endOfShotStep = WaitRemoteShotSync(1) ? 3 : 2;
       } else {
-        endOfShotStep = 3;
-        if (!skipRulesF && !demoAbortedF) turnServices.evaluateShot();
+        gameState.endOfShotStep = 3;
+        if (!gameState.skipRulesF && !rulesState.demoAbortedF) turnServices.evaluateShot();
       }
       return 0;
     case 2:
-      if (WaitRemoteShotSync(0) || remoteState == 0) endOfShotStep = 3;
+      if (WaitRemoteShotSync(0) || gameState.remoteState == 0) gameState.endOfShotStep = 3;
       return 0;
     case 3:
-      if (kibitzShotF) {
-        if (!pathPreviewByUserF) pathPreviewF = 0;
-        kibitzShotF = 0;
+      if (gameState.kibitzShotF) {
+        if (!gameState.pathPreviewByUserF) gameState.pathPreviewF = 0;
+        gameState.kibitzShotF = 0;
       }
       BeginTurn();
-      skipRulesF = 0;
-      endOfShotStep = 4;
+      gameState.skipRulesF = 0;
+      gameState.endOfShotStep = 4;
       return 1;
     default: return 0;
   }
 }
 
 int WaitRemoteShotSync(int start) {
-  if (playMode != PLAY_REMOTE || replayState != 0) return 1;
+  if (rulesState.playMode != PLAY_REMOTE || gameState.replayState != 0) return 1;
   if (start) {
-    if (remoteShotSync == 4) return 1;
-    redrawF = 1;
-    shotResendTime = syncWaitStart = ClockNow();
+    if (gameState.remoteShotSync == 4) return 1;
+    gameState.redrawF = 1;
+    gameState.shotResendTime = gameState.syncWaitStart = ClockNow();
     turnServices.sendSync();
-    remoteShotSync = 3;
-    syncWaitStep = 0;
-    remoteWaitMessageF = 1;
+    gameState.remoteShotSync = 3;
+    gameState.syncWaitStep = 0;
+    gameState.remoteWaitMessageF = 1;
     return 0;
   }
-  switch (syncWaitStep) {
+  switch (gameState.syncWaitStep) {
     case 0:
-      if (remoteShotSync == 4) {
-        syncWaitStep = 1;
-      } else if (remoteState == 0) {
-        syncWaitStep = 2;
-      } else if (ClockSince(syncWaitStart) < static_cast<int32_t>(REMOTE_GIVE_UP_MS)) {
-        if (ClockSince(shotResendTime) >= static_cast<int32_t>(REMOTE_RESEND_MS)) {
-          shotResendTime = ClockNow();
+      if (gameState.remoteShotSync == 4) {
+        gameState.syncWaitStep = 1;
+      } else if (gameState.remoteState == 0) {
+        gameState.syncWaitStep = 2;
+      } else if (ClockSince(gameState.syncWaitStart) < static_cast<int32_t>(REMOTE_GIVE_UP_MS)) {
+        if (ClockSince(gameState.shotResendTime) >= static_cast<int32_t>(REMOTE_RESEND_MS)) {
+          gameState.shotResendTime = ClockNow();
           turnServices.sendSync();
-          remoteShotSync = 3;
+          gameState.remoteShotSync = 3;
         }
       } else {
         DebugLog(1, "RemoteShotSyncF is FALSE after %s seconds of shot time", "20");
         NotResponding(STRING_REMOTE_NOT_RESPONDING_SAVE);
-        syncWaitStep = 2;
+        gameState.syncWaitStep = 2;
       }
-      return syncWaitStep == 2 ? 1 : 0;
+      return gameState.syncWaitStep == 2 ? 1 : 0;
     case 1:
-      redrawF = 1;
-      syncWaitStep = 2;
+      gameState.redrawF = 1;
+      gameState.syncWaitStep = 2;
       return 1;
     default: return 1;
   }
@@ -261,57 +261,57 @@ void FinishRemoteShot() {
   turnServices.offerPostShotChoice();
   if (matchState.shotOutcome == OUTCOME_GAME_OVER) {
     gameLinks.writeAutosave();
-    statisticsOffF = 0;
+    playersState.statisticsOffF = 0;
     // One pocket's next rack starts with picking a pocket, by whoever is to play here.
-    if (gameType == GAME_ONE_POCKET && (playMode != PLAY_REMOTE || matchState.currentPlayer == 0))
+    if (simState.gameType == GAME_ONE_POCKET && (rulesState.playMode != PLAY_REMOTE || matchState.currentPlayer == 0))
       IssueMenuCommand(CMD_PICK_POCKET);
   }
   BeginTurn();
   StatusInvalidate();
-  redrawF = 1;
+  gameState.redrawF = 1;
 }
 
 int WaitRemoteShotEnd(int start) {
   if (!ConnectedRemote()) return 1;
   if (start) {
-    shotStartTime = ClockNow();
-    redrawF = 1;
-    remoteShotWaitStep = 0;
-    remoteWaitMessageF = 1;
-  } else if (remoteShotWaitStep != 0) {
+    gameState.shotStartTime = ClockNow();
+    gameState.redrawF = 1;
+    gameState.remoteShotWaitStep = 0;
+    gameState.remoteWaitMessageF = 1;
+  } else if (gameState.remoteShotWaitStep != 0) {
     return 0;
   }
-  if (remoteShotSync == 7) {
+  if (gameState.remoteShotSync == 7) {
     FinishRemoteShot();
-    remoteShotWaitStep = 1;
+    gameState.remoteShotWaitStep = 1;
     return 1;
   }
-  if (ClockSince(shotAckResendTime) >= static_cast<int32_t>(REMOTE_RESEND_MS)) {
-    shotAckResendTime = ClockNow();
+  if (ClockSince(gameState.shotAckResendTime) >= static_cast<int32_t>(REMOTE_RESEND_MS)) {
+    gameState.shotAckResendTime = ClockNow();
     turnServices.sendShotAck();
   }
-  if (ClockSince(shotStartTime) >= static_cast<int32_t>(REMOTE_GIVE_UP_MS)) {
+  if (ClockSince(gameState.shotStartTime) >= static_cast<int32_t>(REMOTE_GIVE_UP_MS)) {
     NotResponding(STRING_REMOTE_NOT_RESPONDING_SAVE);
     turnServices.evaluateShot();
     BeginTurn();
     StatusInvalidate();
-    remoteShotWaitStep = 1;
+    gameState.remoteShotWaitStep = 1;
     return 1;
   }
   return 0;
 }
 
 int ShowOpponentView(int start) {
-  if (demoModeF) return 1;
+  if (rulesState.demoModeF) return 1;
   if (start) {
     const ShotView* view = nullptr;
-    if (adversaryView == ADVERSARY_BUILTIN) {
-      builtinAdversaryView.target[0] = 0.0;
-      builtinAdversaryView.target[1] = 0.0;
-      builtinAdversaryView.target[2] = -0.75 * tableGeometry.tableHalfLength;
-      view = &builtinAdversaryView;
-    } else if (adversaryView == ADVERSARY_USER) {
-      view = &adversaryShotView;
+    if (gameState.adversaryView == ADVERSARY_BUILTIN) {
+      gameState.builtinAdversaryView.target[0] = 0.0;
+      gameState.builtinAdversaryView.target[1] = 0.0;
+      gameState.builtinAdversaryView.target[2] = -0.75 * tableState.tableGeometry.tableHalfLength;
+      view = &gameState.builtinAdversaryView;
+    } else if (gameState.adversaryView == ADVERSARY_USER) {
+      view = &gameState.adversaryShotView;
     }
     if (!view) return 1;
     flightView = view;
@@ -321,7 +321,7 @@ int ShowOpponentView(int start) {
       matchState.cueSide[i] = view->negRight[i];
       matchState.cueUp[i] = view->negUp[i];
     }
-    turnCameraF = 1;
+    gameState.turnCameraF = 1;
     opponentFlightB = TurnToAimFrame(1);
   } else {
     if (!opponentFlightA) opponentFlightA = RunViewFlight(0);
@@ -334,87 +334,87 @@ int ShowOpponentView(int start) {
 
 int ComputerLineUpStep(int start) {
   if (start) {
-    playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
+    gameState.playStateWord = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? WORD_BALL_IN_HAND : WORD_AIM;
     SetMouseAction(10);
-    modeStateWord = 2;
-    for (int i = 0; i < 3; ++i) matchState.aimView.target[i] = balls[0].pos[i];
+    gameState.modeStateWord = 2;
+    for (int i = 0; i < 3; ++i) matchState.aimView.target[i] = simState.balls[0].pos[i];
     computerLineUpA = FlyToCueBall(1);
-    computerLineUpB = turnCameraF ? TurnToAimFrame(1) : 1;
+    computerLineUpB = gameState.turnCameraF ? TurnToAimFrame(1) : 1;
   } else {
     if (!computerLineUpA) computerLineUpA = FlyToCueBall(0);
     if (!computerLineUpB) computerLineUpB = TurnToAimFrame(0);
   }
-  redrawF = 1;
+  gameState.redrawF = 1;
   if (!(computerLineUpA && computerLineUpB)) return 0;
   SettleCameraOnAimFrame();
   return 1;
 }
 
 int ComputerStrokeStep(int start) {
-  redrawF = 1;
-  if (start) computerStrokeStep = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? 0 : 2;
-  switch (computerStrokeStep) {
+  gameState.redrawF = 1;
+  if (start) gameState.computerStrokeStep = (matchState.shotFlags & SHOT_BALL_IN_HAND) ? 0 : 2;
+  switch (gameState.computerStrokeStep) {
     case 0:
     case 1:
-      computerStrokeStep = SlideCueBallToSpot(computerStrokeStep == 0) ? 2 : 1;
+      gameState.computerStrokeStep = SlideCueBallToSpot(gameState.computerStrokeStep == 0) ? 2 : 1;
       return 0;
     case 2:
     case 3:
-      computerStrokeStep = TurnCueToPlan(computerStrokeStep == 2) ? 4 : 3;
+      gameState.computerStrokeStep = TurnCueToPlan(gameState.computerStrokeStep == 2) ? 4 : 3;
       return 0;
     case 4:
-      matchState.strokeSpeed = plannedStroke.speed;
+      matchState.strokeSpeed = opponentState.plannedStroke.speed;
       StatusShowCueAngle();
-      computerStrokeStep = PlayPracticeStrokes(1) ? 6 : 5;
-      return computerStrokeStep == 6 ? 1 : 0;
+      gameState.computerStrokeStep = PlayPracticeStrokes(1) ? 6 : 5;
+      return gameState.computerStrokeStep == 6 ? 1 : 0;
     case 5:
-      if (PlayPracticeStrokes(0)) computerStrokeStep = 6;
-      return computerStrokeStep == 6 ? 1 : 0;
+      if (PlayPracticeStrokes(0)) gameState.computerStrokeStep = 6;
+      return gameState.computerStrokeStep == 6 ? 1 : 0;
     default: return 1;
   }
 }
 
 int RunComputerTurn(int start) {
   if (start) {
-    computerThinkingF = 1;
-    computerTurnStep = demoModeF ? 3 : computerViewSetF ? 6 : 0;
+    gameState.computerThinkingF = 1;
+    gameState.computerTurnStep = rulesState.demoModeF ? 3 : gameState.computerViewSetF ? 6 : 0;
     return 0;
   }
-  switch (computerTurnStep) {
+  switch (gameState.computerTurnStep) {
     case 0:
-      ignoreMouseF = 1;
-      computerViewSetF = 1;
-      computerTurnStep = ShowOpponentView(1) ? 2 : 1;
+      gameState.ignoreMouseF = 1;
+      gameState.computerViewSetF = 1;
+      gameState.computerTurnStep = ShowOpponentView(1) ? 2 : 1;
       return 0;
     case 1:
-      ignoreMouseF = 1;
-      if (ShowOpponentView(0)) computerTurnStep = 6;
+      gameState.ignoreMouseF = 1;
+      if (ShowOpponentView(0)) gameState.computerTurnStep = 6;
       return 0;
-    case 2: computerTurnStep = 6; return 0;
+    case 2: gameState.computerTurnStep = 6; return 0;
     case 3:
-      ignoreMouseF = 1;
-      computerTurnStep = ComputerLineUpStep(1) ? 5 : 4;
+      gameState.ignoreMouseF = 1;
+      gameState.computerTurnStep = ComputerLineUpStep(1) ? 5 : 4;
       return 0;
     case 4:
-      ignoreMouseF = 1;
+      gameState.ignoreMouseF = 1;
       if (ComputerLineUpStep(0)) {
         DemoMatchCheck();
-        computerTurnStep = 6;
+        gameState.computerTurnStep = 6;
       }
       return 0;
     case 5:
       DemoMatchCheck();
-      computerTurnStep = 6;
+      gameState.computerTurnStep = 6;
       return 0;
     case 6: {
-      coPositionsLeft = coCandidatesLeft = 0;
-      playStateWord = WORD_COMPUTER;
-      mouseAction = 0;
+      opponentState.coPositionsLeft = opponentState.coCandidatesLeft = 0;
+      gameState.playStateWord = WORD_COMPUTER;
+      gameState.mouseAction = 0;
       StatusShowGameState();
-      redrawF = 1;
-      if (coSearchState == CO_SEARCH_IDLE) {
+      gameState.redrawF = 1;
+      if (opponentState.coSearchState == CO_SEARCH_IDLE) {
         ResetCueStick();
-        cueVisibleF = 1;
+        frameState.cueVisibleF = 1;
         int r = turnServices.planComputerShot(0);
         if (r == PLAN_RESIGN) {
           EndSearchTurn(GM_RESIGN, 1);
@@ -425,13 +425,13 @@ int RunComputerTurn(int start) {
           return 0;
         }
       }
-      computerTurnStep = COMPUTER_TURN_SEARCH;
+      gameState.computerTurnStep = COMPUTER_TURN_SEARCH;
       return 0;
     }
     case COMPUTER_TURN_SEARCH: {
       int r = turnServices.planComputerShot(1);
       if (r == PLAN_STROKE_READY) {
-        computerTurnStep = 8;
+        gameState.computerTurnStep = 8;
       } else if (r == PLAN_NO_SHOT || r == PLAN_PASS_TURN) {
         // A search that found no shot passes the turn, so the game never waits on a
         // computer that will not play.
@@ -441,15 +441,15 @@ int RunComputerTurn(int start) {
       }
       return 0;
     }
-    case 8: computerTurnStep = ComputerStrokeStep(1) ? 10 : 9; return 0;
+    case 8: gameState.computerTurnStep = ComputerStrokeStep(1) ? 10 : 9; return 0;
     case 9:
-      if (ComputerStrokeStep(0)) computerTurnStep = 10;
+      if (ComputerStrokeStep(0)) gameState.computerTurnStep = 10;
       return 0;
     case 10:
       PrepareShotStart();
       EndComputerSearch();
-      computerTurnStep = 11;
-      noShotToReplayF = 0;
+      gameState.computerTurnStep = 11;
+      gameState.noShotToReplayF = 0;
       ResetDemoZoom();
       return 1;
     default: return 0;
@@ -457,11 +457,11 @@ int RunComputerTurn(int start) {
 }
 
 int StartComputerShot(int) {
-  skipRulesF = replayState = finishShotF = 0;
+  gameState.skipRulesF = gameState.replayState = simState.finishShotF = 0;
   ResetShotTally();
-  redrawF = 1;
+  gameState.redrawF = 1;
   StartPlayback(1);
-  playStateWord = WORD_PLAY;
+  gameState.playStateWord = WORD_PLAY;
   StatusShowGameState();
   PushPlayState(PS_AIM_START);
   return PS_SHOT_RUNNING;
@@ -471,36 +471,36 @@ void BeginStrokeShot() {
   SetShotClockRunning(0);
   SaveAimView();
   BackupMatchState();
-  cueVisibleF = 0;
-  shotCameraHoldF = 1;
-  shotResendTime = shotStartTime = ClockNow();
+  frameState.cueVisibleF = 0;
+  gameState.shotCameraHoldF = 1;
+  gameState.shotResendTime = gameState.shotStartTime = ClockNow();
   ClockSetShift(0);
   matchState.shotOutcome = 0;
   matchState.mouseModifier = 0;
-  mouseAction = 0;
+  gameState.mouseAction = 0;
   StatusShowGameState();
 }
 
 void PrepareShotStart() {
   // The rules take the called ball and pocket of the computer's stroke from here.
-  ChosenShotBytes(chosenShot);
+  ChosenShotBytes(rulesState.chosenShot);
   BeginStrokeShot();
 }
 
 void ShotRunningStep() {
-  if (shotCameraHoldF) {
-    bool localShot = playMode == PLAY_TRICK_SHOTS || playMode == PLAY_TWO_PLAYERS ||
-                     playMode == PLAY_PRACTICE || playMode == PLAY_SHARK_SKINS ||
+  if (gameState.shotCameraHoldF) {
+    bool localShot = rulesState.playMode == PLAY_TRICK_SHOTS || rulesState.playMode == PLAY_TWO_PLAYERS ||
+                     rulesState.playMode == PLAY_PRACTICE || rulesState.playMode == PLAY_SHARK_SKINS ||
                      matchState.currentPlayer == 0;
-    if (localShot && ClockSince(shotStartTime) < static_cast<int32_t>(SHOT_CAMERA_HOLD_MS) &&
+    if (localShot && ClockSince(gameState.shotStartTime) < static_cast<int32_t>(SHOT_CAMERA_HOLD_MS) &&
         !IsActionKeyDown(ACTION_ZOOM_VIEW)) {
-      mouseDeltaX = mouseDeltaY = 0;
+      gameState.mouseDeltaX = gameState.mouseDeltaY = 0;
       return;
     }
-    shotCameraHoldF = 0;
+    gameState.shotCameraHoldF = 0;
   }
-  if (mouseDeltaX == 0 && mouseDeltaY == 0) return;
-  redrawF = 1;
-  if (zoomKeyF) ZoomByMouse();
+  if (gameState.mouseDeltaX == 0 && gameState.mouseDeltaY == 0) return;
+  gameState.redrawF = 1;
+  if (gameState.zoomKeyF) ZoomByMouse();
   else RotateViewByMouse();
 }

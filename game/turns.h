@@ -12,9 +12,6 @@ constexpr uint32_t SHOT_CAMERA_HOLD_MS = 1000;
 constexpr int STRING_REMOTE_NOT_RESPONDING = 99;
 constexpr int STRING_REMOTE_NOT_RESPONDING_SAVE = 126;
 
-extern uint32_t shotStartTime, shotResendTime, shotAckWaitStart, shotAckResendTime, syncWaitStart;
-extern int remoteWaitMessageF;
-extern int endOfShotStep, remoteShotWaitStep, syncWaitStep, computerTurnStep, computerStrokeStep;
 // The step of the computer's turn that runs the shot search, one candidate per call; its other
 // steps (views, line-up, cue) are animations.
 constexpr int COMPUTER_TURN_SEARCH = 7;

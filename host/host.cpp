@@ -5,27 +5,12 @@
 #include <cstdio>
 
 #include "platform/log/debug_log.h"
+#include "host/host_state.h"
 
 HostServices hostServices;
-MessageQueue<GameThreadMessage> gameQueue;
 
-AutoResetEvent messageDoneEvent;
-AutoResetEvent threadSuspendedEvent;
-AutoResetEvent threadResumeEvent;
-
-std::atomic<bool> gameThreadRunning{false};
-std::atomic<int> fAppActive{0};
-std::atomic<int> crossThreadDialogF{0};
-std::atomic<int> dialogResult{0};
-std::atomic<int> gdiModeF{0};
-std::atomic<int> menuModeF{0};
-std::atomic<int> haltedF{0};
-std::atomic<int> suspendDeferredCount{0};
 std::atomic<int> showAckEnteredF{0}, showAckTextEnteredF{0}, askAckEnteredF{0},
     askAckTextEnteredF{0}, askProcEnteredF{0}, showProcEnteredF{0};
-
-std::thread::id windowThreadId;
-std::string installDir;
 
 namespace {
 
@@ -41,7 +26,7 @@ bool QueuePost(int message, uint32_t wParam, int32_t lParam, const std::string& 
   m.lParam = lParam;
   m.wait = wait;
   m.payload = payload;
-  return gameQueue.Post(std::move(m));
+  return hostState.gameQueue.Post(std::move(m));
 }
 
 bool DefaultGamePost(int message, uint32_t wParam, int32_t lParam, const std::string& payload) {
@@ -69,9 +54,9 @@ int RunAck(int dialogId, DialogProc proc, const std::string& text, std::atomic<i
 // The game-thread side of an acknowledge or procedure routine.
 int AckRequest(unsigned message, int dialogId, intptr_t lParam, std::string text,
                std::atomic<int>& enteredF, bool wait) {
-  if (fAppActive) {
+  if (hostState.fAppActive) {
     enteredF = 1;
-    menuModeF = 1;
+    hostState.menuModeF = 1;
     InputAcquire(0);
     SetGDIMode(1);
   }
@@ -80,7 +65,7 @@ int AckRequest(unsigned message, int dialogId, intptr_t lParam, std::string text
     return 0;
   }
   PostAndWait(message, static_cast<uintptr_t>(dialogId), lParam, std::move(text));
-  return dialogResult;
+  return hostState.dialogResult;
 }
 
 }  // namespace
@@ -88,7 +73,7 @@ int AckRequest(unsigned message, int dialogId, intptr_t lParam, std::string text
 bool (*gamePostHook)(int, uint32_t, int32_t, const std::string&) = DefaultGamePost;
 void (*postRetrySleep)(int ms) = SleepMs;
 
-bool IsWindowThread() { return std::this_thread::get_id() == windowThreadId; }
+bool IsWindowThread() { return std::this_thread::get_id() == hostState.windowThreadId; }
 
 int FileExists(const std::string& path) {
   if (path.empty()) return 0;
@@ -99,7 +84,7 @@ int FileExists(const std::string& path) {
 }
 
 int PostGameMessage(int message, uint32_t wParam, int32_t lParam, std::string payload) {
-  if (!gameThreadRunning) return 0;
+  if (!hostState.gameThreadRunning) return 0;
   for (int attempt = 1; attempt <= POST_ATTEMPTS; ++attempt) {
     if (gamePostHook(message, wParam, lParam, payload)) return 1;
     if (attempt < POST_ATTEMPTS) postRetrySleep(POST_RETRY_MS);
@@ -109,29 +94,29 @@ int PostGameMessage(int message, uint32_t wParam, int32_t lParam, std::string pa
 }
 
 void GameMessage(int message, uint32_t wParam, int32_t lParam) {
-  if (!gameThreadRunning) return;
+  if (!hostState.gameThreadRunning) return;
   if (static_cast<uint32_t>(lParam) & GM_WAIT_FLAG) DebugLog(0, "GameMessage, lParam high bit set");
   if (!QueuePost(message, wParam, lParam, std::string(), true)) return;
-  messageDoneEvent.Wait();
+  hostState.messageDoneEvent.Wait();
 }
 
 void SuspendGameThread(int suspend) {
   if (!suspend) {
-    threadResumeEvent.Set();
+    hostState.threadResumeEvent.Set();
     return;
   }
-  if (!gameThreadRunning) return;
+  if (!hostState.gameThreadRunning) return;
   // A waiting request of the game thread must be served before the park: the game thread
   // cannot reach GM_SUSPEND_THREAD while it waits on the same resume event.
-  if (crossThreadDialogF) ++suspendDeferredCount;
-  while (crossThreadDialogF) {
+  if (hostState.crossThreadDialogF) ++hostState.suspendDeferredCount;
+  while (hostState.crossThreadDialogF) {
     ServePendingWindowMessages(1);
-    if (crossThreadDialogF) SleepMs(1);
+    if (hostState.crossThreadDialogF) SleepMs(1);
   }
   if (!QueuePost(GM_SUSPEND_THREAD, 0, 0, std::string(), false)) return;
-  while (!threadSuspendedEvent.WaitFor(SUSPEND_POLL_MS)) {
+  while (!hostState.threadSuspendedEvent.WaitFor(SUSPEND_POLL_MS)) {
     // A request raised after our post, or a sent call, still needs the window thread.
-    ServePendingWindowMessages(crossThreadDialogF ? 1 : 0);
+    ServePendingWindowMessages(hostState.crossThreadDialogF ? 1 : 0);
   }
 }
 
@@ -143,12 +128,12 @@ int PostWindowCommand(int id, intptr_t lParam) {
 // The flag is raised before the post, so a window-thread wait that checks it can never miss a
 // request on its way.
 void PostAndWait(unsigned message, uintptr_t wParam, intptr_t lParam, std::string text) {
-  crossThreadDialogF = 1;
+  hostState.crossThreadDialogF = 1;
   if (!PostWindowMessage(message, wParam, lParam, std::move(text))) {
-    crossThreadDialogF = 0;
+    hostState.crossThreadDialogF = 0;
     return;
   }
-  threadResumeEvent.Wait();
+  hostState.threadResumeEvent.Wait();
 }
 
 void ShowWarning(int stringId) { MessageBoxRoutine(0, stringId); }

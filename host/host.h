@@ -60,30 +60,10 @@ struct HostServices {
 // Written once by the window thread before the game thread starts; read-only afterwards.
 extern HostServices hostServices;
 
-// The game thread's own message queue; open from the thread's start to its end.
-extern MessageQueue<GameThreadMessage> gameQueue;
-
-// The three auto-reset events, made non-signalled at start-up before the game thread starts.
-extern AutoResetEvent messageDoneEvent;
-extern AutoResetEvent threadSuspendedEvent;
-extern AutoResetEvent threadResumeEvent;
-
-// Flags both threads touch.
-extern std::atomic<bool> gameThreadRunning;  // the game thread exists (posts are allowed)
-extern std::atomic<int> fAppActive;          // the main window is the active application
-extern std::atomic<int> crossThreadDialogF;  // a waiting game-thread request is not served yet
-extern std::atomic<int> dialogResult;        // result of the last acknowledge/procedure dialog
-extern std::atomic<int> gdiModeF;            // drawing is switched to GDI for menus and dialogs
-extern std::atomic<int> menuModeF;           // the game is in menu mode
-extern std::atomic<int> haltedF;             // the main window is minimised or moved away
-extern std::atomic<int> suspendDeferredCount;  // suspensions that waited for a request first
 // The GDI-entered flags of the six acknowledge and procedure routines.
 extern std::atomic<int> showAckEnteredF, showAckTextEnteredF, askAckEnteredF, askAckTextEnteredF,
     askProcEnteredF, showProcEnteredF;
 
-// Set by the window thread at start-up, before the game thread starts.
-extern std::thread::id windowThreadId;
-extern std::string installDir;  // the install folder (data/ and the plug-ins)
 bool IsWindowThread();
 int FileExists(const std::string& path);
 

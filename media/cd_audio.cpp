@@ -5,14 +5,8 @@
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
-
-int cdDeviceId = -1;
-int cdTrack = 1;
-int cdTrackCount = 0;
-uint32_t cdTrackLength = 0;
-int cdPlayState = CD_STATE_NONE;
-int cdPauseReasons = 0;
-uint32_t cdSavedPosition = 0;
+#include "host/host_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -21,43 +15,42 @@ bool folderChosen = false;
 
 void NoticeFromDevice(int, int flags) { CDNotify(flags); }
 
-
 // Plays the current track from `from` to its end with a notice; failure aborts.
 int PlayRange(uint32_t from) {
   if (!CDGetTrackLength()) {
     CDAbort();
     return 0;
   }
-  uint32_t to = CDTrackEnd(cdTrack, cdTrackLength);
+  uint32_t to = CDTrackEnd(mediaState.cdTrack, mediaState.cdTrackLength);
   DebugLog(kLog, "CD From %x, To %x", from, to);
-  if (CdaPlay(cdDeviceId, from, to, 1) != CDA_OK) {
+  if (CdaPlay(mediaState.cdDeviceId, from, to, 1) != CDA_OK) {
     CDAbort();
     return 0;
   }
-  cdPlayState = CD_STATE_PLAYING;
+  mediaState.cdPlayState = CD_STATE_PLAYING;
   return 1;
 }
 
-int SetTmsf() { return CdaSetTimeFormat(cdDeviceId, CDA_FORMAT_TMSF) == CDA_OK; }
+int SetTmsf() { return CdaSetTimeFormat(mediaState.cdDeviceId, CDA_FORMAT_TMSF) == CDA_OK; }
 
 // Steps from the current track by `step` (+1 or -1), wrapping, to the next audio track.
 int StepTrack(int step) {
-  if (cdDeviceId == -1 || !CDMediaPresent() || !CDGetTrackCount()) return 0;
+  if (mediaState.cdDeviceId == -1 || !CDMediaPresent() || !CDGetTrackCount()) return 0;
   if (!SetTmsf()) {
     CDAbort();
     return 0;
   }
-  const int start = cdTrack;
-  int t = cdTrack;
+  const int start = mediaState.cdTrack;
+  int t = mediaState.cdTrack;
   int audio = 0;
   do {
     t += step;
-    if (t > cdTrackCount) t = 1;
-    if (t < 1) t = cdTrackCount;
+    if (t > mediaState.cdTrackCount) t = 1;
+    if (t < 1) t = mediaState.cdTrackCount;
     if (t == start) return 0;  // the current track stays current
-  } while (CdaTrackIsAudio(cdDeviceId, t, &audio) != CDA_OK || !audio);
-  cdTrack = t;
-  return PlayRange(static_cast<uint32_t>(cdTrack));
+  } while (CdaTrackIsAudio(mediaState.cdDeviceId, t, &audio) != CDA_OK || !audio);
+  mediaState.cdTrack = t;
+  return PlayRange(static_cast<uint32_t>(mediaState.cdTrack));
 }
 
 }  // namespace
@@ -73,54 +66,54 @@ void CDSetMusicFolder(const std::string& folder) {
 }
 
 int CDOpen() {
-  if (cdDeviceId != -1) return 1;
-  if (!folderChosen && !installDir.empty()) CdaSetMusicFolder(installDir + "/data/music");
+  if (mediaState.cdDeviceId != -1) return 1;
+  if (!folderChosen && !hostState.installDir.empty()) CdaSetMusicFolder(hostState.installDir + "/data/music");
   CdaSetNotifyCallback(NoticeFromDevice);
   int id = -1;
   if (CdaOpen(&id) != CDA_OK) return 0;
-  cdDeviceId = id;
+  mediaState.cdDeviceId = id;
   return 1;
 }
 
 int CDMediaPresent() {
   if (!CDOpen()) return 0;
   int present = 0;
-  return CdaMediaPresent(cdDeviceId, &present) == CDA_OK && present;
+  return CdaMediaPresent(mediaState.cdDeviceId, &present) == CDA_OK && present;
 }
 
 int CDGetTrackCount() {
   int n = 0;
-  if (cdDeviceId == -1 || CdaTrackCount(cdDeviceId, &n) != CDA_OK) return 0;
-  cdTrackCount = n;
+  if (mediaState.cdDeviceId == -1 || CdaTrackCount(mediaState.cdDeviceId, &n) != CDA_OK) return 0;
+  mediaState.cdTrackCount = n;
   return 1;
 }
 
 int CDGetTrackLength() {
   uint32_t msf = 0;
-  if (cdDeviceId == -1 || CdaTrackLength(cdDeviceId, cdTrack, &msf) != CDA_OK) return 0;
-  cdTrackLength = msf;
+  if (mediaState.cdDeviceId == -1 || CdaTrackLength(mediaState.cdDeviceId, mediaState.cdTrack, &msf) != CDA_OK) return 0;
+  mediaState.cdTrackLength = msf;
   return 1;
 }
 
 int CDIsAudioTrack() {
   int audio = 0;
-  return cdDeviceId != -1 && CdaTrackIsAudio(cdDeviceId, cdTrack, &audio) == CDA_OK && audio;
+  return mediaState.cdDeviceId != -1 && CdaTrackIsAudio(mediaState.cdDeviceId, mediaState.cdTrack, &audio) == CDA_OK && audio;
 }
 
 int CDPlay() {
-  if (cdPlayState == CD_STATE_PLAYING) return 1;
+  if (mediaState.cdPlayState == CD_STATE_PLAYING) return 1;
   if (!CDMediaPresent() || !CDGetTrackCount()) return 0;
   if (!SetTmsf()) {
     CDAbort();
     return 0;
   }
-  if (cdTrack < 1 || cdTrack > cdTrackCount) cdTrack = 1;
+  if (mediaState.cdTrack < 1 || mediaState.cdTrack > mediaState.cdTrackCount) mediaState.cdTrack = 1;
   if (!CDIsAudioTrack()) return CDNextTrack();
-  bool resume = cdPlayState == CD_STATE_PAUSED || cdPlayState == CD_STATE_PAUSED_FOR_REASON;
+  bool resume = mediaState.cdPlayState == CD_STATE_PAUSED || mediaState.cdPlayState == CD_STATE_PAUSED_FOR_REASON;
   // A saved position of another track (the disc changed) starts the current one afresh.
-  uint32_t from = resume && (cdSavedPosition & 0xFF) == static_cast<uint32_t>(cdTrack)
-                      ? cdSavedPosition
-                      : static_cast<uint32_t>(cdTrack);
+  uint32_t from = resume && (mediaState.cdSavedPosition & 0xFF) == static_cast<uint32_t>(mediaState.cdTrack)
+                      ? mediaState.cdSavedPosition
+                      : static_cast<uint32_t>(mediaState.cdTrack);
   return PlayRange(from);
 }
 
@@ -128,94 +121,94 @@ int CDNextTrack() { return StepTrack(1); }
 int CDPreviousTrack() { return StepTrack(-1); }
 
 int CDPause() {
-  if (cdDeviceId == -1) return 0;
-  if (cdPlayState == CD_STATE_PAUSED) return 1;
+  if (mediaState.cdDeviceId == -1) return 0;
+  if (mediaState.cdPlayState == CD_STATE_PAUSED) return 1;
   if (!SetTmsf()) {
     DebugLog(kLog, "CDPause():  error attempting to set the time format");
     CDAbort();
     return 0;
   }
   uint32_t position = 0;
-  if (CdaPosition(cdDeviceId, &position) != CDA_OK) {
+  if (CdaPosition(mediaState.cdDeviceId, &position) != CDA_OK) {
     DebugLog(kLog, "CDPause():  error attempting to get current track and position");
     CDAbort();
     return 0;
   }
-  cdSavedPosition = position;
-  CdaStop(cdDeviceId);
-  cdPlayState = CD_STATE_PAUSED;
+  mediaState.cdSavedPosition = position;
+  CdaStop(mediaState.cdDeviceId);
+  mediaState.cdPlayState = CD_STATE_PAUSED;
   return 1;
 }
 
 int CDStop() {
-  if (cdDeviceId == -1) return 0;
-  if (cdPlayState == CD_STATE_STOPPED) return 1;
-  if (CdaStop(cdDeviceId) != CDA_OK) return 0;
-  cdPlayState = CD_STATE_STOPPED;
+  if (mediaState.cdDeviceId == -1) return 0;
+  if (mediaState.cdPlayState == CD_STATE_STOPPED) return 1;
+  if (CdaStop(mediaState.cdDeviceId) != CDA_OK) return 0;
+  mediaState.cdPlayState = CD_STATE_STOPPED;
   return 1;
 }
 
 int CDAbort() {
-  if (cdDeviceId == -1) return 0;
-  if (cdPlayState == CD_STATE_NONE) return 1;
+  if (mediaState.cdDeviceId == -1) return 0;
+  if (mediaState.cdPlayState == CD_STATE_NONE) return 1;
   DebugLog(kLog, "*** CD ABORT ***");
-  CdaStop(cdDeviceId);
-  CdaClose(cdDeviceId);
-  cdDeviceId = -1;
-  cdPlayState = CD_STATE_NONE;
+  CdaStop(mediaState.cdDeviceId);
+  CdaClose(mediaState.cdDeviceId);
+  mediaState.cdDeviceId = -1;
+  mediaState.cdPlayState = CD_STATE_NONE;
   return 1;
 }
 
 int CDEject() {
   if (!CDOpen()) return 0;
-  CdaStop(cdDeviceId);
-  if (CdaOpenDoor(cdDeviceId) != CDA_OK) return 0;
+  CdaStop(mediaState.cdDeviceId);
+  if (CdaOpenDoor(mediaState.cdDeviceId) != CDA_OK) return 0;
   // The door is open: close the device even when nothing had been played.
-  if (cdPlayState == CD_STATE_NONE) cdPlayState = CD_STATE_STOPPED;
+  if (mediaState.cdPlayState == CD_STATE_NONE) mediaState.cdPlayState = CD_STATE_STOPPED;
   CDAbort();
   return 1;
 }
 
 int CDSetPauseReason(int reason) {
-  cdPauseReasons |= reason;
-  if (cdPlayState == CD_STATE_PAUSED_FOR_REASON) return 1;
-  if (cdPlayState != CD_STATE_PLAYING) return 0;
+  mediaState.cdPauseReasons |= reason;
+  if (mediaState.cdPlayState == CD_STATE_PAUSED_FOR_REASON) return 1;
+  if (mediaState.cdPlayState != CD_STATE_PLAYING) return 0;
   if (!CDPause()) return 0;
-  cdPlayState = CD_STATE_PAUSED_FOR_REASON;
+  mediaState.cdPlayState = CD_STATE_PAUSED_FOR_REASON;
   return 1;
 }
 
 int CDClearPauseReason(int reason) {
   // The reason goes whatever the state: one left over from a halt or a movie while the music
   // was stopped would otherwise hold the music paused after the next movie.
-  cdPauseReasons &= ~reason;
-  if (cdPlayState != CD_STATE_PAUSED_FOR_REASON) return 0;
-  if (cdPauseReasons != 0) return 0;
+  mediaState.cdPauseReasons &= ~reason;
+  if (mediaState.cdPlayState != CD_STATE_PAUSED_FOR_REASON) return 0;
+  if (mediaState.cdPauseReasons != 0) return 0;
   CDPlay();
   return 1;
 }
 
 int CDGetPlayState() {
-  if (!CDOpen()) return cdPlayState;
+  if (!CDOpen()) return mediaState.cdPlayState;
   int mode = 0;
-  if (CdaMode(cdDeviceId, &mode) != CDA_OK) {
+  if (CdaMode(mediaState.cdDeviceId, &mode) != CDA_OK) {
     CDAbort();
-    return cdPlayState;
+    return mediaState.cdPlayState;
   }
-  if (cdPlayState == CD_STATE_NONE || cdPlayState == CD_STATE_STOPPED ||
-      cdPlayState == CD_STATE_PAUSED_FOR_REASON)
-    return cdPlayState;
+  if (mediaState.cdPlayState == CD_STATE_NONE || mediaState.cdPlayState == CD_STATE_STOPPED ||
+      mediaState.cdPlayState == CD_STATE_PAUSED_FOR_REASON)
+    return mediaState.cdPlayState;
   switch (mode) {
     case CDA_MODE_NOT_READY:
-    case CDA_MODE_OPEN: cdPlayState = CD_STATE_STOPPED; break;
+    case CDA_MODE_OPEN: mediaState.cdPlayState = CD_STATE_STOPPED; break;
     case CDA_MODE_STOPPED:
-      if (cdPlayState != CD_STATE_PAUSED) cdPlayState = CD_STATE_STOPPED;
+      if (mediaState.cdPlayState != CD_STATE_PAUSED) mediaState.cdPlayState = CD_STATE_STOPPED;
       break;
-    case CDA_MODE_PLAYING: cdPlayState = CD_STATE_PLAYING; break;
-    case CDA_MODE_PAUSED: cdPlayState = CD_STATE_PAUSED; break;
+    case CDA_MODE_PLAYING: mediaState.cdPlayState = CD_STATE_PLAYING; break;
+    case CDA_MODE_PAUSED: mediaState.cdPlayState = CD_STATE_PAUSED; break;
     default: break;
   }
-  return cdPlayState;
+  return mediaState.cdPlayState;
 }
 
 void CDNotify(int flags) {

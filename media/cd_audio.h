@@ -13,14 +13,6 @@ constexpr int CD_STATE_PAUSED_FOR_REASON = 4;
 constexpr int CD_REASON_HALTED = 1;
 constexpr int CD_REASON_MOVIES = 2;
 
-extern int cdDeviceId;          // -1 while closed
-extern int cdTrack;             // current track, initially 1
-extern int cdTrackCount;
-extern uint32_t cdTrackLength;  // minutes, seconds, frames in the low three bytes
-extern int cdPlayState;
-extern int cdPauseReasons;
-extern uint32_t cdSavedPosition;  // TMSF
-
 // Where the music tracks are read from (default: the data folder's music/).
 void CDSetMusicFolder(const std::string& folder);
 

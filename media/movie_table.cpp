@@ -5,6 +5,8 @@
 #include "media/movies.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
+#include "host/host_state.h"
+#include "media/media_state.h"
 
 namespace {
 constexpr int MOVIE_TRICK_VOLUME = -1100;  // the trick movies play quieter
@@ -122,12 +124,6 @@ constexpr int kLastTrickId = 40119;
 
 }  // namespace
 
-std::string mediaRoot;
-std::string moviePath;
-std::string positionFilePath;
-int movieHasPositionF = 0;
-int movieVolume = 0;
-
 const MovieTableRow* FindMovieRow(int id) {
   for (const MovieTableRow& r : kRows)
     if (r.id == id) return &r;
@@ -138,17 +134,17 @@ int MovieTableSize() { return static_cast<int>(sizeof kRows / sizeof kRows[0]); 
 const MovieTableRow& MovieTableEntry(int i) { return kRows[i]; }
 
 int BuildMoviePath(int movieId) {
-  movieHasPositionF = 1;
-  movieVolume = 0;
+  mediaState.movieHasPositionF = 1;
+  mediaState.movieVolume = 0;
   const MovieTableRow* row = FindMovieRow(movieId);
   if (!row) {
     DebugLog(1, "Movie ID not found");
     return -1;
   }
-  std::string root = mediaRoot.empty() ? installDir + "/data" : mediaRoot;
-  moviePath = root + "/bzparlord/" + row->movieFile;
-  positionFilePath = row->positionFile ? installDir + "/data/trick/" + row->positionFile : std::string();
-  movieHasPositionF = row->positionFile ? 1 : 0;
-  if (movieId >= kFirstTrickId && movieId <= kLastTrickId) movieVolume = MOVIE_TRICK_VOLUME;
+  std::string root = mediaState.mediaRoot.empty() ? hostState.installDir + "/data" : mediaState.mediaRoot;
+  mediaState.moviePath = root + "/bzparlord/" + row->movieFile;
+  mediaState.positionFilePath = row->positionFile ? hostState.installDir + "/data/trick/" + row->positionFile : std::string();
+  mediaState.movieHasPositionF = row->positionFile ? 1 : 0;
+  if (movieId >= kFirstTrickId && movieId <= kLastTrickId) mediaState.movieVolume = MOVIE_TRICK_VOLUME;
   return 0;
 }

@@ -22,12 +22,6 @@ const MovieTableRow* FindMovieRow(int id);
 int MovieTableSize();
 const MovieTableRow& MovieTableEntry(int i);
 
-// The folder that holds "bzparlord/"; empty: the install folder's data folder.
-extern std::string mediaRoot;
-extern std::string moviePath;
-extern std::string positionFilePath;
-extern int movieHasPositionF;
-extern int movieVolume;
 // Fills moviePath, positionFilePath, movieHasPositionF and movieVolume: 0, or -1 for an
 // unknown id.
 int BuildMoviePath(int movieId);

@@ -7,6 +7,7 @@
 #include "core/game_clock.h"
 #include "media/wave_file.h"
 #include "platform/log/debug_log.h"
+#include "media/media_state.h"
 
 const SoundSlotSpec soundSlotSpecs[SOUND_SLOT_COUNT] = {
     {121, 2},                                                // rack
@@ -19,12 +20,7 @@ const SoundSlotSpec soundSlotSpecs[SOUND_SLOT_COUNT] = {
     {277, 4}, {279, 4}, {280, 4}, {281, 4}, {282, 4},        // landings, soft to hard
 };
 
-SndDevice* directSound = nullptr;
-SndBuffer* primarySoundBuffer = nullptr;
-SoundSlot* soundSlots[SOUND_SLOT_COUNT] = {};
-uint32_t soundMergeWindowMs = SOUND_MERGE_MIN_MS;
 SoundStartObserver soundStartObserver = nullptr;
-int32_t soundCreateResult = SND_OK;
 
 namespace {
 
@@ -56,36 +52,36 @@ const char* DSErrorText(int32_t result) {
 }
 
 void DSRelease() {
-  if (primarySoundBuffer) SndReleaseBuffer(primarySoundBuffer);
-  primarySoundBuffer = nullptr;
-  if (directSound) SndReleaseDevice(directSound);
-  directSound = nullptr;
+  if (mediaState.primarySoundBuffer) SndReleaseBuffer(mediaState.primarySoundBuffer);
+  mediaState.primarySoundBuffer = nullptr;
+  if (mediaState.directSound) SndReleaseDevice(mediaState.directSound);
+  mediaState.directSound = nullptr;
 }
 
 int DSEnable(void* window) {
-  if (directSound) {
+  if (mediaState.directSound) {
     DebugLog(2, "DSEnable, already enabled");
     return 1;
   }
-  soundCreateResult = SndCreateDevice(&directSound);
-  if (soundCreateResult != SND_OK) {
-    DebugLog(2, "DirectSoundCreate FAILED, %s", DSErrorText(soundCreateResult));
-    directSound = nullptr;
+  mediaState.soundCreateResult = SndCreateDevice(&mediaState.directSound);
+  if (mediaState.soundCreateResult != SND_OK) {
+    DebugLog(2, "DirectSoundCreate FAILED, %s", DSErrorText(mediaState.soundCreateResult));
+    mediaState.directSound = nullptr;
     return 0;
   }
-  if (SndSetCooperativeLevel(directSound, window, SND_COOP_EXCLUSIVE) != SND_OK) {
+  if (SndSetCooperativeLevel(mediaState.directSound, window, SND_COOP_EXCLUSIVE) != SND_OK) {
     DebugLog(2, "SetCooperativeLevel FAILED");
     DSRelease();
     return 0;
   }
   const SndBufferDesc desc{SND_BUFFER_PRIMARY, 0, nullptr};
-  if (SndCreateBuffer(directSound, &desc, &primarySoundBuffer) != SND_OK) {
+  if (SndCreateBuffer(mediaState.directSound, &desc, &mediaState.primarySoundBuffer) != SND_OK) {
     DebugLog(2, "CreateSoundBuffer For Primary Buffer FAILED");
     DSRelease();
     return 0;
   }
   SndCaps caps{};
-  if (SndGetCaps(directSound, &caps) != SND_OK) {
+  if (SndGetCaps(mediaState.directSound, &caps) != SND_OK) {
     DebugLog(2, "Unable to get capabilities of sound system");
     DSRelease();
     return 0;
@@ -97,13 +93,13 @@ int DSEnable(void* window) {
   f.samplesPerSec = PRIMARY_RATE;
   f.blockAlign = static_cast<uint16_t>(f.channels * (f.bitsPerSample / 8));
   f.avgBytesPerSec = f.blockAlign * PRIMARY_RATE;
-  if (SndSetFormat(primarySoundBuffer, &f) != SND_OK) {
+  if (SndSetFormat(mediaState.primarySoundBuffer, &f) != SND_OK) {
     DebugLog(2, "SetFormat For Primary Buffer FAILED");
     DSRelease();
     return 0;
   }
-  SndSetVolume(primarySoundBuffer, SOUND_MIX_HEADROOM);
-  SndPlay(primarySoundBuffer, SND_PLAY_LOOPING);
+  SndSetVolume(mediaState.primarySoundBuffer, SOUND_MIX_HEADROOM);
+  SndPlay(mediaState.primarySoundBuffer, SND_PLAY_LOOPING);
   return 1;
 }
 
@@ -235,19 +231,19 @@ int DSStopSound(SoundSlot* sound) {
 int DSInitSounds() {
   if (!DSEnable(nullptr)) return 0;
   // Sounds started within one mixing period begin on the same output sample.
-  const uint32_t period = SndGetMixPeriodMs(directSound);
-  soundMergeWindowMs = period > SOUND_MERGE_MIN_MS ? period : SOUND_MERGE_MIN_MS;
+  const uint32_t period = SndGetMixPeriodMs(mediaState.directSound);
+  mediaState.soundMergeWindowMs = period > SOUND_MERGE_MIN_MS ? period : SOUND_MERGE_MIN_MS;
   for (int slot = 0; slot < SOUND_SLOT_COUNT; slot++) {
-    if (soundSlots[slot]) continue;
-    soundSlots[slot] =
-        DSCreateSound(directSound, soundSlotSpecs[slot].waveId, soundSlotSpecs[slot].buffers);
+    if (mediaState.soundSlots[slot]) continue;
+    mediaState.soundSlots[slot] =
+        DSCreateSound(mediaState.directSound, soundSlotSpecs[slot].waveId, soundSlotSpecs[slot].buffers);
   }
   DSSetMasterVolume(MASTER_FULL);
   return 1;
 }
 
 void DSTerm() {
-  for (SoundSlot*& sound : soundSlots) {
+  for (SoundSlot*& sound : mediaState.soundSlots) {
     DSFreeSound(sound);
     sound = nullptr;
   }
@@ -257,7 +253,7 @@ void DSTerm() {
 
 void DSSetMasterVolume(int level) {
   const int volume = level == 0 ? 0 : level * MASTER_STEP + MASTER_FLOOR;
-  for (SoundSlot* sound : soundSlots) DSSetSoundVolume(sound, volume);
+  for (SoundSlot* sound : mediaState.soundSlots) DSSetSoundVolume(sound, volume);
 }
 
 namespace {
@@ -267,7 +263,7 @@ namespace {
 // loudest volume asked of it. Every recording outlasts the window, so the latest start's
 // buffer is still sounding.
 bool JoinLatestStart(int slot, SoundSlot* sound, int volume, uint32_t now) {
-  if (!sound->startBuffer || now - sound->startMs >= soundMergeWindowMs) return false;
+  if (!sound->startBuffer || now - sound->startMs >= mediaState.soundMergeWindowMs) return false;
   if (volume > sound->startVolume) {
     if (SndSetVolume(sound->startBuffer, volume) != SND_OK) DebugLog(2, "DSP Set Sound Failed");
     sound->startVolume = volume;
@@ -280,12 +276,12 @@ bool JoinLatestStart(int slot, SoundSlot* sound, int volume, uint32_t now) {
 }  // namespace
 
 int DSPlaySound(int slot, int volume) {
-  if (!directSound) return 0;
-  if (slot < 0 || slot >= SOUND_SLOT_COUNT || !soundSlots[slot]) {
+  if (!mediaState.directSound) return 0;
+  if (slot < 0 || slot >= SOUND_SLOT_COUNT || !mediaState.soundSlots[slot]) {
     DebugLog(2, "DSP sound NULL");
     return 0;
   }
-  SoundSlot* sound = soundSlots[slot];
+  SoundSlot* sound = mediaState.soundSlots[slot];
   volume = ClampVolume(volume);
   const uint32_t now = ClockReadTime();
   if (JoinLatestStart(slot, sound, volume, now)) return 1;

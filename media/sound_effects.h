@@ -20,8 +20,6 @@ constexpr int SOUND_VOLUME_SILENT = -10000;
 
 // The device result that means another application holds the sound device.
 constexpr int32_t DSERR_ALLOCATED = static_cast<int32_t>(0x8878000Au);
-// Result of opening the sound device at start-up (0 when it opened).
-extern int32_t soundCreateResult;
 
 // Opens the sound device and builds the 22 sound objects; 0 when there is no sound
 // (the game then runs silent).

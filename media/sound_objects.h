@@ -25,15 +25,10 @@ struct SoundSlotSpec {
 };
 extern const SoundSlotSpec soundSlotSpecs[SOUND_SLOT_COUNT];
 
-extern SndDevice* directSound;
-extern SndBuffer* primarySoundBuffer;
-extern SoundSlot* soundSlots[SOUND_SLOT_COUNT];
-
 // Plays of one slot less than soundMergeWindowMs after its latest start join that start.
 // The window is one mixing period of the output (sounds started within a period begin on the
 // same sample and add up in phase), and never shorter than SOUND_MERGE_MIN_MS.
 constexpr uint32_t SOUND_MERGE_MIN_MS = 10;
-extern uint32_t soundMergeWindowMs;
 
 // The output's own volume (hundredths of a dB), set on the primary buffer: the loudest
 // moment of a hard break (a click of every kind starting together at the loudest volumes

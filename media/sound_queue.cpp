@@ -7,6 +7,8 @@
 
 #include "core/game_clock.h"
 #include "media/sound_objects.h"
+#include "core/core_state.h"
+#include "media/media_state.h"
 
 SoundEvent pendingSounds[PENDING_SOUND_ROWS];
 int pendingSoundCount = 0;
@@ -15,7 +17,6 @@ int16_t freeVoiceHead = -1;
 int16_t activeVoiceHead = -1;
 int16_t activeVoiceTail = -1;
 uint8_t flushSoundsF = 0;
-uint8_t effectsOn = 0;
 
 namespace {
 
@@ -52,7 +53,7 @@ void InitSoundQueue() {
   freeVoiceHead = 0;
   activeVoiceHead = -1;
   activeVoiceTail = -1;
-  activeVoiceCount = 0;
+  simState.activeVoiceCount = 0;
   pendingSoundCount = 0;
   lastRowFilled = false;
   flushSoundsF = 0;
@@ -60,7 +61,7 @@ void InitSoundQueue() {
 }
 
 void QueueSoundEvent(int, const int8_t* backEndByte, int volume, int delay, int, int slot) {
-  if (!effectsOn) return;
+  if (!mediaState.effectsOn) return;
   SoundEvent& e = pendingSounds[pendingSoundCount];
   e.slot = static_cast<int16_t>(slot);
   e.volume = static_cast<int16_t>(volume < SOUND_VOLUME_SILENT ? SOUND_VOLUME_SILENT
@@ -75,7 +76,7 @@ void QueueSoundEvent(int, const int8_t* backEndByte, int volume, int delay, int,
 void ScheduleQueuedSounds() {
   // Without a sound device nothing could ever play: no voice is taken, so the count that
   // holds the physics back stays at 0.
-  if (!directSound) {
+  if (!mediaState.directSound) {
     pendingSoundCount = 0;
     lastRowFilled = false;
     return;
@@ -84,7 +85,7 @@ void ScheduleQueuedSounds() {
   const int rows = pendingSoundCount + (lastRowFilled ? 1 : 0);
   for (int i = 0; i < rows; i++) {
     const SoundEvent& e = pendingSounds[i];
-    if (activeVoiceCount > VOICE_DROP_LIMIT || freeVoiceHead < 0) continue;
+    if (simState.activeVoiceCount > VOICE_DROP_LIMIT || freeVoiceHead < 0) continue;
     const int v = freeVoiceHead;
     SoundVoice& voice = soundVoices[v];
     freeVoiceHead = voice.next;
@@ -94,7 +95,7 @@ void ScheduleQueuedSounds() {
     if (activeVoiceTail >= 0) soundVoices[activeVoiceTail].next = static_cast<int16_t>(v);
     else activeVoiceHead = static_cast<int16_t>(v);
     activeVoiceTail = static_cast<int16_t>(v);
-    activeVoiceCount++;
+    simState.activeVoiceCount++;
     voice.state = VOICE_SCHEDULED;
     voice.channel = VOICE_NO_CHANNEL;
     voice.slot = e.slot;
@@ -125,7 +126,7 @@ void FreeVoice(int v) {
   voice.next = freeVoiceHead;
   if (freeVoiceHead >= 0) soundVoices[freeVoiceHead].prev = static_cast<int16_t>(v);
   freeVoiceHead = static_cast<int16_t>(v);
-  activeVoiceCount--;
+  simState.activeVoiceCount--;
 }
 
 void PlayVoice(int v) {

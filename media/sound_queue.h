@@ -5,8 +5,6 @@
 
 #include "core/core_services.h"  // activeVoiceCount, kept by the core
 
-extern uint8_t effectsOn;         // the sound-effects preference
-
 // Queues slot at volume after delay play-clock ticks, when effects are on. a and b are
 // not used; backEndByte points at a byte stored with the event (null reads as 0).
 void QueueSoundEvent(int a, const int8_t* backEndByte, int volume, int delay, int b, int slot);

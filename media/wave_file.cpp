@@ -11,6 +11,7 @@
 #include "platform/bytes/byte_order.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ const WaveImage* LoadImage(int waveId) {
   if (!resourceFolder.empty()) {
     folders.push_back(resourceFolder);
   } else {
-    if (!installDir.empty()) folders.push_back(installDir + "/data/sounds");
+    if (!hostState.installDir.empty()) folders.push_back(hostState.installDir + "/data/sounds");
     folders.push_back(ExecutableFolder() + "/data/sounds");
     folders.push_back("data/sounds");
   }

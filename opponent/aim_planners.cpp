@@ -11,13 +11,8 @@
 #include "opponent/aim_solver.h"
 #include "opponent/candidates.h"
 #include "opponent/planning_table.h"
-
-double bankPoint[2] = {};
-int bankRail = 0;
-double bankNormal[3] = {};
-int bankPocket = 0;
-double kickGhost[2] = {};
-double bankCorrection = 0.0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -38,8 +33,8 @@ constexpr int KICK_PASSES = 8;
 constexpr int FOLLOW_PHASES = 4;
 constexpr double NO_CROSSING = 100.0;
 
-double W() { return tableGeometry.tableHalfWidth; }
-double L() { return tableGeometry.tableHalfLength; }
+double W() { return tableState.tableGeometry.tableHalfWidth; }
+double L() { return tableState.tableGeometry.tableHalfLength; }
 
 bool InsideContactLines(double x, double z) {
   return std::fabs(x) <= W() - 1 + SLACK_X && std::fabs(z) <= L() - 1 + SLACK_Z;
@@ -52,23 +47,23 @@ double Cross(const double* u, const double* v) { return u[0] * v[1] - u[1] * v[0
 
 // The cushion's direction: rail = (-N.z, N.x).
 void RailDir(double* rail) {
-  rail[0] = -bankNormal[2];
-  rail[1] = bankNormal[0];
+  rail[0] = -planState.bankNormal[2];
+  rail[1] = planState.bankNormal[0];
 }
 
 void LoadCushion(int b) {
-  bankRail = b;
-  std::memcpy(bankNormal, cushionNormals[b], sizeof bankNormal);
+  planState.bankRail = b;
+  std::memcpy(planState.bankNormal, tableState.cushionNormals[b], sizeof planState.bankNormal);
 }
 
 void ClearSolverPath() {
-  std::memset(solverPath, 0, sizeof solverPath);
-  solverPathCount = 0;
+  std::memset(planState.solverPath, 0, sizeof planState.solverPath);
+  planState.solverPathCount = 0;
 }
 
 void SetObject(int ball) {
-  solverObject[0] = aiBallPositions[ball][0];
-  solverObject[1] = aiBallPositions[ball][1];
+  planState.solverObject[0] = opponentState.aiBallPositions[ball][0];
+  planState.solverObject[1] = opponentState.aiBallPositions[ball][1];
 }
 
 double AngleBetween(const double* a, const double* b) {
@@ -101,7 +96,7 @@ int FollowToRail(BallState* state) {
       const double t = TimeToRail(&seg);
       if (t < 0) return 0;
       if (!AdvanceState(state, &seg, t)) return 0;
-      CushionRebound(state, bankNormal, 0, 0);
+      CushionRebound(state, planState.bankNormal, 0, 0);
       ClassifyMotion(state);
       return 1;
     }
@@ -120,40 +115,40 @@ int FollowToRail(BallState* state) {
 int KickPasses(PlannedStroke* stroke, int acceptLast) {
   double rail[2];
   RailDir(rail);
-  const bool endRail = IsEndCushion(bankRail);
+  const bool endRail = IsEndCushion(planState.bankRail);
   for (int pass = 0; pass < KICK_PASSES; ++pass) {
-    solverGhost[0] = bankPoint[0];
-    solverGhost[1] = bankPoint[1];
+    planState.solverGhost[0] = planState.bankPoint[0];
+    planState.solverGhost[1] = planState.bankPoint[1];
     if (!MatchPathToGhost()) return 0;
-    CushionRebound(&solverContactState, bankNormal, 0, 0);
-    ClassifyMotion(&solverContactState);
-    if (solverAirborneF) return 0;
-    bankCorrection = -RailCrossing(&solverContactState, kickGhost);
-    if (std::fabs(bankCorrection) > MAX_CORRECTION) return 0;
+    CushionRebound(&planState.solverContactState, planState.bankNormal, 0, 0);
+    ClassifyMotion(&planState.solverContactState);
+    if (planState.solverAirborneF) return 0;
+    planState.bankCorrection = -RailCrossing(&planState.solverContactState, planState.kickGhost);
+    if (std::fabs(planState.bankCorrection) > MAX_CORRECTION) return 0;
     const int a = endRail ? 1 : 0;  // the coordinate across the cushion
-    double ratio = std::fabs((bankPoint[a] - solverStart[a]) / (bankPoint[a] - kickGhost[a]));
+    double ratio = std::fabs((planState.bankPoint[a] - planState.solverStart[a]) / (planState.bankPoint[a] - planState.kickGhost[a]));
     if (ratio > KICK_STEP_LIMIT) ratio = KICK_STEP_LIMIT;
-    if (std::fabs(bankCorrection) < KICK_DONE) {
-      stroke->aimX = solverAim[0];
-      stroke->aimZ = solverAim[1];
+    if (std::fabs(planState.bankCorrection) < KICK_DONE) {
+      stroke->aimX = planState.solverAim[0];
+      stroke->aimZ = planState.solverAim[1];
       return 1;
     }
-    bankPoint[0] += bankCorrection * ratio * rail[0];
-    bankPoint[1] += bankCorrection * ratio * rail[1];
+    planState.bankPoint[0] += planState.bankCorrection * ratio * rail[0];
+    planState.bankPoint[1] += planState.bankCorrection * ratio * rail[1];
   }
   if (!acceptLast) return 0;
-  stroke->aimX = solverAim[0];
-  stroke->aimZ = solverAim[1];
+  stroke->aimX = planState.solverAim[0];
+  stroke->aimZ = planState.solverAim[1];
   return 1;
 }
 
 // Steps shared by the two kick planners once the bank point and the ghost are set.
 int AimOffCushion(PlannedStroke* stroke, int ball, int acceptLast) {
   if (!StrikeReferenceStroke(stroke)) return 0;
-  double toward[2] = {bankPoint[0] - solverStart[0], bankPoint[1] - solverStart[1]};
+  double toward[2] = {planState.bankPoint[0] - planState.solverStart[0], planState.bankPoint[1] - planState.solverStart[1]};
   Normalize2(toward);
-  solverObject[0] = bankPoint[0] + 2 * toward[0];
-  solverObject[1] = bankPoint[1] + 2 * toward[1];
+  planState.solverObject[0] = planState.bankPoint[0] + 2 * toward[0];
+  planState.solverObject[1] = planState.bankPoint[1] + 2 * toward[1];
   if (!PredictCueBallPath()) return 0;
   SetObject(ball);
   return KickPasses(stroke, acceptLast);
@@ -162,7 +157,7 @@ int AimOffCushion(PlannedStroke* stroke, int ball, int acceptLast) {
 }  // namespace
 
 int BankPointFor2(const double* F, const double* E, double* R, int b) {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   if (IsEndCushion(b)) {
     R[1] = b == 4 ? 1 - L() : L() - 1;
     const double den = 2 * R[1] - E[1] - F[1];
@@ -204,11 +199,11 @@ double SmallerPositiveRoot(double a, double b, double c) {
 }
 
 double TimeToRail(const MotionSegment* seg) {
-  const int i = IsEndCushion(bankRail) ? 2 : 0;  // z for the end rails, x for the long ones
-  const int j = IsEndCushion(bankRail) ? 1 : 0;
-  const double a = seg->phase == PHASE_SLIDING ? halfSlideDecel * seg->skid[i] : -halfRollingDecel * seg->dir[i];
+  const int i = IsEndCushion(planState.bankRail) ? 2 : 0;  // z for the end rails, x for the long ones
+  const int j = IsEndCushion(planState.bankRail) ? 1 : 0;
+  const double a = seg->phase == PHASE_SLIDING ? tableState.halfSlideDecel * seg->skid[i] : -tableState.halfRollingDecel * seg->dir[i];
   const double b = seg->dir[i] * seg->speed;
-  const double c = seg->pos[i] - bankPoint[j];
+  const double c = seg->pos[i] - planState.bankPoint[j];
   return SmallerPositiveRoot(a, b, c);
 }
 
@@ -225,10 +220,10 @@ double RailCrossing(const BallState* state, const double* Q) {
     if (InsideContactLines(end.pos[0], end.pos[2])) {
       s = end;
     } else {
-      const double N[2] = {bankNormal[0], bankNormal[2]};
+      const double N[2] = {planState.bankNormal[0], planState.bankNormal[2]};
       const double skid[2] = {seg.skid[0], seg.skid[2]};
       const double dir[2] = {seg.dir[0], seg.dir[2]};
-      const double c = Dot2(N, skid) * halfSlideDecel;
+      const double c = Dot2(N, skid) * tableState.halfSlideDecel;
       const double e = Dot2(N, dir) * seg.speed;
       const double D[2] = {seg.pos[0] - Q[0], seg.pos[2] - Q[1]};
       double t;
@@ -240,8 +235,8 @@ double RailCrossing(const BallState* state, const double* Q) {
         if (disc < 0) return NO_CROSSING;
         t = (std::sqrt(disc) - e) / (2 * c);
       }
-      const double disp[2] = {t * (seg.speed * dir[0]) + t * t * halfSlideDecel * skid[0] + D[0],
-                              t * (seg.speed * dir[1]) + t * t * halfSlideDecel * skid[1] + D[1]};
+      const double disp[2] = {t * (seg.speed * dir[0]) + t * t * tableState.halfSlideDecel * skid[0] + D[0],
+                              t * (seg.speed * dir[1]) + t * t * tableState.halfSlideDecel * skid[1] + D[1]};
       return Dot2(rail, disp);
     }
   }
@@ -256,26 +251,26 @@ int AimSafety(CandidateShot* c, PlannedStroke* stroke) {
   if (c->objectBall < 1 || c->objectBall >= BALL_SLOTS) return 0;
   SetObject(c->objectBall);
   if (!StrikeReferenceStroke(stroke) || !PredictCueBallPath()) return 0;
-  const double V[2] = {solverObject[0] - solverStart[0], solverObject[1] - solverStart[1]};
+  const double V[2] = {planState.solverObject[0] - planState.solverStart[0], planState.solverObject[1] - planState.solverStart[1]};
   double A[2] = {c->aim[0], c->aim[1]};
   const double p = Dot2(V, A);
   const double q = p * p - (Dot2(V, V) - SAFETY_CONTACT_SQ);
   if (q < 0) return 0;
-  solverGhost[0] = solverStart[0] + (p - std::sqrt(q)) * A[0];
-  solverGhost[1] = solverStart[1] + (p - std::sqrt(q)) * A[1];
-  if (!InsideContactLines(solverGhost[0], solverGhost[1])) return 0;
+  planState.solverGhost[0] = planState.solverStart[0] + (p - std::sqrt(q)) * A[0];
+  planState.solverGhost[1] = planState.solverStart[1] + (p - std::sqrt(q)) * A[1];
+  if (!InsideContactLines(planState.solverGhost[0], planState.solverGhost[1])) return 0;
   if (!MatchPathToGhost()) return 0;
-  stroke->aimX = solverAim[0];
-  stroke->aimZ = solverAim[1];
+  stroke->aimX = planState.solverAim[0];
+  stroke->aimZ = planState.solverAim[1];
   return 1;
 }
 
 int AimCombination(CandidateShot* c, PlannedStroke* stroke) {
   if (c->pocket < 0 || c->pocket >= POCKET_COUNT || c->objectBall < 1 || c->secondBall < 1) return 0;
   ClearSolverPath();
-  const double* Tp = pocketCentres[c->pocket];
-  const double* O = aiBallPositions[c->objectBall];
-  const double* P2 = aiBallPositions[c->secondBall];
+  const double* Tp = opponentState.pocketCentres[c->pocket];
+  const double* O = opponentState.aiBallPositions[c->objectBall];
+  const double* P2 = opponentState.aiBallPositions[c->secondBall];
   const double* D2 = c->objectDir;
   const double d2 = std::hypot(Tp[0] - P2[0], Tp[1] - P2[1]);
   double U[2] = {P2[0] - 2 * D2[0] - O[0], P2[1] - 2 * D2[1] - O[1]};
@@ -285,16 +280,16 @@ int AimCombination(CandidateShot* c, PlannedStroke* stroke) {
   double e, k;
   ThrowTurn(SpeedForDistance(d2 + THROW_EXTRA_DISTANCE), b, &e, &k);
   if (U[0] * D2[1] - U[1] * D2[0] > 0) k = -k;
-  solverTarget[0] = P2[0] - 2 * (D2[0] * e + D2[1] * k);
-  solverTarget[1] = P2[1] - 2 * (D2[1] * e - D2[0] * k);
-  if (!InsideContactLines(solverTarget[0], solverTarget[1])) return 0;
+  planState.solverTarget[0] = P2[0] - 2 * (D2[0] * e + D2[1] * k);
+  planState.solverTarget[1] = P2[1] - 2 * (D2[1] * e - D2[0] * k);
+  if (!InsideContactLines(planState.solverTarget[0], planState.solverTarget[1])) return 0;
   SetObject(c->objectBall);
-  solverObjectDir[0] = solverTarget[0] - O[0];
-  solverObjectDir[1] = solverTarget[1] - O[1];
-  const double r = Normalize2(solverObjectDir);
+  planState.solverObjectDir[0] = planState.solverTarget[0] - O[0];
+  planState.solverObjectDir[1] = planState.solverTarget[1] - O[1];
+  const double r = Normalize2(planState.solverObjectDir);
   if (r == 0.0) return 0;
-  solverTolerance = std::sqrt(1 - (AIM_TOLERANCE_SPAN / r) * (AIM_TOLERANCE_SPAN / r));
-  solverTargetDistance = COMBO_TRAVEL_FACTOR * r;
+  planState.solverTolerance = std::sqrt(1 - (AIM_TOLERANCE_SPAN / r) * (AIM_TOLERANCE_SPAN / r));
+  planState.solverTargetDistance = COMBO_TRAVEL_FACTOR * r;
   if (!StrikeReferenceStroke(stroke) || !PredictCueBallPath()) return 0;
   return RefineAim(stroke);
 }
@@ -302,13 +297,13 @@ int AimCombination(CandidateShot* c, PlannedStroke* stroke) {
 int AimCarom(CandidateShot* c, PlannedStroke* stroke) {
   if (c->objectBall < 1 || c->objectBall >= BALL_SLOTS) return 0;
   ClearSolverPath();
-  solverTarget[0] = c->contactPoint[0];
-  solverTarget[1] = c->contactPoint[1];
+  planState.solverTarget[0] = c->contactPoint[0];
+  planState.solverTarget[1] = c->contactPoint[1];
   SetObject(c->objectBall);
-  solverObjectDir[0] = solverTarget[0] - solverObject[0];
-  solverObjectDir[1] = solverTarget[1] - solverObject[1];
-  solverTargetDistance = Normalize2(solverObjectDir);
-  solverTolerance = std::cos(0.1 * AngleBetween(solverObjectDir, c->secondEdgeB));
+  planState.solverObjectDir[0] = planState.solverTarget[0] - planState.solverObject[0];
+  planState.solverObjectDir[1] = planState.solverTarget[1] - planState.solverObject[1];
+  planState.solverTargetDistance = Normalize2(planState.solverObjectDir);
+  planState.solverTolerance = std::cos(0.1 * AngleBetween(planState.solverObjectDir, c->secondEdgeB));
   if (!StrikeReferenceStroke(stroke) || !PredictCueBallPath()) return 0;
   return RefineAim(stroke);
 }
@@ -317,50 +312,50 @@ int AimBank(CandidateShot* c, PlannedStroke* stroke) {
   if (c->pocket < 0 || c->pocket >= POCKET_COUNT || c->objectBall < 1 || !ValidCushion(c->firstRail)) return 0;
   ClearSolverPath();
   SetObject(c->objectBall);
-  bankPocket = c->pocket;
-  const double* Tp = pocketCentres[bankPocket];
-  bankPoint[0] = c->railPoint[0];
-  bankPoint[1] = c->railPoint[1];
+  planState.bankPocket = c->pocket;
+  const double* Tp = opponentState.pocketCentres[planState.bankPocket];
+  planState.bankPoint[0] = c->railPoint[0];
+  planState.bankPoint[1] = c->railPoint[1];
   LoadCushion(c->firstRail);
   double rail[2];
   RailDir(rail);
-  const bool endRail = IsEndCushion(bankRail);
+  const bool endRail = IsEndCushion(planState.bankRail);
   const int across = endRail ? 1 : 0;
   if (!StrikeReferenceStroke(stroke) || !PredictCueBallPath()) return 0;
-  const double* A = solverPocketMouths[bankPocket][0];
-  const double* B = solverPocketMouths[bankPocket][1];
+  const double* A = planState.solverPocketMouths[planState.bankPocket][0];
+  const double* B = planState.solverPocketMouths[planState.bankPocket][1];
   for (int pass = 0; pass < BANK_PASSES; ++pass) {
-    solverTarget[0] = bankPoint[0];
-    solverTarget[1] = bankPoint[1];
-    solverObjectDir[0] = bankPoint[0] - solverObject[0];
-    solverObjectDir[1] = bankPoint[1] - solverObject[1];
-    const double toRail = Normalize2(solverObjectDir);
-    solverTargetDistance = 2 * toRail;
-    const double reach = std::hypot(solverObject[0] - solverStart[0], solverObject[1] - solverStart[1]);
+    planState.solverTarget[0] = planState.bankPoint[0];
+    planState.solverTarget[1] = planState.bankPoint[1];
+    planState.solverObjectDir[0] = planState.bankPoint[0] - planState.solverObject[0];
+    planState.solverObjectDir[1] = planState.bankPoint[1] - planState.solverObject[1];
+    const double toRail = Normalize2(planState.solverObjectDir);
+    planState.solverTargetDistance = 2 * toRail;
+    const double reach = std::hypot(planState.solverObject[0] - planState.solverStart[0], planState.solverObject[1] - planState.solverStart[1]);
     if (reach == 0.0) return 0;
-    solverTolerance = std::sqrt(1 - (AIM_TOLERANCE_SPAN / reach) * (AIM_TOLERANCE_SPAN / reach));
-    if (!RefineAim(stroke) || solverAirborneF) return 0;
+    planState.solverTolerance = std::sqrt(1 - (AIM_TOLERANCE_SPAN / reach) * (AIM_TOLERANCE_SPAN / reach));
+    if (!RefineAim(stroke) || planState.solverAirborneF) return 0;
     // The collision leaves the object ball's motion, not its phase.
-    BallState object = solverState;
+    BallState object = planState.solverState;
     ClassifyMotion(&object);
     if (!FollowToRail(&object)) return 0;
-    double a[2] = {A[0] - bankPoint[0], A[1] - bankPoint[1]};
-    double b[2] = {B[0] - bankPoint[0], B[1] - bankPoint[1]};
+    double a[2] = {A[0] - planState.bankPoint[0], A[1] - planState.bankPoint[1]};
+    double b[2] = {B[0] - planState.bankPoint[0], B[1] - planState.bankPoint[1]};
     Normalize2(a);
     Normalize2(b);
     double m[2] = {a[0] + b[0], a[1] + b[1]};
     Normalize2(m);
-    const double rt[2] = {bankPoint[0] - Tp[0], bankPoint[1] - Tp[1]};
+    const double rt[2] = {planState.bankPoint[0] - Tp[0], planState.bankPoint[1] - Tp[1]};
     const double den = Cross(m, rail);
     if (den == 0.0) return 0;
     const double want = Cross(m, rt) / den;
     const double got = RailCrossing(&object, Tp);
-    bankCorrection = want - got;
-    if (std::fabs(bankCorrection) > MAX_CORRECTION) return 0;
-    const double ratio = std::fabs((bankPoint[across] - solverObject[across]) / (bankPoint[across] - Tp[across]));
-    bankPoint[0] += bankCorrection * ratio * rail[0];
-    bankPoint[1] += bankCorrection * ratio * rail[1];
-    if (std::fabs(bankCorrection) < BANK_DONE) return 1;
+    planState.bankCorrection = want - got;
+    if (std::fabs(planState.bankCorrection) > MAX_CORRECTION) return 0;
+    const double ratio = std::fabs((planState.bankPoint[across] - planState.solverObject[across]) / (planState.bankPoint[across] - Tp[across]));
+    planState.bankPoint[0] += planState.bankCorrection * ratio * rail[0];
+    planState.bankPoint[1] += planState.bankCorrection * ratio * rail[1];
+    if (std::fabs(planState.bankCorrection) < BANK_DONE) return 1;
   }
   return 0;
 }
@@ -369,23 +364,23 @@ int AimKickPot(CandidateShot* c, PlannedStroke* stroke) {
   if (c->pocket < 0 || c->pocket >= POCKET_COUNT || c->objectBall < 1 || !ValidCushion(c->firstRail)) return 0;
   ClearSolverPath();
   LoadCushion(c->firstRail);
-  bankPocket = c->pocket;
-  const double* O = aiBallPositions[c->objectBall];
+  planState.bankPocket = c->pocket;
+  const double* O = opponentState.aiBallPositions[c->objectBall];
   const double C0[2] = {stroke->cueX, stroke->cueZ};
   const double* D = c->objectDir;
   const double d = BallPocketDistance(c->objectBall, c->pocket);
   double G[2] = {O[0] - 2 * D[0], O[1] - 2 * D[1]};
-  if (!BankPointFor2(C0, G, bankPoint, bankRail)) return 0;
-  double H[2] = {G[0] - bankPoint[0], G[1] - bankPoint[1]};
+  if (!BankPointFor2(C0, G, planState.bankPoint, planState.bankRail)) return 0;
+  double H[2] = {G[0] - planState.bankPoint[0], G[1] - planState.bankPoint[1]};
   Normalize2(H);
   const double g = Dot2(D, H);
   if (!(g > 0 && g <= 1)) return 0;
   double v, k;
   ThrowTurn(SpeedForDistance(d + THROW_EXTRA_DISTANCE), g, &v, &k);
   if (H[0] * D[1] - H[1] * D[0] > 0) k = -k;
-  kickGhost[0] = O[0] - 2 * (D[0] * v + D[1] * k);
-  kickGhost[1] = O[1] - 2 * (D[1] * v - D[0] * k);
-  if (!InsideContactLines(kickGhost[0], kickGhost[1])) return 0;
+  planState.kickGhost[0] = O[0] - 2 * (D[0] * v + D[1] * k);
+  planState.kickGhost[1] = O[1] - 2 * (D[1] * v - D[0] * k);
+  if (!InsideContactLines(planState.kickGhost[0], planState.kickGhost[1])) return 0;
   return AimOffCushion(stroke, c->objectBall, 0);
 }
 
@@ -393,12 +388,12 @@ int AimKickHit(CandidateShot* c, PlannedStroke* stroke) {
   if (c->objectBall < 1 || c->objectBall >= BALL_SLOTS || !ValidCushion(c->firstRail)) return 0;
   ClearSolverPath();
   LoadCushion(c->firstRail);
-  const double* O = aiBallPositions[c->objectBall];
+  const double* O = opponentState.aiBallPositions[c->objectBall];
   const double C0[2] = {stroke->cueX, stroke->cueZ};
-  if (!BankPointFor2(C0, O, bankPoint, bankRail)) return 0;
-  double u[2] = {O[0] - bankPoint[0], O[1] - bankPoint[1]};
+  if (!BankPointFor2(C0, O, planState.bankPoint, planState.bankRail)) return 0;
+  double u[2] = {O[0] - planState.bankPoint[0], O[1] - planState.bankPoint[1]};
   Normalize2(u);
-  kickGhost[0] = O[0] - 2 * u[0];
-  kickGhost[1] = O[1] - 2 * u[1];
+  planState.kickGhost[0] = O[0] - 2 * u[0];
+  planState.kickGhost[1] = O[1] - 2 * u[1];
   return AimOffCushion(stroke, c->objectBall, 1);
 }

@@ -15,22 +15,8 @@
 #include "opponent/candidates.h"
 #include "opponent/planning_table.h"
 #include "opponent/pocketability.h"
-
-MotionSegment solverPath[SOLVER_PATH_SEGMENTS] = {};
-int solverPathCount = 0;
-BallState solverState = {};
-BallState solverContactState = {};
-double solverTarget[2] = {};
-double solverObject[2] = {};
-double solverObjectDir[2] = {};
-double solverGhost[2] = {};
-double solverAim[2] = {0.0, 1.0};
-double solverTolerance = 0.0;
-double solverTargetDistance = 0.0;
-uint8_t solverAirborneF = 0;
-int solverShotType = 0;
-double solverThrowDir[2] = {};
-double solverStart[2] = {};
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -108,15 +94,15 @@ int AdvanceState(BallState* state, const MotionSegment* seg, double t) {
   std::memcpy(state->orient, seg->orient, sizeof state->orient);
   switch (seg->phase) {
     case PHASE_ROLLING: {
-      double speed = v - rollingDecel * t;
+      double speed = v - tableState.rollingDecel * t;
       if (speed < 0) speed = 0.0;
       double rate;
       if (seg->rate / 8 > v) {
-        rate = seg->rate - spinDecel * t;
+        rate = seg->rate - tableState.spinDecel * t;
       } else {
         rate = v > 0 ? seg->rate * speed / v : 0.0;
       }
-      const double s = t * (v - halfRollingDecel * t);
+      const double s = t * (v - tableState.halfRollingDecel * t);
       state->pos[0] = seg->pos[0] + s * d[0];
       state->pos[1] = 0.0;
       state->pos[2] = seg->pos[2] + s * d[2];
@@ -128,24 +114,24 @@ int AdvanceState(BallState* state, const MotionSegment* seg, double t) {
     }
     case PHASE_SLIDING: {
       const double* s = seg->skid;
-      state->pos[0] = seg->pos[0] + v * t * d[0] + halfSlideDecel * t * t * s[0];
+      state->pos[0] = seg->pos[0] + v * t * d[0] + tableState.halfSlideDecel * t * t * s[0];
       state->pos[1] = 0.0;
-      state->pos[2] = seg->pos[2] + v * t * d[2] + halfSlideDecel * t * t * s[2];
-      double vel[3] = {v * d[0] + slideDecel * t * s[0], 0.0, v * d[2] + slideDecel * t * s[2]};
+      state->pos[2] = seg->pos[2] + v * t * d[2] + tableState.halfSlideDecel * t * t * s[2];
+      double vel[3] = {v * d[0] + tableState.slideDecel * t * s[0], 0.0, v * d[2] + tableState.slideDecel * t * s[2]};
       state->speed = Normalize3(vel);
       std::memcpy(state->dir, vel, sizeof vel);
       const double R = seg->rate;
-      double spin[3] = {R * seg->axis[0] + slideSpinDecel * t * s[2], R * seg->axis[1],
-                        R * seg->axis[2] - slideSpinDecel * t * s[0]};
+      double spin[3] = {R * seg->axis[0] + tableState.slideSpinDecel * t * s[2], R * seg->axis[1],
+                        R * seg->axis[2] - tableState.slideSpinDecel * t * s[0]};
       state->rate = Normalize3(spin);
       std::memcpy(state->axis, spin, sizeof spin);
       return 1;
     }
     case PHASE_AIRBORNE: {
       state->pos[0] = seg->pos[0] + v * t * d[0];
-      state->pos[1] = seg->pos[1] + v * t * d[1] + halfGravity * t * t;
+      state->pos[1] = seg->pos[1] + v * t * d[1] + tableState.halfGravity * t * t;
       state->pos[2] = seg->pos[2] + v * t * d[2];
-      double vel[3] = {v * d[0], v * d[1] + gravity * t, v * d[2]};
+      double vel[3] = {v * d[0], v * d[1] + tableState.gravity * t, v * d[2]};
       state->speed = Normalize3(vel);
       std::memcpy(state->dir, vel, sizeof vel);
       std::memcpy(state->axis, seg->axis, sizeof state->axis);
@@ -160,11 +146,11 @@ int AdvanceState(BallState* state, const MotionSegment* seg, double t) {
 double PhaseDuration(const MotionSegment* seg) {
   switch (seg->phase) {
     case PHASE_ROLLING:
-      return seg->speed / rollingDecel;
+      return seg->speed / tableState.rollingDecel;
     case PHASE_SLIDING:
-      return seg->skidSpeed / slideFriction;
+      return seg->skidSpeed / tableState.slideFriction;
     case PHASE_AIRBORNE:
-      return -(seg->dir[1] * seg->speed) / halfGravity;
+      return -(seg->dir[1] * seg->speed) / tableState.halfGravity;
     default:
       return NO_DURATION;
   }
@@ -175,149 +161,149 @@ double PhaseDuration(const MotionSegment* seg) {
 int StrikeReferenceStroke(PlannedStroke* stroke) {
   stroke->aimX = 0.0;
   stroke->aimZ = -1.0;
-  solverAim[0] = 0.0;
-  solverAim[1] = 1.0;
-  solverStart[0] = stroke->cueX;
-  solverStart[1] = stroke->cueZ;
-  solverState = BallState{};
-  solverState.phase = PHASE_REST;
-  solverState.pos[0] = stroke->cueX;
-  solverState.pos[2] = stroke->cueZ;
-  solverState.dir[2] = 1.0;
-  solverState.axis[0] = 1.0;
-  solverState.orient[0] = 1.0;
-  if (!StrikeCueBallFromRecord(*stroke, &solverState)) return 0;
-  LoadMotionSegment(&solverState, &solverPath[0]);
-  if (solverPath[0].phase == PHASE_SLIDING) UpdateSlipVector(&solverPath[0]);
-  solverPath[0].startTime = 0.0;
-  solverPathCount = 1;
+  planState.solverAim[0] = 0.0;
+  planState.solverAim[1] = 1.0;
+  planState.solverStart[0] = stroke->cueX;
+  planState.solverStart[1] = stroke->cueZ;
+  planState.solverState = BallState{};
+  planState.solverState.phase = PHASE_REST;
+  planState.solverState.pos[0] = stroke->cueX;
+  planState.solverState.pos[2] = stroke->cueZ;
+  planState.solverState.dir[2] = 1.0;
+  planState.solverState.axis[0] = 1.0;
+  planState.solverState.orient[0] = 1.0;
+  if (!StrikeCueBallFromRecord(*stroke, &planState.solverState)) return 0;
+  LoadMotionSegment(&planState.solverState, &planState.solverPath[0]);
+  if (planState.solverPath[0].phase == PHASE_SLIDING) UpdateSlipVector(&planState.solverPath[0]);
+  planState.solverPath[0].startTime = 0.0;
+  planState.solverPathCount = 1;
   return 1;
 }
 
 int PredictCueBallPath() {
-  const double R2 = Dist2(solverStart, solverObject);
-  solverAirborneF = 0;
+  const double R2 = Dist2(planState.solverStart, planState.solverObject);
+  planState.solverAirborneF = 0;
   int n = 1;
   for (; n < SOLVER_PATH_SEGMENTS; ++n) {
-    const MotionSegment& seg = solverPath[n - 1];
+    const MotionSegment& seg = planState.solverPath[n - 1];
     if (!Moving(seg.phase)) {
-      solverPathCount = n;
+      planState.solverPathCount = n;
       return 1;
     }
     const double duration = PhaseDuration(&seg);
-    if (!AdvanceState(&solverState, &seg, duration)) return 0;
+    if (!AdvanceState(&planState.solverState, &seg, duration)) return 0;
     if (seg.phase == PHASE_AIRBORNE) {
-      BounceOnSlate(&solverState);
+      BounceOnSlate(&planState.solverState);
     } else if (seg.phase == PHASE_SLIDING) {
-      solverState.phase = PHASE_ROLLING;
+      planState.solverState.phase = PHASE_ROLLING;
     } else {
-      ClassifyMotion(&solverState);
+      ClassifyMotion(&planState.solverState);
     }
-    MotionSegment& next = solverPath[n];
-    LoadMotionSegment(&solverState, &next);
+    MotionSegment& next = planState.solverPath[n];
+    LoadMotionSegment(&planState.solverState, &next);
     next.startTime = seg.startTime + duration;
     if (next.phase == PHASE_SLIDING) UpdateSlipVector(&next);
     const double start[2] = {next.pos[0], next.pos[2]};
-    if (Dist2(start, solverStart) >= R2) {
-      if (solverShotType != CO_MASSE_POT) {
-        if (seg.phase == PHASE_AIRBORNE) solverAirborneF = 1;
-        solverPathCount = n + 1;
+    if (Dist2(start, planState.solverStart) >= R2) {
+      if (planState.solverShotType != CO_MASSE_POT) {
+        if (seg.phase == PHASE_AIRBORNE) planState.solverAirborneF = 1;
+        planState.solverPathCount = n + 1;
         return 1;
       }
     } else if (!Moving(next.phase)) {
-      if (solverShotType != CO_MASSE_POT) return 0;
-      solverPathCount = n + 1;
+      if (planState.solverShotType != CO_MASSE_POT) return 0;
+      planState.solverPathCount = n + 1;
       return 1;
     }
   }
-  solverPathCount = n;
+  planState.solverPathCount = n;
   return 1;
 }
 
 int PlaceGhost() {
-  solverGhost[0] = solverObject[0] - 2 * solverObjectDir[0];
-  solverGhost[1] = solverObject[1] - 2 * solverObjectDir[1];
-  if (std::sqrt(Dist2(solverGhost, solverTarget)) - tableGeometry.pocketRadius < GHOST_NEAR_TARGET) return 1;
-  return std::fabs(solverGhost[0]) <= tableGeometry.tableHalfWidth - 1 + SLACK_X &&
-         std::fabs(solverGhost[1]) <= tableGeometry.tableHalfLength - 1 + SLACK_Z;
+  planState.solverGhost[0] = planState.solverObject[0] - 2 * planState.solverObjectDir[0];
+  planState.solverGhost[1] = planState.solverObject[1] - 2 * planState.solverObjectDir[1];
+  if (std::sqrt(Dist2(planState.solverGhost, planState.solverTarget)) - tableState.tableGeometry.pocketRadius < GHOST_NEAR_TARGET) return 1;
+  return std::fabs(planState.solverGhost[0]) <= tableState.tableGeometry.tableHalfWidth - 1 + SLACK_X &&
+         std::fabs(planState.solverGhost[1]) <= tableState.tableGeometry.tableHalfLength - 1 + SLACK_Z;
 }
 
 void RotatePathOntoGhost() {
-  const double V1[2] = {solverContactState.pos[0] - solverStart[0], solverContactState.pos[2] - solverStart[1]};
-  const double V2[2] = {solverGhost[0] - solverStart[0], solverGhost[1] - solverStart[1]};
+  const double V1[2] = {planState.solverContactState.pos[0] - planState.solverStart[0], planState.solverContactState.pos[2] - planState.solverStart[1]};
+  const double V2[2] = {planState.solverGhost[0] - planState.solverStart[0], planState.solverGhost[1] - planState.solverStart[1]};
   double c = Dot2(V1, V2) / (std::sqrt(Dot2(V1, V1)) * std::sqrt(Dot2(V2, V2)));
   if (c > 1.0) c = 1.0;
   if (c < -1.0) c = -1.0;
   double s = std::sqrt(1 - c * c);
   if (V2[0] * V1[1] - V2[1] * V1[0] < 0) s = -s;
-  solverAim[0] = s;
-  solverAim[1] = c;
-  BallState& k = solverContactState;
+  planState.solverAim[0] = s;
+  planState.solverAim[1] = c;
+  BallState& k = planState.solverContactState;
   const double dx = k.dir[0], dz = k.dir[2];
   k.dir[0] = dx * c + dz * s;
   k.dir[2] = dz * c - dx * s;
   const double ax = k.axis[0], az = k.axis[2];
   k.axis[0] = ax * c + az * s;
   k.axis[2] = az * c - ax * s;
-  k.pos[0] = solverGhost[0];
-  k.pos[2] = solverGhost[1];
+  k.pos[0] = planState.solverGhost[0];
+  k.pos[2] = planState.solverGhost[1];
 }
 
 int MatchPathToGhost() {
-  const double r2 = Dist2(solverStart, solverGhost);
-  const int count = solverPathCount < SOLVER_PATH_SEGMENTS ? solverPathCount : SOLVER_PATH_SEGMENTS;
+  const double r2 = Dist2(planState.solverStart, planState.solverGhost);
+  const int count = planState.solverPathCount < SOLVER_PATH_SEGMENTS ? planState.solverPathCount : SOLVER_PATH_SEGMENTS;
   int k = 0;
-  while (k < count && solverPath[k].phase == PHASE_AIRBORNE) ++k;
+  while (k < count && planState.solverPath[k].phase == PHASE_AIRBORNE) ++k;
   double t = -1.0;
   const MotionSegment* seg = nullptr;
-  if (solverAirborneF) {
+  if (planState.solverAirborneF) {
     // The flight that carried the ball past the object ball's distance: the phase before the
     // one the prediction stopped at.
     const int last = count - 2;
-    if (last < 0 || solverPath[last].phase != PHASE_AIRBORNE) return 0;
-    seg = &solverPath[last];
+    if (last < 0 || planState.solverPath[last].phase != PHASE_AIRBORNE) return 0;
+    seg = &planState.solverPath[last];
     const double p[2] = {seg->pos[0], seg->pos[2]};
     const double v[2] = {seg->speed * seg->dir[0], seg->speed * seg->dir[2]};
-    t = ExitTime(p, v, solverStart, r2);
+    t = ExitTime(p, v, planState.solverStart, r2);
   } else {
     if (k >= count) return 0;
-    seg = &solverPath[k];
+    seg = &planState.solverPath[k];
     if (seg->phase == PHASE_SLIDING) {
       const bool endsFarther =
-          k + 1 >= count || Dist2(solverPath[k + 1].pos[0], solverPath[k + 1].pos[2], solverStart) > r2;
+          k + 1 >= count || Dist2(planState.solverPath[k + 1].pos[0], planState.solverPath[k + 1].pos[2], planState.solverStart) > r2;
       if (endsFarther) {
-        const double D[2] = {seg->pos[0] - solverStart[0], seg->pos[2] - solverStart[1]};
+        const double D[2] = {seg->pos[0] - planState.solverStart[0], seg->pos[2] - planState.solverStart[1]};
         double d[2], s[2];
         Flat(seg->dir, d);
         Flat(seg->skid, s);
         const double v = seg->speed;
         QuarticCoefficients q;
-        q.c4 = halfSlideDecel * halfSlideDecel;
-        q.c3 = slideDecel * v * Dot2(d, s);
-        q.c2 = v * v + slideDecel * Dot2(D, s);
+        q.c4 = tableState.halfSlideDecel * tableState.halfSlideDecel;
+        q.c3 = tableState.slideDecel * v * Dot2(d, s);
+        q.c2 = v * v + tableState.slideDecel * Dot2(D, s);
         q.c1 = 2 * v * Dot2(D, d);
         q.c0 = Dot2(D, D) - r2;
         SetQuartic(q, PhaseDuration(seg));
         t = QuarticRootFromFirstInflection();
         if (t < 0) t = QuarticRootFromLimit();
       } else {
-        seg = &solverPath[k + 1];
+        seg = &planState.solverPath[k + 1];
       }
     }
     if (seg->phase == PHASE_ROLLING) {
-      const double D[2] = {seg->pos[0] - solverStart[0], seg->pos[2] - solverStart[1]};
+      const double D[2] = {seg->pos[0] - planState.solverStart[0], seg->pos[2] - planState.solverStart[1]};
       double d[2];
       Flat(seg->dir, d);
       const double b = Dot2(D, d);
       const double dist = -b + SafeSqrt(b * b - (Dot2(D, D) - r2));
       const double v = seg->speed;
-      t = (v - SafeSqrt(v * v - 2 * rollingDecel * dist)) / rollingDecel;
+      t = (v - SafeSqrt(v * v - 2 * tableState.rollingDecel * dist)) / tableState.rollingDecel;
     } else if (seg->phase != PHASE_SLIDING) {
       return 0;
     }
   }
   if (!(t > 0)) return 0;
-  if (!AdvanceState(&solverContactState, seg, t)) return 0;
+  if (!AdvanceState(&planState.solverContactState, seg, t)) return 0;
   RotatePathOntoGhost();
   return 1;
 }
@@ -353,25 +339,25 @@ void SolverCollision(BallState* cue, BallState* object) {
 }
 
 int CheckObjectDirection() {
-  BallState cue = solverContactState;
-  solverState = BallState{};
-  solverState.phase = PHASE_REST;
-  solverState.pos[0] = solverObject[0];
-  solverState.pos[2] = solverObject[1];
-  solverState.dir[2] = 1.0;
-  solverState.axis[0] = 1.0;
-  solverState.orient[0] = 1.0;
-  SolverCollision(&cue, &solverState);
-  const double dir[2] = {solverState.dir[0], solverState.dir[2]};
-  return Dot2(dir, solverObjectDir) >= solverTolerance;
+  BallState cue = planState.solverContactState;
+  planState.solverState = BallState{};
+  planState.solverState.phase = PHASE_REST;
+  planState.solverState.pos[0] = planState.solverObject[0];
+  planState.solverState.pos[2] = planState.solverObject[1];
+  planState.solverState.dir[2] = 1.0;
+  planState.solverState.axis[0] = 1.0;
+  planState.solverState.orient[0] = 1.0;
+  SolverCollision(&cue, &planState.solverState);
+  const double dir[2] = {planState.solverState.dir[0], planState.solverState.dir[2]};
+  return Dot2(dir, planState.solverObjectDir) >= planState.solverTolerance;
 }
 
 int CorrectGhostForThrow(int pass) {
-  const BallState& k = solverContactState;
+  const BallState& k = planState.solverContactState;
   double V[3], Wv[3];
   VelocityXZ(k, V);
   SpinVector(k, Wv);
-  double N[3] = {solverObject[0] - k.pos[0], 0.0, solverObject[1] - k.pos[2]};
+  double N[3] = {planState.solverObject[0] - k.pos[0], 0.0, planState.solverObject[1] - k.pos[2]};
   Normalize3(N);
   const double B = Dot3(N, V);
   double wn[3];
@@ -384,42 +370,42 @@ int CorrectGhostForThrow(int pass) {
   const double c = 1 / std::sqrt(X * X + 1);
   const double s = X * c;
   if (pass == 0) {
-    solverThrowDir[0] = T[0];
-    solverThrowDir[1] = T[2];
-    Normalize2(solverThrowDir);
+    planState.solverThrowDir[0] = T[0];
+    planState.solverThrowDir[1] = T[2];
+    Normalize2(planState.solverThrowDir);
   }
-  solverGhost[0] = solverObject[0] - 2 * (solverObjectDir[0] * c - solverThrowDir[0] * s);
-  solverGhost[1] = solverObject[1] - 2 * (solverObjectDir[1] * c - solverThrowDir[1] * s);
-  return std::fabs(solverGhost[0]) <= tableGeometry.tableHalfWidth - 1 + SLACK_X &&
-         std::fabs(solverGhost[1]) <= tableGeometry.tableHalfLength - 1 + SLACK_Z;
+  planState.solverGhost[0] = planState.solverObject[0] - 2 * (planState.solverObjectDir[0] * c - planState.solverThrowDir[0] * s);
+  planState.solverGhost[1] = planState.solverObject[1] - 2 * (planState.solverObjectDir[1] * c - planState.solverThrowDir[1] * s);
+  return std::fabs(planState.solverGhost[0]) <= tableState.tableGeometry.tableHalfWidth - 1 + SLACK_X &&
+         std::fabs(planState.solverGhost[1]) <= tableState.tableGeometry.tableHalfLength - 1 + SLACK_Z;
 }
 
 double SlidingTravel(const BallState* s) {
   double slip[2] = {s->dir[0] * s->speed - s->axis[2] * s->rate, s->dir[2] * s->speed + s->axis[0] * s->rate};
   const double c = Normalize2(slip);
-  const double ts = c / slideFriction;
+  const double ts = c / tableState.slideFriction;
   const double dir[2] = {s->dir[0], s->dir[2]};
   double sliding, endSpeed;
   if (Dot2(slip, dir) > 0) {
-    sliding = ts * (s->speed - halfSlideDecel * ts);
-    endSpeed = c - slideDecel * ts;
+    sliding = ts * (s->speed - tableState.halfSlideDecel * ts);
+    endSpeed = c - tableState.slideDecel * ts;
   } else {
-    sliding = ts * (s->speed + halfSlideDecel * ts);
-    endSpeed = c + slideDecel * ts;
+    sliding = ts * (s->speed + tableState.halfSlideDecel * ts);
+    endSpeed = c + tableState.slideDecel * ts;
   }
-  return sliding + endSpeed * endSpeed / (2 * rollingDecel);
+  return sliding + endSpeed * endSpeed / (2 * tableState.rollingDecel);
 }
 
 int ObjectReachesTarget() {
-  const BallState& s = solverState;
+  const BallState& s = planState.solverState;
   const bool rolling = s.axis[0] * s.rate == -(s.dir[2] * s.speed) && s.axis[2] * s.rate == s.dir[0] * s.speed;
-  const double travel = rolling ? s.speed * s.speed / (2 * rollingDecel) : SlidingTravel(&s);
-  return travel > solverTargetDistance;
+  const double travel = rolling ? s.speed * s.speed / (2 * tableState.rollingDecel) : SlidingTravel(&s);
+  return travel > planState.solverTargetDistance;
 }
 
 int RefineAim(PlannedStroke* stroke) {
   if (!PlaceGhost() || !MatchPathToGhost()) return 0;
-  if (!solverAirborneF) {
+  if (!planState.solverAirborneF) {
     for (int pass = 0;; ++pass) {
       if (CheckObjectDirection()) {
         if (!ObjectReachesTarget()) return 0;
@@ -429,27 +415,27 @@ int RefineAim(PlannedStroke* stroke) {
       if (!CorrectGhostForThrow(pass) || !MatchPathToGhost()) return 0;
     }
   }
-  stroke->aimX = solverAim[0];
-  stroke->aimZ = solverAim[1];
+  stroke->aimX = planState.solverAim[0];
+  stroke->aimZ = planState.solverAim[1];
   return 1;
 }
 
 // ---- pot aiming and the dispatch ----
 
 int SetUpPotSolve(const CandidateShot* c) {
-  std::memset(solverPath, 0, sizeof solverPath);
-  solverPathCount = 0;
+  std::memset(planState.solverPath, 0, sizeof planState.solverPath);
+  planState.solverPathCount = 0;
   if (c->pocket < 0 || c->pocket >= POCKET_COUNT || c->objectBall < 1 || c->objectBall >= BALL_SLOTS) return 0;
-  solverTarget[0] = pocketCentres[c->pocket][0];
-  solverTarget[1] = pocketCentres[c->pocket][1];
-  solverObject[0] = aiBallPositions[c->objectBall][0];
-  solverObject[1] = aiBallPositions[c->objectBall][1];
-  solverObjectDir[0] = c->objectDir[0];
-  solverObjectDir[1] = c->objectDir[1];
-  const double edge = Dot2(solverObjectDir, ballPocketWindows[c->objectBall][c->pocket][1]);
+  planState.solverTarget[0] = opponentState.pocketCentres[c->pocket][0];
+  planState.solverTarget[1] = opponentState.pocketCentres[c->pocket][1];
+  planState.solverObject[0] = opponentState.aiBallPositions[c->objectBall][0];
+  planState.solverObject[1] = opponentState.aiBallPositions[c->objectBall][1];
+  planState.solverObjectDir[0] = c->objectDir[0];
+  planState.solverObjectDir[1] = c->objectDir[1];
+  const double edge = Dot2(planState.solverObjectDir, planState.ballPocketWindows[c->objectBall][c->pocket][1]);
   const double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, edge)));
-  solverTolerance = std::cos(0.1 * angle);
-  solverTargetDistance = std::sqrt(Dist2(solverTarget, solverObject));
+  planState.solverTolerance = std::cos(0.1 * angle);
+  planState.solverTargetDistance = std::sqrt(Dist2(planState.solverTarget, planState.solverObject));
   return 1;
 }
 
@@ -470,7 +456,7 @@ const AimPlannerFn aimPlannerTable[27] = {
 };
 
 int AimCandidateShot(CandidateShot* candidate, PlannedStroke* stroke) {
-  solverShotType = candidate->type;
+  planState.solverShotType = candidate->type;
   if (candidate->type < 0 || candidate->type >= 27) return 0;
   return aimPlannerTable[candidate->type](candidate, stroke);
 }

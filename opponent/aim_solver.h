@@ -11,30 +11,6 @@ struct CandidateShot;
 
 constexpr int SOLVER_PATH_SEGMENTS = 10;
 
-extern MotionSegment solverPath[SOLVER_PATH_SEGMENTS];
-extern int solverPathCount;          // segments predicted by the last PredictCueBallPath
-extern BallState solverState;
-extern BallState solverContactState;
-extern double solverTarget[2];
-extern double solverObject[2];
-extern double solverObjectDir[2];
-extern double solverGhost[2];
-extern double solverAim[2];          // (sin, cos) of the rotation found so far
-extern double solverTolerance;
-extern double solverTargetDistance;
-extern uint8_t solverAirborneF;
-extern int solverShotType;
-extern double solverThrowDir[2];
-extern double solverStart[2];        // the cue ball's start C0
-
-// The bank and kick planners' state.
-extern double bankPoint[2];
-extern int bankRail;
-extern double bankNormal[3];
-extern int bankPocket;
-extern double kickGhost[2];
-extern double bankCorrection;
-
 // 1 when the stroke's aim has been set (or the generator's aim stands), 0 when the candidate
 // cannot be aimed with this stroke. Only stroke->aimX and aimZ are written.
 using AimPlannerFn = int (*)(CandidateShot* candidate, PlannedStroke* stroke);

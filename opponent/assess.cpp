@@ -9,14 +9,8 @@
 #include "opponent/profiles.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
-
-CandidateShot* currentCandidate = nullptr;
-double assessScore = 0.0;
-double assessSecondary = NO_SECONDARY;
-int8_t assessOutcome = 0;
-double leaveFactor = 0.0;
-double makeChance = 0.0;
-double lastWindowCosine = NO_SECONDARY;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -36,8 +30,8 @@ constexpr double KICK_POT_LEAVE = 0.0002;
 constexpr double KICK_HIT_LEAVE = 2e-05;
 
 // Grades of the planning profile; an average player (1.0) when none is seated.
-double Grade(int g) { return currentProfile ? currentProfile->grades[g] : 1.0; }
-double Caution() { return currentProfile ? currentProfile->caution : 1.0; }
+double Grade(int g) { return opponentState.currentProfile ? opponentState.currentProfile->grades[g] : 1.0; }
+double Caution() { return opponentState.currentProfile ? opponentState.currentProfile->caution : 1.0; }
 
 double Dist(const double* a, const double* b) {
   const double dx = a[0] - b[0], dz = a[1] - b[1];
@@ -96,11 +90,11 @@ double EstimateMakeChance(const CandidateShot* c) {
     if (c->type == CO_THREE_RAIL_KICK) length += Dist(c->edgeB, c->edgeA);
     return 1.0 / (10.0 * length);
   }
-  lastWindowCosine = c->edgeA[0] * c->edgeB[0] + c->edgeA[1] * c->edgeB[1];
-  double base = (MOUTH_SCALE / CornerWindowWidth()) * WindowAngle(lastWindowCosine);
+  opponentState.lastWindowCosine = c->edgeA[0] * c->edgeB[0] + c->edgeA[1] * c->edgeB[1];
+  double base = (MOUTH_SCALE / CornerWindowWidth()) * WindowAngle(opponentState.lastWindowCosine);
   base *= TypeFactor(*c);
 
-  const PlannedStroke& s = plannedStroke;
+  const PlannedStroke& s = opponentState.plannedStroke;
   if (c->tipX != 0.0)
     base *= AtLeast(1.0 - (HALF_PI - std::acos(std::fabs(s.tipX))) * Grade(GRADE_ENGLISH), LEAST_STROKE_FACTOR);
   if (c->tipY != 0.0) {
@@ -115,47 +109,47 @@ double EstimateMakeChance(const CandidateShot* c) {
 }
 
 int AssessFixedLeave() {
-  const CandidateShot* c = currentCandidate;
+  const CandidateShot* c = opponentState.currentCandidate;
   const int type = c->type;
-  if (assessOutcome == SIM_NO_POT && !IsSafetyType(type)) {
-    const bool quietKicks = gameType == GAME_BOWLLIARDS || gameType == GAME_CRIBBAGE;
+  if (opponentState.assessOutcome == SIM_NO_POT && !IsSafetyType(type)) {
+    const bool quietKicks = simState.gameType == GAME_BOWLLIARDS || simState.gameType == GAME_CRIBBAGE;
     if (type == CO_KICK_POT || type == CO_KICK_HIT) {
-      leaveFactor = KICK_NO_POT_LEAVE;
+      opponentState.leaveFactor = KICK_NO_POT_LEAVE;
     } else if (type == CO_TWO_RAIL_KICK || type == CO_THREE_RAIL_KICK) {
-      leaveFactor = quietKicks ? 0.0 : RAIL_KICK_NO_POT_LEAVE;
+      opponentState.leaveFactor = quietKicks ? 0.0 : RAIL_KICK_NO_POT_LEAVE;
     } else {
-      leaveFactor = 0.0;
-      if (gameType == GAME_SNOOKER) {
-        assessScore = assessSecondary = makeChance = 0.0;
+      opponentState.leaveFactor = 0.0;
+      if (simState.gameType == GAME_SNOOKER) {
+        opponentState.assessScore = opponentState.assessSecondary = opponentState.makeChance = 0.0;
         return LEAVE_ENDED;
       }
     }
     return LEAVE_FIXED;
   }
   if (type == CO_KICK_POT) {
-    leaveFactor = KICK_POT_LEAVE;
+    opponentState.leaveFactor = KICK_POT_LEAVE;
     return LEAVE_FIXED;
   }
   if (type == CO_KICK_HIT) {
-    leaveFactor = KICK_HIT_LEAVE;
+    opponentState.leaveFactor = KICK_HIT_LEAVE;
     return LEAVE_FIXED;
   }
   return LEAVE_EVALUATE;
 }
 
 void FinishAssessment(double chanceScale, double cautionScale) {
-  const CandidateShot* c = currentCandidate;
-  makeChance = EstimateMakeChance(c) * chanceScale;
-  assessScore = makeChance * leaveFactor * SCORE_SCALE;
-  assessSecondary = lastWindowCosine;
-  if (IsSafetyType(c->type)) assessScore *= cautionScale * Caution();
+  const CandidateShot* c = opponentState.currentCandidate;
+  opponentState.makeChance = EstimateMakeChance(c) * chanceScale;
+  opponentState.assessScore = opponentState.makeChance * opponentState.leaveFactor * SCORE_SCALE;
+  opponentState.assessSecondary = opponentState.lastWindowCosine;
+  if (IsSafetyType(c->type)) opponentState.assessScore *= cautionScale * Caution();
 }
 
 void AssessShotOutcome(SimOutcome outcome) {
-  assessOutcome = static_cast<int8_t>(outcome);
-  leaveFactor = 0.0;
-  if (!currentCandidate) return;
-  switch (gameType) {
+  opponentState.assessOutcome = static_cast<int8_t>(outcome);
+  opponentState.leaveFactor = 0.0;
+  if (!opponentState.currentCandidate) return;
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL: AssessStraightPool(); break;
     case GAME_EIGHT_BALL: AssessEightBall(); break;
     case GAME_NINE_BALL: AssessRotationGame(9); break;

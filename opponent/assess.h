@@ -19,18 +19,6 @@ constexpr double SCORE_KICK_NO_CONTACT = 3e-05;
 constexpr double SCORE_KICK_LEGAL_HIT = 4e-05;
 constexpr double NO_SECONDARY = 1000.0;
 
-// The candidate being judged: the search's cursor.
-extern CandidateShot* currentCandidate;
-
-extern double assessScore;      // higher wins; 0 or below is never kept
-extern double assessSecondary;  // tie-breaker: lower wins
-extern int8_t assessOutcome;    // the SimOutcome handed to the assessment
-extern double leaveFactor;      // quality of what the shot leaves
-extern double makeChance;       // estimated chance of making the shot as planned
-extern double lastWindowCosine; // window cosine of the last EstimateMakeChance
-extern int32_t ballsNeededShooter;
-extern int32_t ballsNeededOpponent;
-
 // The candidate's target ball: the second ball of combinations and billiards, else its object
 // ball.
 int CandidateTargetBall(const CandidateShot* candidate);

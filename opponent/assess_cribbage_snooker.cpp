@@ -17,6 +17,8 @@
 #include "opponent/search.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ constexpr double kSpotStep = 1.0 / 65536.0;
 constexpr int kSpotTries = 64;  // more balls than a table holds
 constexpr double kColourWeight = 0.44999999999999996;
 
-int LastBall() { return std::min(ballCount, 23) - 1; }
+int LastBall() { return std::min(simState.ballCount, 23) - 1; }
 bool OnTable(int ball) { return ball > 0 && ball <= LastBall() && !PlanningBallOffTable(ball); }
 
 // The first other ball (in ball order) that overlaps a ball placed at the point, -1 none.
@@ -97,19 +99,19 @@ void FindCribbageNextPot(int mode, int count, const int* list, PotGeometry& a) {
 
 double BestPocketWindowCosine(int ball) {
   if (ball <= 0 || ball >= 23) return NO_WINDOW;
-  PocketMaskForBall(ball, ballPocketWindows[ball]);
+  PocketMaskForBall(ball, planState.ballPocketWindows[ball]);
   double best = NO_WINDOW;
   for (int k = 0; k < 6; ++k) {
-    if (pocketBlockMask[ball] >> k & 1u) continue;
-    best = std::min(best, Dot2(ballPocketWindows[ball][k][0], ballPocketWindows[ball][k][1]));
+    if (planState.pocketBlockMask[ball] >> k & 1u) continue;
+    best = std::min(best, Dot2(planState.ballPocketWindows[ball][k][0], planState.ballPocketWindows[ball][k][1]));
   }
   return best;
 }
 
 void SpotBallOnFootLine(int ball) {
   if (ball <= 0 || ball >= 23) return;
-  const double spotZ = tableGeometry.tableHalfLength / 2.0;
-  const double top = tableGeometry.tableHalfLength - 1.0;
+  const double spotZ = tableState.tableGeometry.tableHalfLength / 2.0;
+  const double top = tableState.tableGeometry.tableHalfLength - 1.0;
   double point[2] = {0.0, spotZ};
   bool down = false;
   for (int tries = 0; tries < kSpotTries; ++tries) {
@@ -117,7 +119,7 @@ void SpotBallOnFootLine(int ball) {
     if (other < 0) break;
     double clearance = SpotClearance(point, other);
     if (!down && point[1] >= spotZ) {
-      double z = aiBallPositions[other][1] + clearance;
+      double z = opponentState.aiBallPositions[other][1] + clearance;
       if (z > top) {
         // No room towards the cushion: start again just below the spot and move down.
         down = true;
@@ -126,11 +128,11 @@ void SpotBallOnFootLine(int ball) {
       }
       point[1] = z;
     } else {
-      point[1] = aiBallPositions[other][1] - clearance;
+      point[1] = opponentState.aiBallPositions[other][1] - clearance;
     }
   }
-  aiBallPositions[ball][0] = point[0];
-  aiBallPositions[ball][1] = point[1];
+  opponentState.aiBallPositions[ball][0] = point[0];
+  opponentState.aiBallPositions[ball][1] = point[1];
 }
 
 namespace {
@@ -139,7 +141,7 @@ int cribbageMode = 0;
 
 void CribbageLeave() {
   CountBallsNeeded();
-  MarkClusters(0, clusterMarksAfter);
+  MarkClusters(0, planState.clusterMarksAfter);
   uint32_t pairs = matchState.ruleBallMask;
   uint32_t onTable = 0;
   int k = CribbagePocketedPairs(&pairs, &onTable);
@@ -175,8 +177,8 @@ void CribbageLeave() {
     int companion = kFifteen - b;
     double w = BestPocketWindowCosine(companion);
     double t = w == NO_WINDOW ? 0.01 : WindowAngle(w) * 10.0;
-    if (clusterMarksAfter[companion] != 0) t = t * (1.0 - clusterMarksAfter[companion] * 0.4);
-    leaveFactor *= t;
+    if (planState.clusterMarksAfter[companion] != 0) t = t * (1.0 - planState.clusterMarksAfter[companion] * 0.4);
+    opponentState.leaveFactor *= t;
   }
 }
 
@@ -185,7 +187,7 @@ void CribbageLeave() {
 void AssessCribbage() {
   cribbageMode = 0;
   if (AssessFixedLeave() == LEAVE_EVALUATE) CribbageLeave();
-  if (cribbageMode == 2) leaveFactor *= 2.0;
+  if (cribbageMode == 2) opponentState.leaveFactor *= 2.0;
   FinishAssessment(1.0, 1.0);
 }
 
@@ -237,10 +239,10 @@ void AssessSnooker() {
   PresetPotRecord(a, NO_WINDOW);
 
   if (fixed == LEAVE_EVALUATE) {
-    if (ballsNeededShooter == 1 && n > 0) {
+    if (opponentState.ballsNeededShooter == 1 && n > 0) {
       AssessPreset(kWinningPot);  // the last ball
     } else if (!(stage & STAGE_COLOURS)) {
-      MarkClusters(0, clusterMarksAfter);
+      MarkClusters(0, planState.clusterMarksAfter);
       BuildPocketMasks();
       FindSnookerNextPot(a, stage);
       AssessLeave(a, stage);
@@ -252,11 +254,11 @@ void AssessSnooker() {
           AssessNextShotKinds(a, a.firstBall, 0, stage, 0, 0, nullptr);
         }
       } else if (stage & STAGE_COLOUR_ON) {
-        leaveFactor *= a.firstBall * kColourWeight + 1.0;  // higher colours count more
+        opponentState.leaveFactor *= a.firstBall * kColourWeight + 1.0;  // higher colours count more
       }
     } else {
       FindSnookerNextPot(a, stage);
-      MarkClusters(a.firstBall, clusterMarksAfter);
+      MarkClusters(a.firstBall, planState.clusterMarksAfter);
       if (CuePathClosed(a.firstBall)) {
         AssessPreset(1.0, stage);
       } else {
@@ -266,22 +268,22 @@ void AssessSnooker() {
     }
   }
 
-  const CandidateShot* c = currentCandidate;
-  makeChance = EstimateMakeChance(c);
-  assessSecondary = lastWindowCosine;
+  const CandidateShot* c = opponentState.currentCandidate;
+  opponentState.makeChance = EstimateMakeChance(c);
+  opponentState.assessSecondary = opponentState.lastWindowCosine;
   if (flags & (STAGE_COLOUR_ON | STAGE_COLOURS)) {
-    assessScore = (points * 0.14 + 1.0) * (1.0 / cornerWindowWidth) * WindowAngle(lastWindowCosine) * 40.0 +
-                  makeChance * leaveFactor * 100.0;
+    opponentState.assessScore = (points * 0.14 + 1.0) * (1.0 / planState.cornerWindowWidth) * WindowAngle(opponentState.lastWindowCosine) * 40.0 +
+                  opponentState.makeChance * opponentState.leaveFactor * 100.0;
   } else if (stage & STAGE_COLOUR_ON) {
-    assessScore = ((a.firstBall + 1) * 0.04 + 1.0) * makeChance * leaveFactor * 100.0;
+    opponentState.assessScore = ((a.firstBall + 1) * 0.04 + 1.0) * opponentState.makeChance * opponentState.leaveFactor * 100.0;
   } else {
-    assessScore = makeChance * leaveFactor * 350.0;
+    opponentState.assessScore = opponentState.makeChance * opponentState.leaveFactor * 350.0;
   }
   if (IsSafetyType(c->type)) {
-    if ((flags & SHOT_FREE_BALL) && matchState.freeBall > 0 && nextShotBallCount > 2 &&
+    if ((flags & SHOT_FREE_BALL) && matchState.freeBall > 0 && planState.nextShotBallCount > 2 &&
         IsFreeBallSnookering(matchState.freeBall)) {
-      assessScore = 0.0;
+      opponentState.assessScore = 0.0;
     }
-    assessScore *= currentProfile ? currentProfile->caution : 1.0;
+    opponentState.assessScore *= opponentState.currentProfile ? opponentState.currentProfile->caution : 1.0;
   }
 }

@@ -11,8 +11,9 @@
 #include "opponent/pocketability.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
-
-uint32_t eightBallTargetMask = 0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr double kGameBallLeave = 0.0002;
 constexpr double kPushOutOpen = 2e-05;
 constexpr double kPushOutHidden = 1e-05;
 
-int LastBall() { return std::min(ballCount, 23) - 1; }
+int LastBall() { return std::min(simState.ballCount, 23) - 1; }
 
 void ComputeEightBallMask() {
   int owner = matchState.lowGroupOwner;
@@ -41,14 +42,14 @@ void ComputeEightBallMask() {
     }
   }
   uint32_t mask = owner == 0 ? kOpenTable : (owner == shooter + 1 ? kLowGroup : kHighGroup);
-  if (assessOutcome != 0) mask = (mask >> 8 & 0xFFu) | (mask << 8 & 0xFF00u);  // the turn passes
-  eightBallTargetMask = mask;
+  if (opponentState.assessOutcome != 0) mask = (mask >> 8 & 0xFFu) | (mask << 8 & 0xFF00u);  // the turn passes
+  planState.eightBallTargetMask = mask;
 }
 
 // Not playable from hand behind the head string.
 bool MarkedForHand(int ball) {
   return (matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) &&
-         aiBallPositions[ball][1] <= -tableGeometry.tableHalfLength / 2.0 && eightBallRules != RULES_PUB;
+         opponentState.aiBallPositions[ball][1] <= -tableState.tableGeometry.tableHalfLength / 2.0 && rulesState.eightBallRules != RULES_PUB;
 }
 
 bool IsComboOrBilliard(int type) {
@@ -62,13 +63,13 @@ void LowestBallLeave(int gameBall) {
   PotGeometry a{};
   PresetPotRecord(a, NO_WINDOW);
   FindLowestBallShot(&a);
-  MarkClusters(a.firstBall, clusterMarksAfter);
+  MarkClusters(a.firstBall, planState.clusterMarksAfter);
   if (CuePathClosed(a.firstBall)) {
     AssessPreset(1.0);
     return;
   }
   AssessLeave(a, 0);
-  if (a.windowCosine == NO_WINDOW) leaveFactor = 2e-05;
+  if (a.windowCosine == NO_WINDOW) opponentState.leaveFactor = 2e-05;
   AssessNextShotKinds(a, a.firstBall, gameBall, 0, 0, 0, nullptr);
 }
 
@@ -77,15 +78,15 @@ int rotationPocketedSum = 0;
 }  // namespace
 
 int ListEightBallGroup(int* list) {
-  if (ballsNeededShooter == 1) {
-    eightBallTargetMask = kEightOnly;
+  if (opponentState.ballsNeededShooter == 1) {
+    planState.eightBallTargetMask = kEightOnly;
     list[0] = kEight;
     return 1;
   }
   ComputeEightBallMask();
   int n = 0;
   for (int ball = 1; ball <= LastBall(); ++ball) {
-    if (!PlanningBallOffTable(ball) && (eightBallTargetMask >> ball & 1u)) list[n++] = ball;
+    if (!PlanningBallOffTable(ball) && (planState.eightBallTargetMask >> ball & 1u)) list[n++] = ball;
   }
   return n;
 }
@@ -93,16 +94,16 @@ int ListEightBallGroup(int* list) {
 void FindEightBallNextPot(PotGeometry& a) {
   a.windowCosine = NO_WINDOW;
   a.firstBall = 0;
-  if (ballsNeededShooter == 1) {
-    eightBallTargetMask = kEightOnly;  // the side is on the 8
+  if (opponentState.ballsNeededShooter == 1) {
+    planState.eightBallTargetMask = kEightOnly;  // the side is on the 8
     return;
   }
   ComputeEightBallMask();
-  if (ballsNeededShooter == 2) return;
+  if (opponentState.ballsNeededShooter == 2) return;
   int list[16];
   int n = 0;
   for (int ball = 1; ball <= LastBall() && n < 16; ++ball) {
-    if (eightBallTargetMask >> ball & 1u) list[n++] = ball;
+    if (planState.eightBallTargetMask >> ball & 1u) list[n++] = ball;
   }
   BestDirectPotAmong(list, n, a);
 }
@@ -110,7 +111,7 @@ void FindEightBallNextPot(PotGeometry& a) {
 int ListEightBallTargets(int* list) {
   int n = 0;
   for (int ball = 1; ball <= LastBall(); ++ball) {
-    if (PlanningBallOffTable(ball) || !(eightBallTargetMask >> ball & 1u)) continue;
+    if (PlanningBallOffTable(ball) || !(planState.eightBallTargetMask >> ball & 1u)) continue;
     list[n++] = MarkedForHand(ball) ? -ball : ball;
   }
   if (n == 0) list[n++] = MarkedForHand(kEight) ? -kEight : kEight;
@@ -119,7 +120,7 @@ int ListEightBallTargets(int* list) {
 
 void AssessEightBall() {
   if (AssessFixedLeave() == LEAVE_EVALUATE) {
-    MarkClusters(0, clusterMarksAfter);
+    MarkClusters(0, planState.clusterMarksAfter);
     if (!(PocketedObjectBalls() >> kEight & 1u)) {
       CountBallsNeeded();
       BuildPocketMasks();
@@ -153,30 +154,30 @@ void AssessRotationGame(int gameBall) {
       PotGeometry a{};
       PresetPotRecord(a, NO_WINDOW);
       FindLowestBallShot(&a);
-      MarkClusters(a.firstBall, clusterMarksAfter);
-      collectBlockersF = 1;
+      MarkClusters(a.firstBall, planState.clusterMarksAfter);
+      planState.collectBlockersF = 1;
       double first[2], second[2];
       bool closed = a.firstBall <= 0 || TangentWindow(0, a.firstBall, first, second) != 0;
-      collectBlockersF = 0;
-      leaveFactor = closed ? kPushOutHidden : kPushOutOpen;
+      planState.collectBlockersF = 0;
+      opponentState.leaveFactor = closed ? kPushOutHidden : kPushOutOpen;
     } else {
       CountBallsNeeded();
       const bool gameBallDown = gameBall > 0 && (PocketedObjectBalls() >> gameBall & 1u);
-      const bool viaSecond = IsComboOrBilliard(type) && currentCandidate->secondBall == gameBall;
+      const bool viaSecond = IsComboOrBilliard(type) && opponentState.currentCandidate->secondBall == gameBall;
       if (!gameBallDown) {
         LowestBallLeave(gameBall);
-      } else if (ballsNeededShooter == 0) {
-        if (currentCandidate->objectBall == gameBall) {
+      } else if (opponentState.ballsNeededShooter == 0) {
+        if (opponentState.currentCandidate->objectBall == gameBall) {
           AssessPreset(kWinningPot);
         } else if (viaSecond) {
           AssessPreset(0.05);
         } else {
-          leaveFactor = kGameBallLeave;
+          opponentState.leaveFactor = kGameBallLeave;
         }
       } else if (viaSecond) {
-        AssessPreset(ballsNeededShooter * 0.005 + 0.05);
+        AssessPreset(opponentState.ballsNeededShooter * 0.005 + 0.05);
       } else {
-        leaveFactor = kGameBallLeave * (1.0 + ballsNeededShooter / static_cast<double>(gameBall));
+        opponentState.leaveFactor = kGameBallLeave * (1.0 + opponentState.ballsNeededShooter / static_cast<double>(gameBall));
       }
     }
   }
@@ -203,7 +204,7 @@ void AssessRotation() {
 void AssessThreeBall() {
   if (AssessFixedLeave() == LEAVE_EVALUATE) {
     CountBallsNeeded();
-    if (ballsNeededShooter == 0) {
+    if (opponentState.ballsNeededShooter == 0) {
       WinningLeave(CountBits(PocketedObjectBalls()));
     } else {
       LowestBallLeave(0);

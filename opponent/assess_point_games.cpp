@@ -11,6 +11,8 @@
 #include "opponent/search.h"
 #include "rules/match_state.h"
 #include "platform/log/debug_log.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void StandardNextShotLeave(NextPotFinder finder, PotTerms terms, bool topWithCla
 // clears the beside-the-rack bit.
 void ApplyZoneFactor(const PotGeometry& a, bool basicPocket) {
   if (a.firstBall <= 0 || a.firstBall >= 23) return;
-  int flags = zoneFlagsAfter[a.firstBall];
+  int flags = planState.zoneFlagsAfter[a.firstBall];
   if (basicPocket) flags &= ~ZONE_BESIDE_RACK;
   double f;
   switch (flags) {
@@ -84,8 +86,8 @@ void ApplyZoneFactor(const PotGeometry& a, bool basicPocket) {
     case 0x31:
     case 0x34:
     case 0x38:
-      if (besideRackCountAfter == 1) {
-        f = nextShotBallCount == 1 ? 1.0 : 0.4;  // the only ball left is the break ball
+      if (planState.besideRackCountAfter == 1) {
+        f = planState.nextShotBallCount == 1 ? 1.0 : 0.4;  // the only ball left is the break ball
       } else {
         f = 0.8;
       }
@@ -94,21 +96,21 @@ void ApplyZoneFactor(const PotGeometry& a, bool basicPocket) {
       DebugLog(4, "Illegal ball class");
       return;
   }
-  leaveFactor *= f;
+  opponentState.leaveFactor *= f;
 }
 
 void StraightPoolPotTerms(const PotGeometry& a) {
-  BallZoneFlags(zoneFlagsAfter, &besideRackCountAfter);
-  if (levelBesideRackCount == 0 && besideRackCountAfter > 0) leaveFactor *= 1.5;
+  BallZoneFlags(planState.zoneFlagsAfter, &planState.besideRackCountAfter);
+  if (opponentState.levelBesideRackCount == 0 && planState.besideRackCountAfter > 0) opponentState.leaveFactor *= 1.5;
   ApplyZoneFactor(a, false);
 }
 
 void BasicPocketPotTerms(const PotGeometry& a) {
-  BallZoneFlags(zoneFlagsAfter, &besideRackCountAfter);
+  BallZoneFlags(planState.zoneFlagsAfter, &planState.besideRackCountAfter);
   ApplyZoneFactor(a, true);
 }
 
-void FifteenBallPotTerms(const PotGeometry& a) { leaveFactor *= a.firstBall * 0.075 + 1.0; }
+void FifteenBallPotTerms(const PotGeometry& a) { opponentState.leaveFactor *= a.firstBall * 0.075 + 1.0; }
 
 void WinningLeave(int pocketed) { AssessPreset(pocketed < 2 ? kWinningPot : kWinningPots); }
 
@@ -129,7 +131,7 @@ void FindAnyNextPot(PotGeometry& a) { FindBestNextPot(a); }
 
 int SumBallNumbersOnTable() {
   int sum = 0;
-  for (int i = 1; i <= 15 && i < ballCount && i < 23; ++i) {
+  for (int i = 1; i <= 15 && i < simState.ballCount && i < 23; ++i) {
     if (!PlanningBallOffTable(i)) sum += i;
   }
   return sum;
@@ -138,7 +140,7 @@ int SumBallNumbersOnTable() {
 void AssessStraightPool() {
   Assess(
       [] {
-        MarkClusters(0, clusterMarksAfter);
+        MarkClusters(0, planState.clusterMarksAfter);
         int pocketed = CountBits(PocketedObjectBalls());
         int total = ShooterScore() + pocketed;
         PotGeometry a{};
@@ -150,8 +152,8 @@ void AssessStraightPool() {
         }
       },
       [] {
-        int object = currentCandidate->objectBall;
-        bool besideRack = object > 0 && object < 23 && (levelZoneFlags[object] & ZONE_BESIDE_RACK);
+        int object = opponentState.currentCandidate->objectBall;
+        bool besideRack = object > 0 && object < 23 && (opponentState.levelZoneFlags[object] & ZONE_BESIDE_RACK);
         return besideRack ? 0.2 : 1.0;
       },
       1.0);
@@ -161,9 +163,9 @@ void AssessBasicPocketBilliards() {
   Assess(
       [] {
         CountBallsNeeded();
-        MarkClusters(0, clusterMarksAfter);
+        MarkClusters(0, planState.clusterMarksAfter);
         int pocketed = CountBits(PocketedObjectBalls());
-        bool wins = gameType == GAME_BOWLLIARDS ? ballsNeededShooter == 0
+        bool wins = simState.gameType == GAME_BOWLLIARDS ? opponentState.ballsNeededShooter == 0
                                                 : pocketed > 0 && ShooterScore() > 6;
         PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
@@ -186,7 +188,7 @@ void AssessFifteenBall() {
   Assess(
       [] {
         CountBallsNeeded();
-        MarkClusters(0, clusterMarksAfter);
+        MarkClusters(0, planState.clusterMarksAfter);
         uint32_t mask = PocketedObjectBalls();
         int s = SumBallNumbers(mask);
         int n = CountBits(mask);
@@ -207,7 +209,7 @@ void AssessBankPool() {
   Assess(
       [] {
         CountBallsNeeded();
-        MarkClusters(0, clusterMarksAfter);
+        MarkClusters(0, planState.clusterMarksAfter);
         PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (PocketedObjectBalls() == 0 || ShooterScore() < 7) {
@@ -228,7 +230,7 @@ void AssessHonolulu() {
   Assess(
       [] {
         CountBallsNeeded();
-        MarkClusters(0, clusterMarksAfter);
+        MarkClusters(0, planState.clusterMarksAfter);
         PotGeometry a{};
         PresetPotRecord(a, NO_WINDOW);
         if (PocketedObjectBalls() == 0 || ShooterScore() < 7) {

@@ -10,35 +10,31 @@
 #include "opponent/pocketability.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
-
-double dSpots[D_SPOT_COUNT][2];
-double ballInHandSpots[BALL_IN_HAND_SPOT_CAPACITY][2];
-int ballInHandSpotCount = 0;
-int comboSpotCount = 0;
-double presetCueSpots[PRESET_CUE_SPOT_COUNT][2];
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 constexpr double HALF_ROOT_TWO = 0.707106781;
 }  // namespace
 
 void ComputePresetCueSpots() {
-  const double w = tableGeometry.tableHalfWidth;
-  const double h = -tableGeometry.tableHalfLength / 2.0;
+  const double w = tableState.tableGeometry.tableHalfWidth;
+  const double h = -tableState.tableGeometry.tableHalfLength / 2.0;
   const double d = HALF_ROOT_TWO * w / 3.0;
   const double spots[PRESET_CUE_SPOT_COUNT][2] = {
       {0.0, h},           {w / 3.0, h},          {-w / 3.0, h},         {0.0, h - w / 6.0},
       {0.0, h - w / 3.0}, {w / 6.0, h},          {-w / 6.0, h},         {w / 6.0, h - w / 4.0},
       {-w / 6.0, h - w / 4.0}, {d, h - d},       {-d, h - d}};
   for (int i = 0; i < PRESET_CUE_SPOT_COUNT; ++i) {
-    presetCueSpots[i][0] = spots[i][0];
-    presetCueSpots[i][1] = spots[i][1];
+    planState.presetCueSpots[i][0] = spots[i][0];
+    planState.presetCueSpots[i][1] = spots[i][1];
   }
 }
 
 namespace {
 
 constexpr uint8_t SHOT_FLAG_IN_HAND = 0x02;
-constexpr uint8_t SHOT_FLAG_BEHIND_HEAD_STRING = 0x04;
 constexpr uint8_t SHOT_FLAG_COLOUR_TO_PLAY = 0x08;
 constexpr uint8_t SHOT_FLAG_COLOURS_STAGE = 0x10;
 constexpr double MIN_TRAVEL = 2.0;
@@ -60,29 +56,29 @@ const double kFallbackDirections[12][2] = {
 
 bool BehindHeadStringRequired() { return (matchState.shotFlags & SHOT_FLAG_BEHIND_HEAD_STRING) != 0; }
 
-bool OnTable(int ball) { return aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
+bool OnTable(int ball) { return opponentState.aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
 
 bool BallBehindHeadString(int ball) {
-  return aiBallPositions[ball][1] <= -tableGeometry.tableHalfLength / 2.0;
+  return opponentState.aiBallPositions[ball][1] <= -tableState.tableGeometry.tableHalfLength / 2.0;
 }
 
 int OpenPocketCount(int ball) {
   int n = 0;
   for (int p = 0; p < 6; ++p)
-    if (!(pocketBlockMask[ball] & (1u << p))) ++n;
+    if (!(planState.pocketBlockMask[ball] & (1u << p))) ++n;
   return n;
 }
 
 void AppendSpot(double x, double z) {
-  if (ballInHandSpotCount >= BALL_IN_HAND_SPOT_CAPACITY) return;
-  ballInHandSpots[ballInHandSpotCount][0] = x;
-  ballInHandSpots[ballInHandSpotCount][1] = z;
-  ++ballInHandSpotCount;
+  if (planState.ballInHandSpotCount >= BALL_IN_HAND_SPOT_CAPACITY) return;
+  planState.ballInHandSpots[planState.ballInHandSpotCount][0] = x;
+  planState.ballInHandSpots[planState.ballInHandSpotCount][1] = z;
+  ++planState.ballInHandSpotCount;
 }
 
 void CueBallSpotOnly() {
-  ballInHandSpotCount = 0;
-  AppendSpot(balls[0].pos[0], balls[0].pos[2]);
+  planState.ballInHandSpotCount = 0;
+  AppendSpot(simState.balls[0].pos[0], simState.balls[0].pos[2]);
 }
 
 // The ball's open pockets, nearest first (ties keep pocket order).
@@ -90,7 +86,7 @@ int OpenPocketsByDistance(int ball, int* pockets) {
   int n = 0;
   double dist[6];
   for (int p = 0; p < 6; ++p) {
-    if (pocketBlockMask[ball] & (1u << p)) continue;
+    if (planState.pocketBlockMask[ball] & (1u << p)) continue;
     double d = BallPocketDistance(ball, p);
     int at = n;
     while (at > 0 && dist[at - 1] > d) {
@@ -108,27 +104,27 @@ int OpenPocketsByDistance(int ball, int* pockets) {
 bool HeadStringBlocksDirection(const double* d) { return BehindHeadStringRequired() && d[1] >= 0.0; }
 
 int LowestBallOnTable() {
-  for (int b = 1; b < ballCount; ++b)
+  for (int b = 1; b < simState.ballCount; ++b)
     if (OnTable(b)) return b;
   return 0;
 }
 
 bool SpotCrowded(const double* spot) {
-  for (int b = 1; b < ballCount; ++b) {
+  for (int b = 1; b < simState.ballCount; ++b) {
     if (!OnTable(b)) continue;
-    double dx = aiBallPositions[b][0] - spot[0], dz = aiBallPositions[b][1] - spot[1];
+    double dx = opponentState.aiBallPositions[b][0] - spot[0], dz = opponentState.aiBallPositions[b][1] - spot[1];
     if (dx * dx + dz * dz < CROWDED_DISTANCE_SQUARED) return true;
   }
   return false;
 }
 
 void GeneralPlacement() {
-  const double half = tableGeometry.tableHalfLength / 2.0;
+  const double half = tableState.tableGeometry.tableHalfLength / 2.0;
   int order[23];
   double key[23];
   int n = 0;
-  for (int b = 1; b < ballCount; ++b) {
-    double k = OnTable(b) ? aiBallPositions[b][1] + half : OFF_TABLE_ORDER;
+  for (int b = 1; b < simState.ballCount; ++b) {
+    double k = OnTable(b) ? opponentState.aiBallPositions[b][1] + half : OFF_TABLE_ORDER;
     int at = n;
     while (at > 0 && key[at - 1] < k) {
       key[at] = key[at - 1];
@@ -143,17 +139,17 @@ void GeneralPlacement() {
   int target = 0;
   for (int i = 0; i < n; ++i) {
     int b = order[i];
-    if (OnTable(b) && aiBallPositions[b][1] > -half && (pocketBlockMask[b] & ALL_POCKETS_CLOSED) != ALL_POCKETS_CLOSED)
+    if (OnTable(b) && opponentState.aiBallPositions[b][1] > -half && (planState.pocketBlockMask[b] & ALL_POCKETS_CLOSED) != ALL_POCKETS_CLOSED)
       target = b;
   }
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   if (target) InHandSpotsForPots(target);
 }
 
 void EightBallPlacement() {
-  if (eightBallRules == RULES_PUB) {
-    ballInHandSpotCount = 0;
-    for (const double* spot : presetCueSpots)
+  if (rulesState.eightBallRules == RULES_PUB) {
+    planState.ballInHandSpotCount = 0;
+    for (const double* spot : planState.presetCueSpots)
       if (!SpotCrowded(spot)) AppendSpot(spot[0], spot[1]);
     return;
   }
@@ -165,7 +161,7 @@ void EightBallPlacement() {
   };
   int target = 0, most = 0;
   bool anyOfMask = false;
-  for (int b = 1; b < ballCount && b < 16; ++b) {
+  for (int b = 1; b < simState.ballCount && b < 16; ++b) {
     if (OnTable(b) && (mask & (1u << b))) anyOfMask = true;
     if (!playable(b)) continue;
     int open = OpenPocketCount(b);
@@ -176,21 +172,21 @@ void EightBallPlacement() {
   }
   if (!target && !anyOfMask) target = 8;
   if (!target) {
-    for (int b = 1; b < ballCount && b < 16; ++b)
+    for (int b = 1; b < simState.ballCount && b < 16; ++b)
       if (playable(b)) target = b;
   }
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   if (target) InHandSpotsForPots(target);
 }
 
 int NineBallMoneyBall() {
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_NINE_BALL: return 9;
     case GAME_TEN_BALL: return 10;
     case GAME_SIX_BALL: return 6;
     case GAME_ROTATION: {
       int highest = 1;
-      for (int b = 1; b < ballCount; ++b)
+      for (int b = 1; b < simState.ballCount; ++b)
         if (OnTable(b)) highest = b;
       return highest;
     }
@@ -201,11 +197,11 @@ int NineBallMoneyBall() {
 void NineBallPlacement() {
   const int target = LowestBallOnTable();
   const int money = NineBallMoneyBall();
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   if (!target) return;
   if (money && money != target) {
     InHandSpotsForCombination(money);
-    comboSpotCount = ballInHandSpotCount;
+    planState.comboSpotCount = planState.ballInHandSpotCount;
   }
   InHandSpotsForPots(target);
 }
@@ -218,10 +214,10 @@ struct DSpotChoice {
 // Best and second-best direct pots over the targets from the collected D spots; 1 when a best
 // exists.
 int BestDSpotsForPots(const int* targets, int count, DSpotChoice* best, DSpotChoice* second) {
-  const double cue[2] = {aiBallPositions[0][0], aiBallPositions[0][1]};
-  for (int s = 0; s < ballInHandSpotCount; ++s) {
-    aiBallPositions[0][0] = ballInHandSpots[s][0];
-    aiBallPositions[0][1] = ballInHandSpots[s][1];
+  const double cue[2] = {opponentState.aiBallPositions[0][0], opponentState.aiBallPositions[0][1]};
+  for (int s = 0; s < planState.ballInHandSpotCount; ++s) {
+    opponentState.aiBallPositions[0][0] = planState.ballInHandSpots[s][0];
+    opponentState.aiBallPositions[0][1] = planState.ballInHandSpots[s][1];
     for (int i = 0; i < count; ++i) {
       const int t = targets[i];
       if (!OnTable(t) || !(BallDistance(0, t) > MIN_D_TARGET_DISTANCE)) continue;
@@ -241,19 +237,19 @@ int BestDSpotsForPots(const int* targets, int count, DSpotChoice* best, DSpotCho
       }
     }
   }
-  aiBallPositions[0][0] = cue[0];
-  aiBallPositions[0][1] = cue[1];
+  opponentState.aiBallPositions[0][0] = cue[0];
+  opponentState.aiBallPositions[0][1] = cue[1];
   return best->spot >= 0;
 }
 
 // The spot with the widest clear view of a target more than 6 radii away; -1 when none.
 int BestDSpotForView(const int* targets, int count) {
-  const double cue[2] = {aiBallPositions[0][0], aiBallPositions[0][1]};
+  const double cue[2] = {opponentState.aiBallPositions[0][0], opponentState.aiBallPositions[0][1]};
   double widest = NO_RESULT;
   int found = -1;
-  for (int s = 0; s < ballInHandSpotCount; ++s) {
-    aiBallPositions[0][0] = ballInHandSpots[s][0];
-    aiBallPositions[0][1] = ballInHandSpots[s][1];
+  for (int s = 0; s < planState.ballInHandSpotCount; ++s) {
+    opponentState.aiBallPositions[0][0] = planState.ballInHandSpots[s][0];
+    opponentState.aiBallPositions[0][1] = planState.ballInHandSpots[s][1];
     for (int i = 0; i < count; ++i) {
       const int t = targets[i];
       if (!OnTable(t) || !(BallDistance(0, t) > MIN_D_TARGET_DISTANCE)) continue;
@@ -266,21 +262,21 @@ int BestDSpotForView(const int* targets, int count) {
       }
     }
   }
-  aiBallPositions[0][0] = cue[0];
-  aiBallPositions[0][1] = cue[1];
+  opponentState.aiBallPositions[0][0] = cue[0];
+  opponentState.aiBallPositions[0][1] = cue[1];
   return found;
 }
 
 // Keeps only the best spot and, when it is another spot, the second's.
 void KeepBestDSpots(const DSpotChoice& best, const DSpotChoice& second) {
-  double keep[2][2] = {{ballInHandSpots[best.spot][0], ballInHandSpots[best.spot][1]}, {0.0, 0.0}};
+  double keep[2][2] = {{planState.ballInHandSpots[best.spot][0], planState.ballInHandSpots[best.spot][1]}, {0.0, 0.0}};
   int n = 1;
   if (second.spot >= 0 && second.spot != best.spot) {
-    keep[1][0] = ballInHandSpots[second.spot][0];
-    keep[1][1] = ballInHandSpots[second.spot][1];
+    keep[1][0] = planState.ballInHandSpots[second.spot][0];
+    keep[1][1] = planState.ballInHandSpots[second.spot][1];
     n = 2;
   }
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   for (int i = 0; i < n; ++i) AppendSpot(keep[i][0], keep[i][1]);
 }
 
@@ -293,9 +289,9 @@ void SnookerPlacement() {
       int lowest = LowestBallOnTable();
       if (lowest) targets[count++] = lowest;
     } else if (flags & SHOT_FLAG_COLOUR_TO_PLAY) {
-      for (int b = 1; b <= 6 && b < ballCount; ++b) targets[count++] = b;
+      for (int b = 1; b <= 6 && b < simState.ballCount; ++b) targets[count++] = b;
     } else {
-      for (int b = 7; b <= 21 && b < ballCount; ++b) targets[count++] = b;
+      for (int b = 7; b <= 21 && b < simState.ballCount; ++b) targets[count++] = b;
     }
     DSpotChoice best, second;
     if (BestDSpotsForPots(targets, count, &best, &second)) {
@@ -304,25 +300,25 @@ void SnookerPlacement() {
     }
     int view = BestDSpotForView(targets, count);
     if (view >= 0) {
-      double x = ballInHandSpots[view][0], z = ballInHandSpots[view][1];
-      ballInHandSpotCount = 0;
+      double x = planState.ballInHandSpots[view][0], z = planState.ballInHandSpots[view][1];
+      planState.ballInHandSpotCount = 0;
       AppendSpot(x, z);
     }
     return;
   }
   double spot[2];
   if (FindCueSpotInD(spot) == 0) {
-    ballInHandSpotCount = 0;
+    planState.ballInHandSpotCount = 0;
     AppendSpot(spot[0], spot[1]);
     return;
   }
   CollectDSpots(0);
-  for (int b = 1; b <= 6 && b < ballCount; ++b) targets[count++] = b;
+  for (int b = 1; b <= 6 && b < simState.ballCount; ++b) targets[count++] = b;
   DSpotChoice best, second;
   if (BestDSpotsForPots(targets, count, &best, &second)) {
     KeepBestDSpots(best, second);
-  } else if (ballInHandSpotCount > 1) {
-    ballInHandSpotCount = 1;
+  } else if (planState.ballInHandSpotCount > 1) {
+    planState.ballInHandSpotCount = 1;
   }
 }
 
@@ -334,7 +330,7 @@ void TryInHandSpot(int ball, const double direction[2]) {
   if (a < MIN_TRAVEL) return;
   double t = a < MAX_SPOT_DISTANCE ? a : MAX_SPOT_DISTANCE;
   if (BehindHeadStringRequired()) {
-    const double e = aiBallPositions[ball][1] + tableGeometry.tableHalfLength / 2.0;
+    const double e = opponentState.aiBallPositions[ball][1] + tableState.tableGeometry.tableHalfLength / 2.0;
     if (e < 0.0 || !(d[1] < 0.0)) return;
     const double c = e / (-d[1]);
     if (c > a) return;
@@ -345,21 +341,21 @@ void TryInHandSpot(int ball, const double direction[2]) {
     if (a < MIN_SPOT_DISTANCE) return;
     t = MIN_SPOT_DISTANCE;
   }
-  const double x = aiBallPositions[ball][0] + t * d[0];
-  const double z = aiBallPositions[ball][1] + t * d[1];
-  const double w = tableGeometry.tableHalfWidth - SPOT_CUSHION_MARGIN;
-  const double l = tableGeometry.tableHalfLength - SPOT_CUSHION_MARGIN;
+  const double x = opponentState.aiBallPositions[ball][0] + t * d[0];
+  const double z = opponentState.aiBallPositions[ball][1] + t * d[1];
+  const double w = tableState.tableGeometry.tableHalfWidth - SPOT_CUSHION_MARGIN;
+  const double l = tableState.tableGeometry.tableHalfLength - SPOT_CUSHION_MARGIN;
   if (x < -w || x > w || z < -l || z > l) return;
   AppendSpot(x, z);
 }
 
 void InHandSpotsForPots(int ball) {
-  if (ball <= 0 || ball >= ballCount || !OnTable(ball)) return;
+  if (ball <= 0 || ball >= simState.ballCount || !OnTable(ball)) return;
   int pockets[6];
   const int n = OpenPocketsByDistance(ball, pockets);
   const double ca = std::cos(SPOT_ROTATION), sa = std::sin(SPOT_ROTATION);
   for (int i = 0; i < n; ++i) {
-    const double (*w)[2] = ballPocketWindows[ball][pockets[i]];
+    const double (*w)[2] = planState.ballPocketWindows[ball][pockets[i]];
     double q[2] = {-(w[0][0] + w[1][0]) / 2.0, -(w[0][1] + w[1][1]) / 2.0};
     if (HeadStringBlocksDirection(q)) continue;
     Normalize2(q);
@@ -370,7 +366,7 @@ void InHandSpotsForPots(int ball) {
     double other[2] = {q[0] * ca - q[1] * sa, q[1] * ca + q[0] * sa};
     if (!HeadStringBlocksDirection(other)) TryInHandSpot(ball, other);
   }
-  if (ballInHandSpotCount == 0) {
+  if (planState.ballInHandSpotCount == 0) {
     for (const double* d : kFallbackDirections)
       if (!HeadStringBlocksDirection(d)) TryInHandSpot(ball, d);
   }
@@ -378,12 +374,12 @@ void InHandSpotsForPots(int ball) {
 
 void InHandSpotsForCombination(int moneyBall) {
   const int target = LowestBallOnTable();
-  if (!target || moneyBall <= 0 || moneyBall >= ballCount || moneyBall == target || !OnTable(moneyBall)) return;
+  if (!target || moneyBall <= 0 || moneyBall >= simState.ballCount || moneyBall == target || !OnTable(moneyBall)) return;
   int pockets[6];
   const int n = OpenPocketsByDistance(moneyBall, pockets);
   for (int i = 0; i < n; ++i) {
     double e1[2], e2[2], dir[2];
-    if (GhostWindow(target, moneyBall, ballPocketWindows[moneyBall][pockets[i]], e1, e2, dir) != 0) continue;
+    if (GhostWindow(target, moneyBall, planState.ballPocketWindows[moneyBall][pockets[i]], e1, e2, dir) != 0) continue;
     double q[2] = {-(e1[0] + e2[0]) / 2.0, -(e1[1] + e2[1]) / 2.0};
     if (HeadStringBlocksDirection(q)) continue;
     Normalize2(q);
@@ -392,20 +388,20 @@ void InHandSpotsForCombination(int moneyBall) {
 }
 
 int CollectDSpots(int snookerTest) {
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   if (snookerTest && IsSnookered()) return 0;
-  for (const double* spot : dSpots)
+  for (const double* spot : opponentState.dSpots)
     if (!SpotCrowded(spot)) AppendSpot(spot[0], spot[1]);
-  return ballInHandSpotCount;
+  return planState.ballInHandSpotCount;
 }
 
 void GenerateBallInHandSpots() {
-  comboSpotCount = 0;
+  planState.comboSpotCount = 0;
   if (!(matchState.shotFlags & SHOT_FLAG_IN_HAND)) {
     CueBallSpotOnly();
     return;
   }
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_EIGHT_BALL: EightBallPlacement(); break;
     case GAME_NINE_BALL:
     case GAME_ROTATION:
@@ -420,11 +416,11 @@ void GenerateBallInHandSpots() {
     case GAME_HONOLULU:
     case GAME_BOWLLIARDS:
     case GAME_CRIBBAGE: GeneralPlacement(); break;
-    default: ballInHandSpotCount = 0; break;  // no placement of its own: where the cue ball lies
+    default: planState.ballInHandSpotCount = 0; break;  // no placement of its own: where the cue ball lies
   }
-  if (ballInHandSpotCount == 0) {
+  if (planState.ballInHandSpotCount == 0) {
     CueBallSpotOnly();
-    comboSpotCount = 0;
+    planState.comboSpotCount = 0;
   }
-  if (comboSpotCount > ballInHandSpotCount) comboSpotCount = ballInHandSpotCount;
+  if (planState.comboSpotCount > planState.ballInHandSpotCount) planState.comboSpotCount = planState.ballInHandSpotCount;
 }

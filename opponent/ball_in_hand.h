@@ -4,13 +4,8 @@
 // ball's own position.
 
 constexpr int BALL_IN_HAND_SPOT_CAPACITY = 64;
-extern double ballInHandSpots[BALL_IN_HAND_SPOT_CAPACITY][2];  // (x, z), ball radii
-extern int ballInHandSpotCount;                                // 1 to 64 after a build
-// 9-ball family: the leading spots made for the combination onto the money ball.
-extern int comboSpotCount;
 
 constexpr int PRESET_CUE_SPOT_COUNT = 11;
-extern double presetCueSpots[PRESET_CUE_SPOT_COUNT][2];  // behind the head string
 
 // Builds the list for the current game type at the start of a search.
 void GenerateBallInHandSpots();

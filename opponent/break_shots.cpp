@@ -8,6 +8,9 @@
 #include "opponent/profiles.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -115,8 +118,8 @@ int BreakStrokeFor(int type, int kind, int rules, PlannedStroke* out) {
 
 int PlanBreakShot() {
   PlannedStroke stroke;
-  if (!BreakStrokeFor(gameType, tableKind, eightBallRules, &stroke)) return 0;
-  chosenCandidate.type = CO_BREAK;
+  if (!BreakStrokeFor(simState.gameType, tableState.tableKind, rulesState.eightBallRules, &stroke)) return 0;
+  opponentState.chosenCandidate.type = CO_BREAK;
   if (RandomWord() & 1) {
     stroke.aimX = -stroke.aimX;
     stroke.tipX = -stroke.tipX;
@@ -126,11 +129,11 @@ int PlanBreakShot() {
   Normalize2(aim);
   stroke.aimX = aim[0];
   stroke.aimZ = aim[1];
-  if (TakesClassSpeed(gameType) && currentProfile) {
-    stroke.speed += ClassSpeedAdjustment(currentProfile->classWord);
+  if (TakesClassSpeed(simState.gameType) && opponentState.currentProfile) {
+    stroke.speed += ClassSpeedAdjustment(opponentState.currentProfile->classWord);
   }
-  plannedStroke = stroke;
+  opponentState.plannedStroke = stroke;
   ApplyShotError(SHOT_ERROR_BREAK);
-  chosenCandidate.type = 0;
+  opponentState.chosenCandidate.type = 0;
   return 1;
 }

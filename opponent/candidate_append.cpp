@@ -8,32 +8,34 @@
 #include "opponent/candidate_generators.h"
 #include "opponent/pocketability.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
-constexpr uint8_t SHOT_FLAG_BEHIND_HEAD_STRING = 0x04;
 constexpr double CONTACT_DISTANCE_SQUARED = 4.0;  // centres two radii apart
 }  // namespace
 
 CandidateShot* BeginCandidate() {
-  if (!candidateShots || candidateCount >= CANDIDATE_CAPACITY || nextCandidate < candidateShots ||
-      nextCandidate >= candidateShots + CANDIDATE_CAPACITY)
+  if (!opponentState.candidateShots || opponentState.candidateCount >= CANDIDATE_CAPACITY || opponentState.nextCandidate < opponentState.candidateShots ||
+      opponentState.nextCandidate >= opponentState.candidateShots + CANDIDATE_CAPACITY)
     return nullptr;
-  std::memset(nextCandidate, 0, sizeof(CandidateShot));
-  nextCandidate->pocket = -1;
-  return nextCandidate;
+  std::memset(opponentState.nextCandidate, 0, sizeof(CandidateShot));
+  opponentState.nextCandidate->pocket = -1;
+  return opponentState.nextCandidate;
 }
 
 void CommitCandidate() {
-  ++nextCandidate;
-  ++candidateCount;
+  ++opponentState.nextCandidate;
+  ++opponentState.candidateCount;
 }
 
 CandidateShot* AppendVariant(int8_t type, double tipX, double tipY) {
-  if (!candidateShots || candidateCount <= 0 || nextCandidate <= candidateShots) return nullptr;
-  if (candidateCount >= CANDIDATE_CAPACITY || nextCandidate >= candidateShots + CANDIDATE_CAPACITY)
+  if (!opponentState.candidateShots || opponentState.candidateCount <= 0 || opponentState.nextCandidate <= opponentState.candidateShots) return nullptr;
+  if (opponentState.candidateCount >= CANDIDATE_CAPACITY || opponentState.nextCandidate >= opponentState.candidateShots + CANDIDATE_CAPACITY)
     return nullptr;
-  *nextCandidate = nextCandidate[-1];
-  CandidateShot* c = nextCandidate;
+  *opponentState.nextCandidate = opponentState.nextCandidate[-1];
+  CandidateShot* c = opponentState.nextCandidate;
   c->type = type;
   c->tipX = tipX;
   c->tipY = tipY;
@@ -42,18 +44,18 @@ CandidateShot* AppendVariant(int8_t type, double tipX, double tipY) {
 }
 
 bool BallOnTable(int ball) {
-  return ball > 0 && ball < 23 && aiBallPositions[ball][0] != PLAN_OFF_TABLE;
+  return ball > 0 && ball < 23 && opponentState.aiBallPositions[ball][0] != PLAN_OFF_TABLE;
 }
 
 bool BehindHeadString(int ball) {
-  return aiBallPositions[ball][1] <= -tableGeometry.tableHalfLength / 2.0;
+  return opponentState.aiBallPositions[ball][1] <= -tableState.tableGeometry.tableHalfLength / 2.0;
 }
 
 bool PassesTargetFilter(int entry) {
   if (entry <= 0 || !BallOnTable(entry)) return false;
   if ((matchState.shotFlags & SHOT_FLAG_BEHIND_HEAD_STRING) && BehindHeadString(entry)) {
-    bool exempt = gameType == GAME_SNOOKER ||
-                  (gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB);
+    bool exempt = simState.gameType == GAME_SNOOKER ||
+                  (simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB);
     if (!exempt) return false;
   }
   return true;
@@ -73,7 +75,7 @@ void AimFromWindow(CandidateShot* c) {
 }
 
 double ContactCutCosine(const CandidateShot* c) {
-  const double* object = aiBallPositions[c->objectBall];
+  const double* object = opponentState.aiBallPositions[c->objectBall];
   double d[2] = {object[0] - c->cuePos[0], object[1] - c->cuePos[1]};
   double f = d[0] * c->aim[0] + d[1] * c->aim[1];
   // An aim that misses the ball stops at the closest approach (cosine 0 there).
@@ -90,12 +92,12 @@ void FillFromWindow(CandidateShot* c, int pocket, int ball, const double window[
   c->edgeA[1] = window[0][1];
   c->edgeB[0] = window[1][0];
   c->edgeB[1] = window[1][1];
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
+  c->cuePos[0] = opponentState.aiBallPositions[0][0];
+  c->cuePos[1] = opponentState.aiBallPositions[0][1];
   c->speedTries = 8;
   c->cutCosine = cut;
   if (pocket >= 0 && pocket < 6) {
-    const double (*w)[2] = ballPocketWindows[ball][pocket];
+    const double (*w)[2] = planState.ballPocketWindows[ball][pocket];
     c->objectDir[0] = (w[0][0] + w[1][0]) / 2.0;
     c->objectDir[1] = (w[0][1] + w[1][1]) / 2.0;
     Normalize2(c->objectDir);

@@ -56,11 +56,6 @@ constexpr uint32_t CO_IN_HAND_SNOOKER_OPTION_MASK = 0xFFFF80AFu;
 constexpr uint32_t CO_POT_BATCH_OPTIONS = 0xA8u;
 constexpr uint32_t CO_STRONG_SPIN_OPTIONS = 0x150u;
 
-// The option word the generators read. GenerateCandidateShots loads it from the current
-// profile's class word for the length of one call; a generator called on its own reads it as
-// it stands.
-extern uint32_t coOptionWord;
-
 // ---- the candidate record and array ---------------------------------------------------------
 
 struct CandidateShot {
@@ -94,22 +89,7 @@ constexpr int CANDIDATE_CAPACITY = 256;
 // Room the game's work buffer gives each record (the buffer is allocated when the game
 // initialises and freed at its end; the pointer is null outside a game).
 constexpr int CANDIDATE_RECORD_BYTES = 216;
-extern CandidateShot* candidateShots;
-// The record to fill next and the records of the current level; the search resets both to the
-// start of the array and 0 before every call of GenerateCandidateShots.
-extern CandidateShot* nextCandidate;
-extern int candidateCount;
 void ResetCandidateShots();
-
-// Cluster marks of the current cue-ball position (MarkClusters), one byte per ball.
-extern uint8_t clusterMarks[23];
-
-// The index (0-based, in spot-list order) of the cue-ball position being searched; the search
-// sets it before the levels of each position.
-extern int candidateSpotIndex;
-
-// 8-ball: the group of the shooter chosen at level 0 (bit b for ball b).
-extern uint32_t eightBallGroupMask;
 
 // ---- step machines --------------------------------------------------------------------------
 
@@ -133,8 +113,6 @@ struct BallPocketChoice {
 };
 
 constexpr int BALL_POCKET_CHOICE_CAPACITY = 32;
-extern BallPocketChoice ballPocketChoices[BALL_POCKET_CHOICE_CAPACITY];
-extern int ballPocketChoiceCount;
 
 void ClearBallPocketChoices();
 void InsertBallPocketChoice(const BallPocketChoice& entry);
@@ -142,7 +120,3 @@ void InsertBallPocketChoice(const BallPocketChoice& entry);
 int RankBallPockets(int ball, PotGeometry* best, PotGeometry* second);
 void LimitBallPocketChoices(int k);
 
-// The zone flags (BallZoneFlags) and the count of balls beside the rack area that the step
-// machine took at level 0 for the current cue-ball position; the straight-pool assessor reads them.
-extern uint8_t levelZoneFlags[23];
-extern int levelBesideRackCount;

@@ -9,13 +9,10 @@
 #include "core/vec_math.h"
 #include "opponent/candidates.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 const int bankRailOrder[4] = {CUSHION_NEG_X, CUSHION_POS_X, CUSHION_NEG_Z, CUSHION_POS_Z};
-int kickSecondRail = 0;
-double kickPoint1[2] = {};
-double kickPoint2[2] = {};
-double kickPoint3[2] = {};
-int corridorBlocker = 0;
 
 namespace {
 
@@ -30,9 +27,9 @@ constexpr double CUE_SEND_MIN_COSINE_SQ = 0.2;
 constexpr double KICK_MIN_SPAN = 0.001;
 constexpr uint8_t SHOT_FLAG_NO_REDS = 0x10;
 
-double W() { return tableGeometry.tableHalfWidth; }
-double L() { return tableGeometry.tableHalfLength; }
-bool OnTable(int ball) { return aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
+double W() { return tableState.tableGeometry.tableHalfWidth; }
+double L() { return tableState.tableGeometry.tableHalfLength; }
+bool OnTable(int ball) { return opponentState.aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
 
 uint8_t Max(uint8_t a, uint8_t b) { return a > b ? a : b; }
 
@@ -43,7 +40,7 @@ uint8_t OwnMark(int i, int excluded) {
   int rail = 0;
   const double r = NearestRailDistance(i, &rail);
   int neighbours = 0;
-  for (int j = 1; j < ballCount; ++j) {
+  for (int j = 1; j < simState.ballCount; ++j) {
     if (j == i || j == excluded || !OnTable(j)) continue;
     if (BallDistance(i, j) < CLUSTER_DISTANCE) ++neighbours;
   }
@@ -55,18 +52,18 @@ uint8_t OwnMark(int i, int excluded) {
 // group of three or more is marked clustered.
 void MarkWithNeighbours(int excluded, uint8_t* marks) {
   uint8_t own[BALL_SLOTS] = {};
-  for (int i = 1; i < ballCount; ++i) own[i] = OwnMark(i, excluded);
-  for (int i = 1; i < ballCount; ++i) {
+  for (int i = 1; i < simState.ballCount; ++i) own[i] = OwnMark(i, excluded);
+  for (int i = 1; i < simState.ballCount; ++i) {
     marks[i] = own[i];
     if (own[i] == CLUSTER_ALONE) continue;
-    for (int j = 1; j < ballCount; ++j) {
+    for (int j = 1; j < simState.ballCount; ++j) {
       if (j == i || j == excluded || !OnTable(j)) continue;
       if (BallDistance(i, j) < CLUSTER_DISTANCE) marks[i] = Max(marks[i], own[j]);
     }
   }
 }
 
-bool InGroup(int ball) { return ball < 32 && (eightBallGroupMask >> ball) & 1u; }
+bool InGroup(int ball) { return ball < 32 && (opponentState.eightBallGroupMask >> ball) & 1u; }
 
 // Where the line from a to t crosses a contact line: x = c when alongX, else z = c.
 void CrossLine(const double* a, const double* t, bool alongX, double c, double* out) {
@@ -103,8 +100,8 @@ KickLine LineOfCushion(int cushion) {
 }
 
 KickLine SecondLine(const KickLine& first) {
-  if (first.longRail) return {false, kickSecondRail == CUSHION_NEG_Z ? 1 - L() : L() - 1};
-  return {true, kickSecondRail == CUSHION_NEG_X ? 1 - W() : W() - 1};
+  if (first.longRail) return {false, planState.kickSecondRail == CUSHION_NEG_Z ? 1 - L() : L() - 1};
+  return {true, planState.kickSecondRail == CUSHION_NEG_X ? 1 - W() : W() - 1};
 }
 
 void MirrorIn(const KickLine& line, const double* p, double* out) {
@@ -120,7 +117,7 @@ void MirrorIn(const KickLine& line, const double* p, double* out) {
 enum ContactRole { CONTACT_FIRST, CONTACT_MIDDLE, CONTACT_LAST };
 
 bool ContactUsable(const KickLine& line, const double* p, ContactRole role) {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double co = g.cornerPocketOpening, so = g.sidePocketOpening;
   if (line.longRail) {
     const double z = std::fabs(p[1]);
@@ -141,12 +138,12 @@ int KickPoints(int ball, int firstCushion, int count) {
   lines[2] = {lines[0].longRail, -lines[0].value};
   // images[k]: the ball mirrored in cushions count-1 down to k.
   double images[4][2];
-  images[count][0] = aiBallPositions[ball][0];
-  images[count][1] = aiBallPositions[ball][1];
+  images[count][0] = opponentState.aiBallPositions[ball][0];
+  images[count][1] = opponentState.aiBallPositions[ball][1];
   for (int k = count - 1; k >= 0; --k) MirrorIn(lines[k], images[k + 1], images[k]);
-  const double* C = aiBallPositions[CUE_BALL];
+  const double* C = opponentState.aiBallPositions[CUE_BALL];
   if (std::fabs(images[0][0] - C[0]) < KICK_MIN_SPAN || std::fabs(images[0][1] - C[1]) < KICK_MIN_SPAN) return 0;
-  double* points[3] = {kickPoint1, kickPoint2, kickPoint3};
+  double* points[3] = {planState.kickPoint1, planState.kickPoint2, planState.kickPoint3};
   const double* from = C;
   for (int k = 0; k < count; ++k) {
     // The path from the last contact towards the remaining unfolded image.
@@ -171,7 +168,7 @@ int ThreeRail(int ball) {
 
 template <int Slot>
 void MirrorWindow(int ball, int pocket, double* edgeA, double* edgeB) {
-  double* p = aiBallPositions[ball];
+  double* p = opponentState.aiBallPositions[ball];
   const double saved[2] = {p[0], p[1]};
   switch (Slot) {
     case 0:
@@ -200,7 +197,7 @@ void MirrorWindow(int ball, int pocket, double* edgeA, double* edgeB) {
     if (Slot == 2) g[1] = -2 * L() - g[1];
     if (Slot == 3) g[1] = 2 * L() - g[1];
   }
-  const double* C = aiBallPositions[CUE_BALL];
+  const double* C = opponentState.aiBallPositions[CUE_BALL];
   edgeA[0] = ghosts[0][0] - C[0];
   edgeA[1] = ghosts[0][1] - C[1];
   Normalize2(edgeA);
@@ -243,14 +240,14 @@ void MarkClustersExcept(int excluded, uint8_t* marks) { MarkWithNeighbours(exclu
 
 void MarkClustersGroup(uint8_t* marks) {
   uint8_t own[BALL_SLOTS] = {};
-  for (int i = 1; i < ballCount; ++i) {
+  for (int i = 1; i < simState.ballCount; ++i) {
     marks[i] = CLUSTER_ALONE;
     if (InGroup(i)) own[i] = OwnMark(i, -1);
   }
-  for (int i = 1; i < ballCount; ++i) {
+  for (int i = 1; i < simState.ballCount; ++i) {
     if (!InGroup(i) || own[i] == CLUSTER_ALONE) continue;
     marks[i] = Max(marks[i], own[i]);
-    for (int j = 1; j < ballCount; ++j) {
+    for (int j = 1; j < simState.ballCount; ++j) {
       if (j == i || !OnTable(j) || BallDistance(i, j) >= CLUSTER_DISTANCE) continue;
       if (InGroup(j)) {
         marks[i] = Max(marks[i], own[j]);
@@ -263,7 +260,7 @@ void MarkClustersGroup(uint8_t* marks) {
 }
 
 void MarkClusters(int excluded, uint8_t* marks) {
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_BANK_POOL:
     case GAME_FIFTEEN_BALL:
@@ -284,7 +281,7 @@ void MarkClusters(int excluded, uint8_t* marks) {
       }
       break;
     default:
-      if (gameType >= GAME_NINE_BALL && gameType <= GAME_THREE_BALL) MarkClustersExcept(excluded, marks);
+      if (simState.gameType >= GAME_NINE_BALL && simState.gameType <= GAME_THREE_BALL) MarkClustersExcept(excluded, marks);
       break;
   }
 }
@@ -308,19 +305,19 @@ uint8_t LengthZone(const double* p) {
 
 bool BesideRackArea(const double* p) {
   if (p[1] < L() / 2 - 2 || p[1] > L() / 2 + 9) return false;
-  return RACK_WEDGE_SLOPE * (p[1] - rackApexZ) <= std::fabs(p[0]) - RACK_WEDGE_HALF_WIDTH;
+  return RACK_WEDGE_SLOPE * (p[1] - tableState.rackApexZ) <= std::fabs(p[0]) - RACK_WEDGE_HALF_WIDTH;
 }
 
 int BallZoneFlags(uint8_t* flags, int* besideRackCount) {
   int onTable = 0;
   *besideRackCount = 0;
-  for (int b = 1; b < ballCount; ++b) {
+  for (int b = 1; b < simState.ballCount; ++b) {
     if (!OnTable(b)) {
       flags[b] = ZONE_OFF_TABLE;
       continue;
     }
     ++onTable;
-    const double* p = aiBallPositions[b];
+    const double* p = opponentState.aiBallPositions[b];
     uint8_t f = LengthZone(p);
     if (BesideRackArea(p)) {
       f |= ZONE_BESIDE_RACK;
@@ -340,13 +337,13 @@ int CorridorBlocked(int skip, const double* from, const double* to, double width
   double u[2] = {to[0] - from[0], to[1] - from[1]};
   const double a = Normalize2(u);
   if (a == 0.0) return 0;
-  for (int i = 1; i < ballCount; ++i) {
+  for (int i = 1; i < simState.ballCount; ++i) {
     if (i == skip || !OnTable(i)) continue;
-    const double d[2] = {aiBallPositions[i][0] - from[0], aiBallPositions[i][1] - from[1]};
+    const double d[2] = {opponentState.aiBallPositions[i][0] - from[0], opponentState.aiBallPositions[i][1] - from[1]};
     const double g = Dot2(u, d);
     if (!(g > 0 && g <= a + 2)) continue;
     if (std::fabs(d[0] * u[1] - d[1] * u[0]) < g * width / a + 2) {
-      corridorBlocker = i;
+      planState.corridorBlocker = i;
       return 1;
     }
   }
@@ -354,10 +351,10 @@ int CorridorBlocked(int skip, const double* from, const double* to, double width
 }
 
 bool CueCanSend(int ball, const double* u) {
-  const double* B = aiBallPositions[ball];
+  const double* B = opponentState.aiBallPositions[ball];
   const double gx = B[0] - 2 * u[0], gz = B[1] - 2 * u[1];
   if (!(std::fabs(gx) <= W() - 1 && std::fabs(gz) <= L() - 1)) return false;
-  const double o[2] = {B[0] - aiBallPositions[CUE_BALL][0], B[1] - aiBallPositions[CUE_BALL][1]};
+  const double o[2] = {B[0] - opponentState.aiBallPositions[CUE_BALL][0], B[1] - opponentState.aiBallPositions[CUE_BALL][1]};
   const double oo = Dot2(o, o);
   if (oo == 0.0) return false;
   const double r = Dot2(o, u);
@@ -367,8 +364,8 @@ bool CueCanSend(int ball, const double* u) {
 }
 
 bool BankIsPlausible(int ball, int pocket, int rail) {
-  const double* cue = aiBallPositions[CUE_BALL];
-  const double* b = aiBallPositions[ball];
+  const double* cue = opponentState.aiBallPositions[CUE_BALL];
+  const double* b = opponentState.aiBallPositions[ball];
   switch (rail) {
     case CUSHION_NEG_X:
       return cue[0] >= b[0] && (pocket == 1 || pocket == 3 || pocket == 5);
@@ -384,9 +381,9 @@ bool BankIsPlausible(int ball, int pocket, int rail) {
 }
 
 bool BankPointOnRail(int ball, double* S, int pocket, int rail) {
-  const TableDims& g = tableGeometry;
-  const double* B = aiBallPositions[ball];
-  const double* Tp = pocketCentres[pocket];
+  const TableDims& g = tableState.tableGeometry;
+  const double* B = opponentState.aiBallPositions[ball];
+  const double* Tp = opponentState.pocketCentres[pocket];
   if (rail == CUSHION_NEG_Z || rail == CUSHION_POS_Z) {
     S[1] = rail == CUSHION_NEG_Z ? 1 - L() : L() - 1;
     const double den = 2 * S[1] - Tp[1] - B[1];
@@ -410,11 +407,11 @@ bool SideBankAllowed(const double* S, int pocket) {
 }
 
 void BankWindow(int ball, int railSlot, int pocket, double window[2][2]) {
-  const double saved[2] = {aiBallPositions[ball][0], aiBallPositions[ball][1]};
+  const double saved[2] = {opponentState.aiBallPositions[ball][0], opponentState.aiBallPositions[ball][1]};
   double a[2], b[2];
   BankMirrorWindow[railSlot](ball, pocket, a, b);
-  aiBallPositions[ball][0] = saved[0];
-  aiBallPositions[ball][1] = saved[1];
+  opponentState.aiBallPositions[ball][0] = saved[0];
+  opponentState.aiBallPositions[ball][1] = saved[1];
   window[0][0] = b[0];
   window[0][1] = b[1];
   window[1][0] = a[0];
@@ -425,7 +422,7 @@ double BankGeometry(int ball, PotGeometry* best, PotGeometry* second) {
   best->windowCosine = NO_WINDOW;
   second->windowCosine = NO_WINDOW;
   if (!OnTable(ball) || !OnTable(CUE_BALL)) return NO_WINDOW;
-  if (CorridorBlocked(ball, aiBallPositions[CUE_BALL], aiBallPositions[ball], 1.0)) return NO_WINDOW;
+  if (CorridorBlocked(ball, opponentState.aiBallPositions[CUE_BALL], opponentState.aiBallPositions[ball], 1.0)) return NO_WINDOW;
   for (int pocket = 0; pocket < POCKET_COUNT; ++pocket) {
     for (int j = 0; j < 4; ++j) {
       const int rail = bankRailOrder[j];
@@ -433,9 +430,9 @@ double BankGeometry(int ball, PotGeometry* best, PotGeometry* second) {
       if (!BankIsPlausible(ball, pocket, rail) || !BankPointOnRail(ball, S, pocket, rail)) continue;
       const bool endRail = rail == CUSHION_NEG_Z || rail == CUSHION_POS_Z;
       if (endRail && !SideBankAllowed(S, pocket)) continue;
-      if (CorridorBlocked(ball, aiBallPositions[ball], S, 0.1)) continue;
-      if (CorridorBlocked(ball, S, pocketCentres[pocket], tableGeometry.pocketRadius / 2)) continue;
-      double u[2] = {S[0] - aiBallPositions[ball][0], S[1] - aiBallPositions[ball][1]};
+      if (CorridorBlocked(ball, opponentState.aiBallPositions[ball], S, 0.1)) continue;
+      if (CorridorBlocked(ball, S, opponentState.pocketCentres[pocket], tableState.tableGeometry.pocketRadius / 2)) continue;
+      double u[2] = {S[0] - opponentState.aiBallPositions[ball][0], S[1] - opponentState.aiBallPositions[ball][1]};
       Normalize2(u);
       if (!CueCanSend(ball, u)) continue;
       double w[2][2];

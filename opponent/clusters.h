@@ -30,15 +30,6 @@ constexpr uint8_t ZONE_BESIDE_RACK = 0x20;
 constexpr uint8_t ZONE_NEAR_POCKET = 0x40;
 constexpr uint8_t ZONE_OFF_TABLE = 255;
 
-// Kick geometry: the second cushion, set by the caller, and the contact points of the last kick.
-extern int kickSecondRail;
-extern double kickPoint1[2];
-extern double kickPoint2[2];
-extern double kickPoint3[2];
-
-// The ball that made the last corridor test fail.
-extern int corridorBlocker;
-
 void MarkClusters(int excluded, uint8_t* marks);
 void MarkClustersAll(uint8_t* marks);
 void MarkClustersExcept(int excluded, uint8_t* marks);

@@ -4,29 +4,25 @@
 #include <cstring>
 
 #include "core/core.h"
-
-uint8_t* coStack = nullptr;
-uint8_t* coStackTop = nullptr;
-uint8_t* coStackBase = nullptr;
-int coStackDeepest = 0;
-uint8_t coStackFaultF = 0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
-uint8_t* StackEnd() { return coStack ? coStack + CO_STACK_SIZE : nullptr; }
+uint8_t* StackEnd() { return opponentState.coStack ? opponentState.coStack + CO_STACK_SIZE : nullptr; }
 
 // The top must lie inside the buffer; anything else (no search set it yet, or the buffer was
 // replaced) counts as no room.
-bool TopValid() { return coStack && coStackTop && coStackTop >= coStack && coStackTop <= StackEnd(); }
+bool TopValid() { return opponentState.coStack && opponentState.coStackTop && opponentState.coStackTop >= opponentState.coStack && opponentState.coStackTop <= StackEnd(); }
 
 // Ring steps whose records a save keeps: every slot the shot reached (the rewind reads them up
 // to EventBufSize), and the slots the bookkeeping points at.
 int SavedRingSteps() {
-  int n = EventBufSize;
-  if (stateSlot > n) n = stateSlot;
-  if (nextStateSlot > n) n = nextStateSlot;
-  if (stateRecordIndex / BALL_SLOTS > n) n = stateRecordIndex / BALL_SLOTS;
-  if (nextRecordIndex / BALL_SLOTS > n) n = nextRecordIndex / BALL_SLOTS;
+  int n = simState.EventBufSize;
+  if (simState.stateSlot > n) n = simState.stateSlot;
+  if (simState.nextStateSlot > n) n = simState.nextStateSlot;
+  if (simState.stateRecordIndex / BALL_SLOTS > n) n = simState.stateRecordIndex / BALL_SLOTS;
+  if (simState.nextRecordIndex / BALL_SLOTS > n) n = simState.nextRecordIndex / BALL_SLOTS;
   ++n;
   if (n < 1) n = 1;
   if (n > STATE_QUEUE_CNT) n = STATE_QUEUE_CNT;
@@ -71,32 +67,32 @@ PhysicsTables tables;
 }  // namespace
 
 int ResetSearchStack() {
-  coStackFaultF = 0;
-  coStackTop = StackEnd();
-  return coStack ? 1 : 0;
+  opponentState.coStackFaultF = 0;
+  opponentState.coStackTop = StackEnd();
+  return opponentState.coStack ? 1 : 0;
 }
 
-int SearchStackFree() { return TopValid() ? static_cast<int>(coStackTop - coStack) : 0; }
+int SearchStackFree() { return TopValid() ? static_cast<int>(opponentState.coStackTop - opponentState.coStack) : 0; }
 
 int PushSearchStack(const void* place, int n) {
-  if (n < 0 || !TopValid() || n > coStackTop - coStack) {
-    coStackFaultF = 1;
+  if (n < 0 || !TopValid() || n > opponentState.coStackTop - opponentState.coStack) {
+    opponentState.coStackFaultF = 1;
     return 0;
   }
-  coStackTop -= n;
-  if (n > 0) std::memcpy(coStackTop, place, static_cast<size_t>(n));
-  const int used = static_cast<int>(StackEnd() - coStackTop);
-  if (used > coStackDeepest) coStackDeepest = used;
+  opponentState.coStackTop -= n;
+  if (n > 0) std::memcpy(opponentState.coStackTop, place, static_cast<size_t>(n));
+  const int used = static_cast<int>(StackEnd() - opponentState.coStackTop);
+  if (used > opponentState.coStackDeepest) opponentState.coStackDeepest = used;
   return 1;
 }
 
 int PopSearchStack(void* place, int n) {
-  if (n < 0 || !TopValid() || n > StackEnd() - coStackTop) {
-    coStackFaultF = 1;
+  if (n < 0 || !TopValid() || n > StackEnd() - opponentState.coStackTop) {
+    opponentState.coStackFaultF = 1;
     return 0;
   }
-  if (n > 0) std::memcpy(place, coStackTop, static_cast<size_t>(n));
-  coStackTop += n;
+  if (n > 0) std::memcpy(place, opponentState.coStackTop, static_cast<size_t>(n));
+  opponentState.coStackTop += n;
   return 1;
 }
 
@@ -107,45 +103,45 @@ int PhysicsStateBytes() {
 
 int PushPhysicsState() {
   if (PhysicsStateBytes() > SearchStackFree()) {
-    coStackFaultF = 1;
+    opponentState.coStackFaultF = 1;
     return 0;
   }
   const int steps = SavedRingSteps();
-  PushSearchStack(stateQueue, steps * BALL_SLOTS * static_cast<int>(sizeof(BallState)));
+  PushSearchStack(simState.stateQueue, steps * BALL_SLOTS * static_cast<int>(sizeof(BallState)));
 
   PhysicsTables& t = tables;
-  std::memcpy(t.times, stateTimes, sizeof t.times);
-  std::memcpy(t.segments, motionSegments, sizeof t.segments);
-  std::memcpy(t.pairs, eventPairs, sizeof t.pairs);
-  std::memcpy(t.predictions, ballPredictions, sizeof t.predictions);
-  std::memcpy(t.pairRows, pairTimeRows, sizeof t.pairRows);
-  std::memcpy(t.handled, handledPairs, sizeof t.handled);
-  std::memcpy(t.kinematics, pairKinematics, sizeof t.kinematics);
-  t.strike = lastStrike;
+  std::memcpy(t.times, simState.stateTimes, sizeof t.times);
+  std::memcpy(t.segments, simState.motionSegments, sizeof t.segments);
+  std::memcpy(t.pairs, simState.eventPairs, sizeof t.pairs);
+  std::memcpy(t.predictions, simState.ballPredictions, sizeof t.predictions);
+  std::memcpy(t.pairRows, simState.pairTimeRows, sizeof t.pairRows);
+  std::memcpy(t.handled, simState.handledPairs, sizeof t.handled);
+  std::memcpy(t.kinematics, simState.pairKinematics, sizeof t.kinematics);
+  t.strike = simState.lastStrike;
   PushSearchStack(&t, static_cast<int>(sizeof t));
 
   PhysicsWords& w = words;
   w.ringSteps = steps;
-  w.eventBufSize = EventBufSize;
-  w.played = playedF;
-  w.computed = shotComputedF;
-  w.rewindUnavailable = rewindUnavailableF;
-  w.scratched = cueBallScratchedF;
-  w.shownSlot = lastShownSlot;
-  w.shownTime = lastShownTime;
-  w.liveEvents = liveShotEvents;
-  w.events = eventCount;
-  w.nextTime = nextEventTime;
-  w.slot = stateSlot;
-  w.nextSlot = nextStateSlot;
-  w.record = stateRecordIndex;
-  w.nextRecord = nextRecordIndex;
-  w.queued = queuedSteps;
-  w.clock = simClock;
-  w.handledCount = handledPairCount;
-  w.lead = pairLeadBall;
-  w.moving = pairMovingF;
-  w.exact = exactEventCount;
+  w.eventBufSize = simState.EventBufSize;
+  w.played = simState.playedF;
+  w.computed = simState.shotComputedF;
+  w.rewindUnavailable = simState.rewindUnavailableF;
+  w.scratched = simState.cueBallScratchedF;
+  w.shownSlot = simState.lastShownSlot;
+  w.shownTime = simState.lastShownTime;
+  w.liveEvents = simState.liveShotEvents;
+  w.events = simState.eventCount;
+  w.nextTime = simState.nextEventTime;
+  w.slot = simState.stateSlot;
+  w.nextSlot = simState.nextStateSlot;
+  w.record = simState.stateRecordIndex;
+  w.nextRecord = simState.nextRecordIndex;
+  w.queued = simState.queuedSteps;
+  w.clock = simState.simClock;
+  w.handledCount = simState.handledPairCount;
+  w.lead = simState.pairLeadBall;
+  w.moving = simState.pairMovingF;
+  w.exact = simState.exactEventCount;
   PushSearchStack(&w, static_cast<int>(sizeof w));
   return 1;
 }
@@ -154,41 +150,41 @@ int PopPhysicsState() {
   PhysicsWords& w = words;
   if (!PopSearchStack(&w, static_cast<int>(sizeof w))) return 0;
   if (w.ringSteps < 1 || w.ringSteps > STATE_QUEUE_CNT) {
-    coStackFaultF = 1;
+    opponentState.coStackFaultF = 1;
     return 0;
   }
   PhysicsTables& t = tables;
   if (!PopSearchStack(&t, static_cast<int>(sizeof t))) return 0;
-  if (!PopSearchStack(stateQueue, w.ringSteps * BALL_SLOTS * static_cast<int>(sizeof(BallState)))) return 0;
+  if (!PopSearchStack(simState.stateQueue, w.ringSteps * BALL_SLOTS * static_cast<int>(sizeof(BallState)))) return 0;
 
-  std::memcpy(stateTimes, t.times, sizeof t.times);
-  std::memcpy(motionSegments, t.segments, sizeof t.segments);
-  std::memcpy(eventPairs, t.pairs, sizeof t.pairs);
-  std::memcpy(ballPredictions, t.predictions, sizeof t.predictions);
-  std::memcpy(pairTimeRows, t.pairRows, sizeof t.pairRows);
-  std::memcpy(handledPairs, t.handled, sizeof t.handled);
-  std::memcpy(pairKinematics, t.kinematics, sizeof t.kinematics);
-  lastStrike = t.strike;
+  std::memcpy(simState.stateTimes, t.times, sizeof t.times);
+  std::memcpy(simState.motionSegments, t.segments, sizeof t.segments);
+  std::memcpy(simState.eventPairs, t.pairs, sizeof t.pairs);
+  std::memcpy(simState.ballPredictions, t.predictions, sizeof t.predictions);
+  std::memcpy(simState.pairTimeRows, t.pairRows, sizeof t.pairRows);
+  std::memcpy(simState.handledPairs, t.handled, sizeof t.handled);
+  std::memcpy(simState.pairKinematics, t.kinematics, sizeof t.kinematics);
+  simState.lastStrike = t.strike;
 
-  EventBufSize = w.eventBufSize;
-  playedF = w.played;
-  shotComputedF = w.computed;
-  rewindUnavailableF = w.rewindUnavailable;
-  cueBallScratchedF = w.scratched;
-  lastShownSlot = w.shownSlot;
-  lastShownTime = w.shownTime;
-  liveShotEvents = w.liveEvents;
-  eventCount = w.events;
-  nextEventTime = w.nextTime;
-  stateSlot = w.slot;
-  nextStateSlot = w.nextSlot;
-  stateRecordIndex = w.record;
-  nextRecordIndex = w.nextRecord;
-  queuedSteps = w.queued;
-  simClock = w.clock;
-  handledPairCount = w.handledCount;
-  pairLeadBall = w.lead;
-  pairMovingF = w.moving;
-  exactEventCount = w.exact;
+  simState.EventBufSize = w.eventBufSize;
+  simState.playedF = w.played;
+  simState.shotComputedF = w.computed;
+  simState.rewindUnavailableF = w.rewindUnavailable;
+  simState.cueBallScratchedF = w.scratched;
+  simState.lastShownSlot = w.shownSlot;
+  simState.lastShownTime = w.shownTime;
+  simState.liveShotEvents = w.liveEvents;
+  simState.eventCount = w.events;
+  simState.nextEventTime = w.nextTime;
+  simState.stateSlot = w.slot;
+  simState.nextStateSlot = w.nextSlot;
+  simState.stateRecordIndex = w.record;
+  simState.nextRecordIndex = w.nextRecord;
+  simState.queuedSteps = w.queued;
+  simState.simClock = w.clock;
+  simState.handledPairCount = w.handledCount;
+  simState.pairLeadBall = w.lead;
+  simState.pairMovingF = w.moving;
+  simState.exactEventCount = w.exact;
   return 1;
 }

@@ -5,13 +5,6 @@
 
 constexpr int CO_STACK_SIZE = 800000;
 
-extern uint8_t* coStack;       // the buffer, allocated with the game's work buffers
-
-extern uint8_t* coStackTop;   // current top; null until the first search sets it
-extern uint8_t* coStackBase;  // the top when the current search started
-extern int coStackDeepest;    // deepest use in bytes since start-up
-extern uint8_t coStackFaultF; // a push or pop was refused since the last ResetSearchStack
-
 // Puts the top at the end of coStack (empty stack); 0 when there is no buffer.
 int ResetSearchStack();
 // Bytes still free below the top.

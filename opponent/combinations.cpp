@@ -9,6 +9,9 @@
 #include "opponent/clusters.h"
 #include "opponent/profiles.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ CandidateShot keptPairRecords[BALL_POCKET_CHOICE_CAPACITY + 1];
 CandidateShot* FreeKeptRecord() {
   for (CandidateShot& r : keptPairRecords) {
     bool used = false;
-    for (int i = 0; i < ballPocketChoiceCount && !used; ++i) used = ballPocketChoices[i].candidate == &r;
+    for (int i = 0; i < opponentState.ballPocketChoiceCount && !used; ++i) used = opponentState.ballPocketChoices[i].candidate == &r;
     if (!used) return &r;
   }
   return nullptr;
@@ -64,11 +67,11 @@ void AppendVariants(VariantSet set) {
     case VARIANTS_BANK_LIST: table = kBankList; n = 2; break;
     case VARIANTS_BANK_ALWAYS: table = kBankAlways; n = 2; break;
   }
-  if (candidateCount <= 0) return;
+  if (opponentState.candidateCount <= 0) return;
   // The first appended record of the pair is the base; variants are copies of the record before.
-  const int8_t baseType = nextCandidate[-1].type;
+  const int8_t baseType = opponentState.nextCandidate[-1].type;
   for (int i = 0; i < n; ++i) {
-    if ((coOptionWord & table[i].bits) != table[i].bits) continue;
+    if ((opponentState.coOptionWord & table[i].bits) != table[i].bits) continue;
     if (!AppendVariant(static_cast<int8_t>(baseType + table[i].typeStep), table[i].tipX, table[i].tipY))
       return;
   }
@@ -92,10 +95,10 @@ void PottedBallDirection(int8_t type, const PotGeometry& plan, double* out) {
   const int pocket = plan.pocket;
   if (pocket >= 0 && pocket < 6) {
     if (type == CO_CAROM) {
-      out[0] = pocketCentres[pocket][0] - plan.contactPoint[0];
-      out[1] = pocketCentres[pocket][1] - plan.contactPoint[1];
-    } else if (plan.secondBall > 0 && plan.secondBall < 23 && !(pocketBlockMask[plan.secondBall] & (1u << pocket))) {
-      const double (*w)[2] = ballPocketWindows[plan.secondBall][pocket];
+      out[0] = opponentState.pocketCentres[pocket][0] - plan.contactPoint[0];
+      out[1] = opponentState.pocketCentres[pocket][1] - plan.contactPoint[1];
+    } else if (plan.secondBall > 0 && plan.secondBall < 23 && !(planState.pocketBlockMask[plan.secondBall] & (1u << pocket))) {
+      const double (*w)[2] = planState.ballPocketWindows[plan.secondBall][pocket];
       out[0] = w[0][0] + w[1][0];
       out[1] = w[0][1] + w[1][1];
     }
@@ -121,11 +124,11 @@ void FillPairRecord(CandidateShot* c, int8_t type, const PotGeometry& plan) {
   c->secondEdgeB[1] = plan.auxWindow[1][1];
   PottedBallDirection(type, plan, c->objectDir);
   AimFromWindow(c);
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
+  c->cuePos[0] = opponentState.aiBallPositions[0][0];
+  c->cuePos[1] = opponentState.aiBallPositions[0][1];
   c->distance = BallDistance(plan.firstBall, 0);
   if (type == CO_COMBO) {
-    const double w = tableGeometry.tableHalfWidth, l = tableGeometry.tableHalfLength;
+    const double w = tableState.tableGeometry.tableHalfWidth, l = tableState.tableGeometry.tableHalfLength;
     c->weight = 1.0 - 0.5 * BallDistance(plan.firstBall, plan.secondBall) / std::sqrt(l * l + w * w);
     // The combination's aim corrects the contact on the second ball for throw from the second
     // leg's cut, so every combination carries both legs' cosines.
@@ -151,8 +154,8 @@ void FillBankRecord(CandidateShot* c, const PotGeometry& plan) {
   c->firstRail = static_cast<int8_t>(plan.rail);
   c->railPoint[0] = plan.contactPoint[0];
   c->railPoint[1] = plan.contactPoint[1];
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
+  c->cuePos[0] = opponentState.aiBallPositions[0][0];
+  c->cuePos[1] = opponentState.aiBallPositions[0][1];
   c->distance = BallDistance(plan.firstBall, 0);
   c->speedTries = BANK_TRIES;
 }
@@ -171,20 +174,20 @@ void KeepPair(const PotGeometry& plan, int8_t type, int k) {
 }
 
 void EmitKeptPairs(VariantSet set) {
-  for (int i = 0; i < ballPocketChoiceCount; ++i)
-    if (ballPocketChoices[i].candidate) EmitWithVariants(*ballPocketChoices[i].candidate, set);
+  for (int i = 0; i < opponentState.ballPocketChoiceCount; ++i)
+    if (opponentState.ballPocketChoices[i].candidate) EmitWithVariants(*opponentState.ballPocketChoices[i].candidate, set);
 }
 
-int FirstObjectBall() { return gameType == GAME_SNOOKER ? FIRST_RED : 1; }
+int FirstObjectBall() { return simState.gameType == GAME_SNOOKER ? FIRST_RED : 1; }
 
 bool InEightBallGroup(int ball) {
-  return gameType != GAME_EIGHT_BALL || (eightBallGroupMask & (1u << ball)) != 0;
+  return simState.gameType != GAME_EIGHT_BALL || (opponentState.eightBallGroupMask & (1u << ball)) != 0;
 }
 
 // The head-string part of the target-list filter alone.
 bool PassesHeadStringTest(int ball) {
   if (!(matchState.shotFlags & 0x04) || !BehindHeadString(ball)) return true;
-  return gameType == GAME_SNOOKER || (gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB);
+  return simState.gameType == GAME_SNOOKER || (simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB);
 }
 
 bool ListHasBall(int entry) { return entry > 0 && BallOnTable(entry); }
@@ -194,16 +197,16 @@ bool ListHasBall(int entry) { return entry > 0 && BallOnTable(entry); }
 int KeepBestPairCount(int k) {
   if (k > BALL_POCKET_CHOICE_CAPACITY) k = BALL_POCKET_CHOICE_CAPACITY;
   if (k < 0) k = 0;
-  if (candidateCount + RECORDS_PER_KEPT_PAIR * k > CANDIDATE_CAPACITY)
-    k = (CANDIDATE_CAPACITY - candidateCount) / RECORDS_PER_KEPT_PAIR;
+  if (opponentState.candidateCount + RECORDS_PER_KEPT_PAIR * k > CANDIDATE_CAPACITY)
+    k = (CANDIDATE_CAPACITY - opponentState.candidateCount) / RECORDS_PER_KEPT_PAIR;
   return k < 0 ? 0 : k;
 }
 
 void CombinationCandidates(const int32_t* list, int count, int k) {
-  if (!(coOptionWord & OPT_COMBO)) return;
+  if (!(opponentState.coOptionWord & OPT_COMBO)) return;
   k = KeepBestPairCount(k);
   ClearBallPocketChoices();
-  for (int i = FirstObjectBall(); i < ballCount; ++i) {
+  for (int i = FirstObjectBall(); i < simState.ballCount; ++i) {
     if (!InEightBallGroup(i) || !BallOnTable(i) || !PassesHeadStringTest(i)) continue;
     for (int e = 0; e < count; ++e) {
       int j = list[e];
@@ -216,13 +219,13 @@ void CombinationCandidates(const int32_t* list, int count, int k) {
 }
 
 void CaromCandidates(const int32_t* list, int count, int k) {
-  if (!(coOptionWord & OPT_CAROM)) return;
+  if (!(opponentState.coOptionWord & OPT_CAROM)) return;
   k = KeepBestPairCount(k);
   ClearBallPocketChoices();
   for (int e = 0; e < count; ++e) {
     int b = list[e];
     if (!PassesTargetFilter(b)) continue;
-    for (int j = 1; j < ballCount; ++j) {
+    for (int j = 1; j < simState.ballCount; ++j) {
       if (j == b || !BallOnTable(j)) continue;
       PotGeometry plan{};
       if (CaromGeometry(b, j, &plan) < NO_PAIR) KeepPair(plan, CO_CAROM, k);
@@ -232,13 +235,13 @@ void CaromCandidates(const int32_t* list, int count, int k) {
 }
 
 void BilliardCandidates(const int32_t* list, int count, int k) {
-  if (!(coOptionWord & OPT_BILLIARD)) return;
+  if (!(opponentState.coOptionWord & OPT_BILLIARD)) return;
   k = KeepBestPairCount(k);
   ClearBallPocketChoices();
   for (int e = 0; e < count; ++e) {
     int b = list[e];
     if (!ListHasBall(b)) continue;
-    for (int j = FirstObjectBall(); j < ballCount; ++j) {
+    for (int j = FirstObjectBall(); j < simState.ballCount; ++j) {
       if (j == b || !BallOnTable(j) || !InEightBallGroup(j) || !PassesHeadStringTest(j)) continue;
       PotGeometry plan{};
       if (BilliardGeometry(j, b, &plan) < NO_PAIR) KeepPair(plan, CO_BILLIARD, k);
@@ -248,7 +251,7 @@ void BilliardCandidates(const int32_t* list, int count, int k) {
 }
 
 void BankCandidates(const int32_t* list, int count, int k) {
-  if (!(coOptionWord & OPT_BANK)) return;
+  if (!(opponentState.coOptionWord & OPT_BANK)) return;
   k = KeepBestPairCount(k);
   ClearBallPocketChoices();
   for (int e = 0; e < count; ++e) {
@@ -275,13 +278,13 @@ void TargetCombination(int target, int ball) {
 }
 
 void TargetCombinations(int target, int k) {
-  if (!(coOptionWord & OPT_COMBO)) return;
-  for (int b = 1; b <= k && b < ballCount; ++b) TargetCombination(target, b);
+  if (!(opponentState.coOptionWord & OPT_COMBO)) return;
+  for (int b = 1; b <= k && b < simState.ballCount; ++b) TargetCombination(target, b);
 }
 
 void TargetCaroms(int target) {
-  if (!(coOptionWord & OPT_CAROM) || !BallOnTable(target)) return;
-  for (int b = 1; b < ballCount; ++b) {
+  if (!(opponentState.coOptionWord & OPT_CAROM) || !BallOnTable(target)) return;
+  for (int b = 1; b < simState.ballCount; ++b) {
     if (b == target || !BallOnTable(b)) continue;
     PotGeometry plan{};
     if (!(CaromGeometry(target, b, &plan) < NO_PAIR)) continue;
@@ -292,7 +295,7 @@ void TargetCaroms(int target) {
 }
 
 void TargetBilliard(int target, int ball) {
-  if (!(coOptionWord & OPT_BILLIARD)) return;
+  if (!(opponentState.coOptionWord & OPT_BILLIARD)) return;
   if (target == ball || !BallOnTable(target) || !BallOnTable(ball)) return;
   PotGeometry plan{};
   if (!(BilliardGeometry(target, ball, &plan) < NO_PAIR)) return;
@@ -302,13 +305,13 @@ void TargetBilliard(int target, int ball) {
 }
 
 void TargetBilliards(int target) {
-  for (int b = 1; b < ballCount; ++b) TargetBilliard(target, b);
+  for (int b = 1; b < simState.ballCount; ++b) TargetBilliard(target, b);
 }
 
 void TargetBanks(int target) {
-  if (!(coOptionWord & OPT_BANK) || !BallOnTable(target)) return;
-  if (CorridorBlocked(target, aiBallPositions[0], aiBallPositions[target], 1.0)) return;
-  const double* t = aiBallPositions[target];
+  if (!(opponentState.coOptionWord & OPT_BANK) || !BallOnTable(target)) return;
+  if (CorridorBlocked(target, opponentState.aiBallPositions[0], opponentState.aiBallPositions[target], 1.0)) return;
+  const double* t = opponentState.aiBallPositions[target];
   for (int pocket = 0; pocket < 6; ++pocket) {
     for (int slot = 0; slot < 4; ++slot) {
       const int code = bankRailOrder[slot];
@@ -316,7 +319,7 @@ void TargetBanks(int target) {
       if (!BankIsPlausible(target, pocket, code) || !BankPointOnRail(target, s, pocket, code)) continue;
       if ((code == RAIL_CODE_HEAD || code == RAIL_CODE_FOOT) && !SideBankAllowed(s, pocket)) continue;
       if (CorridorBlocked(target, t, s, 0.1)) continue;
-      if (CorridorBlocked(target, s, pocketCentres[pocket], tableGeometry.pocketRadius / 2.0)) continue;
+      if (CorridorBlocked(target, s, opponentState.pocketCentres[pocket], tableState.tableGeometry.pocketRadius / 2.0)) continue;
       double d[2] = {s[0] - t[0], s[1] - t[1]};
       Normalize2(d);
       if (!CueCanSend(target, d)) continue;
@@ -337,8 +340,8 @@ void TargetBanks(int target) {
       c->firstRail = static_cast<int8_t>(code);
       c->railPoint[0] = s[0];
       c->railPoint[1] = s[1];
-      c->cuePos[0] = aiBallPositions[0][0];
-      c->cuePos[1] = aiBallPositions[0][1];
+      c->cuePos[0] = opponentState.aiBallPositions[0][0];
+      c->cuePos[1] = opponentState.aiBallPositions[0][1];
       c->distance = BallDistance(target, 0);
       c->speedTries = BANK_TRIES;
       CommitCandidate();

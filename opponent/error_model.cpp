@@ -9,6 +9,8 @@
 #include "opponent/profiles.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ double StrokeDifficulty(const PlannedStroke& s, const OpponentProfile& p) {
 
 double ChokeBase(const CandidateShot& c, int needed) {
   if (needed <= 0) return 0.0;
-  if (gameType == GAME_THREE_BALL) return c.objectBall == 3 ? 2.5 : 0.0;
+  if (simState.gameType == GAME_THREE_BALL) return c.objectBall == 3 ? 2.5 : 0.0;
   switch (needed) {
     case 1:
       return 2.5;
@@ -98,7 +100,7 @@ double ChokeBase(const CandidateShot& c, int needed) {
 // The pressure widening w: 0 when calm, larger the worse the opponent chokes or is distracted.
 double PressureWidening(const CandidateShot& c, const OpponentProfile& p) {
   CountBallsNeeded();
-  double chance = 0.1 * ChokeBase(c, ballsNeededShooter) * p.choke * (1.0 - p.currentState);
+  double chance = 0.1 * ChokeBase(c, opponentState.ballsNeededShooter) * p.choke * (1.0 - p.currentState);
   double keep = 1.0;
   bool choked = false;
   if (chance > 0.0) {
@@ -129,10 +131,10 @@ void ScaledRange(const double in[2], double scale, double out[2]) {
 }  // namespace
 
 void ApplyShotError(int mode) {
-  if (!currentProfile) return;
-  const OpponentProfile& p = *currentProfile;
-  const CandidateShot& c = chosenCandidate;
-  PlannedStroke& s = plannedStroke;
+  if (!opponentState.currentProfile) return;
+  const OpponentProfile& p = *opponentState.currentProfile;
+  const CandidateShot& c = opponentState.chosenCandidate;
+  PlannedStroke& s = opponentState.plannedStroke;
 
   double d = TypeDifficulty(c, p) + StrokeDifficulty(s, p);
   double aim[2];

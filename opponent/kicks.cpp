@@ -9,6 +9,8 @@
 #include "opponent/clusters.h"
 #include "opponent/profiles.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -54,8 +56,8 @@ void UnitFromTo(const double* from, const double* to, double* out) {
 // The last record of a kick again, with the first cushion point moved along its cushion towards
 // the second point; dropped when the moved point leaves the cushion.
 void AppendShiftedKick(const double* p1, const double* p2) {
-  if (candidateCount <= 0) return;
-  const CandidateShot& last = nextCandidate[-1];
+  if (opponentState.candidateCount <= 0) return;
+  const CandidateShot& last = opponentState.nextCandidate[-1];
   const double* cue = last.cuePos;
   double shifted[2] = {p1[0], p1[1]};
   if (IsEndRail(last.firstRail)) {
@@ -80,21 +82,21 @@ CandidateShot* BeginKick(int ball, int8_t type, const CushionSequence& seq) {
   c->type = type;
   c->pocket = -1;
   c->objectBall = static_cast<int8_t>(ball);
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
+  c->cuePos[0] = opponentState.aiBallPositions[0][0];
+  c->cuePos[1] = opponentState.aiBallPositions[0][1];
   c->speedTries = KICK_TRIES;
   c->firstRail = seq.first;
   c->secondRail = seq.second;
-  c->railPoint[0] = kickPoint1[0];
-  c->railPoint[1] = kickPoint1[1];
-  c->edgeB[0] = kickPoint2[0];
-  c->edgeB[1] = kickPoint2[1];
-  UnitFromTo(c->cuePos, kickPoint1, c->aim);
+  c->railPoint[0] = planState.kickPoint1[0];
+  c->railPoint[1] = planState.kickPoint1[1];
+  c->edgeB[0] = planState.kickPoint2[0];
+  c->edgeB[1] = planState.kickPoint2[1];
+  UnitFromTo(c->cuePos, planState.kickPoint1, c->aim);
   return c;
 }
 
 void KickPotsThrough(int ball, int pocket, const double window[2][2], const double* objectDir) {
-  double cue[2] = {aiBallPositions[0][0], aiBallPositions[0][1]};
+  double cue[2] = {opponentState.aiBallPositions[0][0], opponentState.aiBallPositions[0][1]};
   for (int8_t code : kKickPotCodes) {
     MirrorCueAcrossRail(code);
     double cueToBall[2];
@@ -102,8 +104,8 @@ void KickPotsThrough(int ball, int pocket, const double window[2][2], const doub
     double found[2][2], cut = 0.0;
     // The window test takes the planning rail (1 to 4) of the cushion.
     int closed = KickPotWindow(ball, window, found, cueToBall, &cut, MirrorIndex(code) + 1);
-    aiBallPositions[0][0] = cue[0];
-    aiBallPositions[0][1] = cue[1];
+    opponentState.aiBallPositions[0][0] = cue[0];
+    opponentState.aiBallPositions[0][1] = cue[1];
     if (closed) continue;
     ReflectWindowAcrossRail(code, found);
     CandidateShot* c = BeginCandidate();
@@ -118,8 +120,8 @@ void KickPotsThrough(int ball, int pocket, const double window[2][2], const doub
     c->secondBall = 0;
     c->weight = KICK_POT_WEIGHT;
     c->speedTries = code == RAIL_CODE_FOOT ? FOOT_KICK_POT_TRIES : KICK_POT_TRIES;
-    BankPointFor2(c->cuePos, aiBallPositions[ball], c->railPoint, code);
-    const double* b = aiBallPositions[ball];
+    BankPointFor2(c->cuePos, opponentState.aiBallPositions[ball], c->railPoint, code);
+    const double* b = opponentState.aiBallPositions[ball];
     double ghost[2] = {b[0] - 2.0 * c->objectDir[0], b[1] - 2.0 * c->objectDir[1]};
     double toGhost[2];
     UnitFromTo(c->railPoint, ghost, toGhost);
@@ -137,9 +139,9 @@ int lastPathBlocker = 0;
 int PathBlockedByBall(const double from[2], const double to[2], double widen) {
   double u[2] = {to[0] - from[0], to[1] - from[1]};
   const double a = Normalize2(u);
-  for (int i = 1; i < ballCount; ++i) {
+  for (int i = 1; i < simState.ballCount; ++i) {
     if (!BallOnTable(i)) continue;
-    double d[2] = {aiBallPositions[i][0] - from[0], aiBallPositions[i][1] - from[1]};
+    double d[2] = {opponentState.aiBallPositions[i][0] - from[0], opponentState.aiBallPositions[i][1] - from[1]};
     double g = u[0] * d[0] + u[1] * d[1];
     if (!(g > 0.0 && g <= a + 1.0)) continue;
     if (std::fabs(u[0] * d[1] - u[1] * d[0]) < g * widen / a + 2.0) {
@@ -151,7 +153,7 @@ int PathBlockedByBall(const double from[2], const double to[2], double widen) {
 }
 
 int RailPointOnCushion(const double point[2]) {
-  const TableDims& t = tableGeometry;
+  const TableDims& t = tableState.tableGeometry;
   const double ax = std::fabs(point[0]), az = std::fabs(point[1]);
   if (az == t.tableHalfLength - 1.0 && ax < t.tableHalfWidth - t.cornerPocketOpening) return 1;
   if (t.sidePocketOpening < az && az < t.tableHalfLength - t.cornerPocketOpening) return 1;
@@ -161,11 +163,11 @@ int RailPointOnCushion(const double point[2]) {
 void TwoRailKickCandidates(int ball) {
   if (!BallOnTable(ball)) return;
   for (const CushionSequence& seq : kKickSequences) {
-    kickSecondRail = seq.second;
+    planState.kickSecondRail = seq.second;
     if (!TwoRailKickPoints[seq.first](ball)) continue;
-    double p1[2] = {kickPoint1[0], kickPoint1[1]}, p2[2] = {kickPoint2[0], kickPoint2[1]};
-    if (PathBlockedByBall(aiBallPositions[0], p1, PATH_WIDEN) || PathBlockedByBall(p1, p2, PATH_WIDEN) ||
-        CorridorBlocked(ball, p2, aiBallPositions[ball], CORRIDOR_WIDTH))
+    double p1[2] = {planState.kickPoint1[0], planState.kickPoint1[1]}, p2[2] = {planState.kickPoint2[0], planState.kickPoint2[1]};
+    if (PathBlockedByBall(opponentState.aiBallPositions[0], p1, PATH_WIDEN) || PathBlockedByBall(p1, p2, PATH_WIDEN) ||
+        CorridorBlocked(ball, p2, opponentState.aiBallPositions[ball], CORRIDOR_WIDTH))
       continue;
     CandidateShot* c = BeginKick(ball, CO_TWO_RAIL_KICK, seq);
     if (!c) return;
@@ -184,13 +186,13 @@ void TwoRailKickCandidates(const int32_t* list, int count) {
 void ThreeRailKickCandidates(int ball) {
   if (!BallOnTable(ball)) return;
   for (const CushionSequence& seq : kKickSequences) {
-    kickSecondRail = seq.second;
+    planState.kickSecondRail = seq.second;
     if (!ThreeRailKickPoints[seq.first](ball)) continue;
-    double p1[2] = {kickPoint1[0], kickPoint1[1]}, p2[2] = {kickPoint2[0], kickPoint2[1]};
-    double p3[2] = {kickPoint3[0], kickPoint3[1]};
-    if (PathBlockedByBall(aiBallPositions[0], p1, PATH_WIDEN) || PathBlockedByBall(p1, p2, PATH_WIDEN) ||
+    double p1[2] = {planState.kickPoint1[0], planState.kickPoint1[1]}, p2[2] = {planState.kickPoint2[0], planState.kickPoint2[1]};
+    double p3[2] = {planState.kickPoint3[0], planState.kickPoint3[1]};
+    if (PathBlockedByBall(opponentState.aiBallPositions[0], p1, PATH_WIDEN) || PathBlockedByBall(p1, p2, PATH_WIDEN) ||
         PathBlockedByBall(p2, p3, PATH_WIDEN) ||
-        CorridorBlocked(ball, p3, aiBallPositions[ball], CORRIDOR_WIDTH))
+        CorridorBlocked(ball, p3, opponentState.aiBallPositions[ball], CORRIDOR_WIDTH))
       continue;
     CandidateShot* c = BeginKick(ball, CO_THREE_RAIL_KICK, seq);
     if (!c) return;
@@ -215,9 +217,9 @@ void KickPotCandidates(int ball, int pocket, const double window[2][2]) {
 }
 
 void KickPotsForBall(int ball) {
-  if (!(coOptionWord & OPT_KICK_POT) || !BallOnTable(ball)) return;
+  if (!(opponentState.coOptionWord & OPT_KICK_POT) || !BallOnTable(ball)) return;
   for (int pocket = 0; pocket < 6; ++pocket)
-    if (!(pocketBlockMask[ball] & (1u << pocket))) KickPotCandidates(ball, pocket, ballPocketWindows[ball][pocket]);
+    if (!(planState.pocketBlockMask[ball] & (1u << pocket))) KickPotCandidates(ball, pocket, planState.ballPocketWindows[ball][pocket]);
 }
 
 void KickPotsForBall(const int32_t* list, int count) {
@@ -226,20 +228,20 @@ void KickPotsForBall(const int32_t* list, int count) {
 }
 
 void KickCombinationCandidates(int target) {
-  if (!(coOptionWord & OPT_KICK_COMBO) || !BallOnTable(target)) return;
-  const double* t = aiBallPositions[target];
-  for (int c = 1; c < ballCount; ++c) {
+  if (!(opponentState.coOptionWord & OPT_KICK_COMBO) || !BallOnTable(target)) return;
+  const double* t = opponentState.aiBallPositions[target];
+  for (int c = 1; c < simState.ballCount; ++c) {
     if (c == target || !BallOnTable(c)) continue;
-    const double* b = aiBallPositions[c];
+    const double* b = opponentState.aiBallPositions[c];
     double toBall[2];
     UnitFromTo(t, b, toBall);
     for (int pocket = 0; pocket < 6; ++pocket) {
       // The second ball's window into the pocket means something only while the pocket is open.
-      if (pocketBlockMask[c] & (1u << pocket)) continue;
-      double toPocket[2] = {pocketCentres[pocket][0] - b[0], pocketCentres[pocket][1] - b[1]};
+      if (planState.pocketBlockMask[c] & (1u << pocket)) continue;
+      double toPocket[2] = {opponentState.pocketCentres[pocket][0] - b[0], opponentState.pocketCentres[pocket][1] - b[1]};
       if (toBall[0] * toPocket[0] + toBall[1] * toPocket[1] < 0.0) continue;
       double e1[2], e2[2], dir[2];
-      if (GhostWindow(target, c, ballPocketWindows[c][pocket], e1, e2, dir) != 0) continue;
+      if (GhostWindow(target, c, planState.ballPocketWindows[c][pocket], e1, e2, dir) != 0) continue;
       if (ClearPathWindow(target, c, e1, e2) != 0) continue;
       const double window[2][2] = {{e2[0], e2[1]}, {e1[0], e1[1]}};
       KickPotsThrough(target, pocket, window, dir);

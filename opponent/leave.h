@@ -6,15 +6,6 @@
 
 struct PotGeometry;  // the pot geometries' result record
 
-// State of the positions after the simulated shot, refreshed by the assessors.
-extern uint8_t clusterMarksAfter[23];
-extern uint8_t zoneFlagsAfter[23];
-extern int besideRackCountAfter;
-// Object balls on the table that the last next-pot search walked.
-extern int32_t nextShotBallCount;
-// The object balls the side at the table after the shot may play (8-ball).
-extern uint32_t eightBallTargetMask;
-
 // Snooker stage flags handed to the leave assessment (as matchState.shotFlags reads them).
 enum : int { STAGE_COLOUR_ON = 0x08, STAGE_COLOURS = 0x10 };
 

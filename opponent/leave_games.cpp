@@ -11,14 +11,16 @@
 #include "opponent/search.h"
 #include "opponent/simulate.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 const int assessBallsOneToFifteen[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const int assessSnookerReds[15] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
 uint32_t PocketedObjectBalls() {
-  int n = std::min(ballCount, 23);
+  int n = std::min(simState.ballCount, 23);
   uint32_t all = n >= 32 ? ~0u : (1u << n) - 1u;
-  return simPocketedMask & all & ~1u;
+  return planState.simPocketedMask & all & ~1u;
 }
 
 int CountBits(uint32_t mask) {
@@ -39,12 +41,12 @@ int ShooterScore() { return matchState.scoreboard[matchState.currentPlayer & 1];
 int OpponentScore() { return matchState.scoreboard[(matchState.currentPlayer & 1) ^ 1]; }
 
 bool IsTopClass(bool withClassC) {
-  if (!currentProfile) return false;
-  uint32_t w = currentProfile->classWord;
+  if (!opponentState.currentProfile) return false;
+  uint32_t w = opponentState.currentProfile->classWord;
   return w == CLASS_CHAMPION || w == CLASS_A || w == CLASS_B || (withClassC && w == CLASS_C);
 }
 
-int CandidateTypeOrNone() { return currentCandidate ? currentCandidate->type : -1; }
+int CandidateTypeOrNone() { return opponentState.currentCandidate ? opponentState.currentCandidate->type : -1; }
 bool CandidateIsSafety() { return IsSafetyType(CandidateTypeOrNone()); }
 
 void AssessPreset(double windowCosine, int stage) {
@@ -57,8 +59,8 @@ void BestDirectPotAmong(const int* list, int count, PotGeometry& a) {
   a.windowCosine = NO_WINDOW;
   a.firstBall = 0;
   a.followingBall = 0;
-  nextShotBallCount = 0;
-  int last = std::min(ballCount, 23) - 1;
+  planState.nextShotBallCount = 0;
+  int last = std::min(simState.ballCount, 23) - 1;
   for (int i = 0; i < count; ++i) {
     int ball = list[i];
     if (ball <= 0 || ball > last || PlanningBallOffTable(ball)) continue;
@@ -67,15 +69,15 @@ void BestDirectPotAmong(const int* list, int count, PotGeometry& a) {
       a = best;
       a.followingBall = 0;
     }
-    ++nextShotBallCount;
+    ++planState.nextShotBallCount;
   }
 }
 
 int CuePathClosed(int ball) {
   if (ball <= 0 || ball >= 23) return 1;
-  if (CandidateIsSafety()) collectBlockersF = 1;
+  if (CandidateIsSafety()) planState.collectBlockersF = 1;
   double first[2], second[2];
   int closed = TangentWindow(0, ball, first, second);
-  collectBlockersF = 0;
+  planState.collectBlockersF = 0;
   return closed;
 }

@@ -15,8 +15,8 @@
 #include "opponent/profiles.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
-
-int32_t nextShotBallCount = 0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr double kComboMarker = -2.0;
 const int kBallsOneToFifteen[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const int kReds[15] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
-int LastBall() { return std::min(ballCount, 23) - 1; }
+int LastBall() { return std::min(simState.ballCount, 23) - 1; }
 
 bool OnTable(int ball) { return ball > 0 && ball <= LastBall() && !PlanningBallOffTable(ball); }
 
@@ -37,7 +37,7 @@ bool OnTable(int ball) { return ball > 0 && ball <= LastBall() && !PlanningBallO
 // skipped.
 bool Listed(int entry) { return OnTable(entry); }
 
-bool Allows(uint32_t bit) { return currentProfile && (currentProfile->classWord & bit) != 0; }
+bool Allows(uint32_t bit) { return opponentState.currentProfile && (opponentState.currentProfile->classWord & bit) != 0; }
 
 void Start(PotGeometry& r) {
   r.windowCosine = NO_WINDOW;
@@ -45,7 +45,7 @@ void Start(PotGeometry& r) {
 }
 
 bool InEightBallTargets(int ball) {
-  return gameType != GAME_EIGHT_BALL || (eightBallTargetMask >> ball & 1u) != 0;
+  return simState.gameType != GAME_EIGHT_BALL || (planState.eightBallTargetMask >> ball & 1u) != 0;
 }
 
 double Acos(double x) { return std::acos(std::clamp(x, -1.0, 1.0)); }
@@ -61,8 +61,8 @@ void TakeCombination(PotGeometry& r, int a, int b) {
   BallDirection(kCue, a, toA);
   BallDirection(a, b, ab);
   int k = std::clamp(static_cast<int>(r.pocket), 0, 5);
-  toPocket[0] = pocketCentres[k][0] - aiBallPositions[a][0];
-  toPocket[1] = pocketCentres[k][1] - aiBallPositions[a][1];
+  toPocket[0] = opponentState.pocketCentres[k][0] - opponentState.aiBallPositions[a][0];
+  toPocket[1] = opponentState.pocketCentres[k][1] - opponentState.aiBallPositions[a][1];
   Normalize2(toPocket);
   double u = std::fabs(Dot2(toA, ab)) * Dot2(ab, toPocket);
   r.windowCosine = Bend(r.windowCosine, u);
@@ -105,7 +105,7 @@ void BankOfBall(int ball, PotGeometry& r) {
 // Runs the game's finder of one kind (0 combination, 1 bank, 2 carom, 3 billiard).
 void RunFinder(int kind, PotGeometry& r, int ball, int stage, int mode, int count, const int* list) {
   static int eightBallList[16];
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_BANK_POOL:
     case GAME_FIFTEEN_BALL:
@@ -116,10 +116,10 @@ void RunFinder(int kind, PotGeometry& r, int ball, int stage, int mode, int coun
     case GAME_SNOOKER: {
       const int* over = kBallsOneToFifteen;
       int n = 15;
-      if (gameType == GAME_EIGHT_BALL) {
+      if (simState.gameType == GAME_EIGHT_BALL) {
         n = ListEightBallTargets(eightBallList);
         over = eightBallList;
-      } else if (gameType == GAME_SNOOKER) {
+      } else if (simState.gameType == GAME_SNOOKER) {
         if (stage & (STAGE_COLOUR_ON | STAGE_COLOURS)) {
           if (kind == 1) BankOfBall(ball, r);
           if (kind == 2) CaromFromBall(ball, r);
@@ -159,7 +159,7 @@ void RunFinder(int kind, PotGeometry& r, int ball, int stage, int mode, int coun
 void FindBestNextPot(PotGeometry& r) {
   Start(r);
   r.followingBall = 0;
-  nextShotBallCount = 0;
+  planState.nextShotBallCount = 0;
   for (int ball = 1; ball <= LastBall(); ++ball) {
     if (!OnTable(ball)) continue;
     PotGeometry best{}, second{};
@@ -167,13 +167,13 @@ void FindBestNextPot(PotGeometry& r) {
       r = best;
       r.followingBall = 0;
     }
-    ++nextShotBallCount;
+    ++planState.nextShotBallCount;
   }
 }
 
 void FindNearestHittableBall(const int* list, int count, PotGeometry& r) {
   r.windowCosine = NO_WINDOW;
-  collectBlockersF = 1;
+  planState.collectBlockersF = 1;
   uint8_t hiding[BLOCKER_CAPACITY];
   int hidingCount = 0;
   for (int i = 0; i < count; ++i) {
@@ -187,8 +187,8 @@ void FindNearestHittableBall(const int* list, int count, PotGeometry& r) {
         r.windowCosine = w;
       }
     } else {
-      for (int j = 0; j < blockerCount && j < BLOCKER_CAPACITY; ++j) {
-        uint8_t blocker = blockers[j];
+      for (int j = 0; j < planState.blockerCount && j < BLOCKER_CAPACITY; ++j) {
+        uint8_t blocker = planState.blockers[j];
         if (hidingCount < BLOCKER_CAPACITY &&
             std::find(hiding, hiding + hidingCount, blocker) == hiding + hidingCount) {
           hiding[hidingCount++] = blocker;
@@ -196,15 +196,15 @@ void FindNearestHittableBall(const int* list, int count, PotGeometry& r) {
       }
     }
   }
-  collectBlockersF = 0;
-  std::memcpy(blockers, hiding, static_cast<size_t>(hidingCount));
-  blockerCount = hidingCount;
+  planState.collectBlockersF = 0;
+  std::memcpy(planState.blockers, hiding, static_cast<size_t>(hidingCount));
+  planState.blockerCount = hidingCount;
 }
 
 void ComboOverList(const int* list, int count, PotGeometry& r) {
   Start(r);
   if (!Allows(OPT_COMBO)) return;
-  for (int a = gameType == GAME_SNOOKER ? kFirstRed : 1; a <= LastBall(); ++a) {
+  for (int a = simState.gameType == GAME_SNOOKER ? kFirstRed : 1; a <= LastBall(); ++a) {
     if (!OnTable(a) || !InEightBallTargets(a)) continue;
     for (int i = 0; i < count; ++i) {
       int b = list[i];
@@ -261,7 +261,7 @@ void BilliardOverList(const int* list, int count, PotGeometry& r) {
   for (int i = 0; i < count; ++i) {
     int potted = list[i];
     if (!Listed(potted)) continue;
-    for (int g = gameType == GAME_SNOOKER ? kFirstRed : 1; g <= LastBall(); ++g) {
+    for (int g = simState.gameType == GAME_SNOOKER ? kFirstRed : 1; g <= LastBall(); ++g) {
       if (g != potted && OnTable(g) && InEightBallTargets(g)) TakeBilliard(r, g, potted);
     }
   }
@@ -331,24 +331,24 @@ void CribbageBilliard(int mode, int count, const int* list, PotGeometry& r) {
 
 int SumClusterMarks() {
   int sum = 0;
-  for (int i = 0; i <= LastBall(); ++i) sum += clusterMarksAfter[i];
+  for (int i = 0; i <= LastBall(); ++i) sum += planState.clusterMarksAfter[i];
   return sum;
 }
 
 void ScaleForGameBallShot(int potted, int gameBall) {
-  if (!currentCandidate || IsSafetyType(currentCandidate->type)) return;
+  if (!opponentState.currentCandidate || IsSafetyType(opponentState.currentCandidate->type)) return;
   if (potted != gameBall || gameBall <= 1) return;
   int n = std::min(SumClusterMarks(), 4);
-  leaveFactor *= n / 4.0 + (ballsNeededShooter - 1) / static_cast<double>(gameBall - 1) + 1.0;
+  opponentState.leaveFactor *= n / 4.0 + (opponentState.ballsNeededShooter - 1) / static_cast<double>(gameBall - 1) + 1.0;
 }
 
 void AssessNextShotKinds(PotGeometry& r, int ball, int gameBall, int stage, int mode, int count,
                          const int* list) {
   BuildPocketMasks();
-  const bool safety = currentCandidate && IsSafetyType(currentCandidate->type);
+  const bool safety = opponentState.currentCandidate && IsSafetyType(opponentState.currentCandidate->type);
   for (int kind = 0; kind < kKindCount; ++kind) {
-    double prev = leaveFactor;
-    leaveFactor = 0.0;
+    double prev = opponentState.leaveFactor;
+    opponentState.leaveFactor = 0.0;
     r.windowCosine = NO_WINDOW;
     RunFinder(kind, r, ball, stage, mode, count, list);
     bool found = r.windowCosine != NO_WINDOW;
@@ -359,12 +359,12 @@ void AssessNextShotKinds(PotGeometry& r, int ball, int gameBall, int stage, int 
     }
     if (safety) {
       // After a safety the opponent's best chance decides.
-      if (!(found && leaveFactor < prev)) leaveFactor = prev;
+      if (!(found && opponentState.leaveFactor < prev)) opponentState.leaveFactor = prev;
     } else {
-      leaveFactor = std::max(prev, leaveFactor);
+      opponentState.leaveFactor = std::max(prev, opponentState.leaveFactor);
     }
   }
-  if (!safety && leaveFactor == 0.0) {
+  if (!safety && opponentState.leaveFactor == 0.0) {
     PresetPotRecord(r, NO_WINDOW);
     AssessPosition(r, 0);
   }

@@ -5,8 +5,6 @@
 
 #include "core/cue_strike.h"  // PlannedStroke
 
-extern PlannedStroke plannedStroke;
-
 // Results of PlanComputerShot.
 enum : int {
   PLAN_SEARCHING = 0,
@@ -19,9 +17,6 @@ enum : int {
 int PlanComputerShot(int step);
 
 constexpr uint8_t CO_SEARCH_IDLE = 255;
-extern uint8_t coSearchState;
-extern int coPositionsLeft;
-extern int coCandidatesLeft;
 
 int ShowPreSearchBalls();
 void RestoreSearchBalls();
@@ -32,20 +27,13 @@ void LogMaxSearchStack();
 // pocket (0-5, 255 none), object ball and second ball (0 none).
 void ChosenShotBytes(uint8_t out[4]);
 
-// The opponent's working ball positions (x, z); a ball off the table is (100, 100).
-extern double aiBallPositions[23][2];
-
 // The roster, copied from the roster library's array of 320-byte records.
 constexpr int OPPONENT_PROFILE_BYTES = 320;
 struct OpponentProfile;
-extern OpponentProfile* opponents;
-extern int opponentCount;
 const char* OpponentName(int index);  // "" outside the roster
 void CopyOpponentProfiles(const void* records, int count);
 void FreeOpponentProfiles();
 
-// Planning geometry, rebuilt by every table rebuild.
-extern double pocketCentres[6][2];
 void BuildShotPlanningGeometry();
 void BuildSolverCushionLines();
 void BuildSolverPocketMouths();
@@ -53,4 +41,3 @@ void ComputePresetCueSpots();
 // Cue-ball spots (x, z) inside the snooker D that ball in hand tries; the scene's
 // BuildSpotMarks fills them with the table geometry.
 constexpr int D_SPOT_COUNT = 23;
-extern double dSpots[D_SPOT_COUNT][2];

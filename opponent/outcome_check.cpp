@@ -13,9 +13,9 @@
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
 #include "rules/racks.h"
-
-int32_t ballsNeededShooter = 0;
-int32_t ballsNeededOpponent = 0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -31,48 +31,48 @@ constexpr int SNOOKER_LAYOUT = GAME_SNOOKER;
 constexpr int STRAIGHT_POOL_COUNT_CAP = 5;
 constexpr int RACE_TARGET = 61;
 
-bool Pocketed(int b) { return b >= 0 && b < 32 && (simPocketedMask & (1u << b)); }
-bool OnTable(int b) { return aiBallPositions[b][0] != PLAN_OFF_TABLE; }
+bool Pocketed(int b) { return b >= 0 && b < 32 && (planState.simPocketedMask & (1u << b)); }
+bool OnTable(int b) { return opponentState.aiBallPositions[b][0] != PLAN_OFF_TABLE; }
 
 int CountOnTable(int first, int last) {
   int n = 0;
   for (int b = first; b <= last && b < BALL_SLOTS; ++b)
-    if (b < ballCount && OnTable(b)) ++n;
+    if (b < simState.ballCount && OnTable(b)) ++n;
   return n;
 }
 
 // The pocket test: the target went into the candidate's pocket.
 SimOutcome PotTest(int target, int pocket) {
-  return Pocketed(target) && simPocketOfBall[target] == pocket ? SIM_POT_MADE : SIM_REJECTED;
+  return Pocketed(target) && planState.simPocketOfBall[target] == pocket ? SIM_POT_MADE : SIM_REJECTED;
 }
-SimOutcome RailTest() { return simRailAfterContactF ? SIM_NO_POT : SIM_REJECTED; }
+SimOutcome RailTest() { return planState.simRailAfterContactF ? SIM_NO_POT : SIM_REJECTED; }
 
 bool GroupCleared(uint32_t mask) {
-  return (simPocketedMask & mask) == 0 && (PlanningOnTableMask() & mask) == 0;
+  return (planState.simPocketedMask & mask) == 0 && (PlanningOnTableMask() & mask) == 0;
 }
 
 SimOutcome EightBallCheck(const CandidateShot& c) {
   const uint32_t mask = EightBallGroupMask();
-  const int first = simFirstBall;
+  const int first = planState.simFirstBall;
   if (GroupCleared(mask)) {
     if (first != EIGHT) return SIM_REJECTED;
-    if (Pocketed(EIGHT)) return simPocketOfBall[EIGHT] == c.pocket ? SIM_POT_MADE : SIM_REJECTED;
+    if (Pocketed(EIGHT)) return planState.simPocketOfBall[EIGHT] == c.pocket ? SIM_POT_MADE : SIM_REJECTED;
     return RailTest();
   }
   if (Pocketed(EIGHT)) return SIM_REJECTED;
   if (mask == GROUP_LOW && first >= EIGHT) return SIM_REJECTED;
   if (mask == GROUP_HIGH && first <= EIGHT) return SIM_REJECTED;
-  return simPocketedMask ? PotTest(CandidateTargetBall(&c), c.pocket) : RailTest();
+  return planState.simPocketedMask ? PotTest(CandidateTargetBall(&c), c.pocket) : RailTest();
 }
 
 void SwapForShooter(int forPlayer0, int forPlayer1) {
   const bool second = matchState.currentPlayer == 1;
-  ballsNeededShooter = second ? forPlayer1 : forPlayer0;
-  ballsNeededOpponent = second ? forPlayer0 : forPlayer1;
+  opponentState.ballsNeededShooter = second ? forPlayer1 : forPlayer0;
+  opponentState.ballsNeededOpponent = second ? forPlayer0 : forPlayer1;
 }
 
 bool OverlapsAny(const double spot[2], int ball) {
-  for (int b = 0; b < ballCount && b < BALL_SLOTS; ++b)
+  for (int b = 0; b < simState.ballCount && b < BALL_SLOTS; ++b)
     if (b != ball && OnTable(b) && SpotClearance(spot, b) != 0.0) return true;
   return false;
 }
@@ -90,7 +90,7 @@ bool IsSafetyType(int type) { return type == CO_SAFETY_CUT || type == CO_SAFETY_
 
 uint32_t PlanningOnTableMask() {
   uint32_t m = 0;
-  for (int b = 0; b < ballCount && b < BALL_SLOTS; ++b)
+  for (int b = 0; b < simState.ballCount && b < BALL_SLOTS; ++b)
     if (OnTable(b)) m |= 1u << b;
   return m;
 }
@@ -101,15 +101,15 @@ uint32_t EightBallGroupMask() {
 }
 
 SimOutcome CheckSimulatedOutcome() {
-  const CandidateShot* cp = currentCandidate;
+  const CandidateShot* cp = opponentState.currentCandidate;
   if (!cp) return SIM_REJECTED;
   const CandidateShot& c = *cp;
-  const bool C = Pocketed(0), O = simOffTableF != 0, N = simFirstBall == 0;
-  const bool F = simFirstBall != c.objectBall;
-  const bool S = IsSafetyType(c.type) && simPocketedMask != 0;
-  const bool any = simPocketedMask != 0;
+  const bool C = Pocketed(0), O = planState.simOffTableF != 0, N = planState.simFirstBall == 0;
+  const bool F = planState.simFirstBall != c.objectBall;
+  const bool S = IsSafetyType(c.type) && planState.simPocketedMask != 0;
+  const bool any = planState.simPocketedMask != 0;
   const int target = CandidateTargetBall(&c);
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_FIFTEEN_BALL:
     case GAME_BASIC_POCKET:
@@ -147,7 +147,7 @@ SimOutcome CheckSimulatedOutcome() {
       if (!any) return SIM_NO_POT;
       if (!Pocketed(target)) return SIM_REJECTED;
       if ((matchState.shotFlags & (SHOT_DESIGNATE_COLOUR | SHOT_COLOURS_STAGE)) &&
-          (simPocketedMask & ~(1u << target)) != 0)
+          (planState.simPocketedMask & ~(1u << target)) != 0)
         return SIM_REJECTED;
       return PotTest(target, c.pocket);
     default: return SIM_REJECTED;
@@ -155,21 +155,21 @@ SimOutcome CheckSimulatedOutcome() {
 }
 
 void ScorePlainHit(int type) {
-  assessScore = type == CO_CLEAR_HIT ? SCORE_CLEAR_HIT : SCORE_PLAIN_HIT;
-  assessSecondary = NO_SECONDARY;
+  opponentState.assessScore = type == CO_CLEAR_HIT ? SCORE_CLEAR_HIT : SCORE_PLAIN_HIT;
+  opponentState.assessSecondary = NO_SECONDARY;
 }
 
 void ScoreFailedRailKick() {
-  const CandidateShot* c = currentCandidate;
+  const CandidateShot* c = opponentState.currentCandidate;
   if (!c) return;
-  const int first = simFirstBall;
+  const int first = planState.simFirstBall;
   int v = 0;
-  if (Pocketed(0) || simOffTableF) {
+  if (Pocketed(0) || planState.simOffTableF) {
     v = -1;
   } else if (first == 0) {
     v = 1;
   } else {
-    switch (gameType) {
+    switch (simState.gameType) {
       case GAME_STRAIGHT_POOL:
       case GAME_BANK_POOL:
       case GAME_FIFTEEN_BALL:
@@ -194,7 +194,7 @@ void ScoreFailedRailKick() {
         break;
       case GAME_EIGHT_BALL: {
         const uint32_t others = 0xFFFEu & ~(1u << EIGHT);
-        const bool onlyEight = ((PlanningOnTableMask() | simPocketedMask) & others) == 0;
+        const bool onlyEight = ((PlanningOnTableMask() | planState.simPocketedMask) & others) == 0;
         const uint32_t mask = EightBallGroupMask();
         if (Pocketed(EIGHT) || (mask == GROUP_LOW && first >= EIGHT) || (mask == GROUP_HIGH && first <= EIGHT))
           v = -1;
@@ -205,12 +205,12 @@ void ScoreFailedRailKick() {
       default: break;
     }
   }
-  if (v == 1 && gameType != GAME_BOWLLIARDS && gameType != GAME_CRIBBAGE) {
-    assessScore = SCORE_KICK_NO_CONTACT;
-    assessSecondary = NO_SECONDARY;
+  if (v == 1 && simState.gameType != GAME_BOWLLIARDS && simState.gameType != GAME_CRIBBAGE) {
+    opponentState.assessScore = SCORE_KICK_NO_CONTACT;
+    opponentState.assessSecondary = NO_SECONDARY;
   } else if (v == 2) {
-    assessScore = SCORE_KICK_LEGAL_HIT;
-    assessSecondary = NO_SECONDARY;
+    opponentState.assessScore = SCORE_KICK_LEGAL_HIT;
+    opponentState.assessSecondary = NO_SECONDARY;
   }
 }
 
@@ -228,40 +228,40 @@ int CountBallsToTarget(int score, int target) {
 
 void CountBallsNeeded() {
   const int16_t* s = matchState.scoreboard;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL: {
       int a = s[6] - s[0], b = s[6] - s[1];
       if (a > STRAIGHT_POOL_COUNT_CAP) a = STRAIGHT_POOL_COUNT_CAP;
       if (b > STRAIGHT_POOL_COUNT_CAP) b = STRAIGHT_POOL_COUNT_CAP;
       SwapForShooter(a, b);
-      if (simPocketedMask != 0 && ballsNeededShooter > 0) --ballsNeededShooter;
+      if (planState.simPocketedMask != 0 && opponentState.ballsNeededShooter > 0) --opponentState.ballsNeededShooter;
       break;
     }
     case GAME_EIGHT_BALL: {
       const int low = 1 + CountOnTable(1, 7), high = 1 + CountOnTable(9, 15);
       const uint32_t mask = EightBallGroupMask();
       if (mask == GROUP_OPEN) {
-        ballsNeededShooter = low < high ? low : high;
-        ballsNeededOpponent = low < high ? high : low;
+        opponentState.ballsNeededShooter = low < high ? low : high;
+        opponentState.ballsNeededOpponent = low < high ? high : low;
       } else if (mask == GROUP_LOW) {
-        ballsNeededShooter = low;
-        ballsNeededOpponent = high;
+        opponentState.ballsNeededShooter = low;
+        opponentState.ballsNeededOpponent = high;
       } else {
-        ballsNeededShooter = high;
-        ballsNeededOpponent = low;
+        opponentState.ballsNeededShooter = high;
+        opponentState.ballsNeededOpponent = low;
       }
-      if (assessOutcome != 0) {
-        const int32_t t = ballsNeededShooter;
-        ballsNeededShooter = ballsNeededOpponent;
-        ballsNeededOpponent = t;
+      if (opponentState.assessOutcome != 0) {
+        const int32_t t = opponentState.ballsNeededShooter;
+        opponentState.ballsNeededShooter = opponentState.ballsNeededOpponent;
+        opponentState.ballsNeededOpponent = t;
       }
       break;
     }
-    case GAME_NINE_BALL: ballsNeededShooter = ballsNeededOpponent = CountOnTable(1, 9); break;
+    case GAME_NINE_BALL: opponentState.ballsNeededShooter = opponentState.ballsNeededOpponent = CountOnTable(1, 9); break;
     case GAME_TEN_BALL:
-    case GAME_BOWLLIARDS: ballsNeededShooter = ballsNeededOpponent = CountOnTable(1, 10); break;
-    case GAME_SIX_BALL: ballsNeededShooter = ballsNeededOpponent = CountOnTable(1, 6); break;
-    case GAME_THREE_BALL: ballsNeededShooter = ballsNeededOpponent = CountOnTable(1, 3); break;
+    case GAME_BOWLLIARDS: opponentState.ballsNeededShooter = opponentState.ballsNeededOpponent = CountOnTable(1, 10); break;
+    case GAME_SIX_BALL: opponentState.ballsNeededShooter = opponentState.ballsNeededOpponent = CountOnTable(1, 6); break;
+    case GAME_THREE_BALL: opponentState.ballsNeededShooter = opponentState.ballsNeededOpponent = CountOnTable(1, 3); break;
     case GAME_ROTATION:
     case GAME_FIFTEEN_BALL: {
       const int a = CountBallsToTarget(s[0], s[1] == RACE_TARGET - 1 ? RACE_TARGET - 1 : RACE_TARGET);
@@ -276,7 +276,7 @@ void CountBallsNeeded() {
     case GAME_SNOOKER: {
       int n = CountOnTable(1, 6);
       if (!(matchState.shotFlags & SHOT_COLOURS_STAGE)) n += CountOnTable(SNOOKER_FIRST_RED, SNOOKER_LAST_RED);
-      ballsNeededShooter = ballsNeededOpponent = n;
+      opponentState.ballsNeededShooter = opponentState.ballsNeededOpponent = n;
       break;
     }
     default: break;
@@ -287,10 +287,10 @@ void FindLowestBallShot(PotGeometry* record) {
   record->windowCosine = NO_WINDOW;
   record->firstBall = 0;
   record->followingBall = 0;
-  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
+  for (int b = 1; b < simState.ballCount && b < BALL_SLOTS; ++b) {
     if (!OnTable(b)) continue;
     if (record->firstBall == 0) {
-      PocketMaskForBall(b, ballPocketWindows[b]);
+      PocketMaskForBall(b, planState.ballPocketWindows[b]);
       PotGeometry second;
       RankDirectPots(b, record, &second);
       record->firstBall = b;
@@ -303,37 +303,37 @@ void FindLowestBallShot(PotGeometry* record) {
 }
 
 double SpotClearance(const double point[2], int ball) {
-  const double dx = point[0] - aiBallPositions[ball][0], dz = point[1] - aiBallPositions[ball][1];
+  const double dx = point[0] - opponentState.aiBallPositions[ball][0], dz = point[1] - opponentState.aiBallPositions[ball][1];
   if (!(dx * dx + dz * dz < 4.0)) return 0.0;
   return std::sqrt(4.0 - dx * dx) + SPOT_NUDGE;
 }
 
 void RespotPlanningColour(int ball) {
   if (ball < 1 || ball >= BALL_SLOTS) return;
-  const RackLayout& layout = rackLayouts[SNOOKER_LAYOUT];
+  const RackLayout& layout = rulesState.rackLayouts[SNOOKER_LAYOUT];
   const double own[2] = {layout.pos[ball][0], layout.pos[ball][1]};
   if (!OverlapsAny(own, ball)) {
-    aiBallPositions[ball][0] = own[0];
-    aiBallPositions[ball][1] = own[1];
+    opponentState.aiBallPositions[ball][0] = own[0];
+    opponentState.aiBallPositions[ball][1] = own[1];
     return;
   }
   for (int s = 6; s >= 1; --s) {
     if (s == ball) continue;
     const double spot[2] = {layout.pos[s][0], layout.pos[s][1]};
     if (!OverlapsAny(spot, ball)) {
-      aiBallPositions[ball][0] = spot[0];
-      aiBallPositions[ball][1] = spot[1];
+      opponentState.aiBallPositions[ball][0] = spot[0];
+      opponentState.aiBallPositions[ball][1] = spot[1];
       return;
     }
   }
   // Along the long axis through the own spot: upward past the balls in the way, or downward
   // from just below the own spot when there is no room up to the end cushion.
   double spot[2] = {own[0], own[1]};
-  const double top = tableGeometry.tableHalfLength - 1.0;
+  const double top = tableState.tableGeometry.tableHalfLength - 1.0;
   for (int move = 0; move < RESPOT_MOVES_MAX; ++move) {
     int hit = -1;
     double clearance = 0.0;
-    for (int b = 0; b < ballCount && b < BALL_SLOTS; ++b) {
+    for (int b = 0; b < simState.ballCount && b < BALL_SLOTS; ++b) {
       if (b == ball || !OnTable(b)) continue;
       clearance = SpotClearance(spot, b);
       if (clearance != 0.0) {
@@ -343,12 +343,12 @@ void RespotPlanningColour(int ball) {
     }
     if (hit < 0) break;
     if (spot[1] >= own[1]) {
-      const double up = aiBallPositions[hit][1] + clearance;
+      const double up = opponentState.aiBallPositions[hit][1] + clearance;
       spot[1] = up > top ? own[1] - SPOT_NUDGE : up;
     } else {
-      spot[1] = aiBallPositions[hit][1] - clearance;
+      spot[1] = opponentState.aiBallPositions[hit][1] - clearance;
     }
   }
-  aiBallPositions[ball][0] = spot[0];
-  aiBallPositions[ball][1] = spot[1];
+  opponentState.aiBallPositions[ball][0] = spot[0];
+  opponentState.aiBallPositions[ball][1] = spot[1];
 }

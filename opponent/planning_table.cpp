@@ -9,18 +9,8 @@
 #include "core/table_kind.h"
 #include "core/vec_math.h"
 #include "opponent/candidates.h"
-
-double aiBallPositions[23][2] = {};
-double pocketCentres[6][2] = {};
-double railDirections[6][2] = {};
-double cornerJawConstant = 0.0;
-double sideJawConstant = 0.0;
-double cornerMouthOffset = 0.0;
-double sideMouthHalfWidth = 0.0;
-double jawTrim = 0.0;
-PocketWindow pocketWindows[6] = {};
-double cornerWindowWidth = 0.0;
-double solverPocketMouths[6][2][2] = {};
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -41,8 +31,8 @@ void Sub(const double* a, const double* b, double* out) {
   out[1] = a[1] - b[1];
 }
 
-double HalfWidth() { return tableGeometry.tableHalfWidth; }
-double HalfLength() { return tableGeometry.tableHalfLength; }
+double HalfWidth() { return tableState.tableGeometry.tableHalfWidth; }
+double HalfLength() { return tableState.tableGeometry.tableHalfLength; }
 
 // ---- reachability, one test per pocket ----
 
@@ -109,7 +99,7 @@ void SnookerCorner(const double* p, const PocketWindow& w, double* edgeA, double
 void Adjust0(const double* p, const PocketWindow& w, double* edgeA, double* edgeB, int* rail) {
   const double W = HalfWidth(), L = HalfLength();
   const double tx = -W + 1 - p[0], tz = -L + 1 - p[1];
-  if (tableKind == TABLE_SNOOKER) {
+  if (tableState.tableKind == TABLE_SNOOKER) {
     SnookerCorner(p, w, edgeA, edgeB, tx > 0 || tz > 0, edgeB[1] > 0 && edgeA[0] > 0);
     return;
   }
@@ -130,7 +120,7 @@ void Adjust0(const double* p, const PocketWindow& w, double* edgeA, double* edge
 void Adjust1(const double* p, const PocketWindow& w, double* edgeA, double* edgeB, int* rail) {
   const double W = HalfWidth(), L = HalfLength();
   const double tx = p[0] - (W - 1), tz = -L + 1 - p[1];
-  if (tableKind == TABLE_SNOOKER) {
+  if (tableState.tableKind == TABLE_SNOOKER) {
     SnookerCorner(p, w, edgeA, edgeB, tx > 0 || tz > 0, edgeB[0] < 0 && edgeA[1] > 0);
     return;
   }
@@ -151,7 +141,7 @@ void Adjust1(const double* p, const PocketWindow& w, double* edgeA, double* edge
 void Adjust2(const double* p, const PocketWindow& w, double* edgeA, double* edgeB, int* rail) {
   const double W = HalfWidth(), L = HalfLength();
   const double tx = -W + 1 - p[0], tz = p[1] - (L - 1);
-  if (tableKind == TABLE_SNOOKER) {
+  if (tableState.tableKind == TABLE_SNOOKER) {
     SnookerCorner(p, w, edgeA, edgeB, tx > 0 || tz > 0, edgeB[0] > 0 && edgeA[1] < 0);
     return;
   }
@@ -172,7 +162,7 @@ void Adjust2(const double* p, const PocketWindow& w, double* edgeA, double* edge
 void Adjust3(const double* p, const PocketWindow& w, double* edgeA, double* edgeB, int* rail) {
   const double W = HalfWidth(), L = HalfLength();
   const double tx = p[0] - (W - 1), tz = p[1] - (L - 1);
-  if (tableKind == TABLE_SNOOKER) {
+  if (tableState.tableKind == TABLE_SNOOKER) {
     SnookerCorner(p, w, edgeA, edgeB, tx > 0 || tz > 0, edgeB[1] < 0 && edgeA[0] < 0);
     return;
   }
@@ -191,7 +181,7 @@ void Adjust3(const double* p, const PocketWindow& w, double* edgeA, double* edge
 }
 
 void Adjust4(const double* p, const PocketWindow& w, double* edgeA, double* edgeB, int*) {
-  if (tableKind == TABLE_SNOOKER) {
+  if (tableState.tableKind == TABLE_SNOOKER) {
     if (p[1] > 0) {
       Sub(w.p[3], p, edgeA);
     } else {
@@ -203,7 +193,7 @@ void Adjust4(const double* p, const PocketWindow& w, double* edgeA, double* edge
 }
 
 void Adjust5(const double* p, const PocketWindow& w, double* edgeA, double* edgeB, int*) {
-  if (tableKind == TABLE_SNOOKER) {
+  if (tableState.tableKind == TABLE_SNOOKER) {
     if (p[1] > 0) {
       Sub(w.p[2], p, edgeB);
     } else {
@@ -216,7 +206,7 @@ void Adjust5(const double* p, const PocketWindow& w, double* edgeA, double* edge
 
 void SetWindow(int pocket, double x0, double z0, double x1, double z1, double x2, double z2, double x3,
                double z3) {
-  PocketWindow& w = pocketWindows[pocket];
+  PocketWindow& w = planState.pocketWindows[pocket];
   Set(w.p[0], x0, z0);
   Set(w.p[1], x1, z1);
   Set(w.p[2], x2, z2);
@@ -230,36 +220,36 @@ const PocketUnreachableFn PocketUnreachable[6] = {Unreachable0, Unreachable1, Un
 const AdjustPocketWindowFn AdjustPocketWindow[6] = {Adjust0, Adjust1, Adjust2, Adjust3, Adjust4, Adjust5};
 
 void BuildShotPlanningGeometry() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, L = g.tableHalfLength;
   const double d = g.cornerPocketCentreOffset, e = g.sidePocketCentreOffset;
-  Set(pocketCentres[0], -W - d, -L - d);
-  Set(pocketCentres[1], W + d, -L - d);
-  Set(pocketCentres[2], -W - d, L + d);
-  Set(pocketCentres[3], W + d, L + d);
-  Set(pocketCentres[4], -W - e, 0.0);
-  Set(pocketCentres[5], W + e, 0.0);
+  Set(opponentState.pocketCentres[0], -W - d, -L - d);
+  Set(opponentState.pocketCentres[1], W + d, -L - d);
+  Set(opponentState.pocketCentres[2], -W - d, L + d);
+  Set(opponentState.pocketCentres[3], W + d, L + d);
+  Set(opponentState.pocketCentres[4], -W - e, 0.0);
+  Set(opponentState.pocketCentres[5], W + e, 0.0);
 
   // Each cushion segment's direction from the pocket centres at its ends.
   static const int railEnds[6][2] = {{2, 0}, {1, 3}, {2, 0}, {1, 3}, {0, 1}, {3, 2}};
   for (int i = 0; i < 6; ++i) {
-    Sub(pocketCentres[railEnds[i][0]], pocketCentres[railEnds[i][1]], railDirections[i]);
-    Normalize2(railDirections[i]);
+    Sub(opponentState.pocketCentres[railEnds[i][0]], opponentState.pocketCentres[railEnds[i][1]], planState.railDirections[i]);
+    Normalize2(planState.railDirections[i]);
   }
 
-  const bool snooker = tableKind == TABLE_SNOOKER;
-  cornerJawConstant = snooker ? SNOOKER_CORNER_JAW : POOL_CORNER_JAW;
-  sideJawConstant = snooker ? SNOOKER_SIDE_JAW : POOL_SIDE_JAW;
+  const bool snooker = tableState.tableKind == TABLE_SNOOKER;
+  planState.cornerJawConstant = snooker ? SNOOKER_CORNER_JAW : POOL_CORNER_JAW;
+  planState.sideJawConstant = snooker ? SNOOKER_SIDE_JAW : POOL_SIDE_JAW;
   // The carom table has no pockets (its bases are 0): its mouths stay closed at 0.
-  cornerMouthOffset = g.cornerPocketBase > 0.0
-                          ? g.cornerPocketOpening - g.cornerPocketOpening * cornerJawConstant / g.cornerPocketBase
+  planState.cornerMouthOffset = g.cornerPocketBase > 0.0
+                          ? g.cornerPocketOpening - g.cornerPocketOpening * planState.cornerJawConstant / g.cornerPocketBase
                           : 0.0;
-  sideMouthHalfWidth = g.sidePocketBase > 0.0
-                           ? g.sidePocketOpening - g.sidePocketOpening * sideJawConstant / g.sidePocketBase
+  planState.sideMouthHalfWidth = g.sidePocketBase > 0.0
+                           ? g.sidePocketOpening - g.sidePocketOpening * planState.sideJawConstant / g.sidePocketBase
                            : 0.0;
-  jawTrim = snooker ? SNOOKER_JAW_TRIM_INCHES * g.ballRadiusInches : 0.0;
+  planState.jawTrim = snooker ? SNOOKER_JAW_TRIM_INCHES * g.ballRadiusInches : 0.0;
 
-  const double c = cornerMouthOffset, s = sideMouthHalfWidth, b = jawTrim;
+  const double c = planState.cornerMouthOffset, s = planState.sideMouthHalfWidth, b = planState.jawTrim;
   if (!snooker) {
     SetWindow(0, -W + 1, -L + c, -W + c, -L + 1, -W + 2 - c, -L + 1, -W + 1, -L + 2 - c);
     SetWindow(1, W - c, -L + 1, W - 1, -L + c, W - 1, -L + 2 - c, W - 2 + c, -L + 1);
@@ -278,13 +268,13 @@ void BuildShotPlanningGeometry() {
   }
 
   double span[2];
-  Sub(pocketWindows[0].p[0], pocketWindows[0].p[1], span);
-  cornerWindowWidth = std::sqrt(span[0] * span[0] + span[1] * span[1]);
-  if (snooker) cornerWindowWidth *= 0.25;
+  Sub(planState.pocketWindows[0].p[0], planState.pocketWindows[0].p[1], span);
+  planState.cornerWindowWidth = std::sqrt(span[0] * span[0] + span[1] * span[1]);
+  if (snooker) planState.cornerWindowWidth *= 0.25;
 }
 
 void BuildSolverPocketMouths() {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, L = g.tableHalfLength;
   const double co = g.cornerPocketOpening, so = g.sidePocketOpening;
   const double mouths[6][2][2] = {
@@ -293,38 +283,38 @@ void BuildSolverPocketMouths() {
       {{-W, so - 1}, {-W, -so + 1}},          {{W, -so + 1}, {W, so - 1}},
   };
   for (int k = 0; k < 6; ++k)
-    for (int i = 0; i < 2; ++i) Set(solverPocketMouths[k][i], mouths[k][i][0], mouths[k][i][1]);
+    for (int i = 0; i < 2; ++i) Set(planState.solverPocketMouths[k][i], mouths[k][i][0], mouths[k][i][1]);
 }
 
 // The table build names the solver's mouth rebuild this way.
 void BuildSolverCushionLines() { BuildSolverPocketMouths(); }
 
-double CornerWindowWidth() { return cornerWindowWidth; }
+double CornerWindowWidth() { return planState.cornerWindowWidth; }
 
 void LoadPlanningPositions() {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    if (balls[b].phase == PHASE_OFF_TABLE || balls[b].pos[0] == OFF_TABLE_MARK) {
-      Set(aiBallPositions[b], PLAN_OFF_TABLE, PLAN_OFF_TABLE);
+    if (simState.balls[b].phase == PHASE_OFF_TABLE || simState.balls[b].pos[0] == OFF_TABLE_MARK) {
+      Set(opponentState.aiBallPositions[b], PLAN_OFF_TABLE, PLAN_OFF_TABLE);
     } else {
-      Set(aiBallPositions[b], balls[b].pos[0], balls[b].pos[2]);
+      Set(opponentState.aiBallPositions[b], simState.balls[b].pos[0], simState.balls[b].pos[2]);
     }
   }
 }
 
 double BallPocketDistance(int ball, int pocket) {
   double v[2];
-  Sub(pocketCentres[pocket], aiBallPositions[ball], v);
+  Sub(opponentState.pocketCentres[pocket], opponentState.aiBallPositions[ball], v);
   return std::sqrt(v[0] * v[0] + v[1] * v[1]);
 }
 
 double BallDistance(int a, int b) {
   double v[2];
-  Sub(aiBallPositions[b], aiBallPositions[a], v);
+  Sub(opponentState.aiBallPositions[b], opponentState.aiBallPositions[a], v);
   return std::sqrt(v[0] * v[0] + v[1] * v[1]);
 }
 
 double NearestRailDistance(int ball, int* rail) {
-  const double* p = aiBallPositions[ball];
+  const double* p = opponentState.aiBallPositions[ball];
   const double dx = HalfWidth() - std::fabs(p[0]);
   const double dz = HalfLength() - std::fabs(p[1]);
   if (dx <= dz) {
@@ -336,12 +326,12 @@ double NearestRailDistance(int ball, int* rail) {
 }
 
 double SpeedForDistance(double d) {
-  const double r = rollingDecel, f = slideFriction;
+  const double r = tableState.rollingDecel, f = tableState.slideFriction;
   return 1.25 * std::sqrt(98 * d * r * f / (84 * r + 25 * f));
 }
 
 double CueTravelToContact(const PlannedStroke& stroke, const CandidateShot& candidate) {
-  const double* o = aiBallPositions[candidate.objectBall];
+  const double* o = opponentState.aiBallPositions[candidate.objectBall];
   const double D[2] = {o[0] - candidate.cuePos[0], o[1] - candidate.cuePos[1]};
   const double aim[2] = {stroke.aimX, stroke.aimZ};
   const double p = Dot2(D, aim);
@@ -352,7 +342,7 @@ double ScaleByCutQuality(const CandidateShot& candidate, double x) { return x / 
 
 void SlideStartSpeed(double distance, double endSpeed, double* scaled, double* startSpeed, double factor) {
   *scaled = factor * endSpeed;
-  *startSpeed = std::sqrt(endSpeed * endSpeed + 2 * distance * slideDecel);
+  *startSpeed = std::sqrt(endSpeed * endSpeed + 2 * distance * tableState.slideDecel);
 }
 
 void CueSpeedForSpin(double a, double v, double u, double* cueSpeed, double* tipX, double* tipY) {
@@ -362,12 +352,12 @@ void CueSpeedForSpin(double a, double v, double u, double* cueSpeed, double* tip
 }
 
 int PocketWindowFromBall(int ball, int pocket, double* edgeA, double* edgeB, int* rail) {
-  const double* p = aiBallPositions[ball];
+  const double* p = opponentState.aiBallPositions[ball];
   *rail = PLAN_RAIL_NONE;
   if (p[0] == PLAN_OFF_TABLE) return 1;
   const double W = HalfWidth(), L = HalfLength();
   if (std::fabs(p[0]) < W - 1 && std::fabs(p[1]) < L - 1 && PocketUnreachable[pocket](p)) return 1;
-  const PocketWindow& w = pocketWindows[pocket];
+  const PocketWindow& w = planState.pocketWindows[pocket];
   Sub(w.p[0], p, edgeB);
   Sub(w.p[1], p, edgeA);
   AdjustPocketWindow[pocket](p, w, edgeA, edgeB, rail);

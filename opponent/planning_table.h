@@ -25,16 +25,6 @@ struct PocketWindow {
   double p[4][2];
 };
 
-extern double railDirections[6][2];
-extern double cornerJawConstant;
-extern double sideJawConstant;
-extern double cornerMouthOffset;   // c
-extern double sideMouthHalfWidth;  // s
-extern double jawTrim;             // b
-extern PocketWindow pocketWindows[6];
-extern double cornerWindowWidth;
-extern double solverPocketMouths[6][2][2];
-
 // pocketCentres and aiBallPositions are declared in opponent_services.h.
 
 void BuildShotPlanningGeometry();
@@ -42,7 +32,6 @@ void BuildSolverPocketMouths();
 double CornerWindowWidth();
 void LoadPlanningPositions();
 
-inline bool PlanningBallOffTable(int ball) { return aiBallPositions[ball][0] == PLAN_OFF_TABLE; }
 
 double BallPocketDistance(int ball, int pocket);
 double BallDistance(int a, int b);

@@ -7,12 +7,8 @@
 
 #include "core/table_kind.h"
 #include "core/vec_math.h"
-
-uint8_t pocketBlockMask[23] = {};
-double ballPocketWindows[23][6][2][2] = {};
-uint8_t collectBlockersF = 0;
-uint8_t blockers[BLOCKER_CAPACITY] = {};
-int blockerCount = 0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -99,11 +95,11 @@ double HalfAngle(const double* a, const double* b) {
   return std::acos(c) / 2;
 }
 
-bool OnTable(int ball) { return aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
+bool OnTable(int ball) { return opponentState.aiBallPositions[ball][0] != PLAN_OFF_TABLE; }
 
 void Empty(int ball) {
-  aiBallPositions[ball][0] = PLAN_OFF_TABLE;
-  aiBallPositions[ball][1] = PLAN_OFF_TABLE;
+  opponentState.aiBallPositions[ball][0] = PLAN_OFF_TABLE;
+  opponentState.aiBallPositions[ball][1] = PLAN_OFF_TABLE;
 }
 
 // The ball's shadow r against the window (A, B): narrows the window in place.
@@ -144,7 +140,7 @@ struct ContactMirror {
 };
 
 ContactMirror MirrorOf(int rail) {
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
   switch (rail) {
     case PLAN_RAIL_NEG_X: return {0, 2 * (1 - W)};
     case PLAN_RAIL_POS_X: return {0, 2 * (W - 1)};
@@ -165,14 +161,14 @@ void MirrorInContactLine(int rail, const double* p, double* out) { Mirror(Mirror
 int MirroredClear(int rail, int ball, int target, double* A, double* B) {
   const double mid[2] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2};
   double reachV[2];
-  Sub(aiBallPositions[target], aiBallPositions[ball], reachV);
+  Sub(opponentState.aiBallPositions[target], opponentState.aiBallPositions[ball], reachV);
   const double reach = Length(reachV);
   const ContactMirror mirror = MirrorOf(rail);
   for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL; ++i) {
     if (i == ball || i == target || !OnTable(i)) continue;
     double m[2], r[2];
-    Mirror(mirror, aiBallPositions[i], m);
-    Sub(m, aiBallPositions[ball], r);
+    Mirror(mirror, opponentState.aiBallPositions[i], m);
+    Sub(m, opponentState.aiBallPositions[ball], r);
     if (Dot(mid, r) < 0 || !ShorterThan(r, reach + 2)) continue;  // the cheap test first
     if (Shadow(r, A, B) == SHADOW_CLOSED) return 1;
   }
@@ -194,7 +190,7 @@ int MirroredClear4(int ball, int target, double* A, double* B) {
 
 // Keeps one ghost position inside the contact lines, two radii from the object ball.
 void ClampOne(const double* o, double* g) {
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
   if (g[0] < 1 - W || g[0] > W - 1) {
     g[0] = g[0] < 1 - W ? 1 - W : W - 1;
     const double dz = Root(4 - (o[0] - g[0]) * (o[0] - g[0]));
@@ -216,7 +212,7 @@ int ClearFrom(int ball, const double* from, double* A, double* B, int rail, int*
   for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
     if (b == ball || !OnTable(b)) continue;
     double p[2], r[2];
-    Mirror(mirror, aiBallPositions[b], p);
+    Mirror(mirror, opponentState.aiBallPositions[b], p);
     Sub(p, from, r);
     if (Dot(A, r) < 0 && Dot(B, r) < 0) continue;
     if (Shadow(r, A, B) == SHADOW_CLOSED) {
@@ -277,36 +273,36 @@ void SecondTangent(const double* r, double* out) {
 int ClearPathWindow(int ball, int target, double* A, double* B) {
   const double mid[2] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2};
   double reachV[2];
-  Sub(aiBallPositions[target], aiBallPositions[ball], reachV);
+  Sub(opponentState.aiBallPositions[target], opponentState.aiBallPositions[ball], reachV);
   const double reach = Length(reachV);
-  if (collectBlockersF) blockerCount = 0;
+  if (planState.collectBlockersF) planState.blockerCount = 0;
   int closed = 0;
   for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL; ++i) {
     if (i == ball || i == target || !OnTable(i)) continue;
     double r[2];
-    Sub(aiBallPositions[i], aiBallPositions[ball], r);
+    Sub(opponentState.aiBallPositions[i], opponentState.aiBallPositions[ball], r);
     if (Dot(mid, r) < 0 || !ShorterThan(r, reach + 2)) continue;  // the cheap test first
     const int result = Shadow(r, A, B);
     if (result == SHADOW_NONE) continue;
-    if (!collectBlockersF) {
+    if (!planState.collectBlockersF) {
       if (result == SHADOW_CLOSED) return 1;
       continue;
     }
-    if (blockerCount < BLOCKER_CAPACITY) blockers[blockerCount++] = static_cast<uint8_t>(i);
+    if (planState.blockerCount < BLOCKER_CAPACITY) planState.blockers[planState.blockerCount++] = static_cast<uint8_t>(i);
     if (result == SHADOW_CLOSED) closed = 1;
   }
   return closed;
 }
 
 void ClampGhost(int object, double* ghost1, double* ghost2) {
-  ClampOne(aiBallPositions[object], ghost1);
-  ClampOne(aiBallPositions[object], ghost2);
+  ClampOne(opponentState.aiBallPositions[object], ghost1);
+  ClampOne(opponentState.aiBallPositions[object], ghost2);
 }
 
 int GhostWindow(int striker, int object, const double window[2][2], double* edge1, double* edge2,
                 double* objectDir) {
-  const double* O = aiBallPositions[object];
-  const double* S = aiBallPositions[striker];
+  const double* O = opponentState.aiBallPositions[object];
+  const double* S = opponentState.aiBallPositions[striker];
   double G1[2] = {O[0] - 2 * window[0][0], O[1] - 2 * window[0][1]};
   double G2[2] = {O[0] - 2 * window[1][0], O[1] - 2 * window[1][1]};
   ClampGhost(object, G1, G2);
@@ -336,8 +332,8 @@ int GhostWindow(int striker, int object, const double window[2][2], double* edge
 }
 
 int OffsetGhostWindow(int striker, int object, const double offsets[2][2], double* edge1, double* edge2) {
-  const double* O = aiBallPositions[object];
-  const double* S = aiBallPositions[striker];
+  const double* O = opponentState.aiBallPositions[object];
+  const double* S = opponentState.aiBallPositions[striker];
   double G1[2] = {O[0] + offsets[0][0], O[1] + offsets[0][1]};
   double G2[2] = {O[0] + offsets[1][0], O[1] + offsets[1][1]};
   ClampGhost(object, G1, G2);
@@ -350,7 +346,7 @@ int OffsetGhostWindow(int striker, int object, const double offsets[2][2], doubl
 
 int TangentWindow(int ball, int target, double* firstEdge, double* secondEdge) {
   double r[2];
-  Sub(aiBallPositions[target], aiBallPositions[ball], r);
+  Sub(opponentState.aiBallPositions[target], opponentState.aiBallPositions[ball], r);
   FirstTangent(r, firstEdge);
   SecondTangent(r, secondEdge);
   return ClearPathWindow(ball, target, firstEdge, secondEdge);
@@ -358,7 +354,7 @@ int TangentWindow(int ball, int target, double* firstEdge, double* secondEdge) {
 
 int OffsetTangentWindow(int ball, int target, double offset, double radius, double window[2][2]) {
   double r[2], T[2];
-  Sub(aiBallPositions[target], aiBallPositions[ball], r);
+  Sub(opponentState.aiBallPositions[target], opponentState.aiBallPositions[ball], r);
   if (offset > 0) {
     SecondTangent(r, T);
   } else {
@@ -381,8 +377,8 @@ int OffsetTangentWindow(int ball, int target, double offset, double radius, doub
 }
 
 double TravelToCushion(int ball, const double* dir) {
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
-  const double* p = aiBallPositions[ball];
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
+  const double* p = opponentState.aiBallPositions[ball];
   const double ax = p[0] + 2 * dir[0], az = p[1] + 2 * dir[1];
   if (!(std::fabs(ax) <= W - 1 && std::fabs(az) <= L - 1)) return 0.0;
   double dx = TRAVEL_UNLIMITED;
@@ -404,11 +400,11 @@ double TravelToCushion(int ball, const double* dir) {
 
 double TravelToObstacle(int ball, const double* dir) {
   double d = TravelToCushion(ball, dir);
-  const double* p = aiBallPositions[ball];
+  const double* p = opponentState.aiBallPositions[ball];
   for (int i = FIRST_OBJECT_BALL; i <= LAST_PLANNING_BALL && d >= 2; ++i) {
     if (i == ball || !OnTable(i)) continue;
     double r[2];
-    Sub(aiBallPositions[i], p, r);
+    Sub(opponentState.aiBallPositions[i], p, r);
     const double c = Dot(r, dir);
     if (c < 0 || !(c - 2 < d)) continue;
     const double off[2] = {c * dir[0] - r[0], c * dir[1] - r[1]};
@@ -417,17 +413,17 @@ double TravelToObstacle(int ball, const double* dir) {
   return d;
 }
 
-void PocketVector(int ball, int pocket, double* v) { Sub(pocketCentres[pocket], aiBallPositions[ball], v); }
+void PocketVector(int ball, int pocket, double* v) { Sub(opponentState.pocketCentres[pocket], opponentState.aiBallPositions[ball], v); }
 
 void BallDirection(int from, int to, double* u) {
-  Sub(aiBallPositions[to], aiBallPositions[from], u);
+  Sub(opponentState.aiBallPositions[to], opponentState.aiBallPositions[from], u);
   Unit(u);
 }
 
 void ContactPointAlong(int mover, int target, const double* direction, double* point) {
-  const double* M = aiBallPositions[mover];
+  const double* M = opponentState.aiBallPositions[mover];
   double D[2];
-  Sub(aiBallPositions[target], M, D);
+  Sub(opponentState.aiBallPositions[target], M, D);
   const double p = Dot(D, direction);
   const double s = p - Root(4 - (Dot(D, D) - p * p));
   point[0] = M[0] + s * direction[0];
@@ -439,12 +435,12 @@ void StruckBallDirection(int mover, int target, const double window[2][2], doubl
   Bisector(window[0], window[1], dir);
   double P[2];
   ContactPointAlong(mover, target, dir, P);
-  Sub(aiBallPositions[target], P, u);
+  Sub(opponentState.aiBallPositions[target], P, u);
   Unit(u);
 }
 
 int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB) {
-  const double* from = aiBallPositions[ball];
+  const double* from = opponentState.aiBallPositions[ball];
   if (ClearFrom(ball, from, edgeA, edgeB, PLAN_RAIL_NONE)) return 1;
   if (rail != PLAN_RAIL_NONE && ClearFrom(ball, from, edgeA, edgeB, rail)) return 1;
   return 0;
@@ -459,7 +455,7 @@ bool keepMasksF = false;
 bool masksCurrentF = false;
 double masksBuiltFor[23][2];
 
-bool PositionsUnmoved() { return std::memcmp(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor) == 0; }
+bool PositionsUnmoved() { return std::memcmp(masksBuiltFor, opponentState.aiBallPositions, sizeof masksBuiltFor) == 0; }
 
 // While a search runs, each ball's windows are also kept with the positions they were built
 // from, and a build after some balls moved works out again only the windows a moved ball may
@@ -504,7 +500,7 @@ void WorkOutWindow(int ball, int k, KeptWindow& w) {
   Copy(edgeA, w.startA);
   Copy(edgeB, w.startB);
   // PocketWindowClear, keeping the closing ball.
-  const double* from = aiBallPositions[ball];
+  const double* from = opponentState.aiBallPositions[ball];
   w.fate = KEPT_CLOSED;
   w.closedMirrored = 0;
   if (ClearFrom(ball, from, edgeA, edgeB, PLAN_RAIL_NONE, &w.closer) == 0) {
@@ -544,17 +540,17 @@ bool KeptWindowStands(int ball, const KeptWindow& w, const double (*builtFor)[2]
                       int movedCount) {
   if (w.fate == KEPT_UNREACHABLE) return true;
   if (Cross(w.startA, w.startB) >= KEPT_MAX_FAN) return false;
-  const double* from = aiBallPositions[ball];
+  const double* from = opponentState.aiBallPositions[ball];
   for (int n = 0; n < movedCount; ++n) {
     const int j = moved[n];
     if (w.fate == KEPT_CLOSED && j == w.closer) return false;
-    if (!PassesOver(w, j, from, builtFor[j]) || !PassesOver(w, j, from, aiBallPositions[j])) return false;
+    if (!PassesOver(w, j, from, builtFor[j]) || !PassesOver(w, j, from, opponentState.aiBallPositions[j])) return false;
   }
   return true;
 }
 
 bool Moved(const KeptSet& set, int b) {
-  return set.builtFor[b][0] != aiBallPositions[b][0] || set.builtFor[b][1] != aiBallPositions[b][1];
+  return set.builtFor[b][0] != opponentState.aiBallPositions[b][0] || set.builtFor[b][1] != opponentState.aiBallPositions[b][1];
 }
 
 // The balls that stand elsewhere than when the set was built; all of them for a set not built.
@@ -587,7 +583,7 @@ void RefreshKeptWindows() {
       if (own || !KeptWindowStands(b, w, latest.builtFor, moved, movedCount)) WorkOutWindow(b, k, w);
     }
   }
-  std::memcpy(latest.builtFor, aiBallPositions, sizeof latest.builtFor);
+  std::memcpy(latest.builtFor, opponentState.aiBallPositions, sizeof latest.builtFor);
   latest.live = true;
   if (!first.live) keptSets[KEPT_FIRST] = latest;
 }
@@ -595,14 +591,14 @@ void RefreshKeptWindows() {
 // The masks and the open windows from the kept windows, as PocketMaskForBall writes them.
 void MasksFromKeptWindows() {
   for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) {
-    pocketBlockMask[b] = 63;
+    planState.pocketBlockMask[b] = 63;
     if (!OnTable(b)) continue;
     for (int k = 0; k < POCKET_COUNT; ++k) {
       const KeptWindow& w = keptSets[KEPT_LATEST].windows[b][k];
       if (w.fate != KEPT_OPEN) continue;
-      pocketBlockMask[b] = static_cast<uint8_t>(pocketBlockMask[b] & ~(1u << k));
-      Copy(w.endB, ballPocketWindows[b][k][0]);
-      Copy(w.endA, ballPocketWindows[b][k][1]);
+      planState.pocketBlockMask[b] = static_cast<uint8_t>(planState.pocketBlockMask[b] & ~(1u << k));
+      Copy(w.endB, planState.ballPocketWindows[b][k][0]);
+      Copy(w.endA, planState.ballPocketWindows[b][k][1]);
     }
   }
 }
@@ -642,14 +638,14 @@ bool SameObjectBalls(const double (*a)[2], const double (*b)[2]) {
 }
 
 void RefreshCaromGlances() {
-  if (caromGlancesLiveF && SameObjectBalls(caromSnapshots[caromStamp % CAROM_SNAPSHOTS], aiBallPositions)) return;
+  if (caromGlancesLiveF && SameObjectBalls(caromSnapshots[caromStamp % CAROM_SNAPSHOTS], opponentState.aiBallPositions)) return;
   if (!caromGlancesLiveF && ++caromEpoch == 0) {
     std::memset(caromGlances, 0, sizeof caromGlances);
     caromEpoch = 1;
   }
   caromGlancesLiveF = true;
   ++caromStamp;
-  std::memcpy(caromSnapshots[caromStamp % CAROM_SNAPSHOTS], aiBallPositions, sizeof caromSnapshots[0]);
+  std::memcpy(caromSnapshots[caromStamp % CAROM_SNAPSHOTS], opponentState.aiBallPositions, sizeof caromSnapshots[0]);
 }
 
 // The contact point on ball g, from pocket k, on the side facing away from `side`; the side's
@@ -657,14 +653,14 @@ void RefreshCaromGlances() {
 void CaromGlancePoint(int g, int k, const double* side, double* out, int* slot) {
   *slot = -1;
   if (!keepMasksF) {
-    GlancePoint(pocketCentres[k], aiBallPositions[g], side, out);
+    GlancePoint(opponentState.pocketCentres[k], opponentState.aiBallPositions[g], side, out);
     return;
   }
   CaromGlance& c = caromGlances[g][k];
-  if (c.epoch != caromEpoch || c.at[0] != aiBallPositions[g][0] || c.at[1] != aiBallPositions[g][1]) {
+  if (c.epoch != caromEpoch || c.at[0] != opponentState.aiBallPositions[g][0] || c.at[1] != opponentState.aiBallPositions[g][1]) {
     c.epoch = caromEpoch;
-    Copy(aiBallPositions[g], c.at);
-    Sub(aiBallPositions[g], pocketCentres[k], c.toBall);
+    Copy(opponentState.aiBallPositions[g], c.at);
+    Sub(opponentState.aiBallPositions[g], opponentState.pocketCentres[k], c.toBall);
     double e[2];
     Copy(c.toBall, e);
     Unit(e);
@@ -682,9 +678,9 @@ void CaromGlancePoint(int g, int k, const double* side, double* out, int* slot) 
       SecondTangent(c.toBall, T);
     }
     const double t = Root(Dot(c.toBall, c.toBall) - 4);
-    s.point[0] = pocketCentres[k][0] + t * T[0];
-    s.point[1] = pocketCentres[k][1] + t * T[1];
-    Sub(pocketCentres[k], s.point, s.toPocket);
+    s.point[0] = opponentState.pocketCentres[k][0] + t * T[0];
+    s.point[1] = opponentState.pocketCentres[k][1] + t * T[1];
+    Sub(opponentState.pocketCentres[k], s.point, s.toPocket);
     Unit(s.toPocket);
     s.pointKnown = true;
   }
@@ -699,7 +695,7 @@ bool CaromWindowStands(const KeptWindow& w, uint32_t stamp) {
   int moved[SCRATCH_BALL];
   int movedCount = 0;
   for (int b = FIRST_OBJECT_BALL; b < SCRATCH_BALL; ++b)
-    if (then[b][0] != aiBallPositions[b][0] || then[b][1] != aiBallPositions[b][1]) moved[movedCount++] = b;
+    if (then[b][0] != opponentState.aiBallPositions[b][0] || then[b][1] != opponentState.aiBallPositions[b][1]) moved[movedCount++] = b;
   return KeptWindowStands(SCRATCH_BALL, w, then, moved, movedCount);
 }
 
@@ -742,14 +738,14 @@ void ForgetPocketMasks() {
 void PocketMaskForBall(int ball, double windows[6][2][2]) {
   // A ball's mask rebuilt from other positions leaves the set mixed.
   if (masksCurrentF && !PositionsUnmoved()) masksCurrentF = false;
-  pocketBlockMask[ball] = 63;
+  planState.pocketBlockMask[ball] = 63;
   if (!OnTable(ball)) return;
   for (int k = 0; k < POCKET_COUNT; ++k) {
     double edgeA[2], edgeB[2];
     int rail = PLAN_RAIL_NONE;
     if (PocketWindowFromBall(ball, k, edgeA, edgeB, &rail) != 0) continue;
     if (PocketWindowClear(ball, rail, edgeA, edgeB) != 0) continue;
-    pocketBlockMask[ball] = static_cast<uint8_t>(pocketBlockMask[ball] & ~(1u << k));
+    planState.pocketBlockMask[ball] = static_cast<uint8_t>(planState.pocketBlockMask[ball] & ~(1u << k));
     Copy(edgeB, windows[k][0]);
     Copy(edgeA, windows[k][1]);
   }
@@ -758,12 +754,12 @@ void PocketMaskForBall(int ball, double windows[6][2][2]) {
 void BuildPocketMasks() {
   if (masksCurrentF && PositionsUnmoved()) return;
   if (!keepMasksF) {
-    for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) PocketMaskForBall(b, ballPocketWindows[b]);
+    for (int b = FIRST_OBJECT_BALL; b <= LAST_PLANNING_BALL; ++b) PocketMaskForBall(b, planState.ballPocketWindows[b]);
     return;
   }
   RefreshKeptWindows();
   MasksFromKeptWindows();
-  std::memcpy(masksBuiltFor, aiBallPositions, sizeof masksBuiltFor);
+  std::memcpy(masksBuiltFor, opponentState.aiBallPositions, sizeof masksBuiltFor);
   masksCurrentF = true;
 }
 
@@ -782,9 +778,9 @@ int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second) {
   double cueToBall[2];
   BallDirection(CUE_BALL, ball, cueToBall);
   for (int k = 0; k < POCKET_COUNT; ++k) {
-    if (pocketBlockMask[ball] & (1u << k)) continue;
+    if (planState.pocketBlockMask[ball] & (1u << k)) continue;
     double cut, e1[2], e2[2], dir[2];
-    if (DirectPotWindow(ball, ballPocketWindows[ball][k], cueToBall, &cut, e1, e2, dir) != 0) continue;
+    if (DirectPotWindow(ball, planState.ballPocketWindows[ball][k], cueToBall, &cut, e1, e2, dir) != 0) continue;
     const double c = Dot(e1, e2);
     PotGeometry* into = nullptr;
     if (c < best->windowCosine) {
@@ -812,7 +808,7 @@ namespace {
 constexpr double WINDOW_ROUNDING = 1e-9;
 
 bool CannotBeat(const double* e1, const double* e2, const PotGeometry* plan, double worseFrom) {
-  if (collectBlockersF) return false;
+  if (planState.collectBlockersF) return false;
   const double bound = plan->windowCosine < worseFrom ? plan->windowCosine : worseFrom;
   return Dot(e1, e2) > bound + WINDOW_ROUNDING;
 }
@@ -826,12 +822,12 @@ double CombinationGeometry(int a, int b, PotGeometry* plan, double worseFrom) {
   BallDirection(a, b, aToB);
   if (Dot(cueToA, aToB) < 0) return NO_WINDOW;
   for (int k = 0; k < POCKET_COUNT; ++k) {
-    if (pocketBlockMask[b] & (1u << k)) continue;
+    if (planState.pocketBlockMask[b] & (1u << k)) continue;
     double bp[2];
     PocketVector(b, k, bp);
     if (Dot(aToB, bp) < 0) continue;
     double aw[2][2], bDir[2];
-    if (GhostWindow(a, b, ballPocketWindows[b][k], aw[0], aw[1], bDir) != 0) continue;
+    if (GhostWindow(a, b, planState.ballPocketWindows[b][k], aw[0], aw[1], bDir) != 0) continue;
     if (ClearPathWindow(a, b, aw[0], aw[1]) != 0) continue;
     const double reversed[2][2] = {{aw[1][0], aw[1][1]}, {aw[0][0], aw[0][1]}};
     double e1[2], e2[2], aDir[2];
@@ -864,7 +860,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan, double worseFrom) {
     double P[2];
     int slot;
     CaromGlancePoint(g, k, aToG, P, &slot);
-    Copy(P, aiBallPositions[SCRATCH_BALL]);
+    Copy(P, opponentState.aiBallPositions[SCRATCH_BALL]);
     double aToP[2];
     BallDirection(a, SCRATCH_BALL, aToP);
     if (Dot(cueToA, aToP) < CAROM_MAX_TURN_COSINE) break;
@@ -877,7 +873,7 @@ double CaromGeometry(int a, int g, PotGeometry* plan, double worseFrom) {
     if (kept) {
       Copy(kept->toPocket, toPocket);
     } else {
-      Sub(pocketCentres[k], P, toPocket);
+      Sub(opponentState.pocketCentres[k], P, toPocket);
       Unit(toPocket);
     }
     const double glance = Dot(K, toPocket);
@@ -932,18 +928,18 @@ double BilliardGeometry(int g, int b, PotGeometry* plan, double worseFrom) {
   BallDirection(g, b, gToB);
   if (Dot(cueToG, gToB) < 0) return NO_WINDOW;
   for (int k = 0; k < POCKET_COUNT; ++k) {
-    if (pocketBlockMask[b] & (1u << k)) continue;
-    const double* B = aiBallPositions[b];
+    if (planState.pocketBlockMask[b] & (1u << k)) continue;
+    const double* B = opponentState.aiBallPositions[b];
     double p[2];
-    Sub(pocketCentres[k], B, p);
+    Sub(opponentState.pocketCentres[k], B, p);
     Unit(p);
     const double G[2] = {B[0] - 2 * p[0], B[1] - 2 * p[1]};
     double P[2];
-    GlancePoint(G, aiBallPositions[g], cueToG, P);
-    Copy(P, aiBallPositions[SCRATCH_BALL]);
+    GlancePoint(G, opponentState.aiBallPositions[g], cueToG, P);
+    Copy(P, opponentState.aiBallPositions[SCRATCH_BALL]);
 
     double w[2][2], dir[2];
-    if (GhostWindow(SCRATCH_BALL, b, ballPocketWindows[b][k], w[0], w[1], dir) != 0 ||
+    if (GhostWindow(SCRATCH_BALL, b, planState.ballPocketWindows[b][k], w[0], w[1], dir) != 0 ||
         ClearPathWindow(SCRATCH_BALL, b, w[0], w[1]) != 0) {
       Empty(SCRATCH_BALL);
       continue;
@@ -971,7 +967,7 @@ double BilliardGeometry(int g, int b, PotGeometry* plan, double worseFrom) {
     if (c < plan->windowCosine) {
       TakeCueWindow(plan, c, k, e1, e2);
       double required[2];
-      Sub(pocketCentres[k], P, required);
+      Sub(opponentState.pocketCentres[k], P, required);
       Unit(required);
       Copy(required, plan->objectDir);
       Copy(P, plan->contactPoint);

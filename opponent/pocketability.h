@@ -26,15 +26,7 @@ struct PotGeometry {
   double auxWindow[2][2]; // carom: object window towards the point; billiard: aim offsets
 };
 
-// Bit k set: pocket k is closed to the ball for a direct pot; 63 all closed.
-extern uint8_t pocketBlockMask[23];
-// The open window from each ball into each pocket: (edge towards P0, edge towards P1).
-extern double ballPocketWindows[23][6][2][2];
-
 constexpr int BLOCKER_CAPACITY = 21;
-extern uint8_t collectBlockersF;
-extern uint8_t blockers[BLOCKER_CAPACITY];
-extern int blockerCount;
 
 // First and second tangent of r (from one ball centre to another): the two directions along
 // which the first ball just touches the second.

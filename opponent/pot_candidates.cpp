@@ -4,6 +4,7 @@
 #include "opponent/candidate_generators.h"
 #include "opponent/pocketability.h"
 #include "opponent/profiles.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ const MasseVariant kMasseVariants[] = {
     {OPT_STRONG_MASSE, 2, 1.13446, 0.5, 0.5},  {OPT_STRONG_MASSE, 2, 1.13446, -0.5, 0.5},
 };
 
-bool PocketOpen(int ball, int pocket) { return (pocketBlockMask[ball] & (1u << pocket)) == 0; }
+bool PocketOpen(int ball, int pocket) { return (planState.pocketBlockMask[ball] & (1u << pocket)) == 0; }
 
 // The pot of the ball into the pocket played through whatever lies in the way: fills the record
 // at the cursor from the unobstructed ghost window when the direct pot is blocked by at least
@@ -79,14 +80,14 @@ CandidateShot* BlockedPotRecord(int ball, int pocket) {
   double cueToBall[2];
   BallDirection(0, ball, cueToBall);
   double cut = 0.0, e1[2], e2[2], dir[2];
-  uint8_t keptFlag = collectBlockersF;
-  collectBlockersF = 1;
-  blockerCount = 0;
-  DirectPotWindow(ball, ballPocketWindows[ball][pocket], cueToBall, &cut, e1, e2, dir);
-  collectBlockersF = keptFlag;
-  if (blockerCount <= 0) return nullptr;  // nothing in the way, or the pot never got that far
+  uint8_t keptFlag = planState.collectBlockersF;
+  planState.collectBlockersF = 1;
+  planState.blockerCount = 0;
+  DirectPotWindow(ball, planState.ballPocketWindows[ball][pocket], cueToBall, &cut, e1, e2, dir);
+  planState.collectBlockersF = keptFlag;
+  if (planState.blockerCount <= 0) return nullptr;  // nothing in the way, or the pot never got that far
   double window[2][2];
-  if (GhostWindow(0, ball, ballPocketWindows[ball][pocket], window[0], window[1], dir) != 0)
+  if (GhostWindow(0, ball, planState.ballPocketWindows[ball][pocket], window[0], window[1], dir) != 0)
     return nullptr;
   double struck[2];
   StruckBallDirection(0, ball, window, struck);
@@ -103,7 +104,7 @@ void PotCandidates(int ball, int pocket) {
   double cueToBall[2];
   BallDirection(0, ball, cueToBall);
   double cut = 0.0, window[2][2], dir[2];
-  if (DirectPotWindow(ball, ballPocketWindows[ball][pocket], cueToBall, &cut, window[0], window[1],
+  if (DirectPotWindow(ball, planState.ballPocketWindows[ball][pocket], cueToBall, &cut, window[0], window[1],
                       dir) != 0)
     return;
   if (!(cut > MIN_POT_CUT_COSINE)) return;
@@ -119,7 +120,7 @@ void PotCandidates(int ball, int pocket) {
   c->speedTries = CENTRE_POT_TRIES;
   CommitCandidate();
   for (const SpinVariant& v : kPotVariants) {
-    if ((coOptionWord & v.bits) != v.bits) continue;
+    if ((opponentState.coOptionWord & v.bits) != v.bits) continue;
     CandidateShot* copy = AppendVariant(v.type, v.tipX, v.tipY);
     if (!copy) return;
     copy->speedTries = v.speedTries;
@@ -127,7 +128,7 @@ void PotCandidates(int ball, int pocket) {
 }
 
 void JumpPotCandidates(int ball) {
-  if (!(coOptionWord & OPT_JUMP) || !BallOnTable(ball)) return;
+  if (!(opponentState.coOptionWord & OPT_JUMP) || !BallOnTable(ball)) return;
   for (int pocket = 0; pocket < 6; ++pocket) {
     if (!PocketOpen(ball, pocket)) continue;
     CandidateShot* c = BlockedPotRecord(ball, pocket);
@@ -147,7 +148,7 @@ void JumpPotCandidates(const int32_t* list, int count) {
 }
 
 void MassePotCandidates(int ball) {
-  if (!(coOptionWord & OPT_MASSE) || !BallOnTable(ball)) return;
+  if (!(opponentState.coOptionWord & OPT_MASSE) || !BallOnTable(ball)) return;
   for (int pocket = 0; pocket < 6; ++pocket) {
     if (!PocketOpen(ball, pocket)) continue;
     CandidateShot* c = BlockedPotRecord(ball, pocket);
@@ -156,7 +157,7 @@ void MassePotCandidates(int ball) {
     c->speedTries = MASSE_TRIES;
     bool first = true;
     for (const MasseVariant& v : kMasseVariants) {
-      if (!(coOptionWord & v.bits)) continue;
+      if (!(opponentState.coOptionWord & v.bits)) continue;
       CandidateShot* r = first ? c : AppendVariant(CO_MASSE_POT, v.tipX, v.tipY);
       if (!r) return;
       r->secondBall = v.level;

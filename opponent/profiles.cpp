@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include "core/vec_math.h"
-
-OpponentProfile* opponents = nullptr;
-int opponentCount = 0;
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -130,20 +128,20 @@ void CopyOpponentProfiles(const void* records, int count) {
     std::free(copy);
     return;
   }
-  opponents = copy;
-  opponentCount = count;
+  opponentState.opponents = copy;
+  opponentState.opponentCount = count;
 }
 
 void FreeOpponentProfiles() {
-  for (int i = 0; i < opponentCount && opponents; ++i) FreeProfileTexts(opponents[i]);
-  std::free(opponents);
-  opponents = nullptr;
-  opponentCount = 0;
+  for (int i = 0; i < opponentState.opponentCount && opponentState.opponents; ++i) FreeProfileTexts(opponentState.opponents[i]);
+  std::free(opponentState.opponents);
+  opponentState.opponents = nullptr;
+  opponentState.opponentCount = 0;
 }
 
 const char* OpponentName(int index) {
-  if (index < 0 || index >= opponentCount || !opponents || !opponents[index].name) return "";
-  return opponents[index].name;
+  if (index < 0 || index >= opponentState.opponentCount || !opponentState.opponents || !opponentState.opponents[index].name) return "";
+  return opponentState.opponents[index].name;
 }
 
 int OpponentClassIndex(uint32_t classWord) {
@@ -164,8 +162,8 @@ int OpponentClassIndex(uint32_t classWord) {
 }
 
 void RollOpponentState(int index) {
-  if (index < 0 || index >= opponentCount || !opponents) return;
-  OpponentProfile& p = opponents[index];
+  if (index < 0 || index >= opponentState.opponentCount || !opponentState.opponents) return;
+  OpponentProfile& p = opponentState.opponents[index];
   double a = 0.0;
   double b = 0.0;
   switch (p.classWord) {
@@ -195,7 +193,7 @@ void RollOpponentState(int index) {
 }
 
 void RollOpponentStates() {
-  for (int i = 0; i < opponentCount; ++i) RollOpponentState(i);
+  for (int i = 0; i < opponentState.opponentCount; ++i) RollOpponentState(i);
 }
 
 double RandomInRange(const double range[2]) {

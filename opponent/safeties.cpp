@@ -5,6 +5,8 @@
 #include "opponent/candidate_generators.h"
 #include "opponent/pocketability.h"
 #include "opponent/profiles.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -58,9 +60,9 @@ void SetWindow(CandidateShot* c, const double window[2][2]) {
 }  // namespace
 
 void MirrorCueAcrossRail(int code) {
-  const double w = tableGeometry.tableHalfWidth - 1.0;
-  const double l = tableGeometry.tableHalfLength - 1.0;
-  double* cue = aiBallPositions[0];
+  const double w = tableState.tableGeometry.tableHalfWidth - 1.0;
+  const double l = tableState.tableGeometry.tableHalfLength - 1.0;
+  double* cue = opponentState.aiBallPositions[0];
   switch (code) {
     case RAIL_CODE_NEG_X: cue[0] = -2.0 * w - cue[0]; break;
     case RAIL_CODE_POS_X: cue[0] = 2.0 * w - cue[0]; break;
@@ -110,7 +112,7 @@ void SafetyCandidates(int ball) {
   double askedOffset = 0.0;
   double window[2][2] = {};
   for (const SafetyRow& row : kSafetyRows) {
-    if (!(coOptionWord & row.bit)) continue;
+    if (!(opponentState.coOptionWord & row.bit)) continue;
     if (!asked || row.offset != askedOffset) {
       asked = true;
       askedOffset = row.offset;
@@ -122,8 +124,8 @@ void SafetyCandidates(int ball) {
     c->type = row.type;
     c->pocket = -1;
     c->objectBall = static_cast<int8_t>(ball);
-    c->cuePos[0] = aiBallPositions[0][0];
-    c->cuePos[1] = aiBallPositions[0][1];
+    c->cuePos[0] = opponentState.aiBallPositions[0][0];
+    c->cuePos[1] = opponentState.aiBallPositions[0][1];
     c->speedTries = SAFETY_TRIES;
     c->distance = BallDistance(ball, 0);
     SetWindow(c, window);
@@ -135,17 +137,17 @@ void SafetyCandidates(int ball) {
     CommitCandidate();
   }
 
-  if (!(coOptionWord & OPT_RAIL_FIRST_SAFETY)) return;
+  if (!(opponentState.coOptionWord & OPT_RAIL_FIRST_SAFETY)) return;
   int rail = 0;
   NearestRailDistance(ball, &rail);
   int code = RailCodeOfPlanningRail(rail);
-  double cue[2] = {aiBallPositions[0][0], aiBallPositions[0][1]};
+  double cue[2] = {opponentState.aiBallPositions[0][0], opponentState.aiBallPositions[0][1]};
   MirrorCueAcrossRail(code);
   double railWindow[2][2];
   bool railOpen = OffsetTangentWindow(0, ball, 0.0, SAFETY_TOLERANCE, railWindow) == 0 &&
                   MirroredClearPath[MirrorIndexOfCode(code)](0, ball, railWindow[0], railWindow[1]) == 0;
-  aiBallPositions[0][0] = cue[0];
-  aiBallPositions[0][1] = cue[1];
+  opponentState.aiBallPositions[0][0] = cue[0];
+  opponentState.aiBallPositions[0][1] = cue[1];
   if (!railOpen) return;
   ReflectWindowAcrossRail(code, railWindow);
   CandidateShot* c = BeginCandidate();
@@ -157,7 +159,7 @@ void SafetyCandidates(int ball) {
   c->pocket = -1;
   c->weight = 1.0;
   c->speedTries = RAIL_FIRST_TRIES;
-  BankPointFor2(c->cuePos, aiBallPositions[ball], c->railPoint, code);
+  BankPointFor2(c->cuePos, opponentState.aiBallPositions[ball], c->railPoint, code);
   CommitCandidate();
 }
 
@@ -173,8 +175,8 @@ void AppendHitCandidate(int ball, const double window[2][2], bool clear, bool ca
   c->objectBall = static_cast<int8_t>(ball);
   c->pocket = callPocket ? RandomCalledPocket() : -1;
   SetWindow(c, window);
-  c->cuePos[0] = aiBallPositions[0][0];
-  c->cuePos[1] = aiBallPositions[0][1];
+  c->cuePos[0] = opponentState.aiBallPositions[0][0];
+  c->cuePos[1] = opponentState.aiBallPositions[0][1];
   c->distance = BallDistance(ball, 0);
   c->weight = clear ? CLEAR_HIT_WEIGHT : PLAIN_HIT_WEIGHT;
   c->speedTries = HIT_TRIES;
@@ -206,14 +208,14 @@ void PlainHitCandidate(int ball) {
 
 void KickHitCandidates(int ball) {
   if (!BallOnTable(ball)) return;
-  double cue[2] = {aiBallPositions[0][0], aiBallPositions[0][1]};
+  double cue[2] = {opponentState.aiBallPositions[0][0], opponentState.aiBallPositions[0][1]};
   for (int8_t code : kKickRailCodes) {
     MirrorCueAcrossRail(code);
     double found[2][2];
     bool open = TangentWindow(0, ball, found[0], found[1]) == 0 &&
                 MirroredClearPath[MirrorIndexOfCode(code)](0, ball, found[0], found[1]) == 0;
-    aiBallPositions[0][0] = cue[0];
-    aiBallPositions[0][1] = cue[1];
+    opponentState.aiBallPositions[0][0] = cue[0];
+    opponentState.aiBallPositions[0][1] = cue[1];
     if (!open) continue;
     ReflectWindowAcrossRail(code, found);
     double window[2][2] = {{found[1][0], found[1][1]}, {found[0][0], found[0][1]}};
@@ -232,7 +234,7 @@ void KickHitCandidates(int ball) {
 void FallbackHits(const int32_t* list, int count) {
   for (int i = 0; i < count; ++i)
     if (PassesTargetFilter(list[i])) ClearHitCandidate(list[i]);
-  if (candidateCount == 0) {
+  if (opponentState.candidateCount == 0) {
     for (int i = 0; i < count; ++i)
       if (PassesTargetFilter(list[i])) KickHitCandidates(list[i]);
   }
@@ -246,8 +248,8 @@ void PushOutCandidates() {
     if (!c) return;
     c->type = CO_PUSH_OUT;
     c->pocket = -1;
-    c->cuePos[0] = aiBallPositions[0][0];
-    c->cuePos[1] = aiBallPositions[0][1];
+    c->cuePos[0] = opponentState.aiBallPositions[0][0];
+    c->cuePos[1] = opponentState.aiBallPositions[0][1];
     c->aim[0] = d[0];
     c->aim[1] = d[1];
     c->speedTries = PUSH_OUT_TRIES;

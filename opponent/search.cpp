@@ -24,35 +24,18 @@
 #include "rules/racks.h"
 #include "rules/shot_eval.h"
 #include "platform/log/debug_log.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
-PlannedStroke plannedStroke = {};
-uint8_t coSearchState = CO_SEARCH_IDLE;
-int coPositionsLeft = 0;
-int coCandidatesLeft = 0;
-
-int coSearchRunningF = 0;
-int coDecisionPendingF = 0;
-int coSearchStep = SEARCH_STEP_START;
-OpponentProfile* currentProfile = nullptr;
-int savedOpponent = 0;
-uint32_t savedRandomState = 0;
 const uint8_t* preSearchBalls = nullptr;
-double bestScore = 0.0;
-double bestSecondary = NO_SECONDARY;
-PlannedStroke bestStroke = {};
-CandidateShot bestCandidate = {};
-double bestMakeChance = 0.0;
-CandidateShot chosenCandidate = {};
-int coGroupLeft = 0;
-int coLevel = 0;
-int coSpeedTriesLeft = 0;
 
 namespace {
 
 constexpr int8_t NO_CANDIDATE_TYPE = static_cast<int8_t>(0xFF);
 constexpr int BALL_TABLE_BYTES = static_cast<int>(sizeof(TableBall) * BALL_SLOTS);
-constexpr int BLOCK_MASK_BYTES = static_cast<int>(sizeof pocketBlockMask);
-constexpr int BLOCK_WINDOW_BYTES = static_cast<int>(sizeof ballPocketWindows);
+constexpr int BLOCK_MASK_BYTES = static_cast<int>(sizeof planState.pocketBlockMask);
+constexpr int BLOCK_WINDOW_BYTES = static_cast<int>(sizeof planState.ballPocketWindows);
 constexpr double CLEAR_STEP = 20.0;
 constexpr int CLEAR_BALLS = 1;
 constexpr double PUSH_OUT_BELOW = 0.1;
@@ -115,52 +98,52 @@ bool breakFallbackF = false;  // a break without a stored stroke is searched lik
 
 bool IsBreakShot() {
   return (matchState.shotFlags & SHOT_BREAK) ||
-         (gameType == GAME_BOWLLIARDS && (matchState.shotFlags & SHOT_FRAME_OPENING));
+         (simState.gameType == GAME_BOWLLIARDS && (matchState.shotFlags & SHOT_FRAME_OPENING));
 }
 
 void PushBlocks() {
-  blocksPushed = PushSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES) != 0;
-  if (blocksPushed && !PushSearchStack(pocketBlockMask, BLOCK_MASK_BYTES)) {
-    PopSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES);
+  blocksPushed = PushSearchStack(planState.ballPocketWindows, BLOCK_WINDOW_BYTES) != 0;
+  if (blocksPushed && !PushSearchStack(planState.pocketBlockMask, BLOCK_MASK_BYTES)) {
+    PopSearchStack(planState.ballPocketWindows, BLOCK_WINDOW_BYTES);
     blocksPushed = false;
   }
 }
 
 void PopBlocks() {
   if (!blocksPushed) return;
-  PopSearchStack(pocketBlockMask, BLOCK_MASK_BYTES);
-  PopSearchStack(ballPocketWindows, BLOCK_WINDOW_BYTES);
+  PopSearchStack(planState.pocketBlockMask, BLOCK_MASK_BYTES);
+  PopSearchStack(planState.ballPocketWindows, BLOCK_WINDOW_BYTES);
   ForgetPocketMasks();
   blocksPushed = false;
 }
 
 OpponentProfile* ProfileOf(int opponent) {
-  if (!opponents || opponent < 1 || opponent > opponentCount) return nullptr;
-  return &opponents[opponent - 1];
+  if (!opponentState.opponents || opponent < 1 || opponent > opponentState.opponentCount) return nullptr;
+  return &opponentState.opponents[opponent - 1];
 }
 
 // Steps 2 to 4 of a start, undone.
 void PutBackStartState() {
-  currentOpponent = static_cast<int16_t>(savedOpponent);
-  skipRotationF = 0;
-  if (playMode == PLAY_REMOTE) randomState = savedRandomState;
+  rulesState.currentOpponent = static_cast<int16_t>(opponentState.savedOpponent);
+  simState.skipRotationF = 0;
+  if (rulesState.playMode == PLAY_REMOTE) simState.randomState = opponentState.savedRandomState;
 }
 
 // Copies the saved ball table back and pops it and the physics state.
 void RestoreTableAndPhysics() {
-  if (coStackTop != preSearchBalls) {
+  if (opponentState.coStackTop != preSearchBalls) {
     DebugLog(0, "Error C.O. stack wrong before restore of display state orig = %x, current = %x",
              static_cast<unsigned>(reinterpret_cast<uintptr_t>(preSearchBalls)),
-             static_cast<unsigned>(reinterpret_cast<uintptr_t>(coStackTop)));
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(opponentState.coStackTop)));
     // The saved table and the physics state lie at preSearchBalls whatever went wrong above it.
-    coStackTop = const_cast<uint8_t*>(preSearchBalls);
+    opponentState.coStackTop = const_cast<uint8_t*>(preSearchBalls);
   }
-  PopSearchStack(balls, BALL_TABLE_BYTES);
+  PopSearchStack(simState.balls, BALL_TABLE_BYTES);
   PopPhysicsState();
-  if (coStackTop != coStackBase)
+  if (opponentState.coStackTop != opponentState.coStackBase)
     DebugLog(0, "Error C.O. stack wrong after shot finished, orig = %x, current = %x",
-             static_cast<unsigned>(reinterpret_cast<uintptr_t>(coStackBase)),
-             static_cast<unsigned>(reinterpret_cast<uintptr_t>(coStackTop)));
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(opponentState.coStackBase)),
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(opponentState.coStackTop)));
   preSearchBalls = nullptr;
   blocksPushed = false;
   shownPreSearchF = false;
@@ -168,16 +151,16 @@ void RestoreTableAndPhysics() {
 
 // The lowest ball the shooter may legally hit on the planning positions, 0 when none.
 int FallbackTarget() {
-  if (gameType == GAME_EIGHT_BALL) {
+  if (simState.gameType == GAME_EIGHT_BALL) {
     const uint32_t mask = EightBallGroupMask() & PlanningOnTableMask();
-    for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b)
+    for (int b = 1; b < simState.ballCount && b < BALL_SLOTS; ++b)
       if (mask & (1u << b)) return b;
     return PlanningBallOffTable(8) ? 0 : 8;
   }
-  if (gameType == GAME_COWBOY && (matchState.shotFlags & SHOT_BREAK) && !PlanningBallOffTable(COWBOY_BREAK_BALL))
+  if (simState.gameType == GAME_COWBOY && (matchState.shotFlags & SHOT_BREAK) && !PlanningBallOffTable(COWBOY_BREAK_BALL))
     return COWBOY_BREAK_BALL;
-  if (gameType == GAME_SNOOKER && !(matchState.shotFlags & (SHOT_COLOURS_STAGE | SHOT_DESIGNATE_COLOUR))) {
-    for (int b = SNOOKER_FIRST_RED; b <= SNOOKER_LAST_RED && b < ballCount; ++b)
+  if (simState.gameType == GAME_SNOOKER && !(matchState.shotFlags & (SHOT_COLOURS_STAGE | SHOT_DESIGNATE_COLOUR))) {
+    for (int b = SNOOKER_FIRST_RED; b <= SNOOKER_LAST_RED && b < simState.ballCount; ++b)
       if (!PlanningBallOffTable(b)) return b;
   }
   return LowestPlanningBall();
@@ -186,9 +169,9 @@ int FallbackTarget() {
 // When no candidate was kept: a plain hit straight at the lowest legal ball from the first
 // cue-ball position, so the computer always plays something it may play.
 void FallbackStroke() {
-  aiBallPositions[0][0] = spots[0][0];
-  aiBallPositions[0][1] = spots[0][1];
-  CandidateShot& c = bestCandidate;
+  opponentState.aiBallPositions[0][0] = spots[0][0];
+  opponentState.aiBallPositions[0][1] = spots[0][1];
+  CandidateShot& c = opponentState.bestCandidate;
   std::memset(&c, 0, sizeof c);
   c.type = CO_PLAIN_HIT;
   c.pocket = -1;
@@ -199,8 +182,8 @@ void FallbackStroke() {
   c.objectBall = static_cast<int8_t>(target);
   double aim[2] = {0.0, 1.0};
   if (target > 0) {
-    aim[0] = aiBallPositions[target][0] - spots[0][0];
-    aim[1] = aiBallPositions[target][1] - spots[0][1];
+    aim[0] = opponentState.aiBallPositions[target][0] - spots[0][0];
+    aim[1] = opponentState.aiBallPositions[target][1] - spots[0][1];
     const double len = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1]);
     if (len > 0.0) {
       aim[0] /= len;
@@ -219,59 +202,58 @@ void FallbackStroke() {
   s.cueX = spots[0][0];
   s.cueZ = spots[0][1];
   ClearCueForStroke(&s, CLEAR_STEP, CLEAR_BALLS);
-  bestStroke = s;
-  bestMakeChance = 0.0;
+  opponentState.bestStroke = s;
+  opponentState.bestMakeChance = 0.0;
 }
 
 // Aims a speed try and clears the cue; false when it cannot be aimed or the elevation does not
 // settle within five aims.
 bool AimAndClear(CandidateShot* c) {
   for (int aims = 0; aims < AIM_SETTLE_TRIES; ++aims) {
-    if (!AimCandidateShot(c, &plannedStroke)) return false;
-    const double before = plannedStroke.elevation;
-    ClearCueForStroke(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
-    if (plannedStroke.elevation == before) return true;
-    plannedStroke.elevation = RaiseClearedElevation(plannedStroke.elevation);
+    if (!AimCandidateShot(c, &opponentState.plannedStroke)) return false;
+    const double before = opponentState.plannedStroke.elevation;
+    ClearCueForStroke(&opponentState.plannedStroke, CLEAR_STEP, CLEAR_BALLS);
+    if (opponentState.plannedStroke.elevation == before) return true;
+    opponentState.plannedStroke.elevation = RaiseClearedElevation(opponentState.plannedStroke.elevation);
   }
   return false;
 }
 
 void NextSpeed(double elevation) {
-  plannedStroke.speed += plannedStroke.speedStep;
-  plannedStroke.speedStep += plannedStroke.speedStepGrowth;
-  plannedStroke.elevation = elevation;
+  opponentState.plannedStroke.speed += opponentState.plannedStroke.speedStep;
+  opponentState.plannedStroke.speedStep += opponentState.plannedStroke.speedStepGrowth;
+  opponentState.plannedStroke.elevation = elevation;
 }
 
 void EvaluateCandidate(CandidateShot* c) {
-  currentCandidate = c;
+  opponentState.currentCandidate = c;
   if (EstimateStroke(c)) return;
-  coSpeedTriesLeft = CountSpeedTries(c);
-  while (coSpeedTriesLeft > 0) {
-    const double elevation = plannedStroke.elevation;
+  opponentState.coSpeedTriesLeft = CountSpeedTries(c);
+  while (opponentState.coSpeedTriesLeft > 0) {
+    const double elevation = opponentState.plannedStroke.elevation;
     if (AimAndClear(c)) {
       SimulateCandidate();
-      if (IsBetterShot(assessScore, assessSecondary)) KeepBestShot(assessScore, assessSecondary);
+      if (IsBetterShot(opponentState.assessScore, opponentState.assessSecondary)) KeepBestShot(opponentState.assessScore, opponentState.assessSecondary);
     }
     NextSpeed(elevation);
-    --coSpeedTriesLeft;
+    --opponentState.coSpeedTriesLeft;
   }
 }
 
 }  // namespace
 
 void KeepBestShot(double score, double secondary) {
-  bestScore = score;
-  bestSecondary = secondary;
-  bestStroke = plannedStroke;
-  if (currentCandidate) bestCandidate = *currentCandidate;
-  bestMakeChance = makeChance;
+  opponentState.bestScore = score;
+  opponentState.bestSecondary = secondary;
+  opponentState.bestStroke = opponentState.plannedStroke;
+  if (opponentState.currentCandidate) opponentState.bestCandidate = *opponentState.currentCandidate;
+  opponentState.bestMakeChance = opponentState.makeChance;
 }
 
 bool IsBetterShot(double score, double secondary) {
   if (!(score > 0.0)) return false;
-  return score > bestScore || (score == bestScore && secondary < bestSecondary);
+  return score > opponentState.bestScore || (score == opponentState.bestScore && secondary < opponentState.bestSecondary);
 }
-
 
 int StepShotSearch(int* step) {
   switch (*step) {
@@ -280,22 +262,22 @@ int StepShotSearch(int* step) {
       spotCount = 0;
       if (matchState.shotFlags & SHOT_BALL_IN_HAND) {
         GenerateBallInHandSpots();
-        if (ballInHandSpotCount >= 1 && ballInHandSpotCount <= BALL_IN_HAND_SPOT_CAPACITY) {
-          spotCount = ballInHandSpotCount;
-          std::memcpy(spots, ballInHandSpots, sizeof(spots[0]) * spotCount);
+        if (planState.ballInHandSpotCount >= 1 && planState.ballInHandSpotCount <= BALL_IN_HAND_SPOT_CAPACITY) {
+          spotCount = planState.ballInHandSpotCount;
+          std::memcpy(spots, planState.ballInHandSpots, sizeof(spots[0]) * spotCount);
         }
       }
       if (spotCount == 0) {
-        spots[0][0] = aiBallPositions[0][0];
-        spots[0][1] = aiBallPositions[0][1];
+        spots[0][0] = opponentState.aiBallPositions[0][0];
+        spots[0][1] = opponentState.aiBallPositions[0][1];
         spotCount = 1;
       }
-      bestScore = 0.0;
-      bestSecondary = NO_SECONDARY;
-      coPositionsLeft = spotCount;
-      coGroupLeft = spotCount < SEARCH_GROUP_SIZE ? spotCount : SEARCH_GROUP_SIZE;
+      opponentState.bestScore = 0.0;
+      opponentState.bestSecondary = NO_SECONDARY;
+      opponentState.coPositionsLeft = spotCount;
+      opponentState.coGroupLeft = spotCount < SEARCH_GROUP_SIZE ? spotCount : SEARCH_GROUP_SIZE;
       spotIndex = 0;
-      coLevel = 0;
+      opponentState.coLevel = 0;
       pendingCount = 0;
       levelHasCandidates = false;
       *step = SEARCH_STEP_SEARCH;
@@ -304,62 +286,62 @@ int StepShotSearch(int* step) {
     case SEARCH_STEP_SEARCH: {
       bool accepted = false;
       if (pendingCount == 0) {
-        aiBallPositions[0][0] = spots[spotIndex][0];
-        aiBallPositions[0][1] = spots[spotIndex][1];
-        candidateSpotIndex = spotIndex;
+        opponentState.aiBallPositions[0][0] = spots[spotIndex][0];
+        opponentState.aiBallPositions[0][1] = spots[spotIndex][1];
+        opponentState.candidateSpotIndex = spotIndex;
         PushBlocks();
         ResetCandidateShots();
-        advancedLevel = coLevel;
+        advancedLevel = opponentState.coLevel;
         // Without the candidate buffer or room to save the blocks there is nothing to try.
-        const bool ready = blocksPushed && candidateShots;
+        const bool ready = blocksPushed && opponentState.candidateShots;
         levelReport = ready ? GenerateCandidateShots(&advancedLevel) : 0;
         if (!ready) advancedLevel = CO_LEVEL_DONE;
-        if (candidateCount > CANDIDATE_CAPACITY) {
+        if (opponentState.candidateCount > CANDIDATE_CAPACITY) {
           DebugLog(0, "Shot count exceeded");
-          candidateCount = CANDIDATE_CAPACITY;
+          opponentState.candidateCount = CANDIDATE_CAPACITY;
         }
         // A machine that does not move on (a game without one) has no level left.
-        if (advancedLevel == coLevel) advancedLevel = CO_LEVEL_DONE;
-        if (candidateCount >= 1) {
+        if (advancedLevel == opponentState.coLevel) advancedLevel = CO_LEVEL_DONE;
+        if (opponentState.candidateCount >= 1) {
           cursor = 0;
-          coCandidatesLeft = pendingCount = candidateCount;
+          opponentState.coCandidatesLeft = pendingCount = opponentState.candidateCount;
           levelHasCandidates = true;
         } else {
           PopBlocks();
-          coLevel = advancedLevel;
+          opponentState.coLevel = advancedLevel;
         }
       } else {
         CallOpponentLink(opponentLinks.statusAnimateThinking);
-        EvaluateCandidate(&candidateShots[cursor]);
-        --coCandidatesLeft;
+        EvaluateCandidate(&opponentState.candidateShots[cursor]);
+        --opponentState.coCandidatesLeft;
         ++cursor;
         --pendingCount;
       }
       if (pendingCount == 0 && levelHasCandidates) {
-        accepted = AcceptShotLevel(coLevel, levelReport) != 0;
+        accepted = AcceptShotLevel(opponentState.coLevel, levelReport) != 0;
         PopBlocks();
-        coLevel = advancedLevel;
+        opponentState.coLevel = advancedLevel;
         levelHasCandidates = false;
       }
-      if (accepted || coLevel == CO_LEVEL_DONE) {
-        coLevel = 0;
-        --coPositionsLeft;
+      if (accepted || opponentState.coLevel == CO_LEVEL_DONE) {
+        opponentState.coLevel = 0;
+        --opponentState.coPositionsLeft;
         ++spotIndex;
-        --coGroupLeft;
-        if ((accepted && (coGroupLeft <= 0 || coPositionsLeft <= 0)) || coPositionsLeft <= 0) {
+        --opponentState.coGroupLeft;
+        if ((accepted && (opponentState.coGroupLeft <= 0 || opponentState.coPositionsLeft <= 0)) || opponentState.coPositionsLeft <= 0) {
           *step = SEARCH_STEP_FINISH;
-        } else if (coGroupLeft == 0) {
-          coGroupLeft = coPositionsLeft < SEARCH_GROUP_SIZE ? coPositionsLeft : SEARCH_GROUP_SIZE;
+        } else if (opponentState.coGroupLeft == 0) {
+          opponentState.coGroupLeft = opponentState.coPositionsLeft < SEARCH_GROUP_SIZE ? opponentState.coPositionsLeft : SEARCH_GROUP_SIZE;
         }
       }
       return 0;
     }
     case SEARCH_STEP_FINISH:
-      coPositionsLeft = coCandidatesLeft = 0;
+      opponentState.coPositionsLeft = opponentState.coCandidatesLeft = 0;
       CallOpponentLink(opponentLinks.statusShowGameState);
-      if (bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
-      plannedStroke = bestStroke;
-      chosenCandidate = bestCandidate;
+      if (opponentState.bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
+      opponentState.plannedStroke = opponentState.bestStroke;
+      opponentState.chosenCandidate = opponentState.bestCandidate;
       ApplyShotError(SHOT_ERROR_SEARCHED);
       *step = SEARCH_STEP_DONE;
       return 1;
@@ -369,32 +351,32 @@ int StepShotSearch(int* step) {
 
 void SearchPushOutShot() {
   TogglePushOut(1);
-  bestScore = 0.0;
-  bestSecondary = NO_SECONDARY;
-  aiBallPositions[0][0] = spots[0][0];
-  aiBallPositions[0][1] = spots[0][1];
+  opponentState.bestScore = 0.0;
+  opponentState.bestSecondary = NO_SECONDARY;
+  opponentState.aiBallPositions[0][0] = spots[0][0];
+  opponentState.aiBallPositions[0][1] = spots[0][1];
   PushBlocks();
   ResetCandidateShots();
   int level = CO_LEVEL_PUSH_OUT;
-  if (blocksPushed && candidateShots) GenerateCandidateShots(&level);
-  const int count = candidateCount < CANDIDATE_CAPACITY ? candidateCount : CANDIDATE_CAPACITY;
+  if (blocksPushed && opponentState.candidateShots) GenerateCandidateShots(&level);
+  const int count = opponentState.candidateCount < CANDIDATE_CAPACITY ? opponentState.candidateCount : CANDIDATE_CAPACITY;
   for (int i = 0; i < count; ++i) {
-    CandidateShot* c = &candidateShots[i];
-    currentCandidate = c;
+    CandidateShot* c = &opponentState.candidateShots[i];
+    opponentState.currentCandidate = c;
     if (EstimateStroke(c)) continue;
     for (int tries = CountSpeedTries(c); tries > 0; --tries) {
-      const double elevation = plannedStroke.elevation;
-      ClearCueForStroke(&plannedStroke, CLEAR_STEP, CLEAR_BALLS);
+      const double elevation = opponentState.plannedStroke.elevation;
+      ClearCueForStroke(&opponentState.plannedStroke, CLEAR_STEP, CLEAR_BALLS);
       SimulateCandidate();
-      if (assessScore > bestScore) KeepBestShot(assessScore, assessSecondary);
+      if (opponentState.assessScore > opponentState.bestScore) KeepBestShot(opponentState.assessScore, opponentState.assessSecondary);
       NextSpeed(elevation);
     }
   }
   PopBlocks();
   CallOpponentLink(opponentLinks.statusShowGameState);
-  if (bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
-  plannedStroke = bestStroke;
-  chosenCandidate = bestCandidate;
+  if (opponentState.bestCandidate.type == NO_CANDIDATE_TYPE) FallbackStroke();
+  opponentState.plannedStroke = opponentState.bestStroke;
+  opponentState.chosenCandidate = opponentState.bestCandidate;
   ApplyShotError(SHOT_ERROR_PUSH_OUT);
 }
 
@@ -407,36 +389,36 @@ int EndSearch(int result, bool abort, bool searched) {
   if (!abort && searched && result == PLAN_STROKE_READY) {
     const bool foul = matchState.shotOutcome == OUTCOME_FOUL;
     const bool brk = (matchState.shotFlags & SHOT_BREAK) != 0;
-    switch (gameType) {
+    switch (simState.gameType) {
       case GAME_NINE_BALL:
-        if ((matchState.shotFlags & SHOT_PUSH_OUT_ALLOWED) && bestScore < PUSH_OUT_BELOW) {
+        if ((matchState.shotFlags & SHOT_PUSH_OUT_ALLOWED) && opponentState.bestScore < PUSH_OUT_BELOW) {
           SearchPushOutShot();
           CallOpponentLink(opponentLinks.statusInvalidateUpper);
           pushOut = 1;
         }
         break;
       case GAME_ROTATION:
-        if (foul && !brk && bestScore < PUSH_OUT_BELOW && bestMakeChance < PASS_CHANCE_BELOW) result = PLAN_PASS_TURN;
+        if (foul && !brk && opponentState.bestScore < PUSH_OUT_BELOW && opponentState.bestMakeChance < PASS_CHANCE_BELOW) result = PLAN_PASS_TURN;
         break;
       case GAME_CRIBBAGE:
-        if (foul && !brk && !(matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) && bestScore < CRIBBAGE_RESTART_BELOW) {
+        if (foul && !brk && !(matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) && opponentState.bestScore < CRIBBAGE_RESTART_BELOW) {
           matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
-          coSearchStep = SEARCH_STEP_START;
+          opponentState.coSearchStep = SEARCH_STEP_START;
           return 0;
         }
         break;
       case GAME_SNOOKER:
-        if (foul && !brk && IsFreeBallOffered() && bestScore < FREE_BALL_PASS_BELOW) result = PLAN_PASS_TURN;
+        if (foul && !brk && IsFreeBallOffered() && opponentState.bestScore < FREE_BALL_PASS_BELOW) result = PLAN_PASS_TURN;
         break;
       default: break;
     }
   }
-  coSearchState = CO_SEARCH_ENDED;
+  opponentState.coSearchState = CO_SEARCH_ENDED;
   KeepPocketMasksWhileUnmoved(false);
-  if (abort) coStackTop = const_cast<uint8_t*>(preSearchBalls);
+  if (abort) opponentState.coStackTop = const_cast<uint8_t*>(preSearchBalls);
   RestoreTableAndPhysics();
   PutBackStartState();
-  coSearchRunningF = 0;
+  opponentState.coSearchRunningF = 0;
   breakFallbackF = false;
   if (result != 0) return ApplyComputerDecision(result, pushOut);
   return 0;
@@ -444,28 +426,28 @@ int EndSearch(int result, bool abort, bool searched) {
 
 int StartSearch() {
   // A start over a running search would lose the table saved under it: end that one first.
-  if (coSearchRunningF) EndSearch(0, true, false);
-  if (coDecisionPendingF && !callShotTimerF) coDecisionPendingF = 0;
+  if (opponentState.coSearchRunningF) EndSearch(0, true, false);
+  if (opponentState.coDecisionPendingF && !rulesState.callShotTimerF) opponentState.coDecisionPendingF = 0;
   if (!ResetSearchStack()) {
     DebugLog(0, "No C.O. stack: the computer cannot plan a shot");
     return PLAN_PASS_TURN;
   }
-  coStackBase = coStackTop;
-  if (playMode == PLAY_REMOTE) savedRandomState = randomState;
-  skipRotationF = 1;
-  savedOpponent = currentOpponent;
-  if (demoModeF && matchState.currentPlayer == 1) currentOpponent = demoOpponent2;
-  currentProfile = ProfileOf(currentOpponent);
-  if (!PushPhysicsState() || !PushSearchStack(balls, BALL_TABLE_BYTES)) {
+  opponentState.coStackBase = opponentState.coStackTop;
+  if (rulesState.playMode == PLAY_REMOTE) opponentState.savedRandomState = simState.randomState;
+  simState.skipRotationF = 1;
+  opponentState.savedOpponent = rulesState.currentOpponent;
+  if (rulesState.demoModeF && matchState.currentPlayer == 1) rulesState.currentOpponent = rulesState.demoOpponent2;
+  opponentState.currentProfile = ProfileOf(rulesState.currentOpponent);
+  if (!PushPhysicsState() || !PushSearchStack(simState.balls, BALL_TABLE_BYTES)) {
     DebugLog(0, "C.O. stack too small for the physics state");
-    coStackTop = coStackBase;
+    opponentState.coStackTop = opponentState.coStackBase;
     PutBackStartState();
     return PLAN_PASS_TURN;
   }
-  preSearchBalls = coStackTop;
-  bestCandidate.type = NO_CANDIDATE_TYPE;
-  bestStroke = PlannedStroke{};
-  bestMakeChance = 0.0;
+  preSearchBalls = opponentState.coStackTop;
+  opponentState.bestCandidate.type = NO_CANDIDATE_TYPE;
+  opponentState.bestStroke = PlannedStroke{};
+  opponentState.bestMakeChance = 0.0;
   breakFallbackF = false;
   const int decision = CheckResignOrPass();
   if (decision == PLAN_PASS_TURN || decision == PLAN_RESIGN) {
@@ -475,20 +457,20 @@ int StartSearch() {
   }
   if (!(matchState.shotFlags & SHOT_BREAK)) LoadPlanningPositions();
   KeepPocketMasksWhileUnmoved(true);
-  coSearchStep = SEARCH_STEP_START;
-  coSearchRunningF = 1;
+  opponentState.coSearchStep = SEARCH_STEP_START;
+  opponentState.coSearchRunningF = 1;
   return 0;
 }
 
 int AdvanceSearch() {
   // A box still open from the last stroke (a free-ball nomination shown while it was played)
   // does not hold up the next search.
-  if (coDecisionPendingF && !coSearchRunningF) {
-    if (callShotTimerF) return 0;
-    coDecisionPendingF = 0;
+  if (opponentState.coDecisionPendingF && !opponentState.coSearchRunningF) {
+    if (rulesState.callShotTimerF) return 0;
+    opponentState.coDecisionPendingF = 0;
     return PLAN_STROKE_READY;
   }
-  if (!coSearchRunningF) return PLAN_NO_SHOT;
+  if (!opponentState.coSearchRunningF) return PLAN_NO_SHOT;
   CueFields cue;
   SaveCueFields(cue);
   int r;
@@ -504,7 +486,7 @@ int AdvanceSearch() {
       r = 0;
     }
   } else {
-    r = StepShotSearch(&coSearchStep);
+    r = StepShotSearch(&opponentState.coSearchStep);
   }
   if (r == 1) r = EndSearch(PLAN_STROKE_READY, false, searched);
   RestoreCueFields(cue);
@@ -513,11 +495,11 @@ int AdvanceSearch() {
 
 int AbortSearch() {
   int r = 0;
-  if (coDecisionPendingF) {
-    if (!callShotTimerF) r = 1;
-    coDecisionPendingF = 0;
+  if (opponentState.coDecisionPendingF) {
+    if (!rulesState.callShotTimerF) r = 1;
+    opponentState.coDecisionPendingF = 0;
   }
-  if (coSearchRunningF) EndSearch(0, true, false);
+  if (opponentState.coSearchRunningF) EndSearch(0, true, false);
   return r;
 }
 
@@ -533,9 +515,9 @@ int PlanComputerShot(int step) {
 
 int ShowPreSearchBalls() {
   shownPreSearchF = false;
-  if (!coSearchRunningF || !preSearchBalls) return 0;
-  if (!PushSearchStack(balls, BALL_TABLE_BYTES)) return 0;
-  std::memcpy(balls, preSearchBalls, BALL_TABLE_BYTES);
+  if (!opponentState.coSearchRunningF || !preSearchBalls) return 0;
+  if (!PushSearchStack(simState.balls, BALL_TABLE_BYTES)) return 0;
+  std::memcpy(simState.balls, preSearchBalls, BALL_TABLE_BYTES);
   shownPreSearchF = true;
   return 1;
 }
@@ -543,22 +525,22 @@ int ShowPreSearchBalls() {
 void RestoreSearchBalls() {
   if (!shownPreSearchF) return;
   shownPreSearchF = false;
-  PopSearchStack(balls, BALL_TABLE_BYTES);
+  PopSearchStack(simState.balls, BALL_TABLE_BYTES);
 }
 
-void LogMaxSearchStack() { DebugLog(2, "Max Stack = %d, %x", coStackDeepest, static_cast<unsigned>(coStackDeepest)); }
+void LogMaxSearchStack() { DebugLog(2, "Max Stack = %d, %x", opponentState.coStackDeepest, static_cast<unsigned>(opponentState.coStackDeepest)); }
 
 void CheckPlanningPositions(const char* file, int line) {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    const double x = aiBallPositions[b][0], z = aiBallPositions[b][1];
+    const double x = opponentState.aiBallPositions[b][0], z = opponentState.aiBallPositions[b][1];
     if (x == PLAN_OFF_TABLE && z == PLAN_OFF_TABLE) continue;
-    if (x != balls[b].pos[0] || z != balls[b].pos[2])
+    if (x != simState.balls[b].pos[0] || z != simState.balls[b].pos[2])
       DebugLog(4, "Bad ball loc for ball %d, loc = %lf, %lf, file = %s, line = %d", b, x, z, file, line);
   }
 }
 
 void ChosenShotBytes(uint8_t out[4]) {
-  const CandidateShot& c = chosenCandidate;
+  const CandidateShot& c = opponentState.chosenCandidate;
   out[0] = static_cast<uint8_t>(c.type);
   out[1] = static_cast<uint8_t>(c.pocket);  // -1 (none) reads as 255
   out[2] = static_cast<uint8_t>(c.objectBall);

@@ -19,22 +19,7 @@ constexpr int AIM_SETTLE_TRIES = 5;    // aims per speed try until the cue clear
 constexpr double NO_SPEED = 1.7976931348623157e308;  // a stroke the estimators reject
 constexpr double MAX_STROKE_SPEED = 450.0;
 
-extern int coSearchRunningF;
-extern int coDecisionPendingF;
-extern int coSearchStep;
-extern OpponentProfile* currentProfile;
-extern int savedOpponent;
-extern uint32_t savedRandomState;
 extern const uint8_t* preSearchBalls;  // the ball table saved on the C.O. stack at the start
-extern double bestScore;
-extern double bestSecondary;
-extern PlannedStroke bestStroke;
-extern CandidateShot bestCandidate;
-extern double bestMakeChance;
-extern CandidateShot chosenCandidate;
-extern int coGroupLeft;
-extern int coLevel;
-extern int coSpeedTriesLeft;
 
 int StepShotSearch(int* step);
 void KeepBestShot(double score, double secondary);

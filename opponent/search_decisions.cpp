@@ -13,6 +13,8 @@
 #include "rules/match_state.h"
 #include "rules/racks.h"
 #include "rules/shot_eval.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ double Threshold(const double (&table)[N], int level) {
 int AcceptShotLevel(int level, int report) {
   const bool inHand = (matchState.shotFlags & SHOT_BALL_IN_HAND) != 0;
   double t = NEVER;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_BASIC_POCKET:
     case GAME_BOWLLIARDS: t = Threshold(STRAIGHT_POOL_LEVELS, level); break;
@@ -73,18 +75,18 @@ int AcceptShotLevel(int level, int report) {
     case GAME_SNOOKER: t = Threshold(SNOOKER_LEVELS, level); break;
     default: break;
   }
-  return bestScore > t ? 1 : 0;
+  return opponentState.bestScore > t ? 1 : 0;
 }
 
 bool IsSnookerFrameLost() {
   int points = 0;
   if (matchState.shotFlags & SHOT_COLOURS_STAGE) {
     for (int b = 1; b <= 6; ++b)
-      if (balls[b].phase != PHASE_OFF_TABLE) points += b + 1;
+      if (simState.balls[b].phase != PHASE_OFF_TABLE) points += b + 1;
   } else {
     points = SNOOKER_REDS_BASE;
     for (int b = SNOOKER_FIRST_RED; b <= SNOOKER_LAST_RED; ++b)
-      if (b < ballCount && balls[b].phase != PHASE_OFF_TABLE) points += SNOOKER_POINTS_PER_RED;
+      if (b < simState.ballCount && simState.balls[b].phase != PHASE_OFF_TABLE) points += SNOOKER_POINTS_PER_RED;
   }
   const int me = matchState.currentPlayer & 1;
   const int behind = matchState.scoreboard[1 - me] - matchState.scoreboard[me] - points;
@@ -92,25 +94,25 @@ bool IsSnookerFrameLost() {
 }
 
 int CheckResignOrPass() {
-  if (gameType == GAME_ROTATION && matchState.shotOutcome == OUTCOME_FOUL &&
+  if (simState.gameType == GAME_ROTATION && matchState.shotOutcome == OUTCOME_FOUL &&
       (matchState.shotFlags & SHOT_BEHIND_HEAD_STRING) && IsLowestBallBehindHeadString())
     return PLAN_PASS_TURN;
-  if (gameType == GAME_SNOOKER && IsSnookerFrameLost()) return PLAN_RESIGN;
+  if (simState.gameType == GAME_SNOOKER && IsSnookerFrameLost()) return PLAN_RESIGN;
   return 0;
 }
 
 int LowestPlanningBall() {
-  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b)
+  for (int b = 1; b < simState.ballCount && b < BALL_SLOTS; ++b)
     if (!PlanningBallOffTable(b)) return b;
   return 0;
 }
 
 int CallComputerShot(int result) {
-  const CandidateShot& c = chosenCandidate;
+  const CandidateShot& c = opponentState.chosenCandidate;
   const int t = c.type;
   int ball;
   if (t >= CO_POT_DRAW && t <= CO_POT) {
-    if (c.objectBall < 0 || c.objectBall >= BALL_SLOTS || clusterMarks[c.objectBall] != 2) {
+    if (c.objectBall < 0 || c.objectBall >= BALL_SLOTS || opponentState.clusterMarks[c.objectBall] != 2) {
       SetCalledShot(c.objectBall, c.pocket);
       return 1;
     }
@@ -123,14 +125,14 @@ int CallComputerShot(int result) {
     return result;
   }
   ShowComputerCallShot(ball, c.pocket, 0);
-  coDecisionPendingF = 1;
+  opponentState.coDecisionPendingF = 1;
   return 0;
 }
 
 int ApplyComputerDecision(int result, int pushOutChosen) {
-  const CandidateShot& c = chosenCandidate;
+  const CandidateShot& c = opponentState.chosenCandidate;
   const uint8_t flags = matchState.shotFlags;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_BASIC_POCKET:
     case GAME_BOWLLIARDS: return CallComputerShot(result);
@@ -138,13 +140,13 @@ int ApplyComputerDecision(int result, int pushOutChosen) {
       if (!IsCallShotAvailable()) return result;
       if (IsGroupCleared()) {
         ShowComputerCallShot(c.objectBall, c.pocket, 0);
-        coDecisionPendingF = 1;
+        opponentState.coDecisionPendingF = 1;
         return 0;
       }
       return CallComputerShot(result);
     case GAME_NINE_BALL:
     case GAME_TEN_BALL:
-      if (!pushOutChosen && (flags & SHOT_PUSH_OUT_PLAYED) && bestScore < PUSH_OUT_BELOW) {
+      if (!pushOutChosen && (flags & SHOT_PUSH_OUT_PLAYED) && opponentState.bestScore < PUSH_OUT_BELOW) {
         // Hand the push out back. The computer's turn passes the turn for this result, so
         // the toggle must not post a change of its own as a local toggle would.
         TogglePushOut(0);
@@ -161,7 +163,7 @@ int ApplyComputerDecision(int result, int pushOutChosen) {
                                                            : c.objectBall < SNOOKER_FIRST_RED;
         if (nominate) {
           ShowComputerCallShot(c.objectBall, -1, 1);
-          coDecisionPendingF = 1;
+          opponentState.coDecisionPendingF = 1;
         }
         return result;
       }

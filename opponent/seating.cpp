@@ -6,6 +6,8 @@
 
 #include "opponent/profiles.h"
 #include "players/player_database.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ constexpr int ID_CURRENT_STATE = 1242, ID_CHOKE = 1243, ID_DISTRACTION = 1244, I
 int32_t OpponentRatingFor(int index, int gameType) {
   const char* name = OpponentName(index);
   if (!name || !*name) return PLAYER_NEW_RATING;
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   int id = AddPlayer(name, PLAYER_KIND_COMPUTER);
   const GameStatsBlock* block = PlayerStats(GetPlayerRecord(id), gameType);
   return block ? block->rating : PLAYER_NEW_RATING;
@@ -83,7 +85,7 @@ void SeatComputerOpponent(int n) {
 
 void FillOpponentList(int type, std::vector<OpponentListEntry>& list) {
   list.clear();
-  for (int i = 0; i < opponentCount; ++i) list.push_back({i + 1, OpponentRatingFor(i, type)});
+  for (int i = 0; i < opponentState.opponentCount; ++i) list.push_back({i + 1, OpponentRatingFor(i, type)});
   // Bubble passes over the unsorted front; a pair swaps only when the second is strictly lower.
   size_t end = list.size();
   bool swapped = true;
@@ -108,12 +110,12 @@ int32_t ClassRating(uint32_t classWord) {
 }
 
 void RegisterOpponentPlayers() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  for (int i = 0; i < opponentCount; ++i) {
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  for (int i = 0; i < opponentState.opponentCount; ++i) {
     int id = AddPlayer(OpponentName(i), PLAYER_KIND_COMPUTER);
     PlayerRecord* record = GetPlayerRecord(id);
     if (!record) continue;
-    const int32_t rating = ClassRating(opponents[i].classWord);
+    const int32_t rating = ClassRating(opponentState.opponents[i].classWord);
     for (int t = 1; t <= GAME_STATS_COUNT; ++t)
       if (GameStatsBlock* b = PlayerStats(record, t)) b->rating = rating;
   }
@@ -134,8 +136,8 @@ const char* GradeCaution(double value) { return BandText(kCaution, "Safety Junky
 bool BuildOpponentProfileTexts(int index, int type, OpponentProfileTexts& out) {
   out.caption.clear();
   out.fields.clear();
-  if (index < 0 || index >= opponentCount || !opponents) return false;
-  const OpponentProfile& p = opponents[index];
+  if (index < 0 || index >= opponentState.opponentCount || !opponentState.opponents) return false;
+  const OpponentProfile& p = opponentState.opponents[index];
   out.caption = OpponentName(index);
   char rating[16];
   std::snprintf(rating, sizeof rating, "%d", OpponentRatingFor(index, type));

@@ -12,20 +12,8 @@
 #include "opponent/opponent_links.h"
 #include "opponent/planning_table.h"
 #include "rules/match_state.h"
-
-SimBallRecord simBalls[SIM_BALLS];
-double simPaths[SIM_BALLS][SIM_PATH_POINTS][2];
-int32_t simPathCounts[SIM_BALLS];
-uint32_t simPocketedMask = 0;
-int8_t simPocketOfBall[SIM_BALLS];
-int8_t simFirstBall = 0;
-uint8_t simNextBall = 0;
-uint8_t simCueBackToFirstF = 0;
-uint8_t simRailAfterContactF = 0;
-int simOffTableF = 0;
-double simCueRailCosine = 0.0;
-int simTargetPocketedF = 0;
-double simTargetSpeed = 0.0;
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -41,35 +29,35 @@ constexpr int PLANNING_BYTES = static_cast<int>(sizeof(double) * BALL_SLOTS * 2)
 // Where each path was last written (the slot after 31 counted points is rewritten).
 int pathLastSlot[SIM_BALLS];
 
-const BallState* CurrentStep() { return &stateQueue[stateRecordIndex]; }
+const BallState* CurrentStep() { return &simState.stateQueue[simState.stateRecordIndex]; }
 
 void Bump(int8_t& counter) {
   if (counter < COUNT_MAX) ++counter;
 }
 
 void AppendPathPoint(int b, const double* pos) {
-  int slot = simPathCounts[b];
+  int slot = planState.simPathCounts[b];
   if (slot < SIM_PATH_COUNTED) {
-    ++simPathCounts[b];
+    ++planState.simPathCounts[b];
   } else {
     slot = SIM_PATH_COUNTED;
   }
-  simPaths[b][slot][0] = pos[0];
-  simPaths[b][slot][1] = pos[2];
+  planState.simPaths[b][slot][0] = pos[0];
+  planState.simPaths[b][slot][1] = pos[2];
   pathLastSlot[b] = slot;
 }
 
 // The ball's speed just before the events of the step just processed.
 double SpeedBeforeEvent(int b) {
-  int prev = stateRecordIndex;
-  if (nextEventTime != 0.0) prev = stateRecordIndex == 0 ? LAST_STEP_RECORD : stateRecordIndex - BALL_SLOTS;
+  int prev = simState.stateRecordIndex;
+  if (simState.nextEventTime != 0.0) prev = simState.stateRecordIndex == 0 ? LAST_STEP_RECORD : simState.stateRecordIndex - BALL_SLOTS;
   BallState before;
-  AdvanceBallCopy(&stateQueue[prev + b], &before);
+  AdvanceBallCopy(&simState.stateQueue[prev + b], &before);
   return before.speed;
 }
 
 bool PushOutRecording() {
-  return (gameType == GAME_NINE_BALL || gameType == GAME_TEN_BALL) && (matchState.shotFlags & SHOT_PUSH_OUT_DECLARED);
+  return (simState.gameType == GAME_NINE_BALL || simState.gameType == GAME_TEN_BALL) && (matchState.shotFlags & SHOT_PUSH_OUT_DECLARED);
 }
 
 // Does a pocketed ball b stand for the candidate's target? -1 clears the mark, 1 sets it.
@@ -97,44 +85,44 @@ int TargetMark(const CandidateShot* c, int b) {
 }
 
 void RecordStep() {
-  const int pairs = eventCount / 2;
+  const int pairs = simState.eventCount / 2;
   const BallState* cur = CurrentStep();
   const bool pushOut = PushOutRecording();
   for (int p = 0; p < pairs && p < EVENT_PAIR_CNT; ++p) {
-    const EventPair& pair = eventPairs[p];
+    const EventPair& pair = simState.eventPairs[p];
     const int b = pair.ball;
     if (b < 0 || b >= SIM_BALLS) continue;
     const EventCode o = pair.code;
     const int other = SimEventOtherBall(o);
     const bool meetsBall = other != 0 && other != b + 1 && other <= SIM_BALLS;
-    if (o == EVENT_OFF_TABLE) simOffTableF = 1;
+    if (o == EVENT_OFF_TABLE) planState.simOffTableF = 1;
     if (pushOut) {
-      if (SimEventIsJaw(o)) Bump(simBalls[0].jawContacts);
-      if (b == 0 && meetsBall) simBalls[0].impactSpeedSum += SpeedBeforeEvent(0);
-    } else if (simFirstBall != 0) {
+      if (SimEventIsJaw(o)) Bump(planState.simBalls[0].jawContacts);
+      if (b == 0 && meetsBall) planState.simBalls[0].impactSpeedSum += SpeedBeforeEvent(0);
+    } else if (planState.simFirstBall != 0) {
       RecordSimulatedEvent(pair, b);
       if (b == 0 && meetsBall) {
-        if (simNextBall == 0) simNextBall = static_cast<uint8_t>(other - 1);
-        if (simNextBall == static_cast<uint8_t>(simFirstBall)) simCueBackToFirstF = 1;
+        if (planState.simNextBall == 0) planState.simNextBall = static_cast<uint8_t>(other - 1);
+        if (planState.simNextBall == static_cast<uint8_t>(planState.simFirstBall)) planState.simCueBackToFirstF = 1;
       } else if (b != 0 && (SimEventCushion(o) != 0 || SimEventIsJaw(o))) {
-        simRailAfterContactF = 1;
+        planState.simRailAfterContactF = 1;
       }
     }
-    if (simFirstBall == 0 && b == 0 && meetsBall) {
-      simFirstBall = static_cast<int8_t>(other - 1);
+    if (planState.simFirstBall == 0 && b == 0 && meetsBall) {
+      planState.simFirstBall = static_cast<int8_t>(other - 1);
       for (int i = 0; i < SIM_BALLS; ++i) {
-        simPathCounts[i] = 0;
+        planState.simPathCounts[i] = 0;
         AppendPathPoint(i, cur[i].pos);
       }
     }
     const int pocket = SimEventPocket(o);
     if (pocket != 0) {
-      simPocketOfBall[b] = static_cast<int8_t>(pocket - 1);
-      simPocketedMask |= 1u << b;
-      const int mark = TargetMark(currentCandidate, b);
-      if (mark < 0) simTargetPocketedF = 0;
-      if (mark > 0) simTargetPocketedF = 1;
-      if (simTargetPocketedF) simTargetSpeed = cur[b].speed;
+      planState.simPocketOfBall[b] = static_cast<int8_t>(pocket - 1);
+      planState.simPocketedMask |= 1u << b;
+      const int mark = TargetMark(opponentState.currentCandidate, b);
+      if (mark < 0) planState.simTargetPocketedF = 0;
+      if (mark > 0) planState.simTargetPocketedF = 1;
+      if (planState.simTargetPocketedF) planState.simTargetSpeed = cur[b].speed;
     }
   }
 }
@@ -143,11 +131,11 @@ void RecordStep() {
 // simulation cannot change its score (a rejected candidate scores nothing, and a rejected rail
 // kick scores nothing once the cue ball dropped or a ball left the table).
 bool RejectionDecided(const CandidateShot* c) {
-  if ((simPocketedMask & 1u) || simOffTableF) return gameType >= GAME_STRAIGHT_POOL && gameType <= GAME_SNOOKER;
+  if ((planState.simPocketedMask & 1u) || planState.simOffTableF) return simState.gameType >= GAME_STRAIGHT_POOL && simState.gameType <= GAME_SNOOKER;
   if (c->type == CO_TWO_RAIL_KICK || c->type == CO_THREE_RAIL_KICK) return false;
-  const bool wrongFirst = simFirstBall != 0 && simFirstBall != c->objectBall;
-  const bool safetyPotted = IsSafetyType(c->type) && simPocketedMask != 0;
-  switch (gameType) {
+  const bool wrongFirst = planState.simFirstBall != 0 && planState.simFirstBall != c->objectBall;
+  const bool safetyPotted = IsSafetyType(c->type) && planState.simPocketedMask != 0;
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_FIFTEEN_BALL:
     case GAME_BASIC_POCKET:
@@ -205,11 +193,11 @@ int SimEventPocket(EventCode code) {
 void RecordSimulatedEvent(const EventPair& pair, int b) {
   if (b < 0 || b >= SIM_BALLS) return;
   const EventCode o = pair.code;
-  SimBallRecord& r = simBalls[b];
+  SimBallRecord& r = planState.simBalls[b];
   const BallState& s = CurrentStep()[b];
   if (SimEventIsJaw(o)) {
     Bump(r.jawContacts);
-    simRailAfterContactF = 1;
+    planState.simRailAfterContactF = 1;
   }
   const int other = SimEventOtherBall(o);
   if (other != 0 && other != b + 1) {
@@ -219,19 +207,19 @@ void RecordSimulatedEvent(const EventPair& pair, int b) {
   if (o != b) AppendPathPoint(b, s.pos);
   const int k = SimEventCushion(o);
   if (k == 0) return;
-  if (b == 0 && r.cushionContacts == 0 && simPathCounts[0] >= 2) {
+  if (b == 0 && r.cushionContacts == 0 && planState.simPathCounts[0] >= 2) {
     const int last = pathLastSlot[0];
-    double seg[2] = {simPaths[0][last][0] - simPaths[0][last - 1][0], simPaths[0][last][1] - simPaths[0][last - 1][1]};
+    double seg[2] = {planState.simPaths[0][last][0] - planState.simPaths[0][last - 1][0], planState.simPaths[0][last][1] - planState.simPaths[0][last - 1][1]};
     const double len = std::sqrt(seg[0] * seg[0] + seg[1] * seg[1]);
     if (len > 0.0) {
       seg[0] /= len;
       seg[1] /= len;
-      simCueRailCosine = Dot2(seg, railDirections[k - 1]);
+      planState.simCueRailCosine = Dot2(seg, planState.railDirections[k - 1]);
     }
   }
   Bump(r.cushionContacts);
-  simRailAfterContactF = 1;
-  const TableDims& t = tableGeometry;
+  planState.simRailAfterContactF = 1;
+  const TableDims& t = tableState.tableGeometry;
   const double x = s.pos[0], z = s.pos[2];
   if (k <= 4) {
     if (std::fabs(z) < t.sidePocketOpening + 1.0) Bump(r.cushionsNearPocket);
@@ -248,39 +236,39 @@ void RunShotSimulation(SimStop stop) {
   // and put back afterwards, so the live turn keeps them.
   uint8_t held[3] = {0, 0, 0};
   SwapShotFlags(held);
-  const uint8_t finish = finishShotF;
-  finishShotF = 0;
+  const uint8_t finish = simState.finishShotF;
+  simState.finishShotF = 0;
 
-  simPocketedMask = 0;
-  simFirstBall = 0;
-  simRailAfterContactF = 0;
-  std::memset(simBalls, 0, sizeof simBalls);
-  std::memset(simPathCounts, 0, sizeof simPathCounts);
+  planState.simPocketedMask = 0;
+  planState.simFirstBall = 0;
+  planState.simRailAfterContactF = 0;
+  std::memset(planState.simBalls, 0, sizeof planState.simBalls);
+  std::memset(planState.simPathCounts, 0, sizeof planState.simPathCounts);
   std::memset(pathLastSlot, 0, sizeof pathLastSlot);
-  std::memset(simPocketOfBall, -1, sizeof simPocketOfBall);
-  simNextBall = 0;
-  simCueBackToFirstF = 0;
-  simCueRailCosine = 0.0;
-  simOffTableF = 0;
+  std::memset(planState.simPocketOfBall, -1, sizeof planState.simPocketOfBall);
+  planState.simNextBall = 0;
+  planState.simCueBackToFirstF = 0;
+  planState.simCueRailCosine = 0.0;
+  planState.simOffTableF = 0;
 
-  balls[0].pos[0] = plannedStroke.cueX;
-  balls[0].pos[2] = plannedStroke.cueZ;
-  balls[0].phase = PHASE_REST;  // the stroke is played from its cue-ball spot
+  simState.balls[0].pos[0] = opponentState.plannedStroke.cueX;
+  simState.balls[0].pos[2] = opponentState.plannedStroke.cueZ;
+  simState.balls[0].phase = PHASE_REST;  // the stroke is played from its cue-ball spot
   for (int b = 1; b < BALL_SLOTS; ++b) {
-    balls[b].pos[0] = aiBallPositions[b][0];
-    balls[b].pos[2] = aiBallPositions[b][1];
-    balls[b].phase = aiBallPositions[b][0] == PLAN_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+    simState.balls[b].pos[0] = opponentState.aiBallPositions[b][0];
+    simState.balls[b].pos[2] = opponentState.aiBallPositions[b][1];
+    simState.balls[b].phase = opponentState.aiBallPositions[b][0] == PLAN_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
   }
-  StartShotFromRecord(plannedStroke);
+  StartShotFromRecord(opponentState.plannedStroke);
 
   for (int step = 0; step < SIM_EVENT_LIMIT; ++step) {
     FindNextEvent();
-    if (eventCount == 0) break;
-    silentSimulationF = 1;
+    if (simState.eventCount == 0) break;
+    simState.silentSimulationF = 1;
     ProcessEvents();
-    silentSimulationF = 0;
+    simState.silentSimulationF = 0;
     RecordStep();
-    if (stop == SIM_STOP_WHEN_REJECTED && currentCandidate && RejectionDecided(currentCandidate)) break;
+    if (stop == SIM_STOP_WHEN_REJECTED && opponentState.currentCandidate && RejectionDecided(opponentState.currentCandidate)) break;
   }
   AppendFinalState();
 
@@ -288,43 +276,43 @@ void RunShotSimulation(SimStop stop) {
   for (int b = 0; b < SIM_BALLS; ++b) {
     AppendPathPoint(b, fin[b].pos);
     double length = 0.0;
-    for (int i = 1; i < simPathCounts[b]; ++i) {
-      const double dx = simPaths[b][i][0] - simPaths[b][i - 1][0], dz = simPaths[b][i][1] - simPaths[b][i - 1][1];
+    for (int i = 1; i < planState.simPathCounts[b]; ++i) {
+      const double dx = planState.simPaths[b][i][0] - planState.simPaths[b][i - 1][0], dz = planState.simPaths[b][i][1] - planState.simPaths[b][i - 1][1];
       length += std::sqrt(dx * dx + dz * dz);
     }
-    simBalls[b].pathLength = length;
+    planState.simBalls[b].pathLength = length;
     if (fin[b].phase & PHASE_OFF_TABLE) {
-      aiBallPositions[b][0] = aiBallPositions[b][1] = PLAN_OFF_TABLE;
+      opponentState.aiBallPositions[b][0] = opponentState.aiBallPositions[b][1] = PLAN_OFF_TABLE;
     } else {
-      aiBallPositions[b][0] = fin[b].pos[0];
-      aiBallPositions[b][1] = fin[b].pos[2];
+      opponentState.aiBallPositions[b][0] = fin[b].pos[0];
+      opponentState.aiBallPositions[b][1] = fin[b].pos[2];
     }
   }
-  finishShotF = finish;
+  simState.finishShotF = finish;
   SwapShotFlags(held);
 }
 
 void SimulateCandidate() {
-  CandidateShot* c = currentCandidate;
-  assessScore = 0.0;
-  assessSecondary = NO_SECONDARY;
-  makeChance = 0.0;
+  CandidateShot* c = opponentState.currentCandidate;
+  opponentState.assessScore = 0.0;
+  opponentState.assessSecondary = NO_SECONDARY;
+  opponentState.makeChance = 0.0;
   if (!c) return;
   if (c->type == CO_PLAIN_HIT || c->type == CO_CLEAR_HIT) {
     ScorePlainHit(c->type);
     return;
   }
   // Without room to save the planning copy the candidate cannot be tried.
-  if (!PushSearchStack(aiBallPositions, PLANNING_BYTES)) return;
-  simTargetPocketedF = 0;
+  if (!PushSearchStack(opponentState.aiBallPositions, PLANNING_BYTES)) return;
+  planState.simTargetPocketedF = 0;
   RunShotSimulation(SIM_STOP_WHEN_REJECTED);
-  assessScore = 0.0;
-  assessSecondary = NO_SECONDARY;
+  opponentState.assessScore = 0.0;
+  opponentState.assessSecondary = NO_SECONDARY;
   const SimOutcome outcome = CheckSimulatedOutcome();
   if (outcome == SIM_REJECTED) {
     if (c->type == CO_TWO_RAIL_KICK || c->type == CO_THREE_RAIL_KICK) ScoreFailedRailKick();
-  } else if (!(simTargetPocketedF && simTargetSpeed <= SIM_SLOW_POT_SPEED)) {
+  } else if (!(planState.simTargetPocketedF && planState.simTargetSpeed <= SIM_SLOW_POT_SPEED)) {
     AssessShotOutcome(outcome);
   }
-  PopSearchStack(aiBallPositions, PLANNING_BYTES);
+  PopSearchStack(opponentState.aiBallPositions, PLANNING_BYTES);
 }

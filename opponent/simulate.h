@@ -19,20 +19,6 @@ struct SimBallRecord {
   double pathLength;
 };
 
-extern SimBallRecord simBalls[SIM_BALLS];
-extern double simPaths[SIM_BALLS][SIM_PATH_POINTS][2];
-extern int32_t simPathCounts[SIM_BALLS];
-extern uint32_t simPocketedMask;
-extern int8_t simPocketOfBall[SIM_BALLS];
-extern int8_t simFirstBall;     // first ball the cue ball touched; 0 none
-extern uint8_t simNextBall;     // the ball the cue ball touched next; 0 none
-extern uint8_t simCueBackToFirstF;
-extern uint8_t simRailAfterContactF;
-extern int simOffTableF;
-extern double simCueRailCosine;
-extern int simTargetPocketedF;
-extern double simTargetSpeed;
-
 // Classification of an event pair's code.
 int SimEventOtherBall(EventCode code);   // other ball + 1, 0 none
 bool SimEventIsJaw(EventCode code);

@@ -12,11 +12,13 @@
 #include "opponent/step_table.h"
 #include "rules/game_rules.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
 constexpr uint8_t SHOT_FLAG_IN_HAND = 0x02;
-constexpr uint8_t SHOT_FLAG_BEHIND_HEAD_STRING = 0x04;
 constexpr uint8_t SHOT_FLAG_COLOUR_TO_PLAY = 0x08;   // snooker: a colour to be played
 constexpr uint8_t SHOT_FLAG_COLOURS_STAGE = 0x10;    // snooker: the reds are gone
 constexpr uint8_t SHOT_FLAG_FREE_BALL = 0x20;        // snooker: a free ball is given
@@ -63,7 +65,7 @@ void AddTarget(int ball, bool headStringRule) {
   targetList[targetCount++] = hidden ? -ball : ball;
 }
 
-bool HeadStringRuleApplies() { return !(gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB); }
+bool HeadStringRuleApplies() { return !(simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB); }
 
 void RankBall(int ball, bool takeSecond) {
   PotGeometry best{}, second{};
@@ -84,43 +86,43 @@ void RankTargets(bool takeSecond) {
 // Pots of up to three consecutive ranked entries with the plain spin variants; entry = level -
 // offset. Past the list the level jumps to the strong-spin level.
 void PotBatch(int* level, int offset, int strongLevel) {
-  const uint32_t kept = coOptionWord;
-  coOptionWord = CO_POT_BATCH_OPTIONS;
+  const uint32_t kept = opponentState.coOptionWord;
+  opponentState.coOptionWord = CO_POT_BATCH_OPTIONS;
   for (int n = 0; n < STEP_POT_BATCH_ENTRIES; ++n) {
     int e = *level - offset;
-    if (e < 0 || e >= ballPocketChoiceCount) {
+    if (e < 0 || e >= opponentState.ballPocketChoiceCount) {
       *level = strongLevel;
       break;
     }
-    PotCandidates(ballPocketChoices[e].ball, ballPocketChoices[e].pocket);
+    PotCandidates(opponentState.ballPocketChoices[e].ball, opponentState.ballPocketChoices[e].pocket);
     ++*level;
   }
-  coOptionWord = kept;
+  opponentState.coOptionWord = kept;
 }
 
 void StrongSpinLevel(int maxEntries) {
-  const uint32_t kept = coOptionWord;
-  coOptionWord &= CO_STRONG_SPIN_OPTIONS;
-  if (coOptionWord != 0) {
-    for (int e = 0; e < ballPocketChoiceCount && e < maxEntries; ++e)
-      PotCandidates(ballPocketChoices[e].ball, ballPocketChoices[e].pocket);
+  const uint32_t kept = opponentState.coOptionWord;
+  opponentState.coOptionWord &= CO_STRONG_SPIN_OPTIONS;
+  if (opponentState.coOptionWord != 0) {
+    for (int e = 0; e < opponentState.ballPocketChoiceCount && e < maxEntries; ++e)
+      PotCandidates(opponentState.ballPocketChoices[e].ball, opponentState.ballPocketChoices[e].pocket);
   }
-  coOptionWord = kept;
+  opponentState.coOptionWord = kept;
 }
 
 // One ranked entry with the option word unchanged; past the list the level goes to `past`.
 void PotEntry(int* level, int offset, int past) {
   int e = *level - offset;
-  if (e >= ballPocketChoiceCount) {
+  if (e >= opponentState.ballPocketChoiceCount) {
     *level = past;
     return;
   }
-  PotCandidates(ballPocketChoices[e].ball, ballPocketChoices[e].pocket);
+  PotCandidates(opponentState.ballPocketChoices[e].ball, opponentState.ballPocketChoices[e].pocket);
   ++*level;
 }
 
 int LowestBallOnTable() {
-  for (int b = 1; b < ballCount; ++b)
+  for (int b = 1; b < simState.ballCount; ++b)
     if (BallOnTable(b)) return b;
   return 0;
 }
@@ -132,11 +134,11 @@ int SingleTargetPot(int* level, int noPocketLevel) {
     *level = noPocketLevel;
     return 0;
   }
-  const uint8_t keptMask = pocketBlockMask[singleTarget];
-  pocketBlockMask[singleTarget] |= pocketsUsed;
+  const uint8_t keptMask = planState.pocketBlockMask[singleTarget];
+  planState.pocketBlockMask[singleTarget] |= pocketsUsed;
   PotGeometry best{}, second{};
   int comparable = RankBallPockets(singleTarget, &best, &second);
-  pocketBlockMask[singleTarget] = keptMask;
+  planState.pocketBlockMask[singleTarget] = keptMask;
   if (!(best.windowCosine < NO_POCKET) || best.pocket < 0 || best.pocket > 5) {
     *level = noPocketLevel;
     return comparable;
@@ -149,40 +151,40 @@ int SingleTargetPot(int* level, int noPocketLevel) {
 
 void ChooseEightBallGroup() {
   if (matchState.lowGroupOwner != 0) {
-    eightBallGroupMask = matchState.lowGroupOwner == matchState.currentPlayer + 1 ? LOW_GROUP_MASK : HIGH_GROUP_MASK;
+    opponentState.eightBallGroupMask = matchState.lowGroupOwner == matchState.currentPlayer + 1 ? LOW_GROUP_MASK : HIGH_GROUP_MASK;
     return;
   }
   // Open table: the group lying nearer the corners, measured along the cushions.
-  const double w = tableGeometry.tableHalfWidth, l = tableGeometry.tableHalfLength;
+  const double w = tableState.tableGeometry.tableHalfWidth, l = tableState.tableGeometry.tableHalfLength;
   double sum[2] = {0.0, 0.0};
-  for (int b = 1; b < ballCount && b < 16; ++b) {
+  for (int b = 1; b < simState.ballCount && b < 16; ++b) {
     if (b == 8 || !BallOnTable(b)) continue;
-    const double x = aiBallPositions[b][0], z = aiBallPositions[b][1];
+    const double x = opponentState.aiBallPositions[b][0], z = opponentState.aiBallPositions[b][1];
     const double ax = x < 0.0 ? -x : x, az = z < 0.0 ? -z : z;
     sum[b < 8 ? 0 : 1] += (w - ax) + (l - az);
   }
-  eightBallGroupMask = sum[1] < sum[0] ? HIGH_GROUP_MASK : LOW_GROUP_MASK;
+  opponentState.eightBallGroupMask = sum[1] < sum[0] ? HIGH_GROUP_MASK : LOW_GROUP_MASK;
 }
 
 void CountRackZone() {
   int beside = 0;
-  ballsOnTable = BallZoneFlags(levelZoneFlags, &beside);
-  if (gameType != GAME_STRAIGHT_POOL) beside = 0;
-  levelBesideRackCount = beside;
+  ballsOnTable = BallZoneFlags(opponentState.levelZoneFlags, &beside);
+  if (simState.gameType != GAME_STRAIGHT_POOL) beside = 0;
+  opponentState.levelBesideRackCount = beside;
 }
 
 void TargetsOnTable() {
   ClearTargets();
-  for (int b = 1; b < ballCount; ++b)
+  for (int b = 1; b < simState.ballCount; ++b)
     if (BallOnTable(b)) AddTarget(b, true);
 }
 
 // With few balls left and a single one beside the rack area, that ball is kept for later.
 void LeaveOutBesideRack() {
-  if (ballsOnTable >= FEW_BALLS_LEFT || levelBesideRackCount != 1) return;
+  if (ballsOnTable >= FEW_BALLS_LEFT || opponentState.levelBesideRackCount != 1) return;
   for (int i = 0; i < targetCount; ++i) {
     int b = targetList[i];
-    if (b > 0 && (levelZoneFlags[b] & ZONE_BESIDE_RACK)) leftOutOfRanking[b] = true;
+    if (b > 0 && (opponentState.levelZoneFlags[b] & ZONE_BESIDE_RACK)) leftOutOfRanking[b] = true;
   }
 }
 
@@ -199,8 +201,8 @@ void LeftOutPots() {
 void EightBallTargets() {
   ClearTargets();
   const bool rule = HeadStringRuleApplies();
-  for (int b = 1; b < ballCount; ++b)
-    if (BallOnTable(b) && (eightBallGroupMask & (1u << b))) AddTarget(b, rule);
+  for (int b = 1; b < simState.ballCount; ++b)
+    if (BallOnTable(b) && (opponentState.eightBallGroupMask & (1u << b))) AddTarget(b, rule);
   if (targetCount == 0) AddTarget(8, rule);
 }
 
@@ -216,12 +218,12 @@ void ListCribbagePairs() {
 void CribbageTargets() {
   ClearTargets();
   if (cribbageMode == 1) {
-    for (int b = 1; b <= CRIBBAGE_MODE_1_LAST_BALL && b < ballCount; ++b)
+    for (int b = 1; b <= CRIBBAGE_MODE_1_LAST_BALL && b < simState.ballCount; ++b)
       if (BallOnTable(b)) AddTarget(b, true);
   } else {
     for (int i = 0; i < cribbagePairCount; ++i) {
       int b = cribbagePairs[i];
-      if (b > 0 && b < ballCount && BallOnTable(b)) AddTarget(b, true);
+      if (b > 0 && b < simState.ballCount && BallOnTable(b)) AddTarget(b, true);
     }
   }
 }
@@ -236,7 +238,7 @@ void SnookerTargets() {
     last = 6;
     first = 1;
   }
-  for (int b = first; b <= last && b < ballCount; ++b)
+  for (int b = first; b <= last && b < simState.ballCount; ++b)
     if (BallOnTable(b)) AddTarget(b, false);
 }
 
@@ -249,12 +251,12 @@ bool SnookerSingleTargetStage() {
 bool CallApplies(StepWhen when) {
   switch (when) {
     case STEP_ALWAYS: return true;
-    case STEP_IN_STRAIGHT_POOL: return gameType == GAME_STRAIGHT_POOL;
-    case STEP_UNLESS_BOWLLIARDS: return gameType != GAME_BOWLLIARDS;
+    case STEP_IN_STRAIGHT_POOL: return simState.gameType == GAME_STRAIGHT_POOL;
+    case STEP_UNLESS_BOWLLIARDS: return simState.gameType != GAME_BOWLLIARDS;
     case STEP_IN_CRIBBAGE_MODE_1: return cribbageMode == 1;
     case STEP_UNLESS_COLOUR_STAGE:
       return (matchState.shotFlags & (SHOT_FLAG_COLOUR_TO_PLAY | SHOT_FLAG_COLOURS_STAGE)) == 0;
-    case STEP_WITH_KICK_COMBO_BIT: return (coOptionWord & OPT_KICK_COMBO) != 0;
+    case STEP_WITH_KICK_COMBO_BIT: return (opponentState.coOptionWord & OPT_KICK_COMBO) != 0;
   }
   return false;
 }
@@ -274,7 +276,7 @@ int RunCall(const StepMachine& m, const Step& s, const StepOp& op, int* level) {
       singleTarget = LowestBallOnTable();
       if (op.a) pocketsUsed = 0;
       break;
-    case STEP_MARK_CLUSTERS: MarkClusters(one ? t : 0, clusterMarks); break;
+    case STEP_MARK_CLUSTERS: MarkClusters(one ? t : 0, opponentState.clusterMarks); break;
     case STEP_TARGETS_ON_TABLE: TargetsOnTable(); break;
     case STEP_EIGHT_BALL_TARGETS: EightBallTargets(); break;
     case STEP_CRIBBAGE_TARGETS: CribbageTargets(); break;
@@ -554,9 +556,6 @@ constexpr MachineIndex kMachineIndex = IndexMachines();
 
 }  // namespace
 
-uint8_t levelZoneFlags[23];
-int levelBesideRackCount = 0;
-
 const StepMachine* StepMachineFor(int game) {
   return game >= 0 && game < GAME_TYPE_COUNT ? kMachineIndex.byGame[game] : nullptr;
 }
@@ -588,7 +587,7 @@ int RunStepMachine(const StepMachine& machine, int* level) {
     case STEP_RUN: break;
     case STEP_GO_TO_UNLESS_COMBO_SPOT:
       // A spot made for the money-ball combination is searched for that shot alone.
-      *level = candidateSpotIndex >= comboSpotCount ? s->to : CO_LEVEL_DONE;
+      *level = opponentState.candidateSpotIndex >= planState.comboSpotCount ? s->to : CO_LEVEL_DONE;
       break;
     case STEP_NEXT_LEVEL: *level = asked + 1; break;
   }
@@ -596,13 +595,13 @@ int RunStepMachine(const StepMachine& machine, int* level) {
 }
 
 int GenerateCandidateShots(int* level) {
-  const uint32_t kept = coOptionWord;
-  if (currentProfile) coOptionWord = currentProfile->classWord;
+  const uint32_t kept = opponentState.coOptionWord;
+  if (opponentState.currentProfile) opponentState.coOptionWord = opponentState.currentProfile->classWord;
   if (CueInHand())
-    coOptionWord &= gameType == GAME_SNOOKER ? CO_IN_HAND_SNOOKER_OPTION_MASK : CO_IN_HAND_OPTION_MASK;
+    opponentState.coOptionWord &= simState.gameType == GAME_SNOOKER ? CO_IN_HAND_SNOOKER_OPTION_MASK : CO_IN_HAND_OPTION_MASK;
   int report = 0;
   // A game type without a machine appends nothing and leaves the level as it is.
-  if (const StepMachine* m = StepMachineFor(gameType)) report = RunStepMachine(*m, level);
-  coOptionWord = kept;
+  if (const StepMachine* m = StepMachineFor(simState.gameType)) report = RunStepMachine(*m, level);
+  opponentState.coOptionWord = kept;
   return report;
 }

@@ -8,6 +8,8 @@
 #include "opponent/planning_table.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -40,11 +42,11 @@ double Between(const double* a, const double* b) { return Len(a[0] - b[0], a[1] 
 bool ValidBall(int b) { return b >= 1 && b < BALL_SLOTS; }
 bool ValidPocket(int p) { return p >= 0 && p < 6; }
 
-double Cue(int i) { return i == 0 ? plannedStroke.cueX : plannedStroke.cueZ; }
+double Cue(int i) { return i == 0 ? opponentState.plannedStroke.cueX : opponentState.plannedStroke.cueZ; }
 
 void SetSteps(double step, double growth) {
-  plannedStroke.speedStep = step;
-  plannedStroke.speedStepGrowth = growth;
+  opponentState.plannedStroke.speedStep = step;
+  opponentState.plannedStroke.speedStepGrowth = growth;
 }
 
 void StepRule(const CandidateShot& c, double k, double b) {
@@ -52,11 +54,11 @@ void StepRule(const CandidateShot& c, double k, double b) {
   SetSteps(12.0 * cut * b, k * cut * b);
 }
 
-bool DrawRefused(const CandidateShot& c) { return plannedStroke.elevation > SPIN_STROKE_MAX_ELEVATION || c.tipY < 0.0; }
-bool FollowRefused(const CandidateShot& c) { return plannedStroke.elevation > SPIN_STROKE_MAX_ELEVATION || c.tipY > 0.0; }
+bool DrawRefused(const CandidateShot& c) { return opponentState.plannedStroke.elevation > SPIN_STROKE_MAX_ELEVATION || c.tipY < 0.0; }
+bool FollowRefused(const CandidateShot& c) { return opponentState.plannedStroke.elevation > SPIN_STROKE_MAX_ELEVATION || c.tipY > 0.0; }
 
 double FollowSpeed(double v, double t, double b) {
-  const double y = -plannedStroke.tipY;
+  const double y = -opponentState.plannedStroke.tipY;
   return y >= STRONG_FOLLOW ? StrongFollowStartSpeed(v, t, y, b) : FollowStartSpeed(v, t, y, b);
 }
 
@@ -66,7 +68,7 @@ double TwoContactArrival(CandidateShot* c, double g1x, double g1z, bool billiard
   const double L = Len(g1x, g1z);
   double g1[2] = {g1x / L, g1z / L};
   c->secondCutCosine = std::fabs(Dot2(g1, c->objectDir));
-  const double* obj = aiBallPositions[c->objectBall];
+  const double* obj = opponentState.aiBallPositions[c->objectBall];
   double g2[2];
   if (billiard) {
     g2[0] = Cue(0) - c->contactPoint[0];
@@ -91,17 +93,17 @@ double KickSpeed(const double (*points)[2], int n, double b) {
     const double s = 2.0 * S(l);
     squares += s * s;
   }
-  return std::sqrt(0.1 * slideFriction * sum + squares) * b;
+  return std::sqrt(0.1 * tableState.slideFriction * sum + squares) * b;
 }
 
 // Distance of the object ball from the cushion opposite the first cushion.
 double OppositeCushionDistance(const CandidateShot& c) {
-  const double* o = aiBallPositions[c.objectBall];
+  const double* o = opponentState.aiBallPositions[c.objectBall];
   switch (c.firstRail) {
-    case RAIL_CODE_NEG_X: return tableGeometry.tableHalfWidth - o[0];
-    case RAIL_CODE_POS_X: return tableGeometry.tableHalfWidth + o[0];
-    case RAIL_CODE_HEAD: return tableGeometry.tableHalfLength - o[1];
-    case RAIL_CODE_FOOT: return tableGeometry.tableHalfLength + o[1];
+    case RAIL_CODE_NEG_X: return tableState.tableGeometry.tableHalfWidth - o[0];
+    case RAIL_CODE_POS_X: return tableState.tableGeometry.tableHalfWidth + o[0];
+    case RAIL_CODE_HEAD: return tableState.tableGeometry.tableHalfLength - o[1];
+    case RAIL_CODE_FOOT: return tableState.tableGeometry.tableHalfLength + o[1];
     default: return NO_SPEED;
   }
 }
@@ -126,39 +128,39 @@ double EstimateSpeed(CandidateShot* c) {
   if (NeedsPocket(type) && !ValidPocket(c->pocket)) return NO_SPEED;
   if (NeedsSecondBall(type) && !ValidBall(c->secondBall)) return NO_SPEED;
 
-  const double e = plannedStroke.elevation;
+  const double e = opponentState.plannedStroke.elevation;
   const double b = 1.0 / std::cos(e);
   const double cue[2] = {Cue(0), Cue(1)};
   switch (type) {
     case CO_PLAIN_HIT:
       return (PLAIN_HIT_LOW < e && e < PLAIN_HIT_HIGH) ? PLAIN_HIT_SLOW : PLAIN_HIT_FAST;
     case CO_CLEAR_HIT: {
-      const double t = CueTravelToContact(plannedStroke, *c);
-      const double w = std::sqrt(PLAIN_HIT_SLOW * PLAIN_HIT_SLOW + 2.0 * slideDecel * t);
-      plannedStroke.tipX = 0.0;
-      plannedStroke.tipY = (w - PLAIN_HIT_SLOW) / w;
+      const double t = CueTravelToContact(opponentState.plannedStroke, *c);
+      const double w = std::sqrt(PLAIN_HIT_SLOW * PLAIN_HIT_SLOW + 2.0 * tableState.slideDecel * t);
+      opponentState.plannedStroke.tipX = 0.0;
+      opponentState.plannedStroke.tipY = (w - PLAIN_HIT_SLOW) / w;
       return (PLAIN_HIT_LOW < e && e < PLAIN_HIT_HIGH) ? PLAIN_HIT_SLOW : PLAIN_HIT_FAST;
     }
     case CO_SAFETY_CUT: {
       StepRule(*c, 3.0, b);
-      return RollingStartSpeed(CueTravelToContact(plannedStroke, *c), S(12.0) / c->cutCosine) * b;
+      return RollingStartSpeed(CueTravelToContact(opponentState.plannedStroke, *c), S(12.0) / c->cutCosine) * b;
     }
     case CO_SAFETY_RAIL_FIRST: {
-      const double* o = aiBallPositions[c->objectBall];
+      const double* o = opponentState.aiBallPositions[c->objectBall];
       const double lc = Between(cue, c->railPoint), lo = Between(c->railPoint, o);
       const double x = OppositeCushionDistance(*c);
       const double sc = S(lc), so = S(lo), sx = S(1.2 * x + 10.0);
       SetSteps(4.0 * b, 0.0);
-      return std::sqrt(sc * sc + 0.03 * slideFriction * (lc + lo) + 1.5 * (so * so + sx * sx)) * b;
+      return std::sqrt(sc * sc + 0.03 * tableState.slideFriction * (lc + lo) + 1.5 * (so * so + sx * sx)) * b;
     }
     case CO_SAFETY_FULL:
       StepRule(*c, 2.0, b);
-      return DrawStartSpeed(S(POT_EXTRA) / c->cutCosine, CueTravelToContact(plannedStroke, *c), c->tipY, b) * b;
+      return DrawStartSpeed(S(POT_EXTRA) / c->cutCosine, CueTravelToContact(opponentState.plannedStroke, *c), c->tipY, b) * b;
     case CO_POT_DRAW:
     case CO_POT_FOLLOW:
     case CO_POT: {
       StepRule(*c, 2.0, b);
-      const double t = CueTravelToContact(plannedStroke, *c);
+      const double t = CueTravelToContact(opponentState.plannedStroke, *c);
       const double p = S(BallPocketDistance(c->objectBall, c->pocket) + POT_EXTRA) / c->cutCosine;
       if (type == CO_POT_DRAW) return DrawRefused(*c) ? NO_SPEED : DrawStartSpeed(p, t, c->tipY, b) * b;
       if (type == CO_POT_FOLLOW) return FollowRefused(*c) ? NO_SPEED : FollowSpeed(p, t, b) * b;
@@ -176,13 +178,13 @@ double EstimateSpeed(CandidateShot* c) {
     case CO_BANK:
     case CO_BANK_FOLLOW:
     case CO_BANK_DRAW: {
-      const double* o = aiBallPositions[c->objectBall];
-      const double lp = Between(pocketCentres[c->pocket], c->railPoint), lo = Between(c->railPoint, o);
+      const double* o = opponentState.aiBallPositions[c->objectBall];
+      const double lp = Between(opponentState.pocketCentres[c->pocket], c->railPoint), lo = Between(c->railPoint, o);
       const double sp = 2.0 * S(lp + BANK_EXTRA);
       StepRule(*c, 8.0, b);
       if (type == CO_BANK) {
         const double so = S(lo), sd = S(c->distance + BANK_EXTRA) / c->cutCosine;
-        return std::sqrt(sp * sp + 0.4 * slideFriction * lo + so * so + sd * sd) * b;
+        return std::sqrt(sp * sp + 0.4 * tableState.slideFriction * lo + so * so + sd * sd) * b;
       }
       if (type == CO_BANK_FOLLOW) {
         if (FollowRefused(*c)) return NO_SPEED;
@@ -194,19 +196,19 @@ double EstimateSpeed(CandidateShot* c) {
       return DrawStartSpeed(std::sqrt(so * so + sp * sp), c->distance, c->tipY, b) * b;
     }
     case CO_KICK_POT: {
-      const double* o = aiBallPositions[c->objectBall];
+      const double* o = opponentState.aiBallPositions[c->objectBall];
       const double lc = Between(cue, c->railPoint), lo = Between(c->railPoint, o);
       const double sc = S(lc), so = S(lo);
       const double sp = S(BallPocketDistance(c->objectBall, c->pocket) + BANK_EXTRA) / c->cutCosine;
       StepRule(*c, 8.0, b);
-      return std::sqrt(sc * sc + 0.15 * slideFriction * (lc + lo) + 1.5 * (so * so + sp * sp)) * b;
+      return std::sqrt(sc * sc + 0.15 * tableState.slideFriction * (lc + lo) + 1.5 * (so * so + sp * sp)) * b;
     }
     case CO_KICK_HIT:
       SetSteps(0.0, 0.0);
       return PLAIN_HIT_SLOW * std::cos(e);
     case CO_TWO_RAIL_KICK:
     case CO_THREE_RAIL_KICK: {
-      const double* o = aiBallPositions[c->objectBall];
+      const double* o = opponentState.aiBallPositions[c->objectBall];
       const double legs[5][2] = {{cue[0], cue[1]},
                                  {c->railPoint[0], c->railPoint[1]},
                                  {c->edgeB[0], c->edgeB[1]},
@@ -225,7 +227,7 @@ double EstimateSpeed(CandidateShot* c) {
                              : family == CO_CAROM ? CaromArrivalSpeed(c)
                                                   : BilliardArrivalSpeed(c);
       StepRule(*c, 8.0, b);
-      const double t = CueTravelToContact(plannedStroke, *c);
+      const double t = CueTravelToContact(opponentState.plannedStroke, *c);
       const int v = type - family;
       if (v == 1) return FollowRefused(*c) ? NO_SPEED : FollowSpeed(arrival, t, b) * b;
       if (v == 2) return DrawRefused(*c) ? NO_SPEED : DrawStartSpeed(arrival, t, c->tipY, b) * b;
@@ -244,54 +246,54 @@ double RaiseClearedElevation(double elevation) {
 }
 
 double RollingStartSpeed(double travel, double contactSpeed) {
-  return 1.25 * std::sqrt(contactSpeed * contactSpeed + 98.0 * rollingDecel * slideFriction * travel /
-                                                            (84.0 * rollingDecel + 25.0 * slideFriction));
+  return 1.25 * std::sqrt(contactSpeed * contactSpeed + 98.0 * tableState.rollingDecel * tableState.slideFriction * travel /
+                                                            (84.0 * tableState.rollingDecel + 25.0 * tableState.slideFriction));
 }
 
 double DrawStartSpeed(double contactSpeed, double travel, double tipY, double b) {
-  const double e = std::sqrt(contactSpeed * contactSpeed + 2.0 * slideDecel * travel);
+  const double e = std::sqrt(contactSpeed * contactSpeed + 2.0 * tableState.slideDecel * travel);
   const double f = 2.5 * tipY * b;
-  const double g = slideSpinDecel / ((1.0 - 0.2 * f) * f);
+  const double g = tableState.slideSpinDecel / ((1.0 - 0.2 * f) * f);
   if (!(g >= 0.0)) return e;
   const double r = std::sqrt(travel * g);
   return r > e ? r : e;
 }
 
 double FollowStartSpeed(double contactSpeed, double travel, double tipY, double b) {
-  const double e = std::sqrt(contactSpeed * contactSpeed + 2.0 * slideDecel * travel);
+  const double e = std::sqrt(contactSpeed * contactSpeed + 2.0 * tableState.slideDecel * travel);
   const double f = 1.0 - 2.5 * tipY * b;
   if (!(f >= 0.0)) return e;
-  const double r = std::sqrt(travel * slideFriction / ((1.0 - 0.142857 * f) * f));
+  const double r = std::sqrt(travel * tableState.slideFriction / ((1.0 - 0.142857 * f) * f));
   return r > e ? r : e;
 }
 
 double StrongFollowStartSpeed(double contactSpeed, double travel, double tipY, double b) {
   const double a = std::fabs(2.5 * tipY * b - 1.0);
-  const double r = std::sqrt(travel * slideFriction / ((0.142857 * a + 1.0) * a));
-  const double h = contactSpeed * contactSpeed - 2.0 * slideDecel * travel;
+  const double r = std::sqrt(travel * tableState.slideFriction / ((0.142857 * a + 1.0) * a));
+  const double h = contactSpeed * contactSpeed - 2.0 * tableState.slideDecel * travel;
   if (!(h >= 0.0)) return r;
   const double s = std::sqrt(h);
   return s > r ? s : r;
 }
 
 double ComboArrivalSpeed(CandidateShot* c) {
-  const double* o = aiBallPositions[c->objectBall];
-  const double* s = aiBallPositions[c->secondBall];
+  const double* o = opponentState.aiBallPositions[c->objectBall];
+  const double* s = opponentState.aiBallPositions[c->secondBall];
   return TwoContactArrival(c, s[0] - 2.0 * c->objectDir[0] - o[0], s[1] - 2.0 * c->objectDir[1] - o[1], false);
 }
 
 double CaromArrivalSpeed(CandidateShot* c) {
-  const double* o = aiBallPositions[c->objectBall];
+  const double* o = opponentState.aiBallPositions[c->objectBall];
   return TwoContactArrival(c, c->contactPoint[0] - o[0], c->contactPoint[1] - o[1], false);
 }
 
 double BilliardArrivalSpeed(CandidateShot* c) {
-  const double* s = aiBallPositions[c->secondBall];
+  const double* s = opponentState.aiBallPositions[c->secondBall];
   return TwoContactArrival(c, s[0] - c->contactPoint[0], s[1] - c->contactPoint[1], true);
 }
 
 void LoadCandidateStroke(const CandidateShot* c) {
-  PlannedStroke& s = plannedStroke;
+  PlannedStroke& s = opponentState.plannedStroke;
   s.cueX = c->cuePos[0];
   s.cueZ = c->cuePos[1];
   s.elevation = c->elevation;
@@ -307,10 +309,10 @@ void LoadCandidateStroke(const CandidateShot* c) {
 
 int EstimateStroke(CandidateShot* c) {
   LoadCandidateStroke(c);
-  plannedStroke.speed = EstimateSpeed(c);
-  const double tip = plannedStroke.tipX * plannedStroke.tipX + plannedStroke.tipY * plannedStroke.tipY;
+  opponentState.plannedStroke.speed = EstimateSpeed(c);
+  const double tip = opponentState.plannedStroke.tipX * opponentState.plannedStroke.tipX + opponentState.plannedStroke.tipY * opponentState.plannedStroke.tipY;
   // A speed that is not a number is refused like one that is too high.
-  if (!(plannedStroke.speed <= MAX_STROKE_SPEED) || !(tip < 1.0)) return 1;
+  if (!(opponentState.plannedStroke.speed <= MAX_STROKE_SPEED) || !(tip < 1.0)) return 1;
   return 0;
 }
 
@@ -319,8 +321,8 @@ int CountSpeedTries(CandidateShot* c) {
   if (c->speedTries < 1) c->speedTries = 1;
   if (SpreadsSpeedTries(c->type) && c->speedTries < FULL_SPEED_TRIES) {
     const double k = static_cast<double>(FULL_SPEED_TRIES) / c->speedTries;
-    plannedStroke.speedStep *= k;
-    plannedStroke.speedStepGrowth *= k;
+    opponentState.plannedStroke.speedStep *= k;
+    opponentState.plannedStroke.speedStepGrowth *= k;
   }
   return c->speedTries;
 }

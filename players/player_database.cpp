@@ -9,12 +9,7 @@
 #include "platform/files/atomic_file.h"
 #include "players/players_file.h"
 #include "players/players_services.h"
-
-PlayerSeat seats[2] = {{1, -1, nullptr}, {1, -1, nullptr}};
-// The two side names: the seats' players, shown by the status panel.
-char primaryPlayerName[PLAYER_NAME_SIZE] = {};
-char secondaryPlayerName[PLAYER_NAME_SIZE] = {};
-std::recursive_mutex playerDatabaseMutex;
+#include "players/players_state.h"
 
 namespace {
 
@@ -44,8 +39,8 @@ int FindPosition(int id, const PlayerDatabase& db) {
 }
 
 void CopySeatName(int seat) {
-  const PlayerRecord* r = seats[seat].record;
-  CopyPlayerName(seat == 0 ? primaryPlayerName : secondaryPlayerName, r ? r->name.c_str() : "");
+  const PlayerRecord* r = playersState.seats[seat].record;
+  CopyPlayerName(seat == 0 ? playersState.primaryPlayerName : playersState.secondaryPlayerName, r ? r->name.c_str() : "");
 }
 
 }  // namespace
@@ -81,8 +76,8 @@ void CopyPlayerName(char* dst, const char* src) {
 
 void EmptySeat(int seat) {
   if (seat < 0 || seat > 1) return;
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  PlayerSeat& s = seats[seat];
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  PlayerSeat& s = playersState.seats[seat];
   if (s.playerId != -1 && s.shared == 0) delete s.record;
   s.shared = 1;
   s.playerId = -1;
@@ -90,17 +85,17 @@ void EmptySeat(int seat) {
 }
 
 void ResetSeats() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   EmptySeat(0);
   EmptySeat(1);
 }
 
 void SeatPlayer(const char* name, int seat, int kind) {
   if (seat < 0 || seat > 1) return;
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   EmptySeat(seat);
-  seats[seat].playerId = AddPlayer(name, kind);
-  seats[seat].record = GetPlayerRecord(seats[seat].playerId);
+  playersState.seats[seat].playerId = AddPlayer(name, kind);
+  playersState.seats[seat].record = GetPlayerRecord(playersState.seats[seat].playerId);
   CopySeatName(seat);
 }
 
@@ -110,7 +105,7 @@ PlayerRecord* FindPlayerRecord(int id, PlayerDatabase& db) {
 }
 
 PlayerRecord* GetPlayerRecord(int id) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   return FindPlayerRecord(id, playerDatabase);
 }
 
@@ -122,7 +117,7 @@ int FindPlayerIdByName(const char* name, const PlayerDatabase& db) {
 }
 
 int GetPlayerIdByName(const char* name) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   return FindPlayerIdByName(name, playerDatabase);
 }
 
@@ -137,7 +132,7 @@ int AddPlayerRecord(const char* name, int kind, PlayerDatabase& db) {
 }
 
 int AddPlayer(const char* name, int kind) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   int id = AddPlayerRecord(name, kind, playerDatabase);
   RefreshSeatRecords();
   return id;
@@ -152,20 +147,20 @@ int DeletePlayerRecord(int id, PlayerDatabase& db) {
 }
 
 int DeletePlayer(int id) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (!DeletePlayerRecord(id, playerDatabase)) return 0;
   RefreshSeatRecords();
   return 1;
 }
 
 void RefreshSeatRecords() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  for (PlayerSeat& s : seats)
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  for (PlayerSeat& s : playersState.seats)
     if (s.shared == 1) s.record = FindPlayerRecord(s.playerId, playerDatabase);
 }
 
 int LoadPlayerDatabase() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   EmptySeat(0);  // a private record held in a seat is released, not leaked
   EmptySeat(1);
   playerDatabase = PlayerDatabase{};
@@ -184,7 +179,7 @@ int LoadPlayerDatabase() {
 }
 
 int TakePlayersFileDamageNotice() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   int notice = playerDatabase.damageNoticeF ? 1 : 0;
   playerDatabase.damageNoticeF = false;
   return notice;
@@ -194,7 +189,7 @@ int SavePlayerDatabase() {
   std::string path;
   int error = 0;
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     PlayerDatabase& db = playerDatabase;
     if (db.path.empty()) return 0;
     path = db.path;
@@ -224,7 +219,7 @@ int SavePlayerDatabase() {
 PlayerDatabase& GetPlayerDatabase() { return playerDatabase; }
 
 void FreePlayerDatabase() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   playerDatabase = PlayerDatabase{};
   RefreshSeatRecords();
 }

@@ -76,14 +76,6 @@ struct PlayerSeat {
   PlayerRecord* record;
 };
 
-extern PlayerSeat seats[2];
-extern char primaryPlayerName[PLAYER_NAME_SIZE];
-extern char secondaryPlayerName[PLAYER_NAME_SIZE];
-
-// Guards the database and the seats. The game thread counts through seat pointers while the
-// window thread's dialogs add and delete players; every service below takes it, and code that
-// walks the records or the seats from a dialog holds it for the walk.
-extern std::recursive_mutex playerDatabaseMutex;
 using PlayerDatabaseLock = std::lock_guard<std::recursive_mutex>;
 
 // Copies a name into a 64-byte panel name field, always terminated.

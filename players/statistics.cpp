@@ -8,12 +8,8 @@
 #include "players/players_services.h"
 #include "players/tournament.h"
 #include "rules/rules.h"
-
-PlayerRecord statisticsBackup[2];
-int32_t pointsThisTurn = 0;
-int32_t ballsThisTurn = 0;
-int32_t statisticsOffF = 0;
-int32_t replayCountedF = 0;
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -40,7 +36,7 @@ int32_t Saturate(int64_t v) {
 void Add(int32_t& counter, int64_t n) { counter = Saturate(int64_t(counter) + n); }
 
 bool InHandicappedStraightPool(int gameType) {
-  return gameType == GAME_STRAIGHT_POOL && tournamentF && tournamentHandicapF;
+  return gameType == GAME_STRAIGHT_POOL && tournamentState.tournamentF && tournamentState.tournamentHandicapF;
 }
 
 bool IsRunGame(int t) {
@@ -59,8 +55,8 @@ bool IsBallScoringGame(int t) {
 }
 
 PlayerRecord* SeatRecord(int seat) {
-  if (seat < 0 || seat > 1 || seats[seat].playerId == -1) return nullptr;
-  return seats[seat].record;
+  if (seat < 0 || seat > 1 || playersState.seats[seat].playerId == -1) return nullptr;
+  return playersState.seats[seat].record;
 }
 
 // The block that a counter changes now, or null when nothing is to be counted.
@@ -71,7 +67,7 @@ GameStatsBlock* CountedBlock(int seat, int gameType, bool tournamentRule) {
 }
 
 bool IsSeatedRecord(const PlayerRecord* r) {
-  return r && (r == seats[0].record || r == seats[1].record);
+  return r && (r == playersState.seats[0].record || r == playersState.seats[1].record);
 }
 
 PlayerRecord* CountedRecord(int seat) { return StatisticsCountNow() ? SeatRecord(seat) : nullptr; }
@@ -102,21 +98,21 @@ int32_t NewRating(int32_t own, int32_t other, int32_t ownGames, int32_t otherGam
 }  // namespace
 
 int StatisticsCountNow() {
-  if (statisticsOffF) return 0;
-  if (playMode == PLAY_TRICK_SHOTS || playMode == PLAY_PRACTICE || playMode == PLAY_SHARK_SKINS)
+  if (playersState.statisticsOffF) return 0;
+  if (rulesState.playMode == PLAY_TRICK_SHOTS || rulesState.playMode == PLAY_PRACTICE || rulesState.playMode == PLAY_SHARK_SKINS)
     return 0;
   const int replay = playersServices.replayState ? playersServices.replayState() : 0;
-  if (replay == 2 || (replay == 1 && !replayCountedF)) return 0;
+  if (replay == 2 || (replay == 1 && !playersState.replayCountedF)) return 0;
   return 1;
 }
 
 void CountShot(int seat, int type) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (GameStatsBlock* b = CountedBlock(seat, type, true)) Add(b->shots, 1);
 }
 
 void CountTurn(int seat, int type) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, type, true);
   if (!b) return;
   Add(b->turns, 1);
@@ -125,99 +121,99 @@ void CountTurn(int seat, int type) {
     if (GameStatsBlock* ob = PlayerStats(SeatRecord(other), type)) RaiseBestRun(*ob, other);
     matchState.creditedBalls[seat] = 0;
   }
-  pointsThisTurn = 0;
-  ballsThisTurn = 0;
+  playersState.pointsThisTurn = 0;
+  playersState.ballsThisTurn = 0;
 }
 
 void CountBallsMade(int seat, int type, int n) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, type, true);
   if (!b) return;
   Add(b->ballsMade, n);
-  if (ballsThisTurn == 0 && n > 0 && IsBallScoringGame(type)) Add(b->scoringTurns, 1);
-  Add(ballsThisTurn, n);
+  if (playersState.ballsThisTurn == 0 && n > 0 && IsBallScoringGame(type)) Add(b->scoringTurns, 1);
+  Add(playersState.ballsThisTurn, n);
 }
 
 void CountFoul(int seat, int type) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (GameStatsBlock* b = CountedBlock(seat, type, true)) Add(b->fouls, 1);
 }
 
 void CountPoints(int seat, int type, int n) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, type, false);
   if (!b) return;
   Add(b->points, n);
-  if (pointsThisTurn == 0 && n > 0) Add(b->scoringTurns, 1);
-  Add(pointsThisTurn, n);
+  if (playersState.pointsThisTurn == 0 && n > 0) Add(b->scoringTurns, 1);
+  Add(playersState.pointsThisTurn, n);
 }
 
 void CountShotAtGameBall(int seat, int type) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallShots, 1);
 }
 
 void CountGameBallMade(int seat, int type) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallsMade, 1);
 }
 
 void CountCribbagesMade(int seat, int type, int n) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallsMade, n);
 }
 
 void CountCribbageChances(int seat, int type, int n) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (GameStatsBlock* b = CountedBlock(seat, type, false)) Add(b->gameBallShots, n);
 }
 
 void CountStrike(int seat) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (PlayerRecord* r = CountedRecord(seat)) Add(r->bowlliardsStrikes, 1);
 }
 
 void CountSpare(int seat) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (PlayerRecord* r = CountedRecord(seat)) Add(r->bowlliardsSpares, 1);
 }
 
 void RecordBowlliardsGame(int seat, int type) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   GameStatsBlock* b = CountedBlock(seat, type, false);
   if (!b) return;
   int32_t score = matchState.scoreboard[seat];
-  if (score == PERFECT_BOWLLIARDS) Add(seats[seat].record->perfectGames, 1);
+  if (score == PERFECT_BOWLLIARDS) Add(playersState.seats[seat].record->perfectGames, 1);
   if (score > b->gameBallShots) b->gameBallShots = score;
 }
 
 void CountSecondBallTurn(int seat) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (PlayerRecord* r = CountedRecord(seat)) Add(r->colourAfterRedTurns, 1);
 }
 
 void AddSecondBallPoints(int seat, int n) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (PlayerRecord* r = CountedRecord(seat)) Add(r->colourAfterRedPoints, n);
 }
 
 void AddSecondBallPoints(int seat, int ignored, int n) { AddSecondBallPoints(seat, n); }
 
 void BackupSeatStatistics() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   for (int i = 0; i < 2; ++i) {
     PlayerRecord* r = SeatRecord(i);
     statisticsBackupValid[i] = r != nullptr;
-    if (r) statisticsBackup[i] = *r;
+    if (r) playersState.statisticsBackup[i] = *r;
   }
 }
 
 void RestoreSeatStatistics() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (!StatisticsCountNow()) return;
   for (int i = 0; i < 2; ++i) {
-    PlayerRecord* r = seats[i].record;
-    const PlayerRecord& b = statisticsBackup[i];
+    PlayerRecord* r = playersState.seats[i].record;
+    const PlayerRecord& b = playersState.statisticsBackup[i];
     // Only the record the backup was taken of gets it back, never a player seated since.
     if (!r || !statisticsBackupValid[i] || b.id != r->id || b.name != r->name) continue;
     for (int t = 0; t < GAME_STATS_COUNT; ++t) r->games[t] = b.games[t];
@@ -230,7 +226,7 @@ void RestoreSeatStatistics() {
 }
 
 int UpdateRatings(PlayerRecord* first, PlayerRecord* second, int type, int winner) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   // The callers read the seats before this lock; a player deleted in between is not seated now.
   if (!IsSeatedRecord(first) || !IsSeatedRecord(second)) return 0;
   if (!StatisticsCountNow() || !first || !second) return 0;

@@ -4,12 +4,6 @@
 
 #include "players/player_database.h"
 
-extern PlayerRecord statisticsBackup[2];
-extern int32_t pointsThisTurn;
-extern int32_t ballsThisTurn;
-extern int32_t statisticsOffF;   // the rack was loaded from a file: nothing counts
-extern int32_t replayCountedF;   // a replay asked for during the shot: the shot still counts
-
 // Non-zero when the statistics may count now (mode, replay and loaded-rack guard).
 int StatisticsCountNow();
 

@@ -13,6 +13,9 @@
 #include "players/players_services.h"
 #include "players/statistics.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ constexpr int DRAW_TRIES_MAX = 100000;
 constexpr int HANDICAP_MARGIN = 5;
 
 int StrengthIndex() {
-  return opponentStrength >= STRENGTH_EASY && opponentStrength <= STRENGTH_HARD ? opponentStrength
+  return tournamentState.opponentStrength >= STRENGTH_EASY && tournamentState.opponentStrength <= STRENGTH_HARD ? tournamentState.opponentStrength
                                                                                : STRENGTH_MEDIUM;
 }
 
@@ -44,31 +47,31 @@ void Call(void (*entry)()) {
 }
 
 int32_t RecordRating(const PlayerRecord* record) {
-  const GameStatsBlock* block = PlayerStats(const_cast<PlayerRecord*>(record), tournamentGameType);
+  const GameStatsBlock* block = PlayerStats(const_cast<PlayerRecord*>(record), tournamentState.tournamentGameType);
   return block ? block->rating : PLAYER_NEW_RATING;
 }
 
 int32_t UserRating() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  return seats[0].record ? RecordRating(seats[0].record) : PLAYER_NEW_RATING;
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  return playersState.seats[0].record ? RecordRating(playersState.seats[0].record) : PLAYER_NEW_RATING;
 }
 
 void SetLeaf(int leaf, int32_t playerId, int32_t opponentIndex, int32_t score) {
-  TournamentNode& node = tournamentBracket[leaf];
+  TournamentNode& node = tournamentState.tournamentBracket[leaf];
   node.playerId = playerId;
   node.opponentIndex = opponentIndex;
   node.score = score;
 }
 
 void MoveUp(int winner) {
-  TournamentNode& parent = tournamentBracket[winner >> 1];
-  parent.playerId = tournamentBracket[winner].playerId;
-  parent.opponentIndex = tournamentBracket[winner].opponentIndex;
+  TournamentNode& parent = tournamentState.tournamentBracket[winner >> 1];
+  parent.playerId = tournamentState.tournamentBracket[winner].playerId;
+  parent.opponentIndex = tournamentState.tournamentBracket[winner].opponentIndex;
 }
 
 // Games to win a match, or points in straight pool, for `type`.
 int MatchTarget(int type) {
-  return type == GAME_STRAIGHT_POOL ? tournamentPointsGoal : tournamentRaceLength;
+  return type == GAME_STRAIGHT_POOL ? tournamentState.tournamentPointsGoal : tournamentState.tournamentRaceLength;
 }
 
 bool HasPlayer(const TournamentNode& n) { return n.playerId >= 0 || n.opponentIndex >= 1; }
@@ -77,25 +80,25 @@ bool HasPlayer(const TournamentNode& n) { return n.playerId >= 0 || n.opponentIn
 void FillPendingMatch(int playModeValue, bool withTable = false) {
   TournamentNextGame next = {};
   next.playMode = playModeValue;
-  next.gameType = tournamentGameType;
-  next.eightBallRules = tournamentEightBallRules;
-  next.gamesPerMatch = tournamentRaceLength;
-  next.pointsGoal = tournamentPointsGoal;
+  next.gameType = tournamentState.tournamentGameType;
+  next.eightBallRules = tournamentState.tournamentEightBallRules;
+  next.gamesPerMatch = tournamentState.tournamentRaceLength;
+  next.pointsGoal = tournamentState.tournamentPointsGoal;
   next.tableChosen = withTable;
   if (withTable) {
-    next.tableKind = tournamentTableKind;
-    next.shotClockSeconds = static_cast<int16_t>(tournamentShotClock);
-    next.shotClockExtensions = static_cast<uint8_t>(tournamentExtensions);
-    next.extensionSeconds = static_cast<int16_t>(tournamentExtensionSeconds);
+    next.tableKind = tournamentState.tournamentTableKind;
+    next.shotClockSeconds = static_cast<int16_t>(tournamentState.tournamentShotClock);
+    next.shotClockExtensions = static_cast<uint8_t>(tournamentState.tournamentExtensions);
+    next.extensionSeconds = static_cast<int16_t>(tournamentState.tournamentExtensionSeconds);
   }
   if (playersServices.setNextGame) playersServices.setNextGame(next);
 }
 
 void SeatNextOpponent() {
   int opponent = FindNextTournamentMatch();
-  currentOpponent = static_cast<int16_t>(opponent);
+  rulesState.currentOpponent = static_cast<int16_t>(opponent);
   if (playersServices.seatComputerOpponent) playersServices.seatComputerOpponent(opponent);
-  ComputeRoundHandicaps(tournamentCurrentNode);
+  ComputeRoundHandicaps(tournamentState.tournamentCurrentNode);
 }
 
 // Picks `want` indexes of 0..count-1 to fill the non-handicapped field.
@@ -113,7 +116,7 @@ int DrawPlainField(const std::vector<TournamentEntrant>& e, int n, int32_t userR
   for (int p = 0; p < n; ++p) {
     int v = b - 1 + seed[p];
     if (v == j) {
-      SetLeaf(n + p, seats[0].playerId, -1, NODE_NOT_PLAYED);
+      SetLeaf(n + p, playersState.seats[0].playerId, -1, NODE_NOT_PLAYED);
       userLeaf = n + p;
       continue;
     }
@@ -136,7 +139,7 @@ int DrawHandicappedField(std::vector<TournamentEntrant>& e, int n, int32_t userR
   if (lo < 0) lo = 0;
   if (hi - lo + 1 < n - 1) hi = lo + n - 2 < count - 1 ? lo + n - 2 : count - 1;
   const int h = RandomIntBetween(0, n - 1);
-  SetLeaf(n + h, seats[0].playerId, -1, NODE_NOT_PLAYED);
+  SetLeaf(n + h, playersState.seats[0].playerId, -1, NODE_NOT_PLAYED);
   for (int p = 0; p < n; ++p) {
     if (p == h) continue;
     int k = -1;
@@ -172,8 +175,8 @@ int RandomIntBetween(int a, int b) {
 
 int32_t TournamentNodeRating(int node) {
   if (node < 1 || node >= TOURNAMENT_NODES) return PLAYER_NEW_RATING;
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  const PlayerRecord* record = GetPlayerRecord(tournamentBracket[node].playerId);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  const PlayerRecord* record = GetPlayerRecord(tournamentState.tournamentBracket[node].playerId);
   return record ? RecordRating(record) : PLAYER_NEW_RATING;
 }
 
@@ -217,46 +220,46 @@ void DrawSeedOrder(int* seed, int n) {
 }
 
 int DrawTournamentField() {
-  const int n = tournamentPlayerCount;
-  if (!ValidPlayerCount(n) || RosterSize() < TournamentRosterNeeded(n, tournamentHandicapF)) return -1;
+  const int n = tournamentState.tournamentPlayerCount;
+  if (!ValidPlayerCount(n) || RosterSize() < TournamentRosterNeeded(n, tournamentState.tournamentHandicapF)) return -1;
   const int32_t userRating = UserRating();
   const int roster = RosterSize();
   std::vector<TournamentEntrant> entrants(static_cast<size_t>(roster));
   for (int i = 0; i < roster; ++i) {
     TournamentEntrant& t = entrants[static_cast<size_t>(i)];
     t.playerId = AddPlayer(RosterName(i), PLAYER_KIND_COMPUTER);
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     const PlayerRecord* record = GetPlayerRecord(t.playerId);
     t.rating = record ? RecordRating(record) : PLAYER_NEW_RATING;
     t.opponentIndex = static_cast<int16_t>(i + 1);
     t.usedF = 0;
   }
   SortTournamentField(entrants.data(), roster);
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  return tournamentHandicapF ? DrawHandicappedField(entrants, n, userRating)
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  return tournamentState.tournamentHandicapF ? DrawHandicappedField(entrants, n, userRating)
                              : DrawPlainField(entrants, n, userRating);
 }
 
 int StartTournamentBracket() {
-  const int n = tournamentPlayerCount;
+  const int n = tournamentState.tournamentPlayerCount;
   const int last = ValidPlayerCount(n) ? 2 * n : TOURNAMENT_NODES - 1;
-  for (int i = 1; i <= last; ++i) tournamentBracket[i] = {-1, -1, -1, -1};
+  for (int i = 1; i <= last; ++i) tournamentState.tournamentBracket[i] = {-1, -1, -1, -1};
   int leaf = DrawTournamentField();
   if (leaf < 0) {
-    for (int i = 1; i <= last; ++i) tournamentBracket[i] = {-1, -1, -1, -1};
+    for (int i = 1; i <= last; ++i) tournamentState.tournamentBracket[i] = {-1, -1, -1, -1};
     return -1;
   }
-  tournamentHumanLeaf = static_cast<int16_t>(leaf);
+  tournamentState.tournamentHumanLeaf = static_cast<int16_t>(leaf);
   return leaf;
 }
 
 int FindNextTournamentMatch() {
-  int node = tournamentHumanLeaf;
+  int node = tournamentState.tournamentHumanLeaf;
   if (node < 2 || node >= TOURNAMENT_NODES) return -1;
-  while (node > 3 && tournamentBracket[node].score != NODE_NOT_PLAYED) node >>= 1;
-  tournamentCurrentNode = static_cast<int16_t>(node);
-  tournamentOpposingNode = static_cast<int16_t>(node ^ 1);
-  return tournamentBracket[node ^ 1].opponentIndex;
+  while (node > 3 && tournamentState.tournamentBracket[node].score != NODE_NOT_PLAYED) node >>= 1;
+  tournamentState.tournamentCurrentNode = static_cast<int16_t>(node);
+  tournamentState.tournamentOpposingNode = static_cast<int16_t>(node ^ 1);
+  return tournamentState.tournamentBracket[node ^ 1].opponentIndex;
 }
 
 void ComputeMatchHandicap(int i, int j) {
@@ -264,25 +267,25 @@ void ComputeMatchHandicap(int i, int j) {
   const int stronger = ri >= rj ? i : j;
   const int weaker = stronger == i ? j : i;
   const int32_t rs = stronger == i ? ri : rj, rw = stronger == i ? rj : ri;
-  tournamentBracket[stronger].handicap = 0;
-  tournamentBracket[weaker].handicap = HandicapGames(rs, rw, tournamentGameType, MatchTarget(tournamentGameType));
+  tournamentState.tournamentBracket[stronger].handicap = 0;
+  tournamentState.tournamentBracket[weaker].handicap = HandicapGames(rs, rw, tournamentState.tournamentGameType, MatchTarget(tournamentState.tournamentGameType));
 }
 
 void ComputeRoundHandicaps(int node) {
-  if (!tournamentHandicapF || node < 2 || node >= TOURNAMENT_NODES) return;
+  if (!tournamentState.tournamentHandicapF || node < 2 || node >= TOURNAMENT_NODES) return;
   const int first = LevelFirstNode(BracketLevel(node));
   for (int m = first; m < 2 * first && m + 1 < TOURNAMENT_NODES; m += 2) ComputeMatchHandicap(m, m + 1);
 }
 
 int SimulateMatch(int i, int j) {
-  const int n = MatchTarget(gameType);
+  const int n = MatchTarget(simState.gameType);
   const int32_t ri = TournamentNodeRating(i), rj = TournamentNodeRating(j);
   const int stronger = ri >= rj ? i : j;
   const int weaker = stronger == i ? j : i;
   const int32_t rs = stronger == i ? ri : rj, rw = stronger == i ? rj : ri;
   int strong = 0;
   int weak = 0;
-  if (tournamentHandicapF && tournamentBracket[weaker].handicap > 0) weak = tournamentBracket[weaker].handicap;
+  if (tournamentState.tournamentHandicapF && tournamentState.tournamentBracket[weaker].handicap > 0) weak = tournamentState.tournamentBracket[weaker].handicap;
   double x = WinChance(rs, rw) * 100.0;
   if (x > WIN_CHANCE_CAP) x = WIN_CHANCE_CAP;
   while (strong < n && weak < n) {
@@ -292,13 +295,13 @@ int SimulateMatch(int i, int j) {
     else
       ++weak;
   }
-  tournamentBracket[stronger].score = strong;
-  tournamentBracket[weaker].score = weak;
+  tournamentState.tournamentBracket[stronger].score = strong;
+  tournamentState.tournamentBracket[weaker].score = weak;
   return strong >= n ? stronger : weaker;
 }
 
 void SimulateRound() {
-  const int current = tournamentCurrentNode;
+  const int current = tournamentState.tournamentCurrentNode;
   if (current < 2 || current >= TOURNAMENT_NODES) return;
   const int first = LevelFirstNode(BracketLevel(current));
   for (int m = first; m < 2 * first; m += 2) {
@@ -308,32 +311,32 @@ void SimulateRound() {
 }
 
 void SimulateRemainingRounds() {
-  if (!ValidPlayerCount(tournamentPlayerCount)) return;
-  const int levels = BracketLevel(tournamentPlayerCount);
+  if (!ValidPlayerCount(tournamentState.tournamentPlayerCount)) return;
+  const int levels = BracketLevel(tournamentState.tournamentPlayerCount);
   int k = 1;
-  while (k <= levels && tournamentBracket[LevelFirstNode(k)].score == NODE_NOT_PLAYED) ++k;
+  while (k <= levels && tournamentState.tournamentBracket[LevelFirstNode(k)].score == NODE_NOT_PLAYED) ++k;
   if (k > levels) return;
   for (int level = k - 1; level >= 1; --level) {
     const int first = LevelFirstNode(level);
-    tournamentCurrentNode = static_cast<int16_t>(first);
-    tournamentOpposingNode = static_cast<int16_t>(first + 1);
+    tournamentState.tournamentCurrentNode = static_cast<int16_t>(first);
+    tournamentState.tournamentOpposingNode = static_cast<int16_t>(first + 1);
     ComputeRoundHandicaps(first);
     for (int m = first; m < 2 * first; m += 2) {
-      tournamentCurrentNode = static_cast<int16_t>(m);
-      tournamentOpposingNode = static_cast<int16_t>(m + 1);
+      tournamentState.tournamentCurrentNode = static_cast<int16_t>(m);
+      tournamentState.tournamentOpposingNode = static_cast<int16_t>(m + 1);
       MoveUp(SimulateMatch(m, m + 1));
     }
   }
 }
 
 int AdvanceTournament(int userLost) {
-  const int current = tournamentCurrentNode, opposing = tournamentOpposingNode;
-  if (!tournamentF || current < 2 || current >= TOURNAMENT_NODES || opposing != (current ^ 1)) return 0;
-  const bool straight = tournamentGameType == GAME_STRAIGHT_POOL;
+  const int current = tournamentState.tournamentCurrentNode, opposing = tournamentState.tournamentOpposingNode;
+  if (!tournamentState.tournamentF || current < 2 || current >= TOURNAMENT_NODES || opposing != (current ^ 1)) return 0;
+  const bool straight = tournamentState.tournamentGameType == GAME_STRAIGHT_POOL;
   // Fouls can leave straight-pool points below zero, where the bracket's scores mean a match
   // not played; such a score is kept as no points.
-  tournamentBracket[current].score = std::max<int32_t>(matchState.scoreboard[straight ? SCORE_POINTS : SCORE_GAMES_WON], 0);
-  tournamentBracket[opposing].score = std::max<int32_t>(matchState.scoreboard[straight ? SCORE_POINTS + 1 : SCORE_GAMES_WON + 1], 0);
+  tournamentState.tournamentBracket[current].score = std::max<int32_t>(matchState.scoreboard[straight ? SCORE_POINTS : SCORE_GAMES_WON], 0);
+  tournamentState.tournamentBracket[opposing].score = std::max<int32_t>(matchState.scoreboard[straight ? SCORE_POINTS + 1 : SCORE_GAMES_WON + 1], 0);
   const int winner = userLost ? opposing : current;
   MoveUp(winner);
   if ((winner >> 1) == 1) {
@@ -357,12 +360,12 @@ int AdvanceTournament(int userLost) {
 void FinishTournament() {
   // The champion is the finalist whose entrant went up to node 1; only without one do the
   // scores decide (node 3 on equal scores).
-  const TournamentNode& top = tournamentBracket[1];
-  int champion = tournamentBracket[2].score > tournamentBracket[3].score ? 2 : 3;
+  const TournamentNode& top = tournamentState.tournamentBracket[1];
+  int champion = tournamentState.tournamentBracket[2].score > tournamentState.tournamentBracket[3].score ? 2 : 3;
   if (HasPlayer(top)) {
     for (int c = 2; c <= 3; ++c) {
-      const TournamentNode& f = tournamentBracket[c];
-      const TournamentNode& other = tournamentBracket[c ^ 1];
+      const TournamentNode& f = tournamentState.tournamentBracket[c];
+      const TournamentNode& other = tournamentState.tournamentBracket[c ^ 1];
       if (f.playerId == top.playerId && f.opponentIndex == top.opponentIndex &&
           !(other.playerId == top.playerId && other.opponentIndex == top.opponentIndex)) {
         champion = c;
@@ -371,41 +374,41 @@ void FinishTournament() {
   }
   const int runnerUp = champion ^ 1;
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
-    if (GameStatsBlock* b = PlayerStats(GetPlayerRecord(tournamentBracket[champion].playerId), tournamentGameType))
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+    if (GameStatsBlock* b = PlayerStats(GetPlayerRecord(tournamentState.tournamentBracket[champion].playerId), tournamentState.tournamentGameType))
       ++b->tournamentsWon;
-    if (GameStatsBlock* b = PlayerStats(GetPlayerRecord(tournamentBracket[runnerUp].playerId), tournamentGameType))
+    if (GameStatsBlock* b = PlayerStats(GetPlayerRecord(tournamentState.tournamentBracket[runnerUp].playerId), tournamentState.tournamentGameType))
       ++b->finalsLost;
     EmptySeat(1);
-    const char* name = seats[0].record ? seats[0].record->name.c_str() : primaryPlayerName;
-    CopyPlayerName(secondaryPlayerName, name);
+    const char* name = playersState.seats[0].record ? playersState.seats[0].record->name.c_str() : playersState.primaryPlayerName;
+    CopyPlayerName(playersState.secondaryPlayerName, name);
   }
   FillPendingMatch(PLAY_PRACTICE);
   PostGameMessage(GM_NEW_GAME);
-  tournamentF = 0;
+  tournamentState.tournamentF = 0;
 }
 
 void RecomputeTournamentHandicaps() {
   // Files without stored handicaps: the round the user is to play gets them again; later
   // rounds get theirs as they are reached.
-  if (!tournamentF) return;
-  ComputeRoundHandicaps(tournamentCurrentNode);
+  if (!tournamentState.tournamentF) return;
+  ComputeRoundHandicaps(tournamentState.tournamentCurrentNode);
 }
 
 int StartTournament() {
-  const int n = tournamentPlayerCount;
-  if (!ValidPlayerCount(n) || RosterSize() < TournamentRosterNeeded(n, tournamentHandicapF)) return 0;
+  const int n = tournamentState.tournamentPlayerCount;
+  if (!ValidPlayerCount(n) || RosterSize() < TournamentRosterNeeded(n, tournamentState.tournamentHandicapF)) return 0;
   // The game thread is parked while its search stops and the table preset changes.
   SuspendGameThread(1);
   Call(playersServices.stopComputerSearch);
-  tableProps.preset = tournamentTableSetup;
-  SetTableSettingsPreset(tournamentTableSetup);
+  tableState.tableProps.preset = tournamentState.tournamentTableSetup;
+  SetTableSettingsPreset(tournamentState.tournamentTableSetup);
   SuspendGameThread(0);
   PostGameMessage(GM_SET_TABLE_PROPS);
   if (StartTournamentBracket() < 0) return 0;
   SeatNextOpponent();
   FillPendingMatch(PLAY_COMPUTER, true);
-  tournamentF = 1;
+  tournamentState.tournamentF = 1;
   PostGameMessage(GM_NEW_GAME);
   return 1;
 }

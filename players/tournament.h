@@ -16,26 +16,6 @@ struct TournamentNode {
 constexpr int32_t NODE_NOT_PLAYED = -1;
 constexpr int32_t NODE_NOT_SIMULATED = -2;
 
-extern TournamentNode tournamentBracket[TOURNAMENT_NODES];
-extern uint8_t tournamentF;
-extern int32_t tournamentHandicapF;
-extern int16_t tournamentPlayerCount;
-extern int16_t tournamentHumanLeaf;
-extern int16_t tournamentCurrentNode;
-extern int16_t tournamentOpposingNode;
-extern int32_t tournamentType;
-extern int32_t opponentStrength;
-extern int32_t tournamentGameRow;
-extern int32_t tournamentGameType;
-extern int32_t tournamentEightBallRules;
-extern int32_t tournamentRaceLength;
-extern int32_t tournamentPointsGoal;
-extern int32_t tournamentTableKind;
-extern int32_t tournamentTableSetup;
-extern int32_t tournamentShotClock;
-extern int32_t tournamentExtensions;
-extern int32_t tournamentExtensionSeconds;
-
 enum TournamentType : int32_t {
   TOURNAMENT_WORLD = 0,
   TOURNAMENT_REGIONAL = 1,

@@ -7,6 +7,7 @@
 #include "players/player_database.h"
 #include "players/tournament.h"
 #include "players/tournament_dialogs.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr MatchLengthRow kMatchLengths[] = {
 constexpr int TABLE_SETUP_AMATEUR = 0, TABLE_SETUP_PRO = 1, TABLE_SETUP_CHAMPIONSHIP = 2;
 
 std::string EntrantName(const TournamentNode& node) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   const PlayerRecord* record = GetPlayerRecord(node.playerId);
   return record ? record->name : std::string();
 }
@@ -129,7 +130,7 @@ std::string TournamentGameRowText(int row) {
 
 std::string DrawSheetNameText(int node) {
   if (node < 1 || node >= TOURNAMENT_NODES) return std::string();
-  const TournamentNode& n = tournamentBracket[node];
+  const TournamentNode& n = tournamentState.tournamentBracket[node];
   if (n.playerId < 0) return std::string();
   std::string name = EntrantName(n);
   if (n.handicap <= 0) return name;
@@ -140,14 +141,14 @@ std::string DrawSheetNameText(int node) {
 
 std::string DrawSheetScoreText(int node) {
   if (node < 1 || 2 * node + 1 >= TOURNAMENT_NODES) return std::string();
-  return HigherFirst("%d-%d", tournamentBracket[2 * node].score, tournamentBracket[2 * node + 1].score);
+  return HigherFirst("%d-%d", tournamentState.tournamentBracket[2 * node].score, tournamentState.tournamentBracket[2 * node + 1].score);
 }
 
 std::string DrawSheetChampionText() {
-  const TournamentNode& top = tournamentBracket[1];
+  const TournamentNode& top = tournamentState.tournamentBracket[1];
   if (top.playerId < 0) return std::string();
   std::string text = DrawSheetNameText(1);
-  return text + " " + HigherFirst("(%d-%d)", tournamentBracket[2].score, tournamentBracket[3].score);
+  return text + " " + HigherFirst("(%d-%d)", tournamentState.tournamentBracket[2].score, tournamentState.tournamentBracket[3].score);
 }
 
 const DrawSheetLayout* FindDrawSheetLayout(int players) {

@@ -2,43 +2,26 @@
 #include "players/tournament.h"
 
 #include "rules/rules.h"
-
-TournamentNode tournamentBracket[TOURNAMENT_NODES];
-uint8_t tournamentF = 0;
-int32_t tournamentHandicapF = 0;
-int16_t tournamentPlayerCount = 8;
-int16_t tournamentHumanLeaf = 0;
-int16_t tournamentCurrentNode = 0;
-int16_t tournamentOpposingNode = 0;
-int32_t tournamentType = 2;
-int32_t opponentStrength = 1;
-int32_t tournamentGameRow = 5;
-int32_t tournamentGameType = 3;
-int32_t tournamentEightBallRules = 0;
-int32_t tournamentRaceLength = 7;
-int32_t tournamentPointsGoal = 0;
-int32_t tournamentTableKind = 1;
-int32_t tournamentTableSetup = 0;
-int32_t tournamentShotClock = 0;
-int32_t tournamentExtensions = 0;
-int32_t tournamentExtensionSeconds = 0;
+#include "core/core_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 void InitTournament() {
-  tournamentF = 0;
-  tournamentPlayerCount = 8;
-  tournamentHandicapF = 0;
-  tournamentType = 2;
-  opponentStrength = 1;
-  tournamentGameRow = 5;
-  tournamentGameType = 3;
-  tournamentEightBallRules = 0;
-  tournamentRaceLength = 7;
-  tournamentPointsGoal = 0;
-  tournamentTableKind = 1;
-  tournamentTableSetup = 0;
-  tournamentShotClock = 0;
-  tournamentExtensions = 0;
-  tournamentExtensionSeconds = 0;
+  tournamentState.tournamentF = 0;
+  tournamentState.tournamentPlayerCount = 8;
+  tournamentState.tournamentHandicapF = 0;
+  tournamentState.tournamentType = 2;
+  tournamentState.opponentStrength = 1;
+  tournamentState.tournamentGameRow = 5;
+  tournamentState.tournamentGameType = 3;
+  tournamentState.tournamentEightBallRules = 0;
+  tournamentState.tournamentRaceLength = 7;
+  tournamentState.tournamentPointsGoal = 0;
+  tournamentState.tournamentTableKind = 1;
+  tournamentState.tournamentTableSetup = 0;
+  tournamentState.tournamentShotClock = 0;
+  tournamentState.tournamentExtensions = 0;
+  tournamentState.tournamentExtensionSeconds = 0;
 }
 
 namespace {
@@ -71,14 +54,14 @@ void SelectTournamentGameRow() {
   int row = DEFAULT_GAME_ROW;
   for (int i = 0; i < TOURNAMENT_GAME_ROWS; ++i) {
     const TournamentGameRow& r = tournamentGameRows[i];
-    if (r.gameType == gameType && (gameType != GAME_EIGHT_BALL || r.eightBallRules == eightBallRules)) {
+    if (r.gameType == simState.gameType && (simState.gameType != GAME_EIGHT_BALL || r.eightBallRules == rulesState.eightBallRules)) {
       row = i;
       break;
     }
   }
-  tournamentGameRow = row;
-  tournamentGameType = tournamentGameRows[row].gameType;
-  tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
-  tournamentRaceLength = matchStateBackup.scoreboard[SCORE_GAMES_PER_MATCH];
-  tournamentPointsGoal = matchStateBackup.scoreboard[SCORE_POINTS_GOAL];
+  tournamentState.tournamentGameRow = row;
+  tournamentState.tournamentGameType = tournamentGameRows[row].gameType;
+  tournamentState.tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
+  tournamentState.tournamentRaceLength = rulesState.matchStateBackup.scoreboard[SCORE_GAMES_PER_MATCH];
+  tournamentState.tournamentPointsGoal = rulesState.matchStateBackup.scoreboard[SCORE_POINTS_GOAL];
 }

@@ -22,22 +22,12 @@
 #include "scene/frame.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
-
-char* chatHistory = nullptr;
-int chatHistoryUsed = -1;
-ChatLine chatRing[CHAT_RING_SLOTS];
-int chatRingOldest = 0, chatRingNewest = 0, chatRingBottom = 0, chatScrollOffset = 0;
-char chatInputText[CHAT_LINE_BYTES] = "";
-int chatInputLength = 0;
-uint32_t chatTypingStartTime = 0;
-int chatWindowHeight = CHAT_DEFAULT_HEIGHT;
-int chatWindowMaxHeight = CHAT_MAX_HEIGHT_DEFAULT;
-int chatLineHeight = 0;
-GfxRect chatPanelRect = {0, 0, 0, 0};
-GfxRect chatInputRect = {0, 0, 0, 0};
-int chatInnerWidth = 0, chatInnerHeight = 0;
-int chatPendingCopies = 0;
-uint8_t chatHistoryDirtyF = 0, chatInputDirtyF = 0, chatLayoutChangedF = 0;
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -68,7 +58,7 @@ bool LineFits(const char* text, int length) {
   char buf[CHAT_LINE_BYTES];
   std::memcpy(buf, text, size_t(length));
   buf[length] = 0;
-  return chatTextWidth(buf) + 2 < chatInnerWidth;
+  return chatTextWidth(buf) + 2 < remoteSession.chatInnerWidth;
 }
 
 // Bytes of the character that starts at `p` (UTF-8 sequences as a whole).
@@ -81,23 +71,23 @@ int CharBytes(const char* p) {
 }
 
 void NextRingSlot(uint8_t continued) {
-  if (chatRingBottom == chatRingNewest) chatRingBottom = (chatRingBottom + 1) % CHAT_RING_SLOTS;
-  else ++chatScrollOffset;
-  chatRingNewest = (chatRingNewest + 1) % CHAT_RING_SLOTS;
-  if (chatRingNewest == chatRingOldest) {
-    chatRingOldest = (chatRingOldest + 1) % CHAT_RING_SLOTS;
+  if (remoteSession.chatRingBottom == remoteSession.chatRingNewest) remoteSession.chatRingBottom = (remoteSession.chatRingBottom + 1) % CHAT_RING_SLOTS;
+  else ++remoteSession.chatScrollOffset;
+  remoteSession.chatRingNewest = (remoteSession.chatRingNewest + 1) % CHAT_RING_SLOTS;
+  if (remoteSession.chatRingNewest == remoteSession.chatRingOldest) {
+    remoteSession.chatRingOldest = (remoteSession.chatRingOldest + 1) % CHAT_RING_SLOTS;
     // The view cannot stay further back than the oldest line kept.
     int held = ChatLinesHeld();
-    if (chatScrollOffset > held - 1) {
-      chatScrollOffset = std::max(held - 1, 0);
-      chatRingBottom = (chatRingNewest - chatScrollOffset + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
+    if (remoteSession.chatScrollOffset > held - 1) {
+      remoteSession.chatScrollOffset = std::max(held - 1, 0);
+      remoteSession.chatRingBottom = (remoteSession.chatRingNewest - remoteSession.chatScrollOffset + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
     }
   }
-  chatRing[chatRingNewest].continued = continued;
+  remoteSession.chatRing[remoteSession.chatRingNewest].continued = continued;
 }
 
 void StoreLine(const char* text, int length) {
-  char* slot = chatRing[chatRingNewest].text;
+  char* slot = remoteSession.chatRing[remoteSession.chatRingNewest].text;
   if (!slot) return;
   length = std::min(length, CHAT_LINE_BYTES - 1);
   std::memcpy(slot, text, size_t(length));
@@ -138,27 +128,27 @@ void SplitLine(const char* text, int* lineLength, int* restStart) {
 }
 
 void BuildOutlines() {
-  const GfxRect& p = chatPanelRect;
+  const GfxRect& p = remoteSession.chatPanelRect;
   historyInner = {int16_t(p.x + 1), int16_t(p.y + 1), int16_t(p.height - 2), int16_t(p.width - 2)};
   const double x0 = p.x, y0 = p.y, x1 = p.x + p.width - 1, y1 = p.y + p.height - 1;
   const double outline[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
   std::memcpy(historyOutline, outline, sizeof outline);
-  const GfxRect& in = chatInputRect;
+  const GfxRect& in = remoteSession.chatInputRect;
   inputInner = {int16_t(in.x + 1), int16_t(in.y + 1), int16_t(in.height - 1), int16_t(in.width - 2)};
   const double ix0 = in.x, iy0 = in.y, ix1 = in.x + in.width - 1, iy1 = in.y + in.height;
   const double inOutline[8] = {ix0, iy1, ix0, iy0, ix1, iy0, ix1, iy1};
   std::memcpy(inputOutline, inOutline, sizeof inOutline);
 }
 
-int PendingCopiesAfterDraw() { return (fullScreen && surfaceMode == CHAT_SURFACE_TRIPLE) ? 2 : 1; }
+int PendingCopiesAfterDraw() { return (displayState.fullScreen && displayState.surfaceMode == CHAT_SURFACE_TRIPLE) ? 2 : 1; }
 
 void EndTyping() {
-  chatInputLength = 0;
-  chatInputText[0] = 0;
-  chatInputF = 0;
+  remoteSession.chatInputLength = 0;
+  remoteSession.chatInputText[0] = 0;
+  gameState.chatInputF = 0;
   KeyboardAcquire(1);
   GfxRecalcLayout();
-  chatLayoutChangedF = 1;
+  remoteSession.chatLayoutChangedF = 1;
   ChatLayout();
 }
 
@@ -167,27 +157,27 @@ void EndTyping() {
 int (*chatTextWidth)(const char* text) = MeasureWithDisplay;
 
 void ChatInit() {
-  if (chatHistory) return;
-  chatHistory = static_cast<char*>(std::calloc(CHAT_HISTORY_SIZE, 1));
-  for (ChatLine& l : chatRing) {
+  if (remoteSession.chatHistory) return;
+  remoteSession.chatHistory = static_cast<char*>(std::calloc(CHAT_HISTORY_SIZE, 1));
+  for (ChatLine& l : remoteSession.chatRing) {
     l.text = static_cast<char*>(std::calloc(CHAT_LINE_BYTES, 1));
     l.continued = 0;
   }
-  chatHistoryUsed = -1;
-  chatRingOldest = chatRingNewest = chatRingBottom = chatScrollOffset = 0;
+  remoteSession.chatHistoryUsed = -1;
+  remoteSession.chatRingOldest = remoteSession.chatRingNewest = remoteSession.chatRingBottom = remoteSession.chatScrollOffset = 0;
 }
 
 void ChatTerm() {
-  std::free(chatHistory);
-  chatHistory = nullptr;
-  for (ChatLine& l : chatRing) {
+  std::free(remoteSession.chatHistory);
+  remoteSession.chatHistory = nullptr;
+  for (ChatLine& l : remoteSession.chatRing) {
     std::free(l.text);
     l.text = nullptr;
   }
-  chatHistoryUsed = -1;
+  remoteSession.chatHistoryUsed = -1;
 }
 
-int ChatLinesHeld() { return (chatRingNewest - chatRingOldest + CHAT_RING_SLOTS) % CHAT_RING_SLOTS; }
+int ChatLinesHeld() { return (remoteSession.chatRingNewest - remoteSession.chatRingOldest + CHAT_RING_SLOTS) % CHAT_RING_SLOTS; }
 
 void ChatWrapMessage(const char* text) {
   NextRingSlot(0);
@@ -207,26 +197,26 @@ void ChatWrapMessage(const char* text) {
 }
 
 void ChatAddMessage(const char* sender, const char* text) {
-  if (!chatHistory) return;
+  if (!remoteSession.chatHistory) return;
   char message[PLAYER_NAME_SIZE + CHAT_LINE_BYTES + 8];
   std::snprintf(message, sizeof message, CHAT_FORMAT, sender ? sender : "", text ? text : "");
   const int length = int(std::strlen(message));
-  while (chatHistoryUsed + length + 1 > CHAT_HISTORY_LIMIT && chatHistoryUsed >= 0) {
-    const int oldest = int(std::strlen(chatHistory)) + 1;
-    std::memmove(chatHistory, chatHistory + oldest, size_t(chatHistoryUsed + 1 - oldest));
-    chatHistoryUsed -= oldest;
+  while (remoteSession.chatHistoryUsed + length + 1 > CHAT_HISTORY_LIMIT && remoteSession.chatHistoryUsed >= 0) {
+    const int oldest = int(std::strlen(remoteSession.chatHistory)) + 1;
+    std::memmove(remoteSession.chatHistory, remoteSession.chatHistory + oldest, size_t(remoteSession.chatHistoryUsed + 1 - oldest));
+    remoteSession.chatHistoryUsed -= oldest;
   }
-  std::memcpy(chatHistory + chatHistoryUsed + 1, message, size_t(length) + 1);
-  chatHistoryUsed += length + 1;
+  std::memcpy(remoteSession.chatHistory + remoteSession.chatHistoryUsed + 1, message, size_t(length) + 1);
+  remoteSession.chatHistoryUsed += length + 1;
   ChatWrapMessage(message);
 }
 
 void ChatRewrapAll() {
-  chatRingOldest = chatRingNewest = chatRingBottom = chatScrollOffset = 0;
-  for (ChatLine& l : chatRing) l.continued = 0;
-  if (!chatHistory) return;
-  for (int pos = 0; pos < chatHistoryUsed; pos += int(std::strlen(chatHistory + pos)) + 1)
-    ChatWrapMessage(chatHistory + pos);
+  remoteSession.chatRingOldest = remoteSession.chatRingNewest = remoteSession.chatRingBottom = remoteSession.chatScrollOffset = 0;
+  for (ChatLine& l : remoteSession.chatRing) l.continued = 0;
+  if (!remoteSession.chatHistory) return;
+  for (int pos = 0; pos < remoteSession.chatHistoryUsed; pos += int(std::strlen(remoteSession.chatHistory + pos)) + 1)
+    ChatWrapMessage(remoteSession.chatHistory + pos);
 }
 
 void ShowChat() {
@@ -234,88 +224,88 @@ void ShowChat() {
     PostGameMessage(GM_SHOW_CHAT, 0, 0);
     return;
   }
-  chatInputLength = 0;
-  chatInputText[0] = 0;
-  chatVisibleF = 1;
+  remoteSession.chatInputLength = 0;
+  remoteSession.chatInputText[0] = 0;
+  gameState.chatVisibleF = 1;
   GfxRecalcLayout();
-  outlineColour = bitsPerPixel == 8 ? COLORREF(0x01000000 | OUTLINE_COLOUR_ENTRY) : colorTable[OUTLINE_COLOUR_ENTRY];
-  chatLayoutChangedF = 1;
+  outlineColour = displayState.bitsPerPixel == 8 ? COLORREF(0x01000000 | OUTLINE_COLOUR_ENTRY) : displayState.colorTable[OUTLINE_COLOUR_ENTRY];
+  remoteSession.chatLayoutChangedF = 1;
   ChatLayout();
   StatusInvalidate();
 }
 
 void ChatStartTyping() {
   // The key that starts typing must not land in the line: the chat ignores keys for a moment.
-  chatTypingStartTime = ClockNow();
-  chatInputF = 1;
-  chatInputLength = 0;
-  chatInputText[0] = 0;
+  remoteSession.chatTypingStartTime = ClockNow();
+  gameState.chatInputF = 1;
+  remoteSession.chatInputLength = 0;
+  remoteSession.chatInputText[0] = 0;
   ShowChat();
 }
 
 void HideChat() {
-  if (!gameInitialisedF) return;
+  if (!gameState.gameInitialisedF) return;
   if (IsWindowThreadNow()) {
     PostGameMessage(GM_HIDE_CHAT, 0, 0);
     return;
   }
   // A line being typed goes with the panel, and the keys go back to the game: left on, typing
   // would swallow every key into an input line no longer shown.
-  if (chatInputF) {
-    chatInputLength = 0;
-    chatInputText[0] = 0;
-    chatInputF = 0;
+  if (gameState.chatInputF) {
+    remoteSession.chatInputLength = 0;
+    remoteSession.chatInputText[0] = 0;
+    gameState.chatInputF = 0;
     KeyboardAcquire(1);
   }
-  chatVisibleF = 0;
+  gameState.chatVisibleF = 0;
   GfxRecalcLayout();
-  chatHistoryUsed = -1;
-  for (ChatLine& l : chatRing) l.continued = 0;
-  chatRingOldest = chatRingNewest = chatRingBottom = chatScrollOffset = 0;
+  remoteSession.chatHistoryUsed = -1;
+  for (ChatLine& l : remoteSession.chatRing) l.continued = 0;
+  remoteSession.chatRingOldest = remoteSession.chatRingNewest = remoteSession.chatRingBottom = remoteSession.chatScrollOffset = 0;
   GfxRedrawAll();
 }
 
 void ChatLayout() {
-  const int oldWidth = chatInnerWidth, oldHeight = chatInnerHeight;
+  const int oldWidth = remoteSession.chatInnerWidth, oldHeight = remoteSession.chatInnerHeight;
   BuildOutlines();
-  chatInnerWidth = historyInner.width;
-  chatInnerHeight = historyInner.height;
-  if (chatInnerWidth != oldWidth || chatInnerHeight != oldHeight) ChatRewrapAll();
-  chatHistoryDirtyF = chatInputDirtyF = 1;
-  chatLayoutChangedF = 0;
+  remoteSession.chatInnerWidth = historyInner.width;
+  remoteSession.chatInnerHeight = historyInner.height;
+  if (remoteSession.chatInnerWidth != oldWidth || remoteSession.chatInnerHeight != oldHeight) ChatRewrapAll();
+  remoteSession.chatHistoryDirtyF = remoteSession.chatInputDirtyF = 1;
+  remoteSession.chatLayoutChangedF = 0;
   StatusInvalidate();
 }
 
 void ChatInvalidate() {
-  if (!chatVisibleF) return;
-  chatHistoryDirtyF = chatInputDirtyF = 1;
-  redrawF = 1;
+  if (!gameState.chatVisibleF) return;
+  remoteSession.chatHistoryDirtyF = remoteSession.chatInputDirtyF = 1;
+  gameState.redrawF = 1;
 }
 
 void ChatMeasureLineHeight() {
   GdiSize size{0, 0};
   GfxTextExtent("0", FONT_CHAT, &size);
-  chatLineHeight = size.cy + 1;
+  remoteSession.chatLineHeight = size.cy + 1;
 }
 
 void ChatScrollBy(int lines) {
   const int held = ChatLinesHeld();
-  if (held < chatWindowHeight) return;
-  int offset = chatScrollOffset + lines;
+  if (held < remoteSession.chatWindowHeight) return;
+  int offset = remoteSession.chatScrollOffset + lines;
   if (lines < 0) offset = std::max(offset, 0);
-  else offset = std::min(offset, held - chatWindowHeight);
-  const int moved = offset - chatScrollOffset;
-  chatRingBottom = ((chatRingBottom - moved) % CHAT_RING_SLOTS + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
+  else offset = std::min(offset, held - remoteSession.chatWindowHeight);
+  const int moved = offset - remoteSession.chatScrollOffset;
+  remoteSession.chatRingBottom = ((remoteSession.chatRingBottom - moved) % CHAT_RING_SLOTS + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
   if (moved != 0) {
-    chatScrollOffset = offset;
-    chatHistoryDirtyF = 1;
-    redrawF = 1;
+    remoteSession.chatScrollOffset = offset;
+    remoteSession.chatHistoryDirtyF = 1;
+    gameState.redrawF = 1;
   }
 }
 
 void ChatScrollKey(int action) {
-  if (!chatVisibleF) return;
-  const int page = std::max(chatWindowHeight - 1, 1);
+  if (!gameState.chatVisibleF) return;
+  const int page = std::max(remoteSession.chatWindowHeight - 1, 1);
   switch (action) {
     case CHAT_SCROLL_UP: ChatScrollBy(1); break;
     case CHAT_SCROLL_DOWN: ChatScrollBy(-1); break;
@@ -323,13 +313,13 @@ void ChatScrollKey(int action) {
     case CHAT_PAGE_DOWN: ChatScrollBy(-page); break;
     case CHAT_EXPAND:
     case CHAT_SHRINK: {
-      const int wanted = chatWindowHeight + (action == CHAT_EXPAND ? 1 : -1);
-      chatWindowHeight = std::clamp(wanted, 1, std::max(chatWindowMaxHeight, 1));
+      const int wanted = remoteSession.chatWindowHeight + (action == CHAT_EXPAND ? 1 : -1);
+      remoteSession.chatWindowHeight = std::clamp(wanted, 1, std::max(remoteSession.chatWindowMaxHeight, 1));
       GfxRecalcLayout();
-      chatLayoutChangedF = 1;
+      remoteSession.chatLayoutChangedF = 1;
       ChatLayout();
-      sceneDirtyF = 1;
-      redrawF = 1;
+      frameState.sceneDirtyF = 1;
+      gameState.redrawF = 1;
       break;
     }
     default: break;
@@ -340,102 +330,102 @@ void ChatCharInput(int32_t message, int character) {
   if (message != WM_CHAR_MESSAGE) return;
   switch (character) {
     case KEY_BACKSPACE:
-      if (chatInputLength > 0) chatInputText[--chatInputLength] = 0;
+      if (remoteSession.chatInputLength > 0) remoteSession.chatInputText[--remoteSession.chatInputLength] = 0;
       break;
     case KEY_ENTER:
-      if (chatInputLength > 0) {
-        Remote_Send_Data(SEND_MESSAGE, chatInputText, chatInputLength + 1);
+      if (remoteSession.chatInputLength > 0) {
+        Remote_Send_Data(SEND_MESSAGE, remoteSession.chatInputText, remoteSession.chatInputLength + 1);
         const bool own = GfxGetGDI(SURF_BACK) != 0;
-        ChatAddMessage(primaryPlayerName, chatInputText);
+        ChatAddMessage(playersState.primaryPlayerName, remoteSession.chatInputText);
         if (own) GfxReleaseGDI();
       }
       EndTyping();
       break;
     case KEY_ESCAPE: EndTyping(); break;
     default:
-      if (chatTypingStartTime != 0) {
-        if (int32_t(ClockNow() - chatTypingStartTime) < int32_t(CHAT_TYPING_GRACE_MS)) return;
-        chatTypingStartTime = 0;
+      if (remoteSession.chatTypingStartTime != 0) {
+        if (int32_t(ClockNow() - remoteSession.chatTypingStartTime) < int32_t(CHAT_TYPING_GRACE_MS)) return;
+        remoteSession.chatTypingStartTime = 0;
       }
       if (character < FIRST_PRINTABLE || character > LAST_PRINTABLE) return;
-      if (chatInputLength >= CHAT_INPUT_MAX) return;
-      chatInputText[chatInputLength++] = char(character);
-      chatInputText[chatInputLength] = 0;
+      if (remoteSession.chatInputLength >= CHAT_INPUT_MAX) return;
+      remoteSession.chatInputText[remoteSession.chatInputLength++] = char(character);
+      remoteSession.chatInputText[remoteSession.chatInputLength] = 0;
       break;
   }
-  chatInputDirtyF = 1;
-  redrawF = 1;
+  remoteSession.chatInputDirtyF = 1;
+  gameState.redrawF = 1;
 }
 
 void ChatDrawHistory() {
-  chatHistoryDirtyF = 0;
-  if (chatWindowHeight > chatWindowMaxHeight) chatWindowHeight = std::max(chatWindowMaxHeight, 1);
-  if (chatPanelRect.width <= 0 || chatPanelRect.height <= 0) return;
+  remoteSession.chatHistoryDirtyF = 0;
+  if (remoteSession.chatWindowHeight > remoteSession.chatWindowMaxHeight) remoteSession.chatWindowHeight = std::max(remoteSession.chatWindowMaxHeight, 1);
+  if (remoteSession.chatPanelRect.width <= 0 || remoteSession.chatPanelRect.height <= 0) return;
   if (!GfxGetGDI(SURF_BACK)) return;
   GfxSetBrush(CHAT_BACK);
   GfxSetRectPen(CHAT_BACK);
-  GfxPlotRectangleGDI(chatPanelRect, 0);
+  GfxPlotRectangleGDI(remoteSession.chatPanelRect, 0);
   GfxSetLinePen(outlineColour);
   GfxPlotLineGDI(historyOutline, 5, 2);
   const int held = ChatLinesHeld();
-  int slot = chatRingBottom;
+  int slot = remoteSession.chatRingBottom;
   int baseline = historyInner.y + historyInner.height;
-  for (int i = 0; i < std::min(held, chatWindowHeight) && slot != chatRingOldest; ++i) {
-    const GfxRect line = {historyInner.x, int16_t(baseline - chatLineHeight), int16_t(chatLineHeight),
+  for (int i = 0; i < std::min(held, remoteSession.chatWindowHeight) && slot != remoteSession.chatRingOldest; ++i) {
+    const GfxRect line = {historyInner.x, int16_t(baseline - remoteSession.chatLineHeight), int16_t(remoteSession.chatLineHeight),
                           historyInner.width};
-    if (chatRing[slot].text)
-      GfxStringRectGDI(chatRing[slot].text, line, historyInner.x + 1, baseline, CHAT_BACK, CHAT_TEXT, FONT_CHAT,
+    if (remoteSession.chatRing[slot].text)
+      GfxStringRectGDI(remoteSession.chatRing[slot].text, line, historyInner.x + 1, baseline, CHAT_BACK, CHAT_TEXT, FONT_CHAT,
                        TA_LEFT | TA_BOTTOM, 1);
-    baseline -= chatLineHeight;
+    baseline -= remoteSession.chatLineHeight;
     slot = (slot - 1 + CHAT_RING_SLOTS) % CHAT_RING_SLOTS;
   }
   GfxPlotLineGDI(historyOutline, 5, 2);
   GfxReleaseGDI();
-  if (DDCanBlitFromFrontBufferF) DDCopyBackToFront(&chatPanelRect);
+  if (displayState.DDCanBlitFromFrontBufferF) DDCopyBackToFront(&remoteSession.chatPanelRect);
 }
 
 void DrawTextInput() {
   DebugLog(2, "DrawTextInput: drawing");
-  chatInputDirtyF = 0;
-  if (!chatInputF || chatInputRect.width <= 0 || chatInputRect.height <= 0) return;
+  remoteSession.chatInputDirtyF = 0;
+  if (!gameState.chatInputF || remoteSession.chatInputRect.width <= 0 || remoteSession.chatInputRect.height <= 0) return;
   if (!GfxGetGDI(SURF_BACK)) return;
-  chatInputText[chatInputLength] = '_';
-  chatInputText[chatInputLength + 1] = 0;
+  remoteSession.chatInputText[remoteSession.chatInputLength] = '_';
+  remoteSession.chatInputText[remoteSession.chatInputLength + 1] = 0;
   int x = inputInner.x;
-  const int width = chatTextWidth(chatInputText);
+  const int width = chatTextWidth(remoteSession.chatInputText);
   if (width + 2 > inputInner.width) x -= width + 2 - inputInner.width;
-  GfxStringRectGDI(chatInputText, inputInner, x, inputInner.y + inputInner.height, CHAT_INPUT_BACK, CHAT_TEXT,
+  GfxStringRectGDI(remoteSession.chatInputText, inputInner, x, inputInner.y + inputInner.height, CHAT_INPUT_BACK, CHAT_TEXT,
                    FONT_CHAT, TA_LEFT | TA_BOTTOM, 1);
   GfxSetLinePen(outlineColour);
   GfxPlotLineGDI(inputOutline, 4, 2);
-  chatInputText[chatInputLength] = 0;
+  remoteSession.chatInputText[remoteSession.chatInputLength] = 0;
   GfxReleaseGDI();
-  if (DDCanBlitFromFrontBufferF) DDCopyBackToFront(&chatInputRect);
+  if (displayState.DDCanBlitFromFrontBufferF) DDCopyBackToFront(&remoteSession.chatInputRect);
 }
 
 void ChatRedraw() {
-  if (!chatVisibleF || !fAppActive) return;
-  if (DDCanBlitFromFrontBufferF) {
-    const bool any = chatInputDirtyF || chatHistoryDirtyF;
-    if (chatInputDirtyF) DrawTextInput();
-    if (chatHistoryDirtyF) ChatDrawHistory();
-    if (any) chatPendingCopies = PendingCopiesAfterDraw();
-  } else if (chatInputDirtyF || chatHistoryDirtyF) {
+  if (!gameState.chatVisibleF || !hostState.fAppActive) return;
+  if (displayState.DDCanBlitFromFrontBufferF) {
+    const bool any = remoteSession.chatInputDirtyF || remoteSession.chatHistoryDirtyF;
+    if (remoteSession.chatInputDirtyF) DrawTextInput();
+    if (remoteSession.chatHistoryDirtyF) ChatDrawHistory();
+    if (any) remoteSession.chatPendingCopies = PendingCopiesAfterDraw();
+  } else if (remoteSession.chatInputDirtyF || remoteSession.chatHistoryDirtyF) {
     DrawTextInput();
     ChatDrawHistory();
-    chatPendingCopies = PendingCopiesAfterDraw();
-  } else if (chatPendingCopies > 0) {
+    remoteSession.chatPendingCopies = PendingCopiesAfterDraw();
+  } else if (remoteSession.chatPendingCopies > 0) {
     DrawTextInput();
     ChatDrawHistory();
-    --chatPendingCopies;
+    --remoteSession.chatPendingCopies;
   }
 }
 
 void ChatCopyAfterFlip() {
-  if (!chatVisibleF) return;
-  if (fullScreen && surfaceMode == CHAT_SURFACE_TRIPLE && DDCanBlitFromFrontBufferF && chatPendingCopies >= 2) {
-    DDCopyFrontToBack(chatPanelRect);
-    if (chatInputF) DDCopyFrontToBack(chatInputRect);
-    --chatPendingCopies;
+  if (!gameState.chatVisibleF) return;
+  if (displayState.fullScreen && displayState.surfaceMode == CHAT_SURFACE_TRIPLE && displayState.DDCanBlitFromFrontBufferF && remoteSession.chatPendingCopies >= 2) {
+    DDCopyFrontToBack(remoteSession.chatPanelRect);
+    if (gameState.chatInputF) DDCopyFrontToBack(remoteSession.chatInputRect);
+    --remoteSession.chatPendingCopies;
   }
 }

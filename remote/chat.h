@@ -27,17 +27,6 @@ struct ChatLine {
   uint8_t continued;  // 1 for the second and later display lines of one message
 };
 
-extern char* chatHistory;
-extern int chatHistoryUsed;  // offset of the last terminating zero, -1 when empty
-extern ChatLine chatRing[CHAT_RING_SLOTS];
-extern int chatRingOldest, chatRingNewest, chatRingBottom, chatScrollOffset;
-extern char chatInputText[CHAT_LINE_BYTES];
-extern int chatInputLength;
-extern uint32_t chatTypingStartTime;
-extern int chatInnerWidth, chatInnerHeight;  // the panel's inner size the ring was wrapped for
-extern int chatPendingCopies;
-extern uint8_t chatHistoryDirtyF, chatInputDirtyF, chatLayoutChangedF;
-
 // Width in pixels of `text` in the chat font; replaceable so tests wrap without a display.
 extern int (*chatTextWidth)(const char* text);
 

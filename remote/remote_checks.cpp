@@ -15,6 +15,10 @@
 #include "remote/remote_session.h"
 #include "remote/remote_wire.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -91,7 +95,7 @@ const char* CheckBalls25(const uint8_t* p) {
 const char* StateWith(void (*set)(MatchState&, const uint8_t*), const uint8_t* p) {
   MatchState next = matchState;
   set(next, p);
-  return MatchStateRangeError(next, gameType);
+  return MatchStateRangeError(next, simState.gameType);
 }
 
 const char* CheckPayload(int type, const uint8_t* p, int n) {
@@ -103,8 +107,8 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
       if (n < 1 || n > PLAYER_NAME_SIZE) return "name size";
       return nullptr;
     case SEND_POSITION: {
-      if (prePositionCount != BALL_SLOTS - 1) return "position before its ball records";
-      MatchState next = matchStateBackup;
+      if (remoteSession.prePositionCount != BALL_SLOTS - 1) return "position before its ball records";
+      MatchState next = rulesState.matchStateBackup;
       MatchSettings settings = CurrentMatchSettings();
       int16_t positionGameType = 0;
       int32_t rules = 0;
@@ -131,7 +135,7 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
       TableBall scratch[BALL_SLOTS];
       WireShotTail tail;
       WireReadMiscall(p, scratch, next, tail);
-      return MatchStateRangeError(next, gameType);
+      return MatchStateRangeError(next, simState.gameType);
     }
     case SEND_SPOT_BALL: {
       int ball = int16_t(GetLe16(p));
@@ -139,12 +143,12 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
     }
     case SEND_PRE_POSITION_L:
     case SEND_PRE_POSITION_H:
-      if (type == SEND_PRE_POSITION_H && (prePositionCount < 0 || prePositionCount >= BALL_SLOTS - 1))
+      if (type == SEND_PRE_POSITION_H && (remoteSession.prePositionCount < 0 || remoteSession.prePositionCount >= BALL_SLOTS - 1))
         return "ball record out of order";
       if (!Within(p, 0, 3, BALL_COORD_LIMIT) || !Within(p, 24, 4, UNIT_LIMIT)) return "ball record out of range";
       return WireIsPhase(p[58]) ? nullptr : "bad ball phase";
     case SEND_SYNC_MESSAGE: {
-      const int balls = gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS;
+      const int balls = simState.gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS;
       for (int i = 0; i < balls; ++i) {
         if (!Within(p, SYNC_BALL_BYTES * i, 2, BALL_COORD_LIMIT)) return "ball position out of range";
         if (!WireIsPhase(p[SYNC_BALL_BYTES * i + 16])) return "bad ball phase";
@@ -154,8 +158,8 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
       MatchState next = matchState;
       TableBall scratch[BALL_SLOTS];
       WireShotTail tail;
-      WireReadSync(p, gameType, scratch, next, tail);
-      return MatchStateRangeError(next, gameType);
+      WireReadSync(p, simState.gameType, scratch, next, tail);
+      return MatchStateRangeError(next, simState.gameType);
     }
     case SEND_REPLAY: {
       int32_t rate = int32_t(GetLe32(p));
@@ -195,7 +199,7 @@ const char* CheckPayload(int type, const uint8_t* p, int n) {
           p);
     case SEND_GAMESTATS: {
       int index = int16_t(GetLe16(p));
-      if (index != gameType - 1 || index < 0 || index >= GAME_STATS_COUNT) return "stats of another game";
+      if (index != simState.gameType - 1 || index < 0 || index >= GAME_STATS_COUNT) return "stats of another game";
       // The sender's entries 3..7, its block slots 0..6 and 10..15, then our slots 0, 1, 2 and 6.
       for (int i = 0; i < 5; ++i)
         if (int32_t(GetLe32(p + 2 + 4 * i)) < 0) return "negative counter";
@@ -261,7 +265,7 @@ int RemotePayloadSize(int type) {
     case SEND_PRE_POSITION_L: case SEND_PRE_POSITION_H: return PRE_POSITION_PAYLOAD;
     case SEND_BYTE_ORDER: return BYTE_ORDER_PROBE_SIZE;
     case SEND_SYNC_MESSAGE:
-      return gameType == GAME_BOWLLIARDS
+      return simState.gameType == GAME_BOWLLIARDS
                  ? SYNC_BALL_BYTES * BOWLLIARDS_SYNC_BALLS + SYNC_TAIL_BYTES + BOWLLIARDS_SHEETS_BYTES
                  : SYNC_BALL_BYTES * POOL_SYNC_BALLS + SYNC_TAIL_BYTES;
     case SEND_REPLAY: case SEND_CALL_SHOT_DATA: case SEND_GAMERULES: case SEND_TABLETYPE: return 4;
@@ -290,7 +294,7 @@ const char* RemoteCheckPacket(const uint8_t* packet, int size) {
 }
 
 const char* RemoteUnexpected(int type) {
-  switch (remoteState) {
+  switch (gameState.remoteState) {
     case REMOTE_HOST_WAITING: return type == SEND_CONNECT ? nullptr : "before the client's connect";
     case REMOTE_CLIENT_WAITING: return type == SEND_SETTINGS ? nullptr : "before the host's settings";
     case REMOTE_CONNECTED_STATE: break;

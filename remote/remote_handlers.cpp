@@ -36,6 +36,12 @@
 #include "scene/frame.h"
 #include "scene/scene_services.h"
 #include "host/host.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -51,10 +57,10 @@ PlayerRecord* remoteRecord = nullptr;
 
 // Caller holds the database lock.
 bool RemoteRecordSeated() {
-  return remoteRecord && seats[1].record == remoteRecord && seats[1].shared == 0 && seats[1].playerId != -1;
+  return remoteRecord && playersState.seats[1].record == remoteRecord && playersState.seats[1].shared == 0 && playersState.seats[1].playerId != -1;
 }
 
-WireReader Payload() { return WireReader{remoteReceiveBuffer, receiveCursor}; }
+WireReader Payload() { return WireReader{remoteSession.remoteReceiveBuffer, remoteSession.receiveCursor}; }
 
 // The peer's bytes as text of the game's character set, printable Latin-1: read up to the first
 // zero or the end of the payload, control bytes dropped, at most `room` - 1 characters kept.
@@ -66,54 +72,54 @@ void CopyPeerText(char* out, int room, const uint8_t* in, int n) {
   }
   out[k] = 0;
 }
-void Done(const WireReader& r) { receiveCursor = r.pos; }
+void Done(const WireReader& r) { remoteSession.receiveCursor = r.pos; }
 
 int Nothing() { return 0; }
 
 int OnDisconnect() {
   // The dialog that shows the peer's call has no buttons: it closes with the peer's leaving.
-  if (callShotDialog.open && matchState.currentPlayer == 1) CancelCallShotDialog();
+  if (rulesState.callShotDialog.open && matchState.currentPlayer == 1) CancelCallShotDialog();
   Remote_Disconnect(1);
-  resetViewDistanceF = 1;
+  gameState.resetViewDistanceF = 1;
   uint8_t extensions = 0;
   int16_t extensionLength = 0;
   GetShotClockExtensions(&extensions, &extensionLength);
-  pendingSetup.pendingPlayMode = PLAY_PRACTICE;
-  pendingSetup.pendingGameType = gameType;
-  pendingSetup.pendingEightBallRules = eightBallRules;
-  pendingSetup.pendingGamesPerMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
-  pendingSetup.pendingPointsGoal = matchState.scoreboard[SCORE_POINTS_GOAL];
-  pendingSetup.pendingTableKind = tableKind;
-  pendingSetup.pendingShotClock = {int16_t(GetShotClockLimit()), extensions, extensionLength};
+  gameState.pendingSetup.pendingPlayMode = PLAY_PRACTICE;
+  gameState.pendingSetup.pendingGameType = simState.gameType;
+  gameState.pendingSetup.pendingEightBallRules = rulesState.eightBallRules;
+  gameState.pendingSetup.pendingGamesPerMatch = matchState.scoreboard[SCORE_GAMES_PER_MATCH];
+  gameState.pendingSetup.pendingPointsGoal = matchState.scoreboard[SCORE_POINTS_GOAL];
+  gameState.pendingSetup.pendingTableKind = tableState.tableKind;
+  gameState.pendingSetup.pendingShotClock = {int16_t(GetShotClockLimit()), extensions, extensionLength};
   PostGameMessage(GM_NEW_GAME, 0, 0);
   // The practice game that follows shows the local player on both sides, not the peer.
-  const int16_t keptMode = playMode;
-  playMode = PLAY_PRACTICE;
+  const int16_t keptMode = rulesState.playMode;
+  rulesState.playMode = PLAY_PRACTICE;
   StatusSetPlayerNames();
-  playMode = keptMode;
+  rulesState.playMode = keptMode;
   StatusInvalidate();
   return 1;
 }
 
 int OnMessage() {
   char line[CHAT_WIRE_MAX];
-  CopyPeerText(line, CHAT_WIRE_MAX, remoteReceiveBuffer + receiveCursor, receivedLength);
-  receiveCursor += receivedLength;
-  ChatAddMessage(secondaryPlayerName, line);
-  remoteRedrawRequestF = 1;
+  CopyPeerText(line, CHAT_WIRE_MAX, remoteSession.remoteReceiveBuffer + remoteSession.receiveCursor, remoteSession.receivedLength);
+  remoteSession.receiveCursor += remoteSession.receivedLength;
+  ChatAddMessage(playersState.secondaryPlayerName, line);
+  remoteSession.remoteRedrawRequestF = 1;
   ChatInvalidate();
   return 0;
 }
 
 int OnName() {
   char name[PLAYER_NAME_SIZE];
-  CopyPeerText(name, PLAYER_NAME_SIZE, remoteReceiveBuffer + receiveCursor, receivedLength);
-  receiveCursor += receivedLength;
+  CopyPeerText(name, PLAYER_NAME_SIZE, remoteSession.remoteReceiveBuffer + remoteSession.receiveCursor, remoteSession.receivedLength);
+  remoteSession.receiveCursor += remoteSession.receivedLength;
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
-    if (RemoteRecordSeated()) seats[1].record->name = name;
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+    if (RemoteRecordSeated()) playersState.seats[1].record->name = name;
   }
-  CopyPlayerName(secondaryPlayerName, name);
+  CopyPlayerName(playersState.secondaryPlayerName, name);
   StatusShowScores();
   return 0;
 }
@@ -121,31 +127,31 @@ int OnName() {
 int OnPosition() {
   int16_t type = 0;
   int32_t rules = 0;
-  WireReadPosition(remoteReceiveBuffer + receiveCursor, matchStateBackup, &type, &rules);
-  receiveCursor += POSITION_PAYLOAD;
+  WireReadPosition(remoteSession.remoteReceiveBuffer + remoteSession.receiveCursor, rulesState.matchStateBackup, &type, &rules);
+  remoteSession.receiveCursor += POSITION_PAYLOAD;
   StartShotClock();
-  gameType = type;
-  eightBallRules = rules;
-  prePositionCount = -1;
+  simState.gameType = type;
+  rulesState.eightBallRules = rules;
+  remoteSession.prePositionCount = -1;
   LoadBallSet();
-  SelectTableMarkings(gameType);
-  showMarkingsF = 1;
+  SelectTableMarkings(simState.gameType);
+  frameState.showMarkingsF = 1;
   UpdateCameraPoints();
-  eyeMovedF = 1;
-  sceneDirtyF = 1;
-  redrawF = 1;
+  frameState.eyeMovedF = 1;
+  frameState.sceneDirtyF = 1;
+  gameState.redrawF = 1;
   StatusInvalidate();
-  noShotToReplayF = 1;
+  gameState.noShotToReplayF = 1;
   return 1;
 }
 
 int OnSettings() {
   WireReader r = Payload();
-  randomState = uint32_t(r.I32());
+  simState.randomState = uint32_t(r.I32());
   Done(r);
   matchState.currentPlayer = 1;
   matchState.breakingPlayer = 1;
-  CountTurn(1, gameType);
+  CountTurn(1, simState.gameType);
   StartShotClock();
   return 1;
 }
@@ -158,16 +164,16 @@ int OnStickVelMag() {
 }
 
 int OnShotAck() {
-  if (remoteShotSync == SHOT_SENT) remoteShotSync = SHOT_ACKED;
+  if (gameState.remoteShotSync == SHOT_SENT) gameState.remoteShotSync = SHOT_ACKED;
   return 0;
 }
 
 int OnQuitMatch() {
   for (int i = 0; i < 6; ++i) matchState.scoreboard[i] = 0;
   matchState.shotOutcome = OUTCOME_MATCH_QUIT;
-  UpdateRatings(seats[0].record, seats[1].record, gameType, 1);
-  RackBalls(gameType, 0);
-  redrawF = 1;
+  UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, simState.gameType, 1);
+  RackBalls(simState.gameType, 0);
+  gameState.redrawF = 1;
   StatusInvalidate();
   Remote_Reset_Sync_State();
   return 1;
@@ -175,7 +181,7 @@ int OnQuitMatch() {
 
 int OnGameSelect() {
   WireReader r = Payload();
-  gameType = r.I16();
+  simState.gameType = r.I16();
   Done(r);
   // The side whose Game Setup started the new game plays first, as it has set on its own side;
   // left as it was here, both sides could hold the turn.
@@ -185,20 +191,20 @@ int OnGameSelect() {
   for (int i = 0; i < 6; ++i) matchState.scoreboard[i] = 0;
   matchState.shotOutcome = OUTCOME_NONE;
   StatusInvalidate();
-  RackBalls(gameType, 0);
-  redrawF = 1;
-  if (IsCaromGame(gameType)) {
+  RackBalls(simState.gameType, 0);
+  gameState.redrawF = 1;
+  if (IsCaromGame(simState.gameType)) {
     SetWhiteCueBallPlayer(1);
     SetCaromCueBallColour(matchState.currentPlayer);
   }
-  if (gameType == GAME_BOWLLIARDS) {
+  if (simState.gameType == GAME_BOWLLIARDS) {
     ClearBowlliardsSheets();
     matchState.shotFlags |= SHOT_FRAME_OPENING;
   }
-  SelectTableMarkings(gameType);
+  SelectTableMarkings(simState.gameType);
   UpdateCameraPoints();
-  sceneDirtyF = 1;
-  eyeMovedF = 1;
+  frameState.sceneDirtyF = 1;
+  frameState.eyeMovedF = 1;
   return 1;
 }
 
@@ -207,11 +213,11 @@ int OnPlayerTurn() {
   matchState.currentPlayer = r.U8();
   matchState.breakingPlayer = r.U8();
   Done(r);
-  if (gameType == GAME_BOWLLIARDS) {
+  if (simState.gameType == GAME_BOWLLIARDS) {
     BowlliardsChangeTurn();
   } else {
     matchState.currentPlayer ^= 1;
-    CountTurn(matchState.currentPlayer, gameType);
+    CountTurn(matchState.currentPlayer, simState.gameType);
     StartShotClock();
   }
   matchState.breakingPlayer ^= 1;
@@ -222,7 +228,7 @@ int OnPlayerTurn() {
   } else {
     matchState.shotOutcome = OUTCOME_TURN_PASSED;
   }
-  if (IsCaromGame(gameType)) {
+  if (IsCaromGame(simState.gameType)) {
     SwapCueBalls();
     SetCaromCueBallColour(matchState.currentPlayer);
   }
@@ -245,13 +251,13 @@ int OnMiscall() {
   RestoreSeatStatistics();
   MatchState next = matchState;
   WireShotTail tail;
-  WireReadMiscall(remoteReceiveBuffer + receiveCursor, balls, next, tail);
-  receiveCursor += MISCALL_PAYLOAD;
+  WireReadMiscall(remoteSession.remoteReceiveBuffer + remoteSession.receiveCursor, simState.balls, next, tail);
+  remoteSession.receiveCursor += MISCALL_PAYLOAD;
   MatchState& m = matchState;
   const uint8_t before = m.currentPlayer;
   m.currentPlayer = next.currentPlayer;
   if (m.currentPlayer != before) {
-    CountTurn(m.currentPlayer, gameType);
+    CountTurn(m.currentPlayer, simState.gameType);
     StartShotClock();
   }
   StartShotClock();
@@ -261,14 +267,14 @@ int OnMiscall() {
     int winner = 0;
     if (m.outcomeReason == 1 || m.outcomeReason == 4) winner = 1;
     if (m.outcomeReason == 2 || m.outcomeReason == 3) winner = 2;
-    if (winner) UpdateRatings(seats[0].record, seats[1].record, gameType, winner);
+    if (winner) UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, simState.gameType, winner);
   }
-  randomState = tail.randomState;
-  breakShotF = tail.breakShot;
-  if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
-  if (gameType == GAME_BOWLLIARDS)
-    CountBallsMade(matchStateBackup.currentPlayer, GAME_BOWLLIARDS, matchStateBackup.scoreboard[SCORE_POINTS_GOAL]);
-  if (breakShotF) {
+  simState.randomState = tail.randomState;
+  rulesState.breakShotF = tail.breakShot;
+  if (IsCaromGame(simState.gameType)) SetCaromCueBallColour(m.currentPlayer);
+  if (simState.gameType == GAME_BOWLLIARDS)
+    CountBallsMade(rulesState.matchStateBackup.currentPlayer, GAME_BOWLLIARDS, rulesState.matchStateBackup.scoreboard[SCORE_POINTS_GOAL]);
+  if (rulesState.breakShotF) {
     PlayRackSound();
     SetShotClockRunning(0);
   }
@@ -284,7 +290,7 @@ int OnSpotBall() {
   int ball = r.I16();
   Done(r);
   SpotBall(ball);
-  remoteRedrawRequestF = 1;
+  remoteSession.remoteRedrawRequestF = 1;
   return 0;
 }
 
@@ -301,14 +307,14 @@ void ReadTableBall(TableBall& b) {
 }
 
 int OnPrePositionL() {
-  prePositionCount = 0;
-  ReadTableBall(savedBalls[0]);
+  remoteSession.prePositionCount = 0;
+  ReadTableBall(rulesState.savedBalls[0]);
   return 0;
 }
 
 int OnPrePositionH() {
-  ++prePositionCount;  // checked to stay within the 23 records before the handler runs
-  ReadTableBall(savedBalls[prePositionCount]);
+  ++remoteSession.prePositionCount;  // checked to stay within the 23 records before the handler runs
+  ReadTableBall(rulesState.savedBalls[remoteSession.prePositionCount]);
   return 0;
 }
 
@@ -317,8 +323,8 @@ int OnDrawnGame() {
   matchState.scoreboard[SCORE_FOULS] = matchState.scoreboard[SCORE_FOULS + 1] = 0;
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = REASON_DRAW;
-  RackBalls(gameType, 0);
-  redrawF = 1;
+  RackBalls(simState.gameType, 0);
+  gameState.redrawF = 1;
   StatusInvalidate();
   Remote_Reset_Sync_State();
   return 1;
@@ -331,10 +337,10 @@ int OnResignedGame() {
   m.scoreboard[SCORE_GAMES_WON] += 1;
   m.shotOutcome = OUTCOME_GAME_OVER;
   m.outcomeReason = REASON_RESIGNS + 1;
-  UpdateRatings(seats[0].record, seats[1].record, gameType, 1);
+  UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, simState.gameType, 1);
   StatusInvalidate();
   const uint8_t before = m.currentPlayer;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_EIGHT_BALL: case GAME_ONE_POCKET: case GAME_SNOOKER:
       m.currentPlayer = m.breakingPlayer = m.breakingPlayer ^ 1;
       break;
@@ -346,11 +352,11 @@ int OnResignedGame() {
     default: m.currentPlayer ^= 1; break;
   }
   if (m.currentPlayer != before) {
-    CountTurn(m.currentPlayer, gameType);
+    CountTurn(m.currentPlayer, simState.gameType);
     StartShotClock();
   }
-  RackBalls(gameType, 0);
-  redrawF = 1;
+  RackBalls(simState.gameType, 0);
+  gameState.redrawF = 1;
   Remote_Reset_Sync_State();
   return 1;
 }
@@ -358,18 +364,18 @@ int OnResignedGame() {
 int OnConnect() { return 1; }
 
 int OnByteOrder() {
-  receiveCursor += BYTE_ORDER_PROBE_SIZE;
+  remoteSession.receiveCursor += BYTE_ORDER_PROBE_SIZE;
   return 0;
 }
 
 int OnSyncAck() {
-  if (remoteShotSync == SYNC_SENT) remoteShotSync = SYNC_ACKED;
+  if (gameState.remoteShotSync == SYNC_SENT) gameState.remoteShotSync = SYNC_ACKED;
   return 0;
 }
 
 int OnReplay() {
   WireReader r = Payload();
-  replayRate = r.I32();
+  gameState.replayRate = r.I32();
   Done(r);
   StatusShowReplayRate();
   RemoteReplayBegins();
@@ -388,17 +394,17 @@ int OnReplayDec() {
 int OnPlayerInfo() {
   Remote_Send_Type(SEND_PLAYERINFO_ACK);
   auto record = std::make_unique<PlayerRecord>();
-  InitPlayerRecord(*record, secondaryPlayerName, 0, 0);
+  InitPlayerRecord(*record, playersState.secondaryPlayerName, 0, 0);
   WireReader r = Payload();
   for (int e = 1; e <= PLAYERINFO_ENTRIES; ++e) *PlayerRecordEntry(*record, e) = r.I32();
   for (int g = 0; g < GAME_STATS_COUNT; ++g)
     for (int slot = 0; slot < GAME_STATS_SLOTS; ++slot) *GameStatsSlot(record->games[g], slot) = r.I32();
   Done(r);
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   // A copy from an earlier message or session goes with the seat; a database record stays.
   EmptySeat(1);
   remoteRecord = record.release();
-  seats[1] = PlayerSeat{0, 0, remoteRecord};
+  playersState.seats[1] = PlayerSeat{0, 0, remoteRecord};
   return 0;
 }
 
@@ -423,8 +429,8 @@ int OnCallShotData() {
   return 1;
 }
 int OnCallShotTerm() {
-  callShotDeadline = ClockNow() + CALL_SHOT_CLOSE_MS;
-  callShotTimerF = 1;
+  rulesState.callShotDeadline = ClockNow() + CALL_SHOT_CLOSE_MS;
+  rulesState.callShotTimerF = 1;
   return 1;
 }
 int OnCallShotCancel() {
@@ -434,33 +440,33 @@ int OnCallShotCancel() {
 
 int OnTableInfo() {
   WireReader r = Payload();
-  tableProps.preset = r.I32();
-  tableProps.tableSpeedSlider = r.I32();
-  tableProps.railSpeedSlider = r.I32();
-  tableProps.pocketSizeSlider = r.I32();
-  tableProps.pocketCutSlider = r.I32();
+  tableState.tableProps.preset = r.I32();
+  tableState.tableProps.tableSpeedSlider = r.I32();
+  tableState.tableProps.railSpeedSlider = r.I32();
+  tableState.tableProps.pocketSizeSlider = r.I32();
+  tableState.tableProps.pocketCutSlider = r.I32();
   Done(r);
-  ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                       tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+  ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                       tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
   return 1;
 }
 
 int OnPlayerInfoAck() {
-  playerInfoAckedF = 1;
+  remoteSession.playerInfoAckedF = 1;
   return 0;
 }
 
 int OnRerack() {
   WireReader r = Payload();
-  for (int i = 0; i < BALL_SLOTS; ++i) WireReadBall25(r, balls[i]);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireReadBall25(r, simState.balls[i]);
   matchState.shotFlags = r.U8();
   matchState.lowGroupOwner = RemoteSwapLowGroup(r.U8());
-  randomState = uint32_t(r.I32());
+  simState.randomState = uint32_t(r.I32());
   Done(r);
   matchState.rackSpotFlags = 0;
   matchState.strokeSpeed = 0.0;
   PlayRackSound();
-  redrawF = 1;
+  gameState.redrawF = 1;
   StatusInvalidate();
   return 1;
 }
@@ -468,19 +474,19 @@ int OnRerack() {
 int OnBallPosition() {
   WireReader r = Payload();
   int ball = r.I32();
-  TableBall& b = balls[ball];
+  TableBall& b = simState.balls[ball];
   b.pos[0] = r.F64();
   b.pos[1] = r.F64();
   b.pos[2] = r.F64();
   b.phase = r.U8();
   b.changed = BALL_CHANGED;
   Done(r);
-  redrawF = 1;
+  gameState.redrawF = 1;
   return 1;
 }
 
 int OnGameState() {
-  matchState.shotFlags = remoteReceiveBuffer[receiveCursor++];
+  matchState.shotFlags = remoteSession.remoteReceiveBuffer[remoteSession.receiveCursor++];
   return 1;
 }
 
@@ -491,7 +497,7 @@ int OnPickPocketInit() {
 
 int OnGameRules() {
   WireReader r = Payload();
-  eightBallRules = r.I32();
+  rulesState.eightBallRules = r.I32();
   Done(r);
   LoadBallSet();
   StatusInvalidate();
@@ -499,12 +505,12 @@ int OnGameRules() {
 }
 
 int OnBallOn() {
-  matchState.ballOn = remoteReceiveBuffer[receiveCursor++];
+  matchState.ballOn = remoteSession.remoteReceiveBuffer[remoteSession.receiveCursor++];
   StatusInvalidate();
   return 0;
 }
 int OnFreeBall() {
-  matchState.freeBall = remoteReceiveBuffer[receiveCursor++];
+  matchState.freeBall = remoteSession.remoteReceiveBuffer[remoteSession.receiveCursor++];
   StatusInvalidate();
   return 0;
 }
@@ -513,10 +519,10 @@ int OnTableType() {
   WireReader r = Payload();
   int kind = r.I32();
   Done(r);
-  if (kind != tableKind) {
+  if (kind != tableState.tableKind) {
     gameLinks.loadTableScene(kind, 1);
-    ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                         tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+    ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                         tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
   }
   ApplyTableSettings();
   return 0;
@@ -525,9 +531,9 @@ int OnTableType() {
 int OnGameStats() {
   WireReader r = Payload();
   const int g = r.I16();
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  PlayerRecord* me = seats[0].record;
-  PlayerRecord* other = seats[1].record;
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  PlayerRecord* me = playersState.seats[0].record;
+  PlayerRecord* other = playersState.seats[1].record;
   if (!me || !other) return 1;
   GameStatsBlock& theirs = other->games[g];
   GameStatsBlock& mine = me->games[g];
@@ -580,12 +586,12 @@ int RemoteDispatch(int type) {
 }
 
 PlayerRecord* RemoteSeatRecord() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   return RemoteRecordSeated() ? remoteRecord : nullptr;
 }
 
 void RemoteFreeSeatRecord() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (RemoteRecordSeated()) EmptySeat(1);
   remoteRecord = nullptr;
 }

@@ -23,23 +23,11 @@
 #include "rules/match_state.h"
 #include "rules/shot_clock.h"
 #include "platform/log/debug_log.h"
-
-uint8_t remoteActiveF = 0;
-int remoteBufferSize = 0;
-uint8_t* remoteReceiveBuffer = nullptr;
-uint8_t* remoteSendBuffer = nullptr;
-uint8_t* keptShotPacket = nullptr;
-uint8_t keptSyncPayload[KEPT_SYNC_PAYLOAD_SIZE];
-int keptSyncLength = 0;
-int receiveCursor = 0;
-int receivedLength = 0;
-uint8_t previousRemoteType = 0xFF;
-uint8_t remoteRedrawRequestF = 0;
-uint8_t playerInfoAckedF = 0;
-uint32_t playerInfoSentTime = 0;
-int8_t prePositionCount = -1;
-uint8_t byteOrderProbe[BYTE_ORDER_PROBE_SIZE];
-int heldPacketSize = 0;
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -78,8 +66,8 @@ void WriteTableBall(WireWriter& w, const TableBall& b) {
 bool LocalReplayRunning() {
   // A replay left running from before the session (the connection is made from the menus) is
   // not one the peer takes part in.
-  if (!sessionReplayF || (replayState == 0 && !replayOfRemoteShotF)) return false;
-  return int32_t(ClockNow() - replayBeganTime) < int32_t(REPLAY_HOLD_LIMIT_MS);
+  if (!remoteSession.sessionReplayF || (gameState.replayState == 0 && !gameState.replayOfRemoteShotF)) return false;
+  return int32_t(ClockNow() - remoteSession.replayBeganTime) < int32_t(REPLAY_HOLD_LIMIT_MS);
 }
 
 bool PassesDuringReplay(int type) {
@@ -95,49 +83,49 @@ bool PassesDuringReplay(int type) {
 
 }  // namespace
 
-int RemoteSendersOn() { return remoteActiveF && playMode == PLAY_REMOTE; }
+int RemoteSendersOn() { return remoteSession.remoteActiveF && rulesState.playMode == PLAY_REMOTE; }
 
 void Remote_Alloc_Buffers() {
-  for (int i = 0; i < BYTE_ORDER_PROBE_SIZE; ++i) byteOrderProbe[i] = (i & 1) ? 0xEE : 0xDD;
-  playerInfoAckedF = 0;
-  if (!remoteReceiveBuffer) remoteReceiveBuffer = static_cast<uint8_t*>(std::calloc(REMOTE_BUFFER_SIZE, 1));
-  if (!remoteSendBuffer) remoteSendBuffer = static_cast<uint8_t*>(std::calloc(REMOTE_BUFFER_SIZE, 1));
-  remoteBufferSize = REMOTE_BUFFER_SIZE;
-  aimUpdateRequest = 0;
-  prePositionCount = -1;
-  heldPacketSize = 0;
+  for (int i = 0; i < BYTE_ORDER_PROBE_SIZE; ++i) remoteSession.byteOrderProbe[i] = (i & 1) ? 0xEE : 0xDD;
+  remoteSession.playerInfoAckedF = 0;
+  if (!remoteSession.remoteReceiveBuffer) remoteSession.remoteReceiveBuffer = static_cast<uint8_t*>(std::calloc(REMOTE_BUFFER_SIZE, 1));
+  if (!remoteSession.remoteSendBuffer) remoteSession.remoteSendBuffer = static_cast<uint8_t*>(std::calloc(REMOTE_BUFFER_SIZE, 1));
+  remoteSession.remoteBufferSize = REMOTE_BUFFER_SIZE;
+  gameState.aimUpdateRequest = 0;
+  remoteSession.prePositionCount = -1;
+  remoteSession.heldPacketSize = 0;
   RemoteForgetLastShot();
-  remoteActiveF = (remoteReceiveBuffer && remoteSendBuffer) ? 1 : 0;
+  remoteSession.remoteActiveF = (remoteSession.remoteReceiveBuffer && remoteSession.remoteSendBuffer) ? 1 : 0;
 }
 
 // The buffers themselves stay allocated: the exit path ends a session from the window thread
 // while a receive pass may still be running on the game thread, and must not pull its buffer
 // away under it. Only the flag that lets senders and the pass work is cleared.
 void Remote_Free_Buffers() {
-  aimUpdateRequest = 0;
-  heldPacketSize = 0;
-  remoteBufferSize = 0;
-  remoteActiveF = 0;
+  gameState.aimUpdateRequest = 0;
+  remoteSession.heldPacketSize = 0;
+  remoteSession.remoteBufferSize = 0;
+  remoteSession.remoteActiveF = 0;
 }
 
 void Remote_Send_Type(int type) {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, type);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, type);
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Type_Async(int type) {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, type);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, type);
   SendBuilt(w, CLASS_A);
 }
 
 void Remote_Send_Type_Twice(int type) {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, type);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, type);
   int size = Finish(w);
-  DPSendRaw(0, remoteSendBuffer, size);
-  DPSendRaw(0, remoteSendBuffer, size);
+  DPSendRaw(0, remoteSession.remoteSendBuffer, size);
+  DPSendRaw(0, remoteSession.remoteSendBuffer, size);
 }
 
 void Remote_Send_Data(int type, const void* data, int size) {
@@ -146,7 +134,7 @@ void Remote_Send_Data(int type, const void* data, int size) {
     DebugLog(1, "Remote_Send_Data: refused payload of %d bytes", size);
     return;
   }
-  WireWriter w = Begin(remoteSendBuffer, type);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, type);
   w.Bytes(data, size);
   SendBuilt(w, CLASS_G);
   if (type == SEND_REPLAY) RemoteReplayBegins();
@@ -157,31 +145,31 @@ void Remote_Send_Sync_Ack() { Remote_Send_Type_Async(SEND_SYNC_ACK); }
 
 void Remote_Send_Table_Info() {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_TABLEINFO);
-  w.I32(tableProps.preset);
-  w.I32(tableProps.tableSpeedSlider);
-  w.I32(tableProps.railSpeedSlider);
-  w.I32(tableProps.pocketSizeSlider);
-  w.I32(tableProps.pocketCutSlider);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_TABLEINFO);
+  w.I32(tableState.tableProps.preset);
+  w.I32(tableState.tableProps.tableSpeedSlider);
+  w.I32(tableState.tableProps.railSpeedSlider);
+  w.I32(tableState.tableProps.pocketSizeSlider);
+  w.I32(tableState.tableProps.pocketCutSlider);
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Settings() {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_SETTINGS);
-  w.I32(int32_t(randomState));
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_SETTINGS);
+  w.I32(int32_t(simState.randomState));
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Position() {
   if (!RemoteSendersOn()) return;
   for (int i = 0; i < PIECE_COUNT; ++i) {
-    WireWriter piece = Begin(remoteSendBuffer, i == 0 ? SEND_PRE_POSITION_L : SEND_PRE_POSITION_H);
-    WriteTableBall(piece, savedBalls[i]);
+    WireWriter piece = Begin(remoteSession.remoteSendBuffer, i == 0 ? SEND_PRE_POSITION_L : SEND_PRE_POSITION_H);
+    WriteTableBall(piece, rulesState.savedBalls[i]);
     SendBuilt(piece, CLASS_G);
   }
-  const MatchState& m = matchStateBackup;
-  WireWriter w = Begin(remoteSendBuffer, SEND_POSITION);
+  const MatchState& m = rulesState.matchStateBackup;
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_POSITION);
   w.U8(m.currentPlayer);
   w.U8(m.breakingPlayer);
   WireWriteScoreboard(w, m, 8);
@@ -189,16 +177,16 @@ void Remote_Send_Position() {
   WireWriteSheets(w, m);
   w.U8(m.extensionsLeft[0]);
   w.U8(m.extensionsLeft[1]);
-  w.I16(gameType);
-  w.I32(eightBallRules);
+  w.I16(simState.gameType);
+  w.I32(rulesState.eightBallRules);
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Miscall() {
   if (!RemoteSendersOn()) return;
   const MatchState& m = matchState;
-  WireWriter w = Begin(remoteSendBuffer, SEND_MISCALL);
-  for (int i = 0; i < BALL_SLOTS; ++i) WireWriteBall25(w, balls[i]);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_MISCALL);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireWriteBall25(w, simState.balls[i]);
   w.U8(m.currentPlayer);
   w.U8(m.breakingPlayer);
   WireWriteScoreboard(w, m, 7);
@@ -206,23 +194,23 @@ void Remote_Send_Miscall() {
   WireWriteSheets(w, m);
   w.U8(m.extensionsLeft[0]);
   w.U8(m.extensionsLeft[1]);
-  w.I32(int32_t(randomState));
-  w.U8(breakShotF);
+  w.I32(int32_t(simState.randomState));
+  w.U8(rulesState.breakShotF);
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Player_Info(const PlayerRecord* record) {
   if (!RemoteSendersOn()) return;
-  size_t nameLen = strnlen(primaryPlayerName, PLAYER_NAME_SIZE - 1);
-  WireWriter name = Begin(remoteSendBuffer, SEND_NAME);
-  name.Bytes(primaryPlayerName, int(nameLen));
+  size_t nameLen = strnlen(playersState.primaryPlayerName, PLAYER_NAME_SIZE - 1);
+  WireWriter name = Begin(remoteSession.remoteSendBuffer, SEND_NAME);
+  name.Bytes(playersState.primaryPlayerName, int(nameLen));
   name.U8(0);
   SendBuilt(name, CLASS_G);
 
-  WireWriter w = Begin(remoteSendBuffer, SEND_PLAYERINFO);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_PLAYERINFO);
   PlayerRecord empty;
   if (!record) {
-    InitPlayerRecord(empty, primaryPlayerName, 0, -1);
+    InitPlayerRecord(empty, playersState.primaryPlayerName, 0, -1);
     record = &empty;
   }
   PlayerRecord& r = const_cast<PlayerRecord&>(*record);
@@ -230,12 +218,12 @@ void Remote_Send_Player_Info(const PlayerRecord* record) {
   for (int g = 0; g < GAME_STATS_COUNT; ++g)
     for (int slot = 0; slot < STATS_BLOCK_BYTES / 4; ++slot) w.I32(*GameStatsSlot(r.games[g], slot));
   SendBuilt(w, CLASS_G);
-  playerInfoSentTime = ClockNow();
+  remoteSession.playerInfoSentTime = ClockNow();
 }
 
 void Remote_Send_Player_Turn() {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_PLAYERTURN);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_PLAYERTURN);
   w.U8(matchState.currentPlayer);
   w.U8(matchState.breakingPlayer);
   SendBuilt(w, CLASS_G);
@@ -243,42 +231,42 @@ void Remote_Send_Player_Turn() {
 
 void Remote_Send_Call_Shot_Data(int) {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_CALL_SHOT_DATA);
-  w.I16(int16_t(calledBall));
-  w.I16(int16_t(calledPocket));
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_CALL_SHOT_DATA);
+  w.I16(int16_t(rulesState.calledBall));
+  w.I16(int16_t(rulesState.calledPocket));
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Rerack() {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_RERACK);
-  for (int i = 0; i < BALL_SLOTS; ++i) WireWriteBall25(w, balls[i]);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_RERACK);
+  for (int i = 0; i < BALL_SLOTS; ++i) WireWriteBall25(w, simState.balls[i]);
   w.U8(matchState.shotFlags);
   w.U8(matchState.lowGroupOwner);
-  w.I32(int32_t(randomState));
+  w.I32(int32_t(simState.randomState));
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Ball_Position(int ball) {
   if (!RemoteSendersOn() || ball < 0 || ball >= BALL_SLOTS) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_BALL_POSITION);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_BALL_POSITION);
   w.I32(ball);
-  w.F64(balls[ball].pos[0]);
-  w.F64(balls[ball].pos[1]);
-  w.F64(balls[ball].pos[2]);
-  w.U8(balls[ball].phase);
+  w.F64(simState.balls[ball].pos[0]);
+  w.F64(simState.balls[ball].pos[1]);
+  w.F64(simState.balls[ball].pos[2]);
+  w.U8(simState.balls[ball].phase);
   SendBuilt(w, CLASS_G);
 }
 
 void Remote_Send_Game_Stats() {
-  if (!RemoteSendersOn() || gameType < 1 || gameType > GAME_STATS_COUNT) return;
-  PlayerRecord* me = seats[0].record;
-  PlayerRecord* other = seats[1].record;
+  if (!RemoteSendersOn() || simState.gameType < 1 || simState.gameType > GAME_STATS_COUNT) return;
+  PlayerRecord* me = playersState.seats[0].record;
+  PlayerRecord* other = playersState.seats[1].record;
   if (!me || !other) return;
-  GameStatsBlock& mine = me->games[gameType - 1];
-  GameStatsBlock& theirs = other->games[gameType - 1];
-  WireWriter w = Begin(remoteSendBuffer, SEND_GAMESTATS);
-  w.I16(int16_t(gameType - 1));
+  GameStatsBlock& mine = me->games[simState.gameType - 1];
+  GameStatsBlock& theirs = other->games[simState.gameType - 1];
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_GAMESTATS);
+  w.I16(int16_t(simState.gameType - 1));
   for (int e = 3; e <= 7; ++e) w.I32(*PlayerRecordEntry(*me, e));
   for (int slot = 0; slot <= 6; ++slot) w.I32(*GameStatsSlot(mine, slot));
   for (int slot = 10; slot <= 15; ++slot) w.I32(*GameStatsSlot(mine, slot));
@@ -291,7 +279,7 @@ void Remote_Send_Shot_Clock() {
   uint8_t count = 0;
   int16_t seconds = 0;
   GetShotClockExtensions(&count, &seconds);
-  WireWriter w = Begin(remoteSendBuffer, SEND_SHOTCLOCK);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_SHOTCLOCK);
   w.I16(int16_t(GetShotClockLimit()));
   w.U8(count);
   w.I16(seconds);
@@ -300,8 +288,8 @@ void Remote_Send_Shot_Clock() {
 
 void Remote_Send_Byte_Order() {
   if (!RemoteSendersOn()) return;
-  WireWriter w = Begin(remoteSendBuffer, SEND_BYTE_ORDER);
-  w.Bytes(byteOrderProbe, BYTE_ORDER_PROBE_SIZE);
+  WireWriter w = Begin(remoteSession.remoteSendBuffer, SEND_BYTE_ORDER);
+  w.Bytes(remoteSession.byteOrderProbe, BYTE_ORDER_PROBE_SIZE);
   SendBuilt(w, CLASS_G);
 }
 
@@ -320,50 +308,50 @@ uint8_t RemoteSwapReason(uint8_t outcome, uint8_t reason) {
 uint8_t RemoteSwapLowGroup(uint8_t owner) { return owner ? uint8_t(3 - owner) : 0; }
 
 int Remote_Receive_Messages(int* redraw) {
-  if (!RemoteSendersOn() || !remoteReceiveBuffer) return 0;
-  remoteRedrawRequestF = 0;
-  lastRemoteMessage = REMOTE_NO_MESSAGE;
-  if (remoteState == REMOTE_CONNECTED_STATE && !playerInfoAckedF &&
-      int32_t(ClockNow() - playerInfoSentTime) >= int32_t(PLAYER_INFO_RESEND_MS))
-    Remote_Send_Player_Info(seats[0].record);
+  if (!RemoteSendersOn() || !remoteSession.remoteReceiveBuffer) return 0;
+  remoteSession.remoteRedrawRequestF = 0;
+  gameState.lastRemoteMessage = REMOTE_NO_MESSAGE;
+  if (gameState.remoteState == REMOTE_CONNECTED_STATE && !remoteSession.playerInfoAckedF &&
+      int32_t(ClockNow() - remoteSession.playerInfoSentTime) >= int32_t(PLAYER_INFO_RESEND_MS))
+    Remote_Send_Player_Info(playersState.seats[0].record);
   int result = 0;
   int size = 0;
-  while (remoteActiveF) {
-    if (heldPacketSize > 0) {
+  while (remoteSession.remoteActiveF) {
+    if (remoteSession.heldPacketSize > 0) {
       // Nothing is received behind a held packet, so the peer's order is kept.
       if (LocalReplayRunning()) break;
-      size = heldPacketSize;
-      heldPacketSize = 0;
-    } else if (!DPReceive(remoteReceiveBuffer, REMOTE_BUFFER_SIZE, &size)) {
+      size = remoteSession.heldPacketSize;
+      remoteSession.heldPacketSize = 0;
+    } else if (!DPReceive(remoteSession.remoteReceiveBuffer, REMOTE_BUFFER_SIZE, &size)) {
       break;
     }
-    const uint8_t* packet = remoteReceiveBuffer;
+    const uint8_t* packet = remoteSession.remoteReceiveBuffer;
     if (const char* why = RemoteCheckPacket(packet, size)) {
       DebugLog(1, "Remote_Receive_Messages: dropped a packet of %d bytes (%s)", size, why);
       continue;
     }
     const int type = packet[2];
     if (const char* why = RemoteUnexpected(type)) {
-      DebugLog(1, "Remote_Receive_Messages: dropped message %d in state %d (%s)", type, int(remoteState), why);
+      DebugLog(1, "Remote_Receive_Messages: dropped message %d in state %d (%s)", type, int(gameState.remoteState), why);
       continue;
     }
     if (LocalReplayRunning() && !PassesDuringReplay(type)) {
-      heldPacketSize = size;
+      remoteSession.heldPacketSize = size;
       break;
     }
-    if (type == SEND_SHOT && remoteShotReceivedF) {
-      lastRemoteMessage = REMOTE_NO_MESSAGE;
+    if (type == SEND_SHOT && gameState.remoteShotReceivedF) {
+      gameState.lastRemoteMessage = REMOTE_NO_MESSAGE;
       return 0;
     }
-    receivedLength = GetLe16(packet);
-    receiveCursor = REMOTE_HEADER_SIZE;
-    lastRemoteMessage = uint8_t(type);
-    if (type == previousRemoteType && type == SEND_SHOT) continue;  // a repeated shot
-    previousRemoteType = uint8_t(type);
+    remoteSession.receivedLength = GetLe16(packet);
+    remoteSession.receiveCursor = REMOTE_HEADER_SIZE;
+    gameState.lastRemoteMessage = uint8_t(type);
+    if (type == remoteSession.previousRemoteType && type == SEND_SHOT) continue;  // a repeated shot
+    remoteSession.previousRemoteType = uint8_t(type);
     if (type == REMOTE_NO_MESSAGE) return 0;
     result = RemoteDispatch(type);
     if (result == 1) break;
   }
-  if (redraw) *redraw = remoteRedrawRequestF ? 1 : 0;
+  if (redraw) *redraw = remoteSession.remoteRedrawRequestF ? 1 : 0;
   return result;
 }

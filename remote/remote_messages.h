@@ -38,24 +38,6 @@ constexpr int BOWLLIARDS_SHEETS_BYTES = 208;
 constexpr int BOWLLIARDS_SYNC_BALLS = 11;
 constexpr int POOL_SYNC_BALLS = 22;
 
-extern uint8_t remoteActiveF;
-extern int remoteBufferSize;
-extern uint8_t* remoteReceiveBuffer;
-extern uint8_t* remoteSendBuffer;
-extern uint8_t* keptShotPacket;
-extern uint8_t keptSyncPayload[KEPT_SYNC_PAYLOAD_SIZE];
-extern int keptSyncLength;
-extern int receiveCursor;
-extern int receivedLength;
-extern uint8_t previousRemoteType;
-extern uint8_t remoteRedrawRequestF;
-extern uint8_t playerInfoAckedF;
-extern uint32_t playerInfoSentTime;
-extern int8_t prePositionCount;
-extern uint8_t byteOrderProbe[BYTE_ORDER_PROBE_SIZE];
-// Bytes of a received packet kept in the receive buffer until the local replay is over; 0 none.
-extern int heldPacketSize;
-
 void Remote_Alloc_Buffers();
 void Remote_Free_Buffers();
 // Every sender does nothing unless the buffers exist and the play mode is remote.

@@ -53,8 +53,3 @@ void ChatLayout();
 void ChatMeasureLineHeight();
 void ChatCopyAfterFlip();
 void ChatAddMessage(const char* sender, const char* text);
-extern int chatWindowHeight;
-extern int chatWindowMaxHeight;
-extern int chatLineHeight;
-extern GfxRect chatPanelRect;
-extern GfxRect chatInputRect;

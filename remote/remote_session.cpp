@@ -20,14 +20,12 @@
 #include "rules/match_state.h"
 #include "platform/log/debug_log.h"
 #include "host/host.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
-uint16_t remoteGamePort = NET_DEFAULT_PORT;
-int remoteHandshakeTimeoutMs = DP_HANDSHAKE_TIMEOUT_MS;
-int dpHostF = 0;
-uint8_t dpSendTimeoutF = 0;
-uint32_t dcoID = 0;
-char sessionNameText[DP_SESSION_NAME_MAX + 1] = "";
-uint8_t connectAbortF = 0;
 RemoteDialogs remoteDialogs;
 RemoteLinks remoteLinks;
 const uint8_t applicationGuid[16] = {0x87, 0x01, 0x1D, 0xFE, 0xAA, 0xDB, 0x72, 0x4A,
@@ -50,10 +48,10 @@ bool sessionStarted = false;  // DPInit has begun: a second one is refused until
 uint16_t hostedPort = 0;      // the port of the session this side hosts
 
 void CreateLocalPlayer(const char* playerName) {
-  dcoID = FIRST_PLAYER_ID + (dpHostF ? 0 : 1);
-  DebugLog(1, "DirectPlay Create Player, dcoID = %d", int(dcoID));
+  remoteSession.dcoID = FIRST_PLAYER_ID + (remoteSession.dpHostF ? 0 : 1);
+  DebugLog(1, "DirectPlay Create Player, dcoID = %d", int(remoteSession.dcoID));
   (void)playerName;  // the peer learns the name from SEND_NAME
-  dpSendTimeoutF = 0;  // the transport has no per-send time-out
+  remoteSession.dpSendTimeoutF = 0;  // the transport has no per-send time-out
 }
 
 // A caller that holds the hosted session's only seat without completing the hand-shake: the
@@ -61,10 +59,10 @@ void CreateLocalPlayer(const char* playerName) {
 // it once more. False when it could not be opened again (the failure is shown).
 bool OfferSessionAgain(const char* playerName) {
   char name[DP_SESSION_NAME_MAX + 1];
-  std::memcpy(name, sessionNameText, sizeof name);
+  std::memcpy(name, remoteSession.sessionNameText, sizeof name);
   const uint16_t port = hostedPort;
   DebugLog(1, "Remote host: the caller did not connect within %d ms; offering the session again",
-           remoteHandshakeTimeoutMs);
+           remoteSession.remoteHandshakeTimeoutMs);
   DPClose();
   return DPOpenHost(name, playerName, port) == 1;
 }
@@ -76,24 +74,24 @@ bool OfferSessionAgain(const char* playerName) {
 bool WaitForMessage(int wanted, const char* playerName) {
   using Clock = std::chrono::steady_clock;
   remoteLinks.openWaitingDialog();
-  connectAbortF = 0;
+  remoteSession.connectAbortF = 0;
   bool callerSeen = false;
   Clock::time_point callerSince;
   for (;;) {
     remoteLinks.pumpMessagesWithDialog();
-    if (connectAbortF) return false;
+    if (remoteSession.connectAbortF) return false;
     int redraw = 0;
     Remote_Receive_Messages(&redraw);
-    if (lastRemoteMessage == wanted) return true;
+    if (gameState.lastRemoteMessage == wanted) return true;
     if (!DPSessionOpen()) return false;
     const bool peer = DPPeerConnected() != 0;
-    if (!dpHostF && !peer) return false;
-    if (dpHostF && !peer) callerSeen = false;
-    if (dpHostF && peer) {
+    if (!remoteSession.dpHostF && !peer) return false;
+    if (remoteSession.dpHostF && !peer) callerSeen = false;
+    if (remoteSession.dpHostF && peer) {
       if (!callerSeen) {
         callerSeen = true;
         callerSince = Clock::now();
-      } else if (Clock::now() - callerSince >= std::chrono::milliseconds(remoteHandshakeTimeoutMs)) {
+      } else if (Clock::now() - callerSince >= std::chrono::milliseconds(remoteSession.remoteHandshakeTimeoutMs)) {
         if (!OfferSessionAgain(playerName)) return false;
         callerSeen = false;
       }
@@ -114,7 +112,7 @@ bool EnumSessions(const std::string& address, std::vector<SessionEntry>* out) {
   if (!out) return false;
   out->clear();
   std::vector<NetSessionInfo> found;
-  if (NetEnumSessions(applicationGuid, address.c_str(), remoteGamePort, DP_ENUM_TIME_MS, &found) < 0)
+  if (NetEnumSessions(applicationGuid, address.c_str(), remoteSession.remoteGamePort, DP_ENUM_TIME_MS, &found) < 0)
     return false;
   for (const NetSessionInfo& f : found) {
     SessionEntry e{f.name, f.address, f.port, {}};
@@ -136,11 +134,11 @@ int DPPeerConnected() {
 
 int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
   if (DPSessionOpen()) return 0;
-  dpHostF = 1;
-  std::strncpy(sessionNameText, sessionName ? sessionName : "", DP_SESSION_NAME_MAX);
-  sessionNameText[DP_SESSION_NAME_MAX] = 0;
+  remoteSession.dpHostF = 1;
+  std::strncpy(remoteSession.sessionNameText, sessionName ? sessionName : "", DP_SESSION_NAME_MAX);
+  remoteSession.sessionNameText[DP_SESSION_NAME_MAX] = 0;
   std::string error;
-  NetSession* opened = NetCreateSession(applicationGuid, sessionNameText, port, &error);
+  NetSession* opened = NetCreateSession(applicationGuid, remoteSession.sessionNameText, port, &error);
   {
     std::lock_guard<std::mutex> lock(sessionMutex);
     session = opened;
@@ -158,7 +156,7 @@ int DPOpenHost(const char* sessionName, const char* playerName, uint16_t port) {
 
 int DPOpenJoin(const SessionEntry& entry, const char* playerName) {
   if (DPSessionOpen()) return 0;
-  dpHostF = 0;
+  remoteSession.dpHostF = 0;
   std::string error;
   NetSession* opened = NetJoinSession(applicationGuid, entry.address.c_str(), entry.port, entry.instance,
                                      DP_JOIN_TIMEOUT_MS, &error);
@@ -197,7 +195,7 @@ int DPInit(const char* sessionName, const char* playerName) {
         return 0;
       }
       sessionStarted = false;
-      if (!DPOpenHost(name, playerName, remoteGamePort)) {
+      if (!DPOpenHost(name, playerName, remoteSession.remoteGamePort)) {
         DPClose();
         return 0;
       }
@@ -222,7 +220,7 @@ void DPClose() {
     session = nullptr;
   }
   NetCloseSession(closing);
-  dcoID = 0;
+  remoteSession.dcoID = 0;
   sessionStarted = false;
 }
 
@@ -274,40 +272,40 @@ int DPReceive(void* buffer, int size, int* length) {
   }
 }
 
-int DPIsHost() { return dpHostF; }
+int DPIsHost() { return remoteSession.dpHostF; }
 
 int Remote_Connect() {
-  if (!DPInit("Shark", primaryPlayerName)) {
+  if (!DPInit("Shark", playersState.primaryPlayerName)) {
     DebugLog(1, "DPInit Failed");
     return 1;
   }
   Remote_Alloc_Buffers();
-  const int16_t keptMode = playMode;
-  playMode = PLAY_REMOTE;
-  previousRemoteType = 0xFF;
-  if (dpHostF) {
+  const int16_t keptMode = rulesState.playMode;
+  rulesState.playMode = PLAY_REMOTE;
+  remoteSession.previousRemoteType = 0xFF;
+  if (remoteSession.dpHostF) {
     matchState.currentPlayer = 0;
     StatusShowScores();
-    remoteState = REMOTE_HOST_WAITING;
-    if (!WaitForMessage(SEND_CONNECT, primaryPlayerName)) {
+    gameState.remoteState = REMOTE_HOST_WAITING;
+    if (!WaitForMessage(SEND_CONNECT, playersState.primaryPlayerName)) {
       remoteLinks.closeWaitingDialog();
       Remote_Disconnect(0);
-      playMode = keptMode;
+      rulesState.playMode = keptMode;
       return 1;
     }
     remoteLinks.closeWaitingDialog();
     BringMainWindowToFront();
     DebugLog(1, "Remote Host SEND_SETTINGS");
     Remote_Send_Settings();
-    CountTurn(matchState.currentPlayer, gameType);
+    CountTurn(matchState.currentPlayer, simState.gameType);
   } else {
     Remote_Send_Type(SEND_CONNECT);
-    remoteState = REMOTE_CLIENT_WAITING;
+    gameState.remoteState = REMOTE_CLIENT_WAITING;
     DebugLog(1, "Remote Client SEND_CONNECT");
-    if (!WaitForMessage(SEND_SETTINGS, primaryPlayerName)) {
+    if (!WaitForMessage(SEND_SETTINGS, playersState.primaryPlayerName)) {
       remoteLinks.closeWaitingDialog();
       Remote_Disconnect(0);
-      playMode = keptMode;
+      rulesState.playMode = keptMode;
       return 1;
     }
     remoteLinks.closeWaitingDialog();
@@ -316,26 +314,26 @@ int Remote_Connect() {
   }
   // The player info goes out before the state says connected: from then on the game thread may
   // receive, and answers with the same send buffer.
-  Remote_Send_Player_Info(seats[0].record);
-  remoteState = REMOTE_CONNECTED_STATE;
+  Remote_Send_Player_Info(playersState.seats[0].record);
+  gameState.remoteState = REMOTE_CONNECTED_STATE;
   ShowChat();
-  playMode = keptMode;
+  rulesState.playMode = keptMode;
   return 0;
 }
 
 void Remote_Disconnect(int showDialog) {
-  if (remoteState != REMOTE_NONE) {
-    const bool wasConnected = remoteState == REMOTE_CONNECTED_STATE;
+  if (gameState.remoteState != REMOTE_NONE) {
+    const bool wasConnected = gameState.remoteState == REMOTE_CONNECTED_STATE;
     if (wasConnected) {
-      remoteState = REMOTE_NONE;
+      gameState.remoteState = REMOTE_NONE;
       if (showDialog) ShowAckDialog(155);
     }
     DPClose();
-    remoteState = REMOTE_NONE;
+    gameState.remoteState = REMOTE_NONE;
     Remote_Free_Buffers();
     // The panel no longer names the peer once the game has left remote play (a new game in
     // another mode); a peer's leaving names the sides when its practice game is set up.
-    if (wasConnected && playMode != PLAY_REMOTE) {
+    if (wasConnected && rulesState.playMode != PLAY_REMOTE) {
       StatusSetPlayerNames();
       StatusInvalidate();
     }

@@ -30,15 +30,6 @@ enum RemoteState : uint8_t {
   REMOTE_DEMO = 6,
 };
 
-// The UDP port a hosted session listens on and a session search asks (discovery: port + 1).
-extern uint16_t remoteGamePort;
-// The hand-shake time-out in force (DP_HANDSHAKE_TIMEOUT_MS; tests shorten it).
-extern int remoteHandshakeTimeoutMs;
-extern int dpHostF;
-extern uint8_t dpSendTimeoutF;
-extern uint32_t dcoID;  // the local player, 0 when none
-extern char sessionNameText[DP_SESSION_NAME_MAX + 1];
-extern uint8_t connectAbortF;
 extern const uint8_t applicationGuid[16];
 
 // One listed connection kind of the "Choose Connection Mechanism" dialog.

@@ -22,11 +22,11 @@
 #include "rules/shot_clock.h"
 #include "scene/frame.h"
 #include "platform/log/debug_log.h"
-
-uint32_t lastAimUpdateTime = 0;
-uint8_t remotePathPreviewF = 0;
-uint32_t replayBeganTime = 0;
-uint8_t sessionReplayF = 0;
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr uint8_t BALL_CHANGED = 255;
 uint32_t ownShotRandomState = 0;
 uint8_t lastShotOwnF = 0;
 
-int SyncBallCount() { return gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS; }
+int SyncBallCount() { return simState.gameType == GAME_BOWLLIARDS ? BOWLLIARDS_SYNC_BALLS : POOL_SYNC_BALLS; }
 
 void SendPacket(uint8_t* packet, WireWriter& w) {
   PutLe16(packet, uint16_t(w.pos - REMOTE_HEADER_SIZE));
@@ -53,20 +53,20 @@ void ReadCue(WireReader& r, bool floats) {
 }
 
 int OnAim(bool cueBall) {
-  WireReader r{remoteReceiveBuffer, receiveCursor};
+  WireReader r{remoteSession.remoteReceiveBuffer, remoteSession.receiveCursor};
   ReadCue(r, true);
   if (cueBall) {
-    balls[0].pos[0] = r.F32();
-    balls[0].pos[1] = r.F32();
-    balls[0].pos[2] = r.F32();
-    balls[0].changed = BALL_CHANGED;
+    simState.balls[0].pos[0] = r.F32();
+    simState.balls[0].pos[1] = r.F32();
+    simState.balls[0].pos[2] = r.F32();
+    simState.balls[0].changed = BALL_CHANGED;
   }
-  remotePathPreviewF = r.U8();
-  receiveCursor = r.pos;
+  remoteSession.remotePathPreviewF = r.U8();
+  remoteSession.receiveCursor = r.pos;
   StatusShowCueAngle();
-  sceneDirtyF = 1;
-  remoteRedrawRequestF = 1;
-  cueBlockedF = uint8_t(CueStickCollides() ? 1 : 0);
+  frameState.sceneDirtyF = 1;
+  remoteSession.remoteRedrawRequestF = 1;
+  gameState.cueBlockedF = uint8_t(CueStickCollides() ? 1 : 0);
   return 0;
 }
 
@@ -74,42 +74,42 @@ int OnAim(bool cueBall) {
 
 void Remote_Send_Shot() {
   if (!RemoteSendersOn()) return;
-  if (!keptShotPacket) keptShotPacket = static_cast<uint8_t*>(std::calloc(KEPT_SHOT_PACKET_SIZE, 1));
-  if (!keptShotPacket) return;
-  aimUpdateRequest = 0;
-  ownShotRandomState = randomState;
+  if (!remoteSession.keptShotPacket) remoteSession.keptShotPacket = static_cast<uint8_t*>(std::calloc(KEPT_SHOT_PACKET_SIZE, 1));
+  if (!remoteSession.keptShotPacket) return;
+  gameState.aimUpdateRequest = 0;
+  ownShotRandomState = simState.randomState;
   lastShotOwnF = 1;
   const MatchState& m = matchState;
-  WireWriter w{keptShotPacket, REMOTE_HEADER_SIZE};
-  keptShotPacket[2] = SEND_SHOT;
-  for (double v : balls[0].pos) w.F64(v);
+  WireWriter w{remoteSession.keptShotPacket, REMOTE_HEADER_SIZE};
+  remoteSession.keptShotPacket[2] = SEND_SHOT;
+  for (double v : simState.balls[0].pos) w.F64(v);
   for (double v : m.aimDirection) w.F64(v);
   w.F64(m.tipOffsetX);
   w.F64(m.tipOffsetY);
   w.F64(m.cueDistance);
   w.F64(m.cueElevation);
   w.F64(m.strokeSpeed);
-  w.U8(pathPreviewF ? 1 : 0);
-  SendPacket(keptShotPacket, w);
+  w.U8(gameState.pathPreviewF ? 1 : 0);
+  SendPacket(remoteSession.keptShotPacket, w);
 }
 
 void Remote_Send_Shot_Again() {
-  if (!RemoteSendersOn() || !keptShotPacket) return;
+  if (!RemoteSendersOn() || !remoteSession.keptShotPacket) return;
   DebugLog(1, "Remote_Send_Shot_Again:  sending shot again");
-  DPSend(DPSEND_ASYNC, keptShotPacket, REMOTE_HEADER_SIZE + SHOT_PAYLOAD);
+  DPSend(DPSEND_ASYNC, remoteSession.keptShotPacket, REMOTE_HEADER_SIZE + SHOT_PAYLOAD);
 }
 
 void Remote_Send_Sync() {
   if (!RemoteSendersOn()) return;
-  remoteShotSync = SYNC_SENT;
+  gameState.remoteShotSync = SYNC_SENT;
   const MatchState& m = matchState;
   const int n = SyncBallCount();
-  WireWriter w{remoteSendBuffer, REMOTE_HEADER_SIZE};
-  remoteSendBuffer[2] = SEND_SYNC_MESSAGE;
+  WireWriter w{remoteSession.remoteSendBuffer, REMOTE_HEADER_SIZE};
+  remoteSession.remoteSendBuffer[2] = SEND_SYNC_MESSAGE;
   for (int i = 0; i < n; ++i) {
-    w.F64(balls[i].pos[0]);
-    w.F64(balls[i].pos[2]);
-    w.U8(balls[i].phase);
+    w.F64(simState.balls[i].pos[0]);
+    w.F64(simState.balls[i].pos[2]);
+    w.U8(simState.balls[i].phase);
   }
   w.U8(m.currentPlayer);
   w.U8(m.breakingPlayer);
@@ -117,76 +117,76 @@ void Remote_Send_Sync() {
   WireWriteOutcome(w, m);
   w.U8(m.extensionsLeft[0]);
   w.U8(m.extensionsLeft[1]);
-  w.I32(int32_t(randomState));
-  w.U8(shotTally.firstBallHit);
-  w.U8(shotTally.secondBallHit);
-  w.I32(shotTally.railsBeforeSecondBall);
-  w.U8(breakShotF);
-  if (gameType == GAME_BOWLLIARDS) WireWriteSheets(w, m);
-  SendPacket(remoteSendBuffer, w);
+  w.I32(int32_t(simState.randomState));
+  w.U8(simState.shotTally.firstBallHit);
+  w.U8(simState.shotTally.secondBallHit);
+  w.I32(simState.shotTally.railsBeforeSecondBall);
+  w.U8(rulesState.breakShotF);
+  if (simState.gameType == GAME_BOWLLIARDS) WireWriteSheets(w, m);
+  SendPacket(remoteSession.remoteSendBuffer, w);
 }
 
 void Remote_Apply_Sync() {
-  if (keptSyncLength != RemotePayloadSize(SEND_SYNC_MESSAGE)) {
+  if (remoteSession.keptSyncLength != RemotePayloadSize(SEND_SYNC_MESSAGE)) {
     // Stored under another game type than the one now played: nothing fits, so nothing is taken.
-    DebugLog(1, "Remote_Apply_Sync: kept sync of %d bytes does not fit", keptSyncLength);
+    DebugLog(1, "Remote_Apply_Sync: kept sync of %d bytes does not fit", remoteSession.keptSyncLength);
     return;
   }
   WireShotTail tail;
-  WireReadSync(keptSyncPayload, gameType, balls, matchState, tail);
+  WireReadSync(remoteSession.keptSyncPayload, simState.gameType, simState.balls, matchState, tail);
   MatchState& m = matchState;
   StartShotClock();
-  randomState = tail.randomState;
-  shotTally.firstBallHit = tail.firstBallHit;
-  shotTally.secondBallHit = tail.secondBallHit;
-  shotTally.railsBeforeSecondBall = tail.railsBeforeSecondBall;
-  breakShotF = tail.breakShot;
-  if (IsCaromGame(gameType)) SetCaromCueBallColour(m.currentPlayer);
-  if (breakShotF) {
+  simState.randomState = tail.randomState;
+  simState.shotTally.firstBallHit = tail.firstBallHit;
+  simState.shotTally.secondBallHit = tail.secondBallHit;
+  simState.shotTally.railsBeforeSecondBall = tail.railsBeforeSecondBall;
+  rulesState.breakShotF = tail.breakShot;
+  if (IsCaromGame(simState.gameType)) SetCaromCueBallColour(m.currentPlayer);
+  if (rulesState.breakShotF) {
     PlayRackSound();
     SetShotClockRunning(0);
   }
 }
 
 void Remote_Reset_Sync_State() {
-  remoteShotSync = matchState.currentPlayer == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL;
+  gameState.remoteShotSync = matchState.currentPlayer == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL;
 }
 
 void RemoteReplayBegins() {
-  replayBeganTime = ClockNow();
-  sessionReplayF = 1;
+  remoteSession.replayBeganTime = ClockNow();
+  remoteSession.sessionReplayF = 1;
   // The watcher of the last shot takes the shooter's state from the kept sync at the end of
   // the replay and needs nothing here.
-  if (lastShotOwnF) randomState = ownShotRandomState;
+  if (lastShotOwnF) simState.randomState = ownShotRandomState;
 }
 
-void RemoteForgetLastShot() { lastShotOwnF = sessionReplayF = 0; }
+void RemoteForgetLastShot() { lastShotOwnF = remoteSession.sessionReplayF = 0; }
 
 int RemoteOnShot() {
   lastShotOwnF = 0;
   Remote_Send_Shot_Ack();
-  WireReader r{remoteReceiveBuffer, receiveCursor};
-  balls[0].pos[0] = r.F64();
-  balls[0].pos[1] = r.F64();
-  balls[0].pos[2] = r.F64();
-  balls[0].changed = BALL_CHANGED;
+  WireReader r{remoteSession.remoteReceiveBuffer, remoteSession.receiveCursor};
+  simState.balls[0].pos[0] = r.F64();
+  simState.balls[0].pos[1] = r.F64();
+  simState.balls[0].pos[2] = r.F64();
+  simState.balls[0].changed = BALL_CHANGED;
   ReadCue(r, false);
   matchState.strokeSpeed = r.F64();
-  remotePathPreviewF = r.U8();
-  receiveCursor = r.pos;
-  remoteShotSync = SHOT_RECEIVED;
-  remoteRedrawRequestF = 0;
+  remoteSession.remotePathPreviewF = r.U8();
+  remoteSession.receiveCursor = r.pos;
+  gameState.remoteShotSync = SHOT_RECEIVED;
+  remoteSession.remoteRedrawRequestF = 0;
   return 1;
 }
 
 int RemoteOnSync() {
   Remote_Send_Sync_Ack();
-  if (remoteShotSync == SHOT_RECEIVED) {
-    std::memcpy(keptSyncPayload, remoteReceiveBuffer + receiveCursor, size_t(receivedLength));
-    keptSyncLength = receivedLength;
-    remoteShotSync = SYNC_BUFFERED;
+  if (gameState.remoteShotSync == SHOT_RECEIVED) {
+    std::memcpy(remoteSession.keptSyncPayload, remoteSession.remoteReceiveBuffer + remoteSession.receiveCursor, size_t(remoteSession.receivedLength));
+    remoteSession.keptSyncLength = remoteSession.receivedLength;
+    gameState.remoteShotSync = SYNC_BUFFERED;
   }
-  receiveCursor += receivedLength;
+  remoteSession.receiveCursor += remoteSession.receivedLength;
   return 0;
 }
 
@@ -195,21 +195,21 @@ int RemoteOnAimCueBall() { return OnAim(true); }
 
 void Remote_Send_Aim_Update(int force) {
   if (!RemoteSendersOn()) return;
-  if (!force && int32_t(ClockNow() - lastAimUpdateTime) < int32_t(AIM_UPDATE_INTERVAL_MS)) return;
-  lastAimUpdateTime = ClockNow();
-  if (!(aimUpdateRequest & (AIM_REQUEST_CUE | AIM_REQUEST_CUE_BALL))) return;
-  const bool withBall = (aimUpdateRequest & AIM_REQUEST_CUE_BALL) != 0;
+  if (!force && int32_t(ClockNow() - remoteSession.lastAimUpdateTime) < int32_t(AIM_UPDATE_INTERVAL_MS)) return;
+  remoteSession.lastAimUpdateTime = ClockNow();
+  if (!(gameState.aimUpdateRequest & (AIM_REQUEST_CUE | AIM_REQUEST_CUE_BALL))) return;
+  const bool withBall = (gameState.aimUpdateRequest & AIM_REQUEST_CUE_BALL) != 0;
   const MatchState& m = matchState;
-  WireWriter w{remoteSendBuffer, REMOTE_HEADER_SIZE};
-  remoteSendBuffer[2] = withBall ? SEND_STICKAIM_CUEBALL : SEND_STICKAIM;
+  WireWriter w{remoteSession.remoteSendBuffer, REMOTE_HEADER_SIZE};
+  remoteSession.remoteSendBuffer[2] = withBall ? SEND_STICKAIM_CUEBALL : SEND_STICKAIM;
   for (double v : m.aimDirection) w.F32(v);
   w.F32(m.tipOffsetX);
   w.F32(m.tipOffsetY);
   w.F32(m.cueDistance);
   w.F32(m.cueElevation);
   if (withBall)
-    for (double v : balls[0].pos) w.F32(v);
-  w.U8(pathPreviewF ? 1 : 0);
-  aimUpdateRequest = 0;
-  SendPacket(remoteSendBuffer, w);
+    for (double v : simState.balls[0].pos) w.F32(v);
+  w.U8(gameState.pathPreviewF ? 1 : 0);
+  gameState.aimUpdateRequest = 0;
+  SendPacket(remoteSession.remoteSendBuffer, w);
 }

@@ -19,16 +19,11 @@ enum RemoteShotSync : int {
 constexpr uint32_t AIM_UPDATE_INTERVAL_MS = 66;
 constexpr int AIM_REQUEST_CUE = 1, AIM_REQUEST_CUE_BALL = 2;
 
-extern uint32_t lastAimUpdateTime;
-extern uint8_t remotePathPreviewF;  // the peer's path preview flag, from its last shot or aim
-
 // A replay of the last shot, started here (SEND_REPLAY sent) or by the peer (received). The
 // shooter's rules run again at its end, so the generator goes back to where it stood at that
 // shot's stroke: rules that draw from it (a re-rack, a toss) come out as they did the first
 // time and as the peer holds them from the sync.
 void RemoteReplayBegins();
-extern uint32_t replayBeganTime;
-extern uint8_t sessionReplayF;  // a replay began in this session
 // A new session: no shot of its own to go back to, no replay of its own yet.
 void RemoteForgetLastShot();
 

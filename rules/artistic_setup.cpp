@@ -9,11 +9,10 @@
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
 
 double artisticX[ARTISTIC_BALLS] = {0.0, 0.0, 0.0};
 double artisticZ[ARTISTIC_BALLS] = {0.0, 0.0, 0.0};
-char artisticText[ARTISTIC_BALLS][ARTISTIC_TEXT_SIZE] = {};
-int artisticLineMode = ARTISTIC_NO_LINES;
 
 namespace {
 
@@ -26,7 +25,7 @@ constexpr double GAP_MARGIN = 0.00001;
 constexpr double MIN_LENGTH = 1e-12;
 constexpr int MAX_TEXT = 5;
 
-double Radius() { return tableGeometry.ballRadiusInches > 0 ? tableGeometry.ballRadiusInches : 1.21; }
+double Radius() { return tableState.tableGeometry.ballRadiusInches > 0 ? tableState.tableGeometry.ballRadiusInches : 1.21; }
 
 double Clamp(double v, double limit) {
   if (limit < 0) limit = 0;
@@ -35,8 +34,8 @@ double Clamp(double v, double limit) {
 
 // Keeps a centre within one radius of the cushions.
 void KeepInside(int ball) {
-  artisticX[ball] = Clamp(artisticX[ball], tableGeometry.tableHalfWidth - 1.0);
-  artisticZ[ball] = Clamp(artisticZ[ball], tableGeometry.tableHalfLength - 1.0);
+  artisticX[ball] = Clamp(artisticX[ball], tableState.tableGeometry.tableHalfWidth - 1.0);
+  artisticZ[ball] = Clamp(artisticZ[ball], tableState.tableGeometry.tableHalfLength - 1.0);
 }
 
 // Puts `moved` at distance d from `anchor` on the line from the anchor through it. When the two
@@ -56,8 +55,8 @@ void PlaceAtDistance(int anchor, int moved, double d) {
 }
 
 double CushionDistance(int ball) {
-  const double side = tableGeometry.tableHalfWidth - std::fabs(artisticX[ball]);
-  const double end = tableGeometry.tableHalfLength - std::fabs(artisticZ[ball]);
+  const double side = tableState.tableGeometry.tableHalfWidth - std::fabs(artisticX[ball]);
+  const double end = tableState.tableGeometry.tableHalfLength - std::fabs(artisticZ[ball]);
   return side < end ? side : end;
 }
 
@@ -101,8 +100,8 @@ int ParseTableCoordinate(const char* text, double* x, double* z) {
   const double h = c / 2;
   const double r = c * (row - 1) + h;
   const double k = c * (column < 10 ? column : column - 4);
-  const double W = tableGeometry.tableHalfWidth;
-  const double L = tableGeometry.tableHalfLength;
+  const double W = tableState.tableGeometry.tableHalfWidth;
+  const double L = tableState.tableGeometry.tableHalfLength;
   const int H = 'H' - 'A';
   double px, pz;
   if (letter > H) {
@@ -146,11 +145,11 @@ int SeparateArtisticBalls() {
 
 void ApplyArtisticSetup() {
   for (int b = 0; b < ARTISTIC_BALLS; ++b) {
-    balls[b].pos[0] = artisticX[b];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = artisticZ[b];
-    balls[b].phase = PHASE_REST;
-    balls[b].changed = 1;
+    simState.balls[b].pos[0] = artisticX[b];
+    simState.balls[b].pos[1] = 0.0;
+    simState.balls[b].pos[2] = artisticZ[b];
+    simState.balls[b].phase = PHASE_REST;
+    simState.balls[b].changed = 1;
   }
   rulesServices.markSceneDirty();
 }

@@ -11,8 +11,5 @@ enum ArtisticLineMode {
 };
 constexpr int ARTISTIC_TEXT_SIZE = 8;  // up to 7 characters and the terminator
 
-extern char artisticText[ARTISTIC_BALLS][ARTISTIC_TEXT_SIZE];
-extern int artisticLineMode;
-
 // Game thread: the stored positions into ball slots 0, 1 and 2.
 void ApplyArtisticSetup();

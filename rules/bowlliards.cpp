@@ -12,6 +12,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 uint8_t frameOverF = 0;
 
@@ -88,7 +90,7 @@ int ScoreBowlliardsRoll(int ballsMade) {
   if (a >= BOWLLIARDS_FRAMES) a = BOWLLIARDS_FRAMES - 1;
   if (ballsMade < 0) ballsMade = 0;
   if (ballsMade > RACK) ballsMade = RACK;
-  rulesServices.countBallsMade(p, gameType, ballsMade);
+  rulesServices.countBallsMade(p, simState.gameType, ballsMade);
   frameOverF = 0;
   BowlliardsFrame* sheet = matchState.bowlliardsFrames[p];
   BowlliardsFrame& f = sheet[a];
@@ -181,8 +183,8 @@ int DecideBowlliardsGame() {
   if (a0 != a1 || a0 <= TENTH) return 0;
   if (!(matchState.shotFlags & SHOT_EXTRA_FRAMES)) {
     for (int q = 0; q < 2; ++q) {
-      rulesServices.countPoints(q, gameType, matchState.score(q));
-      rulesServices.recordBowlliardsGame(q, gameType);
+      rulesServices.countPoints(q, simState.gameType, matchState.score(q));
+      rulesServices.recordBowlliardsGame(q, simState.gameType);
     }
   }
   if (matchState.score(0) != matchState.score(1)) {
@@ -201,7 +203,7 @@ int DecideBowlliardsGame() {
 
 void EvaluateBowlliards() {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   bool opening = (shotStartFlags & SHOT_FRAME_OPENING) != 0;
   if (BreakShot()) {
     ClearBowlliardsSheets();
@@ -226,14 +228,14 @@ void EvaluateBowlliards() {
   }
 
   int reason = 0;
-  if (shotClockExpiredF) {
+  if (rulesState.shotClockExpiredF) {
     reason = REASON_SHOT_CLOCK_EXPIRED;
   } else if (pocketed > 0) {
     if (!IsKitchenShotLegal()) reason = REASON_CUE_NOT_OUT_OF_KITCHEN;
-    else if (cueBallScratchedF) reason = REASON_SCRATCH;
+    else if (simState.cueBallScratchedF) reason = REASON_SCRATCH;
     else if (AnyBallOffTable()) reason = REASON_BALL_OFF_TABLE;
   } else {
-    if (cueBallScratchedF) reason = REASON_SCRATCH;
+    if (simState.cueBallScratchedF) reason = REASON_SCRATCH;
     else if (!IsKitchenShotLegal()) reason = REASON_CUE_NOT_OUT_OF_KITCHEN;
     else if (AnyBallOffTable()) reason = REASON_BALL_OFF_TABLE;
   }
@@ -252,7 +254,7 @@ void EvaluateBowlliards() {
       const int rerack = ScoreBowlliardsRoll(matchState.inningBallCount());
       return AfterInning(rerack, true);
     }
-    rulesServices.countBallsMade(p, gameType, pocketed);
+    rulesServices.countBallsMade(p, simState.gameType, pocketed);
     matchState.inningBallCount() = static_cast<int16_t>(matchState.inningBallCount() + pocketed);
     matchState.consecutiveFouls(p) = 0;
     if (RulesObjectBallsOnTable() > 0) return;
@@ -276,15 +278,15 @@ void BowlliardsChangeTurn() {
 }
 
 void ApplyBowlliardsMiscall() {
-  matchState.currentPlayer = matchStateBackup.currentPlayer;
-  for (int k = 0; k <= 6; ++k) matchState.scoreboard[k] = matchStateBackup.scoreboard[k];
+  matchState.currentPlayer = rulesState.matchStateBackup.currentPlayer;
+  for (int k = 0; k <= 6; ++k) matchState.scoreboard[k] = rulesState.matchStateBackup.scoreboard[k];
   for (int q = 0; q < 2; ++q) {
-    matchState.creditedBalls[q] = matchStateBackup.creditedBalls[q];
-    matchState.ballsOwed[q] = matchStateBackup.ballsOwed[q];
+    matchState.creditedBalls[q] = rulesState.matchStateBackup.creditedBalls[q];
+    matchState.ballsOwed[q] = rulesState.matchStateBackup.ballsOwed[q];
   }
-  std::memcpy(matchState.bowlliardsFrames, matchStateBackup.bowlliardsFrames,
+  std::memcpy(matchState.bowlliardsFrames, rulesState.matchStateBackup.bowlliardsFrames,
               sizeof(matchState.bowlliardsFrames));
-  std::memcpy(balls, shotEndBalls, sizeof(balls));
+  std::memcpy(simState.balls, shotEndBalls, sizeof(simState.balls));
   SpotPocketedBalls();
   rulesServices.restoreSeatStatistics();
   // Scored like the inning of a miscall on the table; the extra-frame bit stays, so that a

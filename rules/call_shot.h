@@ -5,12 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-// Set by the window procedure before it opens a user call shot, cleared by the game thread when
-// it opens the computer's or the peer's.
-extern std::atomic<int> callShotDialogF;
-extern uint8_t callShotTimerF; // the computer's call-shot box is open
-extern uint32_t callShotDeadline; // game clock ms at which the game loop closes that box
-
 // Window thread: run the dialog modally; each returns the id of the button that closed it
 // (0 when nothing was shown). creationParam 1 gives the pick-pocket form.
 int CallShotDlgProc(int dialogId, int creationParam);
@@ -49,7 +43,6 @@ struct CallShotDialogState {
   int ballPreset = 0;   // a ball was chosen before the dialog opened
   int repainting = 0;
 };
-extern CallShotDialogState callShotDialog;
 // Set by the open dialog: delivers a CallShotCommand to it from any thread.
 extern std::atomic<void (*)(int command)> callShotDialogCommand;
 

@@ -10,6 +10,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void CaromFoul(int reason) {
 
 void EvaluateCarom(int cushionsNeeded) {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   if (shotStartFlags & SHOT_BREAK) {
     for (int q = 0; q < 2; ++q) {
       matchState.score(q) = 0;
@@ -38,30 +40,30 @@ void EvaluateCarom(int cushionsNeeded) {
     }
     RulesNewMatchIfWon();
   }
-  if (shotClockExpiredF) return CaromFoul(REASON_SHOT_CLOCK_EXPIRED);
+  if (rulesState.shotClockExpiredF) return CaromFoul(REASON_SHOT_CLOCK_EXPIRED);
 
-  bool left = cueBallScratchedF != 0;
-  for (int b = 0; b < CAROM_BALLS; ++b) left = left || shotTally.offTableBalls[b];
+  bool left = simState.cueBallScratchedF != 0;
+  for (int b = 0; b < CAROM_BALLS; ++b) left = left || simState.shotTally.offTableBalls[b];
   if (left) {
-    if (cueBallScratchedF || shotTally.offTableBalls[0] || balls[0].phase == PHASE_OFF_TABLE) SpotCaromBall(0);
+    if (simState.cueBallScratchedF || simState.shotTally.offTableBalls[0] || simState.balls[0].phase == PHASE_OFF_TABLE) SpotCaromBall(0);
     for (int b = 1; b < CAROM_BALLS; ++b) {
-      if (shotTally.offTableBalls[b] || balls[b].phase == PHASE_OFF_TABLE) SpotCaromBall(b);
+      if (simState.shotTally.offTableBalls[b] || simState.balls[b].phase == PHASE_OFF_TABLE) SpotCaromBall(b);
     }
     // Carom games never give ball in hand.
     matchState.shotFlags &= static_cast<uint8_t>(~SHOT_KITCHEN_IN_HAND);
     return CaromFoul(REASON_BALL_OFF_TABLE);
   }
-  const int first = shotTally.firstBallHit;
-  const int second = shotTally.secondBallHit;
+  const int first = simState.shotTally.firstBallHit;
+  const int second = simState.shotTally.secondBallHit;
   if ((shotStartFlags & SHOT_BREAK) && first != RED_BALL) return CaromFoul(REASON_RED_NOT_HIT_FIRST);
 
   const bool count = first != 0 && second != 0 && first != second &&
-                     shotTally.railsBeforeSecondBall > cushionsNeeded;
+                     simState.shotTally.railsBeforeSecondBall > cushionsNeeded;
   if (!count) return CaromChangeTurn();
 
   matchState.score(p) += 1;
   matchState.runPoints(p) = static_cast<uint16_t>(matchState.runPoints(p) + 1);
-  rulesServices.countPoints(p, gameType, 1);
+  rulesServices.countPoints(p, simState.gameType, 1);
   if (matchState.score(p) < matchState.pointsGoal()) return;
   // The next game: the turn change exchanges the cue balls, and the player who has the match
   // plays the yellow one, both before racking, which colours the balls by the shooter.
@@ -72,7 +74,7 @@ void EvaluateCarom(int cushionsNeeded) {
     SetWhiteCueBallPlayer(next);
     SetCaromCueBallColour(next);
   }
-  RackBalls(gameType, 0);
+  RackBalls(simState.gameType, 0);
 }
 
 }  // namespace
@@ -81,11 +83,11 @@ void EvaluateThreeCushion() { EvaluateCarom(2); }
 void EvaluateOneCushion() { EvaluateCarom(0); }
 
 void SwapCueBalls() {
-  const TableBall t = balls[0];
-  balls[0] = balls[1];
-  balls[1] = t;
-  balls[0].changed = 1;
-  balls[1].changed = 1;
+  const TableBall t = simState.balls[0];
+  simState.balls[0] = simState.balls[1];
+  simState.balls[1] = t;
+  simState.balls[0].changed = 1;
+  simState.balls[1].changed = 1;
 }
 
 void SetWhiteCueBallPlayer(int player) { matchState.yellowCueBallPlayer() = static_cast<uint8_t>(player); }
@@ -107,5 +109,5 @@ void CaromChangeTurn() {
   matchState.runPoints(matchState.currentPlayer) = 0;
   SwapCueBalls();
   SetCaromCueBallColour(matchState.currentPlayer);
-  rulesServices.countTurn(matchState.currentPlayer, gameType);
+  rulesServices.countTurn(matchState.currentPlayer, simState.gameType);
 }

@@ -9,6 +9,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -22,30 +24,30 @@ bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
 
 // Puts a ball that left the table back on its cowboy spot when nothing covers the spot.
 int SpotCowboyBall(int ball) {
-  if (balls[ball].phase != PHASE_OFF_TABLE) return 1;
-  const double x = rackLayouts[GAME_COWBOY].pos[ball][0];
-  const double z = rackLayouts[GAME_COWBOY].pos[ball][1];
-  for (int i = 0; i < ballCount && i < BALL_SLOTS; ++i) {
-    if (i == ball || balls[i].phase == PHASE_OFF_TABLE) continue;
-    const double dx = balls[i].pos[0] - x, dz = balls[i].pos[2] - z;
+  if (simState.balls[ball].phase != PHASE_OFF_TABLE) return 1;
+  const double x = rulesState.rackLayouts[GAME_COWBOY].pos[ball][0];
+  const double z = rulesState.rackLayouts[GAME_COWBOY].pos[ball][1];
+  for (int i = 0; i < simState.ballCount && i < BALL_SLOTS; ++i) {
+    if (i == ball || simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+    const double dx = simState.balls[i].pos[0] - x, dz = simState.balls[i].pos[2] - z;
     if (dx * dx + dz * dz < 4.0) return 0;
   }
-  balls[ball].pos[0] = x;
-  balls[ball].pos[1] = 0.0;
-  balls[ball].pos[2] = z;
-  balls[ball].phase = PHASE_REST;
-  balls[ball].changed = 1;
+  simState.balls[ball].pos[0] = x;
+  simState.balls[ball].pos[1] = 0.0;
+  simState.balls[ball].pos[2] = z;
+  simState.balls[ball].phase = PHASE_REST;
+  simState.balls[ball].changed = 1;
   return 1;
 }
 
 // The cue ball and balls 1, 3 and 5 back to their starting positions.
 void RestoreStartingPositions() {
   for (int ball : {0, 1, 3, 5}) {
-    balls[ball].pos[0] = rackLayouts[GAME_COWBOY].pos[ball][0];
-    balls[ball].pos[1] = 0.0;
-    balls[ball].pos[2] = rackLayouts[GAME_COWBOY].pos[ball][1];
-    balls[ball].phase = PHASE_REST;
-    balls[ball].changed = 1;
+    simState.balls[ball].pos[0] = rulesState.rackLayouts[GAME_COWBOY].pos[ball][0];
+    simState.balls[ball].pos[1] = 0.0;
+    simState.balls[ball].pos[2] = rulesState.rackLayouts[GAME_COWBOY].pos[ball][1];
+    simState.balls[ball].phase = PHASE_REST;
+    simState.balls[ball].changed = 1;
   }
   rulesServices.markSceneDirty();
 }
@@ -77,15 +79,15 @@ int RespotCowboyBalls() {
 }
 
 int OnlyBallOneTouched() {
-  for (int k = 0; k < shotTally.ballsTouchedCount && k < BALL_SLOTS; ++k) {
-    if (shotTally.ballsTouched[k] != 1) return 0;
+  for (int k = 0; k < simState.shotTally.ballsTouchedCount && k < BALL_SLOTS; ++k) {
+    if (simState.shotTally.ballsTouched[k] != 1) return 0;
   }
   return 1;
 }
 
 void EvaluateCowboy() {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   if (BreakShot()) {
     for (int q = 0; q < 2; ++q) {
       matchState.consecutiveFouls(q) = 0;
@@ -103,14 +105,14 @@ void EvaluateCowboy() {
   const int ballOneSpotted = RespotCowboyBalls();
 
   const int score = matchState.score(p);
-  const int first = shotTally.firstBallHit;
-  const bool scratch = cueBallScratchedF != 0;
+  const int first = simState.shotTally.firstBallHit;
+  const bool scratch = simState.cueBallScratchedF != 0;
   const bool callMade = IsCalledShotMade() != 0;
   const bool onlyOne = OnlyBallOneTouched() != 0;
   int gain = 0;
   if (score < CALL_POINTS) {
     for (int b = 1; b <= 15; ++b) gain += (pocketedSet & (1u << b)) ? b : 0;
-    const int touched = shotTally.ballsTouchedCount;
+    const int touched = simState.shotTally.ballsTouchedCount;
     gain += touched >= 3 ? 2 : (touched == 2 ? 1 : 0);
   } else if (score == CALL_POINTS && scratch && callMade && first == 1 && onlyOne) {
     // The 101st point is the cue ball's scratch off the 1; with nothing called any pocket
@@ -118,7 +120,7 @@ void EvaluateCowboy() {
     gain = 1;
   }
 
-  if (shotClockExpiredF) {
+  if (rulesState.shotClockExpiredF) {
     return CowboyFoul(REASON_SHOT_CLOCK_EXPIRED, BreakShot() ? SHOT_KITCHEN_IN_HAND : 0, ballOneSpotted);
   }
   if (gain > 0) {
@@ -141,7 +143,7 @@ void EvaluateCowboy() {
     matchState.consecutiveFouls(p) = 0;
     RespotCowboyBalls();
     if (matchState.score(p) >= WINNING_POINTS) {
-      rulesServices.countPoints(p, gameType, matchState.runPoints(p));
+      rulesServices.countPoints(p, simState.gameType, matchState.runPoints(p));
       RulesEndGame(p, REASON_WINS + p, GAME_COWBOY, NEXT_BREAKER_WINNER);
     }
     return;
@@ -174,7 +176,7 @@ void EvaluateCowboy() {
   // A legal miss.
   matchState.consecutiveFouls(p) = 0;
   RespotCowboyBalls();
-  rulesServices.countPoints(p, gameType, matchState.runPoints(p));
+  rulesServices.countPoints(p, simState.gameType, matchState.runPoints(p));
   RulesPassTurn();
   matchState.runPoints(matchState.currentPlayer) = 0;
 }

@@ -9,6 +9,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void CribbageFoul(int reason, uint8_t flags) {
   if (RulesFoul(reason) >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(GAME_CRIBBAGE);
   SpotPocketedBalls();
   const int chances = SpotHeldBalls();
-  if (chances > 0) rulesServices.countCribbageChances(p, gameType, chances);
+  if (chances > 0) rulesServices.countCribbageChances(p, simState.gameType, chances);
   if (matchState.shotFlags & SHOT_BALL_IN_HAND) SpotBallNearestHeadString();
   RulesPassTurn();
 }
@@ -61,7 +63,7 @@ int CountCribbages(uint16_t* open, int* spotFifteen) {
 }
 
 int ListCribbageCompanions(uint8_t* out) {
-  if (RulesObjectBallsOnTable() == 1 && balls[LONE_BALL].phase != PHASE_OFF_TABLE) {
+  if (RulesObjectBallsOnTable() == 1 && simState.balls[LONE_BALL].phase != PHASE_OFF_TABLE) {
     out[0] = LONE_BALL;
     return 1;
   }
@@ -74,7 +76,7 @@ int ListCribbageCompanions(uint8_t* out) {
 
 void EvaluateCribbage() {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   if (BreakShot()) {
     for (int q = 0; q < 2; ++q) {
       matchState.consecutiveFouls(q) = 0;
@@ -94,20 +96,20 @@ void EvaluateCribbage() {
   uint16_t open = matchState.cribbageOpenPairs();
   int cribbages = 0;
   int spotFifteen = 0;
-  if (!cueBallScratchedF) {
+  if (!simState.cueBallScratchedF) {
     CollectPocketedPairs(&open);
     cribbages = CountCribbages(&open, &spotFifteen);
   }
   const bool nowOpen = open != 0;
 
-  if (shotClockExpiredF) return CribbageFoul(REASON_SHOT_CLOCK_EXPIRED, BreakShot() ? SHOT_KITCHEN_IN_HAND : 0);
-  const bool scratch = cueBallScratchedF != 0;
+  if (rulesState.shotClockExpiredF) return CribbageFoul(REASON_SHOT_CLOCK_EXPIRED, BreakShot() ? SHOT_KITCHEN_IN_HAND : 0);
+  const bool scratch = simState.cueBallScratchedF != 0;
   const int pocketed = RulesObjectBallsPocketed();
   if (pocketed > 0) {
     if (!IsKitchenShotLegal()) return CribbageFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, 0);
     if (scratch) return CribbageFoul(REASON_SCRATCH, SHOT_KITCHEN_IN_HAND);
-    if (AnyBallOffTable() || shotTally.offTableBalls[0]) {
-      return CribbageFoul(REASON_BALL_OFF_TABLE, shotTally.offTableBalls[0] ? SHOT_KITCHEN_IN_HAND : 0);
+    if (AnyBallOffTable() || simState.shotTally.offTableBalls[0]) {
+      return CribbageFoul(REASON_BALL_OFF_TABLE, simState.shotTally.offTableBalls[0] ? SHOT_KITCHEN_IN_HAND : 0);
     }
     if (wasOpen && cribbages == 0) return CribbageFoul(REASON_COMPANION_NOT_POCKETED, 0);
     matchState.cribbageOpenPairs() = open;
@@ -116,12 +118,12 @@ void EvaluateCribbage() {
       RulesPassTurn();
       return;
     }
-    rulesServices.countBallsMade(p, gameType, pocketed);
-    rulesServices.countCribbagesMade(p, gameType, cribbages);
+    rulesServices.countBallsMade(p, simState.gameType, pocketed);
+    rulesServices.countCribbagesMade(p, simState.gameType, cribbages);
     matchState.score(p) = static_cast<int16_t>(matchState.score(p) + cribbages);
     matchState.consecutiveFouls(p) = 0;
     if (matchState.score(0) == DECIDER_SCORE && matchState.score(1) == DECIDER_SCORE &&
-        balls[LONE_BALL].phase == PHASE_OFF_TABLE) {
+        simState.balls[LONE_BALL].phase == PHASE_OFF_TABLE) {
       SpotBall(LONE_BALL);
     }
     if (matchState.score(p) >= CRIBBAGES_TO_WIN) {
@@ -133,7 +135,7 @@ void EvaluateCribbage() {
   if (BreakShot() && objectCushionBallCount < BREAK_CUSHION_BALLS) {
     return CribbageFoul(REASON_4_BALLS_NO_RAILS, SHOT_ILLEGAL_BREAK | SHOT_KITCHEN_IN_HAND);
   }
-  if (shotTally.firstBallHit == 0 && !scratch) return CribbageFoul(REASON_BALL_NOT_HIT, 0);
+  if (simState.shotTally.firstBallHit == 0 && !scratch) return CribbageFoul(REASON_BALL_NOT_HIT, 0);
   if (scratch) return CribbageFoul(REASON_SCRATCH, SHOT_KITCHEN_IN_HAND);
   if (!IsKitchenShotLegal()) return CribbageFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, 0);
   if (AnyBallOffTable()) return CribbageFoul(REASON_BALL_OFF_TABLE, 0);

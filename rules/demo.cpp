@@ -9,9 +9,9 @@
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
-uint8_t demoAbortedF = 0;
-int16_t demoOpponent2 = 0;
 uint8_t kibitzRunningF = 0;
 
 namespace {
@@ -38,7 +38,7 @@ void Seat(int first, int second) {
   rulesServices.seatComputerPlayers(first - 1, second - 1);
 }
 
-int Rating(int seat) { return rulesServices.seatRating(seat, gameType); }
+int Rating(int seat) { return rulesServices.seatRating(seat, simState.gameType); }
 
 void AbortSearch() {
   if (!rulesServices.searchRunning()) return;
@@ -50,7 +50,7 @@ void AbortSearch() {
 void SeatBestRatedPair(int n, int* first, int* second) {
   int best = 0, next = 0, bestRating = -1, nextRating = -1;
   for (int i = 1; i <= n; ++i) {
-    const int r = rulesServices.opponentRating(i - 1, gameType);
+    const int r = rulesServices.opponentRating(i - 1, simState.gameType);
     if (r > bestRating) {
       next = best;
       nextRating = bestRating;
@@ -97,8 +97,8 @@ void PickDemoOpponents() {
     }
   }
   if (!found) SeatBestRatedPair(n, &first, &second);
-  currentOpponent = static_cast<int16_t>(first);
-  demoOpponent2 = static_cast<int16_t>(second);
+  rulesState.currentOpponent = static_cast<int16_t>(first);
+  rulesState.demoOpponent2 = static_cast<int16_t>(second);
   rulesServices.statusShowScores();
 }
 
@@ -111,15 +111,15 @@ void StartDemoGame() {
       break;
     }
   }
-  gameType = static_cast<int16_t>(type);
+  simState.gameType = static_cast<int16_t>(type);
   if (type == GAME_STRAIGHT_POOL) matchState.pointsGoal() = DEMO_STRAIGHT_POOL_GOAL;
   int kind = TABLE_SNOOKER;
   if (type != GAME_SNOOKER) kind = RandomFraction() > 0.5 ? TABLE_CHAMP_POOL : TABLE_BAR_POOL;
-  if (kind != tableKind) rulesServices.loadTableKind(kind);
+  if (kind != tableState.tableKind) rulesServices.loadTableKind(kind);
   rulesServices.showDemoTable();
   StartNewGame();
   rulesServices.setRemoteState(RULES_REMOTE_DEMO);
-  RackBalls(gameType, 0);
+  RackBalls(simState.gameType, 0);
 }
 
 void RunDemo() {
@@ -129,19 +129,19 @@ void RunDemo() {
   rulesServices.saveGameSnapshot();
   rulesServices.leaveTournament();
   matchState.gamesPerMatch() = 1;
-  playMode = PLAY_COMPUTER;
-  demoModeF = 1;
-  demoAbortedF = 0;
-  currentOpponent = 1;
+  rulesState.playMode = PLAY_COMPUTER;
+  rulesState.demoModeF = 1;
+  rulesState.demoAbortedF = 0;
+  rulesState.currentOpponent = 1;
   PickDemoOpponents();
   StartDemoGame();
 }
 
 int AbortDemo() {
-  if (!demoModeF) return 0;
+  if (!rulesState.demoModeF) return 0;
   AbortSearch();
-  demoAbortedF = 1;
-  demoModeF = 0;
+  rulesState.demoAbortedF = 1;
+  rulesState.demoModeF = 0;
   if (rulesServices.shotInProgress()) rulesServices.finishShotNow();
   rulesServices.postAbortDemo();
   return 1;
@@ -151,7 +151,7 @@ int PickKibitzOpponent() {
   const int n = rulesServices.opponentCount();
   int best = 0, bestRating = -1;
   for (int i = 1; i <= n; ++i) {
-    const int r = rulesServices.opponentRating(i - 1, gameType);
+    const int r = rulesServices.opponentRating(i - 1, simState.gameType);
     if (r > bestRating) {
       best = i;
       bestRating = r;
@@ -163,9 +163,9 @@ int PickKibitzOpponent() {
 int RunKibitzShot(int start) {
   if (start) {
     kibitzRunningF = 1;
-    kibitzSavedOpponent = currentOpponent;
+    kibitzSavedOpponent = rulesState.currentOpponent;
     const int pick = PickKibitzOpponent();
-    if (pick > 0) currentOpponent = static_cast<int16_t>(pick);
+    if (pick > 0) rulesState.currentOpponent = static_cast<int16_t>(pick);
     rulesServices.setPlayStateWord(PLAY_WORD_COMPUTER);
     rulesServices.showGameState();
     const int r = rulesServices.planComputerShot(0);
@@ -182,7 +182,7 @@ int RunKibitzShot(int start) {
       return 0;
     }
     case 1: {
-      currentOpponent = kibitzSavedOpponent;
+      rulesState.currentOpponent = kibitzSavedOpponent;
       const PlannedStroke ps = rulesServices.plannedStroke();
       matchState.tipOffsetX = -ps.tipX;
       matchState.tipOffsetY = ps.tipY;
@@ -219,7 +219,7 @@ int RunKibitzShot(int start) {
       return 1;
     case 5:
       // No stroke was planned: the player keeps his own cue.
-      currentOpponent = kibitzSavedOpponent;
+      rulesState.currentOpponent = kibitzSavedOpponent;
       kibitzRunningF = 0;
       kibitzStep = 4;
       return 1;

@@ -8,6 +8,8 @@
 #include "rules/shot_eval.h"
 #include "rules/pocket_game_helpers.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 uint8_t eightBallFoulF = 0;
 
@@ -21,9 +23,9 @@ constexpr int BREAK_CUSHION_BALLS = 4;
 constexpr int PUB_BREAK_CUSHION_BALLS = 2;
 constexpr int EIGHT_BALL = 8;
 
-bool Rules(int r) { return eightBallRules == r; }
+bool Rules(int r) { return rulesState.eightBallRules == r; }
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
-bool Scratch() { return cueBallScratchedF != 0; }
+bool Scratch() { return simState.cueBallScratchedF != 0; }
 bool GroupsAssigned() { return matchState.lowGroupOwner != 0; }
 
 int32_t ShooterGroup() {
@@ -34,7 +36,7 @@ int32_t ShooterGroup() {
 int32_t OffThisShotMask() {
   int32_t mask = 0;
   for (int b = 1; b < 16; ++b) {
-    if (shotTally.offTableBalls[b]) mask |= BallBit(b);
+    if (simState.shotTally.offTableBalls[b]) mask |= BallBit(b);
   }
   return mask;
 }
@@ -49,13 +51,13 @@ void Foul(int reason) {
 // The foul tests; sets outcomeReason and eightBallFoulF.
 void AnalyseEightBallShot() {
   eightBallFoulF = 0;
-  const int first = shotTally.firstBallHit;
+  const int first = simState.shotTally.firstBallHit;
   const bool apa = Rules(RULES_APA), bca = Rules(RULES_BCA), pub = Rules(RULES_PUB), bar = Rules(RULES_BAR);
   const bool nothingPocketed = PocketedObjects() == 0;
-  const bool offTable = AnyBallOffTable() != 0 || shotTally.offTableBalls[0];
+  const bool offTable = AnyBallOffTable() != 0 || simState.shotTally.offTableBalls[0];
   if (BreakShot()) {
-    if (apa && shotTally.railBeforeContactF) return Foul(REASON_RAIL_HIT_FIRST);
-    if (apa && shotTally.firstHitPosition[1] > tableGeometry.tableHalfLength / 2 + HEAD_OR_SECOND_ROW) {
+    if (apa && simState.shotTally.railBeforeContactF) return Foul(REASON_RAIL_HIT_FIRST);
+    if (apa && simState.shotTally.firstHitPosition[1] > tableState.tableGeometry.tableHalfLength / 2 + HEAD_OR_SECOND_ROW) {
       return Foul(REASON_HEAD_OR_2ND_NOT_HIT);
     }
     if ((bca || apa) && nothingPocketed && objectCushionBallCount < BREAK_CUSHION_BALLS) {
@@ -72,7 +74,7 @@ void AnalyseEightBallShot() {
     if (apa) return;  // the cue ball stayed on the table: no foul under APA
     return Foul(REASON_BALL_OFF_TABLE);
   }
-  if ((shotStartFlags & SHOT_BEHIND_HEAD_STRING) && !pub && first != 0 && !shotTally.headStringBallF) {
+  if ((shotStartFlags & SHOT_BEHIND_HEAD_STRING) && !pub && first != 0 && !simState.shotTally.headStringBallF) {
     return Foul(REASON_CUE_NOT_OUT_OF_KITCHEN);
   }
   const bool onEight = IsShooterOnEightBall() != 0;
@@ -101,7 +103,7 @@ void AssignGroups(int32_t pocketed) {
 }
 
 bool CalledEightMade() {
-  if (playMode == PLAY_COMPUTER && matchState.currentPlayer == 1) return IsCalledShotMade() != 0;
+  if (rulesState.playMode == PLAY_COMPUTER && matchState.currentPlayer == 1) return IsCalledShotMade() != 0;
   return matchState.calledShotBall() != 255 && matchState.calledShotPocket() != 255 && IsCalledShotMade();
 }
 
@@ -112,11 +114,11 @@ void EndGame(bool shooterWins) {
   const int winner = shooterWins ? p : p ^ 1;
   RulesRecordGameEnd(winner, shooterWins ? REASON_WINS + p : REASON_LOSES + p);
   matchState.lowGroupOwner = 0;
-  if (shooterWins) rulesServices.countGameBallMade(p, gameType);
+  if (shooterWins) rulesServices.countGameBallMade(p, simState.gameType);
   const int lastBreaker = matchState.breakingPlayer & 1;
   RackBalls(GAME_EIGHT_BALL, 0);
   int next;
-  if (playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
+  if (rulesState.playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
     next = 0;
   } else if (Rules(RULES_APA) || Rules(RULES_BAR)) {
     next = winner;
@@ -124,7 +126,7 @@ void EndGame(bool shooterWins) {
     next = lastBreaker ^ 1;
   }
   matchState.currentPlayer = static_cast<uint8_t>(next);
-  rulesServices.countTurn(next, gameType);
+  rulesServices.countTurn(next, simState.gameType);
 }
 
 void FoulWithoutGameEnd() {
@@ -175,7 +177,7 @@ void BreakFoul() {
     matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
     RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
-  } else if (AnyBallOffTable() || shotTally.offTableBalls[0]) {
+  } else if (AnyBallOffTable() || simState.shotTally.offTableBalls[0]) {
     RulesPassTurn();
     matchState.shotOutcome = OUTCOME_FOUL;
     if (Rules(RULES_BCA)) matchState.shotFlags |= SHOT_BALL_OFF_ON_BREAK;
@@ -211,7 +213,7 @@ void LegalShot(bool freeShot) {
   }
   if (!Rules(RULES_BCA)) return AssignGroups(pocketed);
   if (BreakShot()) return;  // the table stays open and the breaker plays on
-  if (shotTally.firstBallHit == EIGHT_BALL) {
+  if (simState.shotTally.firstBallHit == EIGHT_BALL) {
     matchState.shotOutcome = OUTCOME_ILLEGAL_SHOT;
     matchState.outcomeReason = REASON_EIGHT_HIT_FIRST;
     return RulesPassTurn();
@@ -234,7 +236,7 @@ int HoldGroupBallsOffTable() {
   int added = 0;
   const int32_t group = ShooterGroup();
   for (int b = 1; b < 16; ++b) {
-    if (shotTally.offTableBalls[b] && (BallBit(b) & group)) {
+    if (simState.shotTally.offTableBalls[b] && (BallBit(b) & group)) {
       matchState.ruleBallMask = static_cast<uint16_t>(matchState.ruleBallMask | (1u << b));
       added = 1;
     }
@@ -255,7 +257,7 @@ void EvaluateEightBall() {
   const bool freeShot = (shotStartFlags & SHOT_FREE_SHOT) != 0;
   const bool onEight = IsShooterOnEightBall() != 0;
   eightBallFoulF = 0;
-  if (shotClockExpiredF) {
+  if (rulesState.shotClockExpiredF) {
     Foul(REASON_SHOT_CLOCK_EXPIRED);
   } else if (Rules(RULES_PUB) && freeShot) {
     matchState.shotFlags &= static_cast<uint8_t>(~SHOT_FREE_SHOT);
@@ -269,23 +271,23 @@ void EvaluateEightBall() {
   }
   const bool foul = eightBallFoulF != 0;
 
-  if (onEight) rulesServices.countShotAtGameBall(p, gameType);
+  if (onEight) rulesServices.countShotAtGameBall(p, simState.gameType);
   if (foul) {
-    rulesServices.countFoul(p, gameType);
+    rulesServices.countFoul(p, simState.gameType);
   } else {
-    rulesServices.countBallsMade(p, gameType, pocketedCount);
+    rulesServices.countBallsMade(p, simState.gameType, pocketedCount);
   }
 
   // Game end.
   int end = 0;  // 1 the shooter wins, -1 he loses
   if (!eightPocketed) {
-    if (shotTally.offTableBalls[EIGHT_BALL] && (Rules(RULES_BCA) || Rules(RULES_APA))) {
+    if (simState.shotTally.offTableBalls[EIGHT_BALL] && (Rules(RULES_BCA) || Rules(RULES_APA))) {
       end = -1;
     } else {
       if (Rules(RULES_APA)) {
         if ((PocketedObjects() & ShooterGroup()) && !foul) HoldGroupBallsOffTable();
         for (int b = 1; b < 16; ++b) {
-          if (shotTally.offTableBalls[b] && !(matchState.ruleBallMask & (1u << b))) SpotBall(b);
+          if (simState.shotTally.offTableBalls[b] && !(matchState.ruleBallMask & (1u << b))) SpotBall(b);
         }
       } else {
         SpotOffTableBalls();

@@ -6,6 +6,8 @@
 #include "rules/racks.h"
 #include "rules/rules_services.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 void RulesNewMatchIfWon() {
   const int goal = matchState.gamesPerMatch();
@@ -16,9 +18,9 @@ void RulesNewMatchIfWon() {
 }
 
 void RulesHumanBreaksNextMatch(int winner) {
-  if (playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
+  if (rulesState.playMode == PLAY_COMPUTER && matchState.gamesWon(winner) >= matchState.gamesPerMatch()) {
     matchState.currentPlayer = 0;
-    rulesServices.countTurn(0, gameType);
+    rulesServices.countTurn(0, simState.gameType);
   }
 }
 
@@ -26,7 +28,7 @@ void RulesRecordGameEnd(int winner, int reason) {
   matchState.shotOutcome = OUTCOME_GAME_OVER;
   matchState.outcomeReason = static_cast<uint8_t>(reason);
   matchState.gamesWon(winner) += 1;
-  rulesServices.updateRatings(gameType, winner + 1);
+  rulesServices.updateRatings(simState.gameType, winner + 1);
 }
 
 void RulesEndGame(int winner, int reason, int rackType, RulesNextBreaker next) {
@@ -42,7 +44,7 @@ int RulesFoul(int reason) {
   const int p = RulesShooter();
   matchState.shotOutcome = OUTCOME_FOUL;
   matchState.outcomeReason = static_cast<uint8_t>(reason);
-  rulesServices.countFoul(p, gameType);
+  rulesServices.countFoul(p, simState.gameType);
   matchState.consecutiveFouls(p) += 1;
   return matchState.consecutiveFouls(p);
 }

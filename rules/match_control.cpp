@@ -11,6 +11,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -39,11 +41,11 @@ void PutLe32(uint8_t* out, int32_t v) {
 void SendGameSettings() {
   uint8_t buf[4];
   rulesServices.sendTableInfo();
-  PutLe32(buf, tableKind);
+  PutLe32(buf, tableState.tableKind);
   rulesServices.sendData(RULES_SEND_TABLETYPE, buf, 4);
-  PutLe32(buf, eightBallRules);
+  PutLe32(buf, rulesState.eightBallRules);
   rulesServices.sendData(RULES_SEND_GAMERULES, buf, 4);
-  PutLe16(buf, gameType);
+  PutLe16(buf, simState.gameType);
   rulesServices.sendData(RULES_SEND_GAMESELECT, buf, 2);
   PutLe16(buf, matchState.pointsGoal());
   rulesServices.sendData(RULES_SEND_STRAIGHTGOAL, buf, 2);
@@ -53,7 +55,7 @@ void SendGameSettings() {
 }
 
 bool ComputerOrRemoteTurn() {
-  return (playMode == PLAY_COMPUTER || playMode == PLAY_REMOTE) && matchState.currentPlayer == 1;
+  return (rulesState.playMode == PLAY_COMPUTER || rulesState.playMode == PLAY_REMOTE) && matchState.currentPlayer == 1;
 }
 
 }  // namespace
@@ -80,15 +82,15 @@ void LoadBallSet() {
   static const float snooker[] = {0.7f, 0.8f, 0, 0.13f, 0.42f, 0, 0.4f, 0.34f, 0, 0, 0.31f, 0.98f,
                                   0.86f, 0.63f, 0.63f, 0, 0, 0, 0.7f, 0, 0};
   static const float carom[] = {0.9f, 0.9f, 0.9f, 0.7f, 0, 0};
-  if (gameType == GAME_SNOOKER) {
-    ballCount = 22;
+  if (simState.gameType == GAME_SNOOKER) {
+    simState.ballCount = 22;
     rulesServices.setBallColours(2, snooker, 7);
-  } else if (IsCaromGame(gameType)) {
-    ballCount = 3;
+  } else if (IsCaromGame(simState.gameType)) {
+    simState.ballCount = 3;
     rulesServices.setBallColours(2, carom, 2);
   } else {
-    ballCount = 16;
-    if (gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB) {
+    simState.ballCount = 16;
+    if (simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB) {
       rulesServices.setBallColours(1, uk, 3);
     } else {
       rulesServices.setBallColours(0, pool, 8);
@@ -97,57 +99,57 @@ void LoadBallSet() {
 }
 
 void ApplyHandicap() {
-  const int a = rulesServices.seatRating(0, gameType);
-  const int b = rulesServices.seatRating(1, gameType);
+  const int a = rulesServices.seatRating(0, simState.gameType);
+  const int b = rulesServices.seatRating(1, simState.gameType);
   if (a < 0 || b < 0) return;
   int16_t* target = nullptr;
   int race = 0;
-  if (gameType == GAME_STRAIGHT_POOL || gameType == GAME_SNOOKER) {
+  if (simState.gameType == GAME_STRAIGHT_POOL || simState.gameType == GAME_SNOOKER) {
     target = &matchState.scoreboard[SCORE_POINTS];
     race = matchState.pointsGoal();
-  } else if (gameType >= GAME_EIGHT_BALL && gameType <= GAME_SNOOKER && gameType != GAME_ONE_POCKET &&
-             gameType != GAME_COWBOY) {
+  } else if (simState.gameType >= GAME_EIGHT_BALL && simState.gameType <= GAME_SNOOKER && simState.gameType != GAME_ONE_POCKET &&
+             simState.gameType != GAME_COWBOY) {
     target = &matchState.scoreboard[SCORE_GAMES_WON];
     race = matchState.gamesPerMatch();
   } else {
     return;
   }
-  const int n = rulesServices.handicapGames(a, b, gameType, race);
+  const int n = rulesServices.handicapGames(a, b, simState.gameType, race);
   if (n < 0) target[0] = static_cast<int16_t>(-n);
   if (n > 0) target[1] = static_cast<int16_t>(n);
 }
 
 void StartNewGame() {
   ClearScores(true);
-  keepScoresOnBreakF = 0;
+  rulesState.keepScoresOnBreakF = 0;
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
   matchState.lowGroupOwner = 0;
-  matchState.ballOn = gameType == GAME_SNOOKER ? 0 : 255;
-  if (!IsCaromGame(gameType)) matchState.freeBall = 255;
+  matchState.ballOn = simState.gameType == GAME_SNOOKER ? 0 : 255;
+  if (!IsCaromGame(simState.gameType)) matchState.freeBall = 255;
   for (int p = 0; p < 2; ++p) {
     matchState.creditedBalls[p] = 0;
     matchState.ballsOwed[p] = 0;
   }
   matchState.ruleBallMask = 0;
-  if (gameType == GAME_BOWLLIARDS) ClearBowlliardsSheets();
+  if (simState.gameType == GAME_BOWLLIARDS) ClearBowlliardsSheets();
   LoadBallSet();
   if (rulesServices.inTournament() && rulesServices.tournamentHandicaps()) ApplyHandicap();
   matchState.shotFlags = SHOT_STAGE_3_BALL;
-  if (!demoModeF && playMode != lastGamePlayMode) rulesServices.setPathPreview(0);
+  if (!rulesState.demoModeF && rulesState.playMode != lastGamePlayMode) rulesServices.setPathPreview(0);
   rulesServices.statusInvalidate();
 
   // A session still open counts as a remote previous game: the side that joined starts its
   // first remote game from the connection, not from here.
-  const bool wasRemote = lastGamePlayMode == PLAY_REMOTE || (!demoModeF && rulesServices.remoteState() == RULES_REMOTE_CONNECTED);
-  const bool isRemote = playMode == PLAY_REMOTE;
-  lastGamePlayMode = playMode;
+  const bool wasRemote = lastGamePlayMode == PLAY_REMOTE || (!rulesState.demoModeF && rulesServices.remoteState() == RULES_REMOTE_CONNECTED);
+  const bool isRemote = rulesState.playMode == PLAY_REMOTE;
+  lastGamePlayMode = rulesState.playMode;
   if (wasRemote && !isRemote) {
     rulesServices.sendTypeTwice(RULES_SEND_DISCONNECT);
     rulesServices.remoteDisconnect(0);
     // The ball set was just loaded afresh: give the carom cue balls their players' colours
     // again, or both would stay white.
-    if (IsCaromGame(gameType)) SetCaromCueBallColour(matchState.currentPlayer);
+    if (IsCaromGame(simState.gameType)) SetCaromCueBallColour(matchState.currentPlayer);
     rulesServices.markNewGame();
     return;
   }
@@ -155,7 +157,7 @@ void StartNewGame() {
   if (isRemote && !wasRemote) {
     if (rulesServices.isHost()) SendGameSettings();
     rulesServices.setRemoteState(RULES_REMOTE_CONNECTED);
-    if (IsCaromGame(gameType)) {
+    if (IsCaromGame(simState.gameType)) {
       SetWhiteCueBallPlayer(matchState.currentPlayer);
       SetCaromCueBallColour(matchState.currentPlayer);
     }
@@ -163,27 +165,27 @@ void StartNewGame() {
   }
 
   int first = 0;
-  if (!demoModeF && playMode != PLAY_TRICK_SHOTS && playMode != PLAY_REMOTE && playMode != PLAY_SHARK_SKINS) {
+  if (!rulesState.demoModeF && rulesState.playMode != PLAY_TRICK_SHOTS && rulesState.playMode != PLAY_REMOTE && rulesState.playMode != PLAY_SHARK_SKINS) {
     first = CoinToss();
   }
   matchState.currentPlayer = static_cast<uint8_t>(first);
   matchState.breakingPlayer = static_cast<uint8_t>(first);
   if (first == 1) rulesServices.sendPlayerTurn();
-  rulesServices.countTurn(first, gameType);
-  if (IsCaromGame(gameType)) {
+  rulesServices.countTurn(first, simState.gameType);
+  if (IsCaromGame(simState.gameType)) {
     SetWhiteCueBallPlayer(first);
     SetCaromCueBallColour(first);
   }
-  rulesServices.selectTableMarkings(gameType);
+  rulesServices.selectTableMarkings(simState.gameType);
   rulesServices.markNewGame();
 }
 
 int QuitMatch() {
-  if (playMode == PLAY_COMPUTER) matchState.currentPlayer = 0;
+  if (rulesState.playMode == PLAY_COMPUTER) matchState.currentPlayer = 0;
   ClearScores(true);
   matchState.shotOutcome = OUTCOME_MATCH_QUIT;
   matchState.outcomeReason = REASON_NONE;
-  rulesServices.updateRatings(gameType, (matchState.currentPlayer ^ 1) + 1);
+  rulesServices.updateRatings(simState.gameType, (matchState.currentPlayer ^ 1) + 1);
   rulesServices.statusInvalidate();
   rulesServices.sendType(RULES_SEND_QUIT_MATCH);
   if (rulesServices.inTournament()) rulesServices.advanceTournament(1);
@@ -200,13 +202,13 @@ int DeclareStalemate() {
 }
 
 int ResignGame(int byComputer) {
-  if (playMode == PLAY_COMPUTER && !byComputer) matchState.currentPlayer = 0;
+  if (rulesState.playMode == PLAY_COMPUTER && !byComputer) matchState.currentPlayer = 0;
   const int resigner = matchState.currentPlayer & 1;
   const int other = resigner ^ 1;
   ClearScores(false);
   RulesRecordGameEnd(other, REASON_RESIGNS + resigner);
   rulesServices.statusInvalidate();
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_EIGHT_BALL:
     case GAME_ONE_POCKET:
     case GAME_SNOOKER:
@@ -215,7 +217,7 @@ int ResignGame(int byComputer) {
       const int next = (matchState.breakingPlayer & 1) ^ 1;
       matchState.currentPlayer = static_cast<uint8_t>(next);
       matchState.breakingPlayer = static_cast<uint8_t>(next);
-      rulesServices.countTurn(next, gameType);
+      rulesServices.countTurn(next, simState.gameType);
       break;
     }
     case GAME_PRACTICE:
@@ -224,7 +226,7 @@ int ResignGame(int byComputer) {
       break;
     default:
       matchState.currentPlayer = static_cast<uint8_t>(other);
-      rulesServices.countTurn(other, gameType);
+      rulesServices.countTurn(other, simState.gameType);
       break;
   }
   rulesServices.sendType(RULES_SEND_RESIGNED_GAME);
@@ -233,16 +235,16 @@ int ResignGame(int byComputer) {
 }
 
 int ChangeTurn() {
-  if (IsCaromGame(gameType)) {
+  if (IsCaromGame(simState.gameType)) {
     CaromChangeTurn();
     matchState.shotOutcome = OUTCOME_TURN_PASSED;
-  } else if (gameType == GAME_BOWLLIARDS) {
+  } else if (simState.gameType == GAME_BOWLLIARDS) {
     BowlliardsChangeTurn();
   } else {
     matchState.currentPlayer ^= 1;
-    rulesServices.countTurn(matchState.currentPlayer, gameType);
+    rulesServices.countTurn(matchState.currentPlayer, simState.gameType);
     const uint8_t f = matchState.shotFlags;
-    if (gameType != GAME_SNOOKER && (f & SHOT_PUSH_OUT_PLAYED) && !(f & SHOT_BREAK)) {
+    if (simState.gameType != GAME_SNOOKER && (f & SHOT_PUSH_OUT_PLAYED) && !(f & SHOT_BREAK)) {
       matchState.shotFlags = static_cast<uint8_t>(f & ~SHOT_PUSH_OUT_PLAYED);
       matchState.shotOutcome = OUTCOME_PUSH_OUT_PASSED;
     } else {
@@ -274,13 +276,13 @@ int DeclareMiscall() {
 
 void ApplySpotBalls(const uint8_t* onOff) {
   if (!onOff) return;
-  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
-    const bool on = balls[b].phase != PHASE_OFF_TABLE;
+  for (int b = 1; b < simState.ballCount && b < BALL_SLOTS; ++b) {
+    const bool on = simState.balls[b].phase != PHASE_OFF_TABLE;
     if (onOff[b] == 1 && !on) {
       SpotBall(b);
     } else if (onOff[b] == 0 && on) {
-      balls[b].phase = PHASE_OFF_TABLE;
-      balls[b].changed = 1;
+      simState.balls[b].phase = PHASE_OFF_TABLE;
+      simState.balls[b].changed = 1;
     }
   }
   rulesServices.markSceneDirty();
@@ -288,8 +290,8 @@ void ApplySpotBalls(const uint8_t* onOff) {
 
 void GetBallsOnTable(uint8_t* out) {
   if (!out) return;
-  for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
-    out[b] = balls[b].phase != PHASE_OFF_TABLE ? 1 : 0;
+  for (int b = 1; b < simState.ballCount && b < BALL_SLOTS; ++b) {
+    out[b] = simState.balls[b].phase != PHASE_OFF_TABLE ? 1 : 0;
   }
 }
 
@@ -297,7 +299,7 @@ void RemoveHeldBall() {
   if (rulesServices.playStateWord() != PLAY_WORD_MOVE_BALL) return;
   const int b = rulesServices.selectedBall();
   if (b <= 0 || b >= BALL_SLOTS) return;
-  balls[b].phase = PHASE_OFF_TABLE;
-  balls[b].changed = 1;
+  simState.balls[b].phase = PHASE_OFF_TABLE;
+  simState.balls[b].changed = 1;
   rulesServices.markSceneDirty();
 }

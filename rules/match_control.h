@@ -3,9 +3,6 @@
 // kibitz shot.
 #include <cstdint>
 
-extern uint8_t demoAbortedF;      // input stopped the demo
-extern int16_t demoOpponent2;     // the second demo opponent's 1-based index
-
 // Common part of a new game; the caller racks afterwards.
 void StartNewGame();
 void LoadBallSet();

@@ -3,18 +3,10 @@
 #include "core/table_kind.h"
 #include "rules/shot_clock.h"
 #include "rules/rules_local.h"
-
-// gameType is kept by the core, which reads it on its hot paths.
-int16_t playMode = PLAY_PRACTICE;
-int eightBallRules = RULES_BCA;
-int16_t currentOpponent = 1;
-uint8_t demoModeF = 0;
-int32_t calledBall = -1;
-int32_t calledPocket = -1;
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 MatchState matchState;
-MatchState matchStateBackup;
-uint8_t breakShotF = 0;
 
 namespace {
 
@@ -84,7 +76,7 @@ MatchSettings CurrentMatchSettings() {
   uint8_t extensions = 0;
   int16_t seconds = 0;
   GetShotClockExtensions(&extensions, &seconds);
-  return MatchSettings{gameType, eightBallRules, tableKind, tableProps, GetShotClockLimit(), seconds};
+  return MatchSettings{simState.gameType, rulesState.eightBallRules, tableState.tableKind, tableState.tableProps, GetShotClockLimit(), seconds};
 }
 
 const char* MatchSettingsRangeError(const MatchSettings& s) {

@@ -21,14 +21,6 @@ enum PlayMode {
 
 enum EightBallRules { RULES_BCA = 0, RULES_BAR = 1, RULES_PUB = 2, RULES_APA = 3 };
 
-extern int16_t gameType;        // GameType
-extern int16_t playMode;        // PlayMode
-extern int eightBallRules;      // EightBallRules
-extern int16_t currentOpponent; // 1-based roster index of the computer opponent playing
-extern uint8_t demoModeF;       // a demonstration game runs
-extern int32_t calledBall;      // call-shot dialog choice, 0..22, -1 none
-extern int32_t calledPocket;    // 0..5, -1 none
-extern int ballCount;           // ball slots in play incl. the cue ball: 16, 22 snooker, 3 carom
                                 // (kept with the ball table in core)
 
 // Slots of MatchState::scoreboard: a pair per side (side 0, then side 1) of points, games won and
@@ -225,11 +217,6 @@ struct MatchState {
 };
 
 extern MatchState matchState;
-extern MatchState matchStateBackup;  // taken before each shot
-extern TableBall savedBalls[];       // 23 records: the ball table that goes with the backup
-
-// Set by every rack and re-rack: the next shot is a break.
-extern uint8_t breakShotF;
 
 // Start of a shot: copies matchState and the ball table aside and backs up the seat statistics.
 void BackupMatchState();

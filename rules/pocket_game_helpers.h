@@ -4,10 +4,6 @@
 // credited balls and the balls held off the table.
 #include <cstdint>
 
-// The next straight-pool break keeps the scores (after an illegal break or the three-foul
-// re-rack); cleared by any other shot.
-extern uint8_t keepScoresOnBreakF;
-
 // Straight pool's foul penalty for the shooter (the caller has taken the foul's own points).
 void StraightPoolFoul();
 // Sum of the numbers of the object balls 1..15 on the table.

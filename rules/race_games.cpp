@@ -10,6 +10,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ void PayAndSpot(const RaceRules& rules, bool bothPlayers) {
 }
 
 void WinRace(const RaceRules& rules, int winner) {
-  if (playMode == PLAY_COMPUTER) matchState.consecutiveFouls(winner) = 0;
+  if (rulesState.playMode == PLAY_COMPUTER) matchState.consecutiveFouls(winner) = 0;
   RulesEndGame(winner, REASON_WINS + winner, rules.rackType, rules.nextBreaker);
 }
 
@@ -71,7 +73,7 @@ void LegalMiss(const RaceRules& rules, bool bothPay) {
 // A foul; `keepDown` are pocketed balls that stay down (credited elsewhere by the caller).
 void RaceFoul(const RaceRules& rules, int reason, uint16_t keepDown, bool bothPay) {
   const int p = RulesShooter();
-  if (shotTally.offTableBalls[0] || cueBallScratchedF) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
+  if (simState.shotTally.offTableBalls[0] || simState.cueBallScratchedF) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
   const int fouls = RulesFoul(reason);
   if (rules.threeFoulRule && fouls >= RULES_FOULS_TO_LOSE) return RulesLoseOnFouls(rules.rackType);
   UncountBalls(keepDown);
@@ -91,23 +93,23 @@ void RaceFoul(const RaceRules& rules, int reason, uint16_t keepDown, bool bothPa
 // The fouls every race game shares, and the game's own break test when nothing was pocketed.
 // Returns the reason, 0 for none; *flags gets the extra shot flags of a break foul.
 int CommonFoul(bool anyPocketed, int breakReason, uint8_t* flags) {
-  if (shotClockExpiredF) return REASON_SHOT_CLOCK_EXPIRED;
+  if (rulesState.shotClockExpiredF) return REASON_SHOT_CLOCK_EXPIRED;
   if (!IsKitchenShotLegal()) return REASON_CUE_NOT_OUT_OF_KITCHEN;
-  if (cueBallScratchedF) return REASON_SCRATCH;
-  if (AnyBallOffTable() || shotTally.offTableBalls[0]) return REASON_BALL_OFF_TABLE;
+  if (simState.cueBallScratchedF) return REASON_SCRATCH;
+  if (AnyBallOffTable() || simState.shotTally.offTableBalls[0]) return REASON_BALL_OFF_TABLE;
   if (anyPocketed) return 0;
   if (breakReason) {
     *flags = SHOT_ILLEGAL_BREAK;
     return breakReason;
   }
-  if (shotTally.firstBallHit == 0) return REASON_BALL_NOT_HIT;
+  if (simState.shotTally.firstBallHit == 0) return REASON_BALL_NOT_HIT;
   if (cushionBallCount == 0) return REASON_RAIL_NOT_HIT;
   return 0;
 }
 
 // Start of every race game's shot; returns the number of object balls pocketed.
 int StartRaceShot(const RaceRules& rules) {
-  rulesServices.countShot(RulesShooter(), gameType);
+  rulesServices.countShot(RulesShooter(), simState.gameType);
   const bool keepScores = rules.breakNeedsFlag && (matchState.shotFlags & SHOT_AFTER_ILLEGAL_BREAK);
   if (BreakShot() && !keepScores) {
     for (int q = 0; q < 2; ++q) {
@@ -129,7 +131,7 @@ int StartRaceShot(const RaceRules& rules) {
 // Bank pool pays owed balls only once the table is empty, honolulu with every credit.
 void CreditOne(const RaceRules& rules, int ball) {
   const int p = RulesShooter();
-  rulesServices.countBallsMade(p, gameType, 1);
+  rulesServices.countBallsMade(p, simState.gameType, 1);
   if (rules.rackType == GAME_BANK_POOL) {
     HoldAllButBankBall();
   } else {
@@ -153,7 +155,7 @@ void Unscored(const RaceRules& rules, int outcome, int reason) {
 }
 
 int LowestPocketed() {
-  for (int b = 1; b <= LAST_OBJECT_BALL && b < ballCount; ++b) {
+  for (int b = 1; b <= LAST_OBJECT_BALL && b < simState.ballCount; ++b) {
     if (matchState.pocketedMask & BallBit(b)) return b;
   }
   return 0;
@@ -178,7 +180,7 @@ void EvaluateBankPool() {
     SpotPocketedBalls();
     return;
   }
-  const int bank = shotTally.bankBall;
+  const int bank = simState.shotTally.bankBall;
   const bool clean = bank >= 1 && bank <= LAST_OBJECT_BALL;
   if (clean && IsCalledShotMade()) {
     CreditOne(rules, bank);
@@ -216,7 +218,7 @@ void EvaluateOnePocket() {
   if (own) {
     int n = 0;
     for (uint16_t s = own; s; s &= s - 1) ++n;
-    rulesServices.countBallsMade(p, gameType, n);
+    rulesServices.countBallsMade(p, simState.gameType, n);
     // The balls in either player's pocket are credited and stay down; only the others wait.
     HoldAllButOwnPocket(static_cast<uint16_t>(own | other));
     Credit(p, own);
@@ -252,7 +254,7 @@ void EvaluateBasicPocketBilliards() {
     return;
   }
   uint16_t set = 0;
-  rulesServices.countBallsMade(p, gameType, CountBallsInPockets(&set));
+  rulesServices.countBallsMade(p, simState.gameType, CountBallsInPockets(&set));
   Credit(p, set);
   PayOwedBalls(p);
   Recount(p);
@@ -284,10 +286,10 @@ void EvaluateHonolulu() {
     return Unscored(rules, OUTCOME_MISCALL, REASON_NONE);
   }
   if (!callMade) return Unscored(rules, OUTCOME_MISCALL, REASON_NONE);
-  const int first = shotTally.firstBallHit;
-  const int bank = shotTally.bankBall;
-  const bool honolulu = (credited == first && shotTally.secondObjectBall != 0) || credited != first ||
-                        (bank >= 1 && bank <= LAST_OBJECT_BALL) || shotTally.kickBall != 0;
+  const int first = simState.shotTally.firstBallHit;
+  const int bank = simState.shotTally.bankBall;
+  const bool honolulu = (credited == first && simState.shotTally.secondObjectBall != 0) || credited != first ||
+                        (bank >= 1 && bank <= LAST_OBJECT_BALL) || simState.shotTally.kickBall != 0;
   if (!honolulu || !creditable) return Unscored(rules, OUTCOME_ILLEGAL_SHOT, REASON_NOT_VALID_HONOLULU);
   CreditOne(rules, credited);
   WinIfReached(rules, p);

@@ -6,8 +6,9 @@
 #include "rules/shot_eval.h"
 #include "rules/rules_services.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
-RackLayout rackLayouts[RACK_LAYOUT_COUNT];
 uint8_t rackedOnceF = 0;
 uint8_t keepFootSpotClearF = 0;
 double kitchenCuePosition[3] = {0, 0, 0};
@@ -79,9 +80,9 @@ void SetCueStart(RackLayout& layout, double L) {
   layout.pos[0][1] = -0.75 * L;
 }
 
-int PlayerIsRemote(int player) { return playMode == PLAY_REMOTE && player == 1; }
+int PlayerIsRemote(int player) { return rulesState.playMode == PLAY_REMOTE && player == 1; }
 
-bool IsUkEightBall() { return gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB; }
+bool IsUkEightBall() { return simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB; }
 
 // Shuffle list of a rack type, and its length.
 int ShuffleList(int type, const int** list) {
@@ -127,7 +128,7 @@ int ShuffleList(int type, const int** list) {
   }
 }
 
-bool OnTable(int i) { return balls[i].phase != PHASE_OFF_TABLE; }
+bool OnTable(int i) { return simState.balls[i].phase != PHASE_OFF_TABLE; }
 
 double DistSq(double ax, double az, double bx, double bz) {
   const double dx = ax - bx, dz = az - bz;
@@ -135,18 +136,18 @@ double DistSq(double ax, double az, double bx, double bz) {
 }
 
 struct RackHookInstaller {
-  RackHookInstaller() { tableKindHooks.buildRackLayouts = [](int) { BuildRackLayouts(); }; }
+  RackHookInstaller() { tableState.tableKindHooks.buildRackLayouts = [](int) { BuildRackLayouts(); }; }
 };
 RackHookInstaller rackHookInstaller;
 
 }  // namespace
 
 void BuildRackLayouts() {
-  const double L = tableGeometry.tableHalfLength;
+  const double L = tableState.tableGeometry.tableHalfLength;
   const double foot = L / 2;
-  const double r = tableGeometry.ballRadiusInches > 0 ? tableGeometry.ballRadiusInches : 1.125;
-  const int kind = geometryTableKind >= 1 && geometryTableKind <= 4 ? geometryTableKind : tableKind;
-  const double s = kind >= 1 && kind <= 4 && tableScale[kind] > 0 ? tableScale[kind] : 1.0;
+  const double r = tableState.tableGeometry.ballRadiusInches > 0 ? tableState.tableGeometry.ballRadiusInches : 1.125;
+  const int kind = tableState.geometryTableKind >= 1 && tableState.geometryTableKind <= 4 ? tableState.geometryTableKind : tableState.tableKind;
+  const double s = kind >= 1 && kind <= 4 && tableState.tableScale[kind] > 0 ? tableState.tableScale[kind] : 1.0;
 
   static const int straight[] = {11, 0, 2, 3, 0, 4, 15, 6, 0, 7, 8, 9, 10, 0, 1, 12, 13, 14, 5, -1};
   static const int eight[] = {9, 0, 10, 1, 0, 2, 8, 11, 0, 13, 4, 12, 3, 0, 7, 6, 15, 5, 14, -1};
@@ -161,7 +162,7 @@ void BuildRackLayouts() {
   static const int reds[] = {7, 0, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 16, 0, 17, 18, 19, 20, 21, -1};
 
   for (int t = 0; t < RACK_LAYOUT_COUNT; ++t) {
-    RackLayout& layout = rackLayouts[t];
+    RackLayout& layout = rulesState.rackLayouts[t];
     ClearLayout(layout);
     const int* rows = nullptr;
     switch (t) {
@@ -243,33 +244,33 @@ void ShuffleRackSlots(int rackType) {
     const int b = list[i];
     const int d = list[RandomWord() % count];
     for (int k = 0; k < 3; ++k) {
-      const double t = balls[b].pos[k];
-      balls[b].pos[k] = balls[d].pos[k];
-      balls[d].pos[k] = t;
+      const double t = simState.balls[b].pos[k];
+      simState.balls[b].pos[k] = simState.balls[d].pos[k];
+      simState.balls[d].pos[k] = t;
     }
   }
 }
 
 void JitterRack() {
-  const double foot = tableGeometry.tableHalfLength / 2;
+  const double foot = tableState.tableGeometry.tableHalfLength / 2;
   const int kept = matchState.rackSpotFlags / 64;
-  for (int i = 1; i < ballCount && i < BALL_SLOTS; ++i) {
+  for (int i = 1; i < simState.ballCount && i < BALL_SLOTS; ++i) {
     if (!OnTable(i) || (kept != 0 && i == kept)) continue;
     const uint16_t first = RandomWord();
     const uint16_t second = RandomWord();
     const double dx = (static_cast<int>(second & 0x3ff) - 512) * JITTER_SCALE;
     const double dz = (static_cast<int>(first & 0x3ff) - 512) * JITTER_SCALE;
-    const double oldX = balls[i].pos[0], oldZ = balls[i].pos[2];
-    balls[i].pos[0] = oldX + dx;
-    balls[i].pos[2] = oldZ + dz;
-    bool tooClose = keepFootSpotClearF && DistSq(balls[i].pos[0], balls[i].pos[2], 0.0, foot) < 4.0;
-    for (int j = 0; j < ballCount && j < BALL_SLOTS && !tooClose; ++j) {
+    const double oldX = simState.balls[i].pos[0], oldZ = simState.balls[i].pos[2];
+    simState.balls[i].pos[0] = oldX + dx;
+    simState.balls[i].pos[2] = oldZ + dz;
+    bool tooClose = keepFootSpotClearF && DistSq(simState.balls[i].pos[0], simState.balls[i].pos[2], 0.0, foot) < 4.0;
+    for (int j = 0; j < simState.ballCount && j < BALL_SLOTS && !tooClose; ++j) {
       if (j == i || !OnTable(j)) continue;
-      tooClose = DistSq(balls[i].pos[0], balls[i].pos[2], balls[j].pos[0], balls[j].pos[2]) < 4.0;
+      tooClose = DistSq(simState.balls[i].pos[0], simState.balls[i].pos[2], simState.balls[j].pos[0], simState.balls[j].pos[2]) < 4.0;
     }
     if (tooClose) {
-      balls[i].pos[0] = oldX;
-      balls[i].pos[2] = oldZ;
+      simState.balls[i].pos[0] = oldX;
+      simState.balls[i].pos[2] = oldZ;
     }
   }
 }
@@ -288,17 +289,17 @@ void RackBalls(int rackType, int keep) {
     codesBuilt = true;
   }
   // Game types come from saved files and remote peers too: an unknown one racks practice.
-  if (rackType < 0 || rackType >= GAME_TYPE_COUNT) rackType = gameType;
+  if (rackType < 0 || rackType >= GAME_TYPE_COUNT) rackType = simState.gameType;
   if (rackType < 0 || rackType >= GAME_TYPE_COUNT) rackType = GAME_PRACTICE;
   const BallCode* codes = poolCodes;
-  if (gameType == GAME_SNOOKER) codes = snookerCodes;
-  else if (IsCaromGame(gameType)) codes = caromCodes;
+  if (simState.gameType == GAME_SNOOKER) codes = snookerCodes;
+  else if (IsCaromGame(simState.gameType)) codes = caromCodes;
   else if (IsUkEightBall()) codes = ukCodes;
   const RackLayout& layout =
-      rackLayouts[gameType == GAME_EIGHT_BALL ? RACK_EIGHT_BALL : rackType];
+      rulesState.rackLayouts[simState.gameType == GAME_EIGHT_BALL ? RACK_EIGHT_BALL : rackType];
 
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    TableBall& b = balls[i];
+    TableBall& b = simState.balls[i];
     const bool off = layout.pos[i][0] == RACK_OFF_TABLE;
     b.phase = off ? PHASE_OFF_TABLE : PHASE_REST;
     b.pos[0] = layout.pos[i][0];
@@ -307,7 +308,7 @@ void RackBalls(int rackType, int keep) {
     b.orient[0] = 1.0;
     b.orient[1] = b.orient[2] = b.orient[3] = 0.0;
     b.changed = 1;
-    if (i < ballCount) {
+    if (i < simState.ballCount) {
       b.colour = codes[i].colour;
       b.pattern = codes[i].pattern;
     }
@@ -318,28 +319,28 @@ void RackBalls(int rackType, int keep) {
   matchState.strokeSpeed = 0.0;
 
   uint8_t flags = matchState.shotFlags;
-  if (gameType == GAME_SHARK_SKINS) {
+  if (simState.gameType == GAME_SHARK_SKINS) {
     flags &= SHOT_STAGE_3_BALL | SHOT_STAGE_6_BALL | SHOT_STAGE_9_BALL;
-    if (playMode != PLAY_TRICK_SHOTS) flags |= SHOT_KITCHEN_IN_HAND;
+    if (rulesState.playMode != PLAY_TRICK_SHOTS) flags |= SHOT_KITCHEN_IN_HAND;
     if (flags & SHOT_STAGE_3_BALL) flags |= SHOT_BREAK;
   } else {
     const uint8_t old = flags;
-    flags = playMode != PLAY_TRICK_SHOTS ? (SHOT_BREAK | SHOT_KITCHEN_IN_HAND) : SHOT_BREAK;
+    flags = rulesState.playMode != PLAY_TRICK_SHOTS ? (SHOT_BREAK | SHOT_KITCHEN_IN_HAND) : SHOT_BREAK;
     if (keep == 1) flags |= old & SHOT_ILLEGAL_BREAK;
   }
   matchState.shotFlags = flags;
 
-  if (gameType != GAME_EIGHT_BALL) ShuffleRackSlots(rackType);
+  if (simState.gameType != GAME_EIGHT_BALL) ShuffleRackSlots(rackType);
   keepFootSpotClearF = 0;
   JitterRack();
   if (rackType != GAME_NINE_BALL) JitterRack();
 
   if (IsUkEightBall()) {
-    balls[0].pos[2] = -tableGeometry.tableHalfLength / 2 - tableGeometry.tableHalfWidth / 6;
-  } else if (IsCaromGame(gameType) && matchState.currentPlayer == matchState.yellowCueBallPlayer()) {
-    const uint8_t c = balls[0].colour;
-    balls[0].colour = balls[1].colour;
-    balls[1].colour = c;
+    simState.balls[0].pos[2] = -tableState.tableGeometry.tableHalfLength / 2 - tableState.tableGeometry.tableHalfWidth / 6;
+  } else if (IsCaromGame(simState.gameType) && matchState.currentPlayer == matchState.yellowCueBallPlayer()) {
+    const uint8_t c = simState.balls[0].colour;
+    simState.balls[0].colour = simState.balls[1].colour;
+    simState.balls[1].colour = c;
   }
 
   rulesServices.markSceneDirty();
@@ -347,8 +348,8 @@ void RackBalls(int rackType, int keep) {
   rulesServices.statusInvalidate();
   rulesServices.statisticsOn();
   rulesServices.writeAutosave();
-  if (gameType == GAME_ONE_POCKET && !PlayerIsRemote(matchState.currentPlayer)) {
+  if (simState.gameType == GAME_ONE_POCKET && !PlayerIsRemote(matchState.currentPlayer)) {
     rulesServices.issueMenuCommand(CMD_PICK_POCKET);
   }
-  breakShotF = 1;
+  rulesState.breakShotF = 1;
 }

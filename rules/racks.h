@@ -12,8 +12,6 @@ constexpr int RACK_LAYOUT_COUNT = 22;  // one per game type 0..20, entry 21 for 
 constexpr int RACK_EIGHT_BALL = 21;
 constexpr double RACK_OFF_TABLE = 100.0;
 
-extern RackLayout rackLayouts[RACK_LAYOUT_COUNT];
-
 // Fills every layout from the current table dimensions; called on every table-kind change.
 void BuildRackLayouts();
 // rackType picks the layout and shuffle list (normally gameType); keep 1 keeps flag 0x40.

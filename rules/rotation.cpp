@@ -10,6 +10,8 @@
 #include "rules/shot_eval.h"
 #include "rules/pocket_game_helpers.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -18,14 +20,14 @@ constexpr int BREAK_CUSHION_BALLS = 4;
 constexpr int32_t OBJECT_BALLS = 0x7fff;
 
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
-bool Scratched() { return cueBallScratchedF != 0; }
+bool Scratched() { return simState.cueBallScratchedF != 0; }
 bool GameBallPocketed(int ball) { return ball > 0 && (matchState.pocketedMask & BallBit(ball)); }
 
 // The shooter wins and breaks the next rack; the game ball is counted before the ratings save
 // the statistics.
 void WinGame(int rackType, int gameBall) {
   const int p = RulesShooter();
-  if (gameBall > 0 && lowestBall == gameBall) rulesServices.countGameBallMade(p, gameType);
+  if (gameBall > 0 && lowestBall == gameBall) rulesServices.countGameBallMade(p, simState.gameType);
   matchState.consecutiveFouls(p) = 0;
   RulesEndGame(p, REASON_WINS + p, rackType, NEXT_BREAKER_WINNER);
 }
@@ -57,22 +59,22 @@ void LegalMiss() {
 
 void EvaluateFamily(const FamilyRules& rules) {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   if (BreakShot()) {
     matchState.consecutiveFouls(0) = 0;
     matchState.consecutiveFouls(1) = 0;
     matchState.shotFlags |= SHOT_PUSH_OUT_ALLOWED;
     RulesNewMatchIfWon();
   }
-  if (rules.gameBall > 0 && lowestBall == rules.gameBall) rulesServices.countShotAtGameBall(p, gameType);
+  if (rules.gameBall > 0 && lowestBall == rules.gameBall) rulesServices.countShotAtGameBall(p, simState.gameType);
   BuildBallMasks();
   CountCushionBalls();
-  if (rules.gameBall > 0 && shotTally.offTableBalls[rules.gameBall]) SpotBall(rules.gameBall);
+  if (rules.gameBall > 0 && simState.shotTally.offTableBalls[rules.gameBall]) SpotBall(rules.gameBall);
 
-  const bool expired = shotClockExpiredF != 0;
+  const bool expired = rulesState.shotClockExpiredF != 0;
   const bool scratch = Scratched();
   const bool offTable = AnyBallOffTable() != 0;
-  const int first = shotTally.firstBallHit;
+  const int first = simState.shotTally.firstBallHit;
 
   if (shotStartFlags & SHOT_PUSH_OUT_DECLARED) {
     matchState.shotFlags &= static_cast<uint8_t>(~SHOT_PUSH_OUT_DECLARED);
@@ -93,7 +95,7 @@ void EvaluateFamily(const FamilyRules& rules) {
     if (first != lowestBall) return FamilyFoul(rules, REASON_LOW_BALL_NOT_HIT_FIRST, -1);
     if (scratch) return FamilyFoul(rules, REASON_SCRATCH, -1);
     if (offTable) return FamilyFoul(rules, REASON_BALL_OFF_TABLE, -1);
-    rulesServices.countBallsMade(p, gameType, pocketedCount);
+    rulesServices.countBallsMade(p, simState.gameType, pocketedCount);
     const bool won = rules.gameBall > 0 ? GameBallPocketed(rules.gameBall) : RulesObjectBallsOnTable() == 0;
     if (won) return WinGame(rules.rackType, rules.gameBall);
     matchState.consecutiveFouls(p) = 0;
@@ -142,7 +144,7 @@ void AddStrokes(int index, int n) {
   matchState.scoreboard[SCORE_GAMES_WON + 1] = static_cast<int16_t>(matchState.scoreboard[SCORE_GAMES_WON + 1] + n);
 }
 
-bool BallDown(int ball) { return balls[ball].phase == PHASE_OFF_TABLE && GameBallPocketed(ball); }
+bool BallDown(int ball) { return simState.balls[ball].phase == PHASE_OFF_TABLE && GameBallPocketed(ball); }
 
 }  // namespace
 
@@ -153,7 +155,7 @@ void EvaluateThreeBall() { EvaluateFamily({0, true, GAME_THREE_BALL}); }
 
 void EvaluateRotation() {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   if (BreakShot()) {
     for (int i = 0; i < 2; ++i) {
       matchState.score(i) = 0;
@@ -166,9 +168,9 @@ void EvaluateRotation() {
   const bool offTable = AnyBallOffTable() != 0;
   SpotOffTableBalls();
   const bool scratch = Scratched();
-  const int first = shotTally.firstBallHit;
+  const int first = simState.shotTally.firstBallHit;
 
-  if (shotClockExpiredF) {
+  if (rulesState.shotClockExpiredF) {
     if (BreakShot()) matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
     return RotationFoul(REASON_SHOT_CLOCK_EXPIRED, scratch);
   }
@@ -177,12 +179,12 @@ void EvaluateRotation() {
     if (first != lowestBall) return RotationFoul(REASON_LOW_BALL_NOT_HIT_FIRST, scratch);
     if (scratch) return RotationFoul(REASON_SCRATCH, true);
     if (offTable) return RotationFoul(REASON_BALL_OFF_TABLE, scratch);
-    rulesServices.countBallsMade(p, gameType, pocketedCount);
+    rulesServices.countBallsMade(p, simState.gameType, pocketedCount);
     int points = 0;
-    for (int b = 1; b < ballCount && b < BALL_SLOTS; ++b) {
+    for (int b = 1; b < simState.ballCount && b < BALL_SLOTS; ++b) {
       if (matchState.pocketedMask & BallBit(b)) points += b;
     }
-    rulesServices.countPoints(p, gameType, points);
+    rulesServices.countPoints(p, simState.gameType, points);
     matchState.score(p) = static_cast<int16_t>(matchState.score(p) + points);
     matchState.consecutiveFouls(p) = 0;
     if (RulesObjectBallsOnTable() > 0 && matchState.score(p) <= ROTATION_PLAY_ON_LIMIT) return;
@@ -214,10 +216,10 @@ void EvaluateSharkSkins() {
   const bool offTable = AnyBallOffTable() != 0;
   SpotOffTableBalls();
   const bool scratch = Scratched();
-  const int first = shotTally.firstBallHit;
+  const int first = simState.shotTally.firstBallHit;
 
   int reason = REASON_NONE;
-  if (shotClockExpiredF) {
+  if (rulesState.shotClockExpiredF) {
     reason = REASON_SHOT_CLOCK_EXPIRED;
   } else if (RulesObjectBallsPocketed() > 0) {
     if (first != lowestBall) reason = REASON_LOW_BALL_NOT_HIT_FIRST;

@@ -7,6 +7,7 @@
 #include "rules/match_state.h"
 #include "rules/rule_dialog.h"
 #include "rules/rules_local.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ SnookerFoulLines SnookerFoulDialogLines(uint8_t flags) {
 int AcceptArtisticPlacement(const char* const texts[ARTISTIC_BALLS], int lineMode, const char* gapText) {
   double x[ARTISTIC_BALLS], z[ARTISTIC_BALLS];
   for (int b = 0; b < ARTISTIC_BALLS; ++b) {
-    std::snprintf(artisticText[b], ARTISTIC_TEXT_SIZE, "%s", texts[b] ? texts[b] : "");
-    if (!ParseTableCoordinate(artisticText[b], &x[b], &z[b])) return STR_INVALID_VALUE[b];
+    std::snprintf(rulesState.artisticText[b], ARTISTIC_TEXT_SIZE, "%s", texts[b] ? texts[b] : "");
+    if (!ParseTableCoordinate(rulesState.artisticText[b], &x[b], &z[b])) return STR_INVALID_VALUE[b];
   }
   int gap = 0;
   if (lineMode != ARTISTIC_NO_LINES) {
@@ -53,7 +54,7 @@ int AcceptArtisticPlacement(const char* const texts[ARTISTIC_BALLS], int lineMod
   std::memcpy(keepZ, artisticZ, sizeof keepZ);
   std::memcpy(artisticX, x, sizeof x);
   std::memcpy(artisticZ, z, sizeof z);
-  artisticLineMode = lineMode;
+  rulesState.artisticLineMode = lineMode;
   if (lineMode != ARTISTIC_NO_LINES) ApplyLineSeparation(lineMode, gap);
   if (!SeparateArtisticBalls()) {
     std::memcpy(artisticX, keepX, sizeof keepX);

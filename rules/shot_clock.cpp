@@ -6,15 +6,10 @@
 #include "rules/match_state.h"
 #include "rules/rules_services.h"
 #include "rules/rules_local.h"
+#include "rules/rules_state.h"
 
-int16_t shotClockLimit = 0;
-int16_t shotClockRemaining = 0;
 uint32_t shotClockStartTime = 0;
 uint32_t shotClockPauseTime = 0;
-uint8_t shotClockExpiredF = 0;
-std::atomic<uint8_t> shotClockRunningF{0};
-uint8_t shotClockExtensions = 0;
-int16_t extensionSeconds = 15;
 int16_t shotClockExtensionTime = 0;
 
 namespace {
@@ -25,66 +20,66 @@ std::mutex dialogMutex;
 void* registeredDialog = nullptr;
 void (*registeredCancel)(void*) = nullptr;
 
-bool ComputerTurn() { return playMode == PLAY_COMPUTER && matchState.currentPlayer == 1; }
-bool RemoteTurn() { return playMode == PLAY_REMOTE && matchState.currentPlayer == 1; }
+bool ComputerTurn() { return rulesState.playMode == PLAY_COMPUTER && matchState.currentPlayer == 1; }
+bool RemoteTurn() { return rulesState.playMode == PLAY_REMOTE && matchState.currentPlayer == 1; }
 
 }  // namespace
 
 void SetShotClockLimit(int seconds) {
-  shotClockLimit = static_cast<int16_t>(seconds);
+  rulesState.shotClockLimit = static_cast<int16_t>(seconds);
   StartShotClock();
 }
 
-int GetShotClockLimit() { return shotClockLimit; }
+int GetShotClockLimit() { return rulesState.shotClockLimit; }
 
 void StartShotClock() {
-  shotClockExpiredF = 0;
-  if (shotClockLimit <= 0) return;
+  rulesState.shotClockExpiredF = 0;
+  if (rulesState.shotClockLimit <= 0) return;
   if (ComputerTurn()) {
     // The computer plays without a clock: stop the one left running from the human's shot.
-    shotClockRunningF = 0;
+    rulesState.shotClockRunningF = 0;
     return;
   }
-  shotClockRunningF = 1;
+  rulesState.shotClockRunningF = 1;
   shotClockStartTime = rulesServices.clockNow();
-  shotClockRemaining = shotClockLimit;
+  rulesState.shotClockRemaining = rulesState.shotClockLimit;
   shotClockExtensionTime = 0;
 }
 
 void RefillShotClockExtensions() {
   StartShotClock();
-  matchState.extensionsLeft[0] = shotClockExtensions;
-  matchState.extensionsLeft[1] = shotClockExtensions;
+  matchState.extensionsLeft[0] = rulesState.shotClockExtensions;
+  matchState.extensionsLeft[1] = rulesState.shotClockExtensions;
   shotClockExtensionTime = 0;
 }
 
 void SetShotClockExtensions(int count, int seconds) {
-  shotClockExtensions = static_cast<uint8_t>(count);
-  extensionSeconds = static_cast<int16_t>(seconds);
+  rulesState.shotClockExtensions = static_cast<uint8_t>(count);
+  rulesState.extensionSeconds = static_cast<int16_t>(seconds);
 }
 
 void GetShotClockExtensions(uint8_t* count, int16_t* seconds) {
-  if (count) *count = shotClockExtensions;
-  if (seconds) *seconds = extensionSeconds;
+  if (count) *count = rulesState.shotClockExtensions;
+  if (seconds) *seconds = rulesState.extensionSeconds;
 }
 
 int UpdateShotClock() {
-  if (!shotClockRunningF || shotClockLimit <= 0 || shotClockExpiredF) return 0;
-  const int16_t before = shotClockRemaining;
+  if (!rulesState.shotClockRunningF || rulesState.shotClockLimit <= 0 || rulesState.shotClockExpiredF) return 0;
+  const int16_t before = rulesState.shotClockRemaining;
   const uint32_t elapsed = rulesServices.clockNow() - shotClockStartTime;
-  shotClockRemaining =
-      static_cast<int16_t>(shotClockLimit - static_cast<int>(elapsed / MS_PER_SECOND) + shotClockExtensionTime);
-  if (shotClockRemaining < 0) {
+  rulesState.shotClockRemaining =
+      static_cast<int16_t>(rulesState.shotClockLimit - static_cast<int>(elapsed / MS_PER_SECOND) + shotClockExtensionTime);
+  if (rulesState.shotClockRemaining < 0) {
     uint8_t& left = matchState.extensionsLeft[matchState.currentPlayer & 1];
     if (left > 0) {
-      shotClockExtensionTime = static_cast<int16_t>(shotClockExtensionTime + extensionSeconds);
-      shotClockRemaining = static_cast<int16_t>(shotClockRemaining + extensionSeconds);
+      shotClockExtensionTime = static_cast<int16_t>(shotClockExtensionTime + rulesState.extensionSeconds);
+      rulesState.shotClockRemaining = static_cast<int16_t>(rulesState.shotClockRemaining + rulesState.extensionSeconds);
       --left;
     } else {
-      shotClockRemaining = 0;
+      rulesState.shotClockRemaining = 0;
       shotClockExtensionTime = 0;
-      shotClockExpiredF = 1;
-      if (shotClockRemaining != before) rulesServices.statusShowShotClock();
+      rulesState.shotClockExpiredF = 1;
+      if (rulesState.shotClockRemaining != before) rulesServices.statusShowShotClock();
       if (!RemoteTurn()) {
         CancelShotClockDialog();
         return 1;
@@ -92,20 +87,20 @@ int UpdateShotClock() {
       return 0;
     }
   }
-  if (shotClockRemaining != before) rulesServices.statusShowShotClock();
+  if (rulesState.shotClockRemaining != before) rulesServices.statusShowShotClock();
   return 0;
 }
 
 void SetShotClockRunning(int run) {
-  if (shotClockLimit <= 0) {
-    shotClockRunningF = 0;
+  if (rulesState.shotClockLimit <= 0) {
+    rulesState.shotClockRunningF = 0;
     return;
   }
   const uint32_t now = rulesServices.clockNow();
-  const bool running = shotClockRunningF != 0;
+  const bool running = rulesState.shotClockRunningF != 0;
   if (running && !run) shotClockPauseTime = now;
   if (!running && run) shotClockStartTime += now - shotClockPauseTime;
-  shotClockRunningF = run ? 1 : 0;
+  rulesState.shotClockRunningF = run ? 1 : 0;
 }
 
 void SuspendShotClock(int suspend) {
@@ -114,10 +109,10 @@ void SuspendShotClock(int suspend) {
   SetShotClockRunning(suspend ? 0 : 1);
 }
 
-int GetShotClockRemaining() { return shotClockRemaining; }
-int IsShotClockRunning() { return shotClockRunningF ? 1 : 0; }
-int IsShotClockExpired() { return shotClockExpiredF ? 1 : 0; }
-int IsShotClockEnabled() { return shotClockLimit > 0 ? 1 : 0; }
+int GetShotClockRemaining() { return rulesState.shotClockRemaining; }
+int IsShotClockRunning() { return rulesState.shotClockRunningF ? 1 : 0; }
+int IsShotClockExpired() { return rulesState.shotClockExpiredF ? 1 : 0; }
+int IsShotClockEnabled() { return rulesState.shotClockLimit > 0 ? 1 : 0; }
 
 void RegisterShotClockDialog(void* dialog, void (*cancel)(void* dialog)) {
   std::lock_guard<std::mutex> lock(dialogMutex);

@@ -4,13 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-extern int16_t shotClockLimit;        // seconds per shot; 0 or less: no clock
-extern int16_t shotClockRemaining;    // seconds left, shown on the panel
-extern uint8_t shotClockExpiredF;     // the clock ran out on this shot
-extern std::atomic<uint8_t> shotClockRunningF;
-extern uint8_t shotClockExtensions;   // extensions per player per game
-extern int16_t extensionSeconds;      // seconds one extension adds
-
 void SetShotClockLimit(int seconds);
 int GetShotClockLimit();
 void StartShotClock();

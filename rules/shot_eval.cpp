@@ -12,8 +12,9 @@
 #include "rules/rules_services.h"
 #include "rules/shot_clock.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
-TableBall savedBalls[BALL_SLOTS];
 TableBall shotEndBalls[BALL_SLOTS];
 uint8_t shotStartFlags = 0;
 int32_t onTableMask = 0;
@@ -24,13 +25,12 @@ int cushionBallCount = 0;
 int objectCushionBallCount = 0;
 uint8_t prevBallOn = 255;
 double shotStartCuePosition[3] = {0, 0, 0};
-uint8_t chosenShot[4] = {0, 255, 0, 0};
 
 namespace {
 
 constexpr uint8_t NONE = 255;
 
-int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
+int Slots() { return simState.ballCount < BALL_SLOTS ? simState.ballCount : BALL_SLOTS; }
 
 using RuleFunction = void (*)();
 const RuleFunction kRuleFunctions[GAME_TYPE_COUNT] = {
@@ -42,7 +42,7 @@ const RuleFunction kRuleFunctions[GAME_TYPE_COUNT] = {
     EvaluateOneCushion, nullptr,                     EvaluateSharkSkins};
 
 uint8_t CarriedFlags(uint8_t flags) {
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_PRACTICE:
     case GAME_FOUR_BALL_DEMO:
       return flags;
@@ -60,45 +60,45 @@ uint8_t CarriedFlags(uint8_t flags) {
   }
 }
 
-void Rerack(int keep) { RackBalls(gameType, keep); }
+void Rerack(int keep) { RackBalls(simState.gameType, keep); }
 
 // A ball that jumped onto a rail top (or another level part of the table's frame) and came to
 // rest there is out of play without having dropped into a pocket: the tally names no pocket
 // for it. It left the table over a cushion, and must not count as pocketed.
 void RecordBallsLeftOnTheFrame() {
   for (int b = 1; b < Slots(); ++b) {
-    if (balls[b].phase == PHASE_OFF_TABLE && savedBalls[b].phase != PHASE_OFF_TABLE &&
-        shotTally.pocketOfBall[b] >= POCKET_COUNT)
-      shotTally.offTableBalls[b] = 1;
+    if (simState.balls[b].phase == PHASE_OFF_TABLE && rulesState.savedBalls[b].phase != PHASE_OFF_TABLE &&
+        simState.shotTally.pocketOfBall[b] >= POCKET_COUNT)
+      simState.shotTally.offTableBalls[b] = 1;
   }
 }
 
 }  // namespace
 
 int32_t BallBit(int ball) {
-  const int shift = ballCount - 1 - ball;
+  const int shift = simState.ballCount - 1 - ball;
   return shift >= 0 && shift < 31 ? (1 << shift) : 0;
 }
 
 void BackupMatchState() {
-  matchStateBackup = matchState;
-  std::memcpy(savedBalls, balls, sizeof(balls));
+  rulesState.matchStateBackup = matchState;
+  std::memcpy(rulesState.savedBalls, simState.balls, sizeof(simState.balls));
   rulesServices.backupSeatStatistics();
 }
 
 void RestoreMatchState() {
-  matchState = matchStateBackup;
-  std::memcpy(balls, savedBalls, sizeof(balls));
-  if (IsCaromGame(gameType)) SetCaromCueBallColour(matchState.currentPlayer);
+  matchState = rulesState.matchStateBackup;
+  std::memcpy(simState.balls, rulesState.savedBalls, sizeof(simState.balls));
+  if (IsCaromGame(simState.gameType)) SetCaromCueBallColour(matchState.currentPlayer);
   rulesServices.markSceneDirty();
 }
 
 void ResetShotTally() {
   shotStartFlags = matchState.shotFlags;
   if (matchState.shotFlags & SHOT_BREAK) matchState.breakingPlayer = matchState.currentPlayer;
-  shotTally = ShotTally{};
-  cueBallScratchedF = 0;
-  for (int k = 0; k < 3; ++k) shotStartCuePosition[k] = balls[0].pos[k];
+  simState.shotTally = ShotTally{};
+  simState.cueBallScratchedF = 0;
+  for (int k = 0; k < 3; ++k) shotStartCuePosition[k] = simState.balls[0].pos[k];
   FindLowestBall();
 }
 
@@ -109,9 +109,9 @@ void BuildBallMasks() {
   for (int i = 0; i < Slots(); ++i) {
     off <<= 1;
     pocketed <<= 1;
-    if (balls[i].phase != PHASE_OFF_TABLE) continue;
+    if (simState.balls[i].phase != PHASE_OFF_TABLE) continue;
     off |= 1;
-    if (savedBalls[i].phase != PHASE_OFF_TABLE && !shotTally.offTableBalls[i]) {
+    if (rulesState.savedBalls[i].phase != PHASE_OFF_TABLE && !simState.shotTally.offTableBalls[i]) {
       pocketed |= 1;
       ++pocketedCount;
     }
@@ -126,7 +126,7 @@ int FindLowestBall(int) {
   objectBallsMask = 0;
   for (int i = 1; i < Slots(); ++i) {
     objectBallsMask <<= 1;
-    if (balls[i].phase == PHASE_OFF_TABLE) continue;
+    if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
     objectBallsMask |= 1;
     if (lowestBall == 0) lowestBall = i;
   }
@@ -137,24 +137,24 @@ void CountCushionBalls() {
   cushionBallCount = 0;
   objectCushionBallCount = 0;
   for (int i = 0; i < Slots(); ++i) {
-    if (!shotTally.railAfterContact[i]) continue;
+    if (!simState.shotTally.railAfterContact[i]) continue;
     ++cushionBallCount;
     if (i > 0) ++objectCushionBallCount;
   }
 }
 
 int IsKitchenShotLegal() {
-  return (shotStartFlags & SHOT_BEHIND_HEAD_STRING) && !shotTally.headStringBallF ? 0 : 1;
+  return (shotStartFlags & SHOT_BEHIND_HEAD_STRING) && !simState.shotTally.headStringBallF ? 0 : 1;
 }
 
 int IsCalledShotMade() {
   int ball = matchState.calledShotBall();
   int pocket = matchState.calledShotPocket();
-  const bool computer = playMode == PLAY_COMPUTER && matchState.currentPlayer == 1;
+  const bool computer = rulesState.playMode == PLAY_COMPUTER && matchState.currentPlayer == 1;
   if (computer) {
-    const int kind = chosenShot[0];
-    pocket = chosenShot[1];
-    const int object = chosenShot[2], second = chosenShot[3];
+    const int kind = rulesState.chosenShot[0];
+    pocket = rulesState.chosenShot[1];
+    const int object = rulesState.chosenShot[2], second = rulesState.chosenShot[3];
     if (shotStartFlags & SHOT_BREAK) {
       ball = object;
     } else if ((kind >= 2 && kind <= 4) || kind > 24) {
@@ -168,30 +168,30 @@ int IsCalledShotMade() {
     }
   }
   const bool missing = ball == NONE || pocket == NONE || ball < 0 || ball >= BALL_SLOTS;
-  if (missing) return computer && gameType == GAME_EIGHT_BALL ? 0 : 1;
-  return shotTally.pocketOfBall[ball] == pocket ? 1 : 0;
+  if (missing) return computer && simState.gameType == GAME_EIGHT_BALL ? 0 : 1;
+  return simState.shotTally.pocketOfBall[ball] == pocket ? 1 : 0;
 }
 
 void EvaluateShot() {
-  breakShotF = 0;
+  rulesState.breakShotF = 0;
   matchState.shotFlags = CarriedFlags(matchState.shotFlags);
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
-  if (cueBallScratchedF && playMode != PLAY_TRICK_SHOTS) matchState.shotFlags |= SHOT_BALL_IN_HAND;
+  if (simState.cueBallScratchedF && rulesState.playMode != PLAY_TRICK_SHOTS) matchState.shotFlags |= SHOT_BALL_IN_HAND;
   RecordBallsLeftOnTheFrame();
 
-  if (playMode != PLAY_TRICK_SHOTS && gameType >= 0 && gameType < GAME_TYPE_COUNT) {
-    if (RuleFunction rule = kRuleFunctions[gameType]) rule();
+  if (rulesState.playMode != PLAY_TRICK_SHOTS && simState.gameType >= 0 && simState.gameType < GAME_TYPE_COUNT) {
+    if (RuleFunction rule = kRuleFunctions[simState.gameType]) rule();
   }
 
   StartShotClock();
   const bool gameOver = matchState.shotOutcome == OUTCOME_GAME_OVER;
   if (gameOver) RefillShotClockExtensions();
   if (gameOver) AdvanceTournamentIfMatchWon();
-  if (breakShotF) SetShotClockRunning(0);
+  if (rulesState.breakShotF) SetShotClockRunning(0);
 
   prevBallOn = matchState.ballOn;
-  if (gameType != GAME_SNOOKER && !IsCaromGame(gameType)) {
+  if (simState.gameType != GAME_SNOOKER && !IsCaromGame(simState.gameType)) {
     matchState.ballOn = NONE;
     matchState.freeBall = NONE;
   }
@@ -202,12 +202,12 @@ void EvaluateShot() {
 
 void OfferPostShotChoice() {
   const int player = matchState.currentPlayer;
-  if (playMode == PLAY_REMOTE && player == 1) return;
-  const bool decided = demoModeF || (playMode == PLAY_COMPUTER && player == 1);
+  if (rulesState.playMode == PLAY_REMOTE && player == 1) return;
+  const bool decided = rulesState.demoModeF || (rulesState.playMode == PLAY_COMPUTER && player == 1);
   const uint8_t f = matchState.shotFlags;
   const bool foul = matchState.shotOutcome == OUTCOME_FOUL;
   int command = 0;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_STRAIGHT_POOL:
     case GAME_BASIC_POCKET:
       if (f & SHOT_ILLEGAL_BREAK) {
@@ -232,7 +232,7 @@ void OfferPostShotChoice() {
           return;
         }
         command = CMD_BALL_OFF_ON_BREAK;
-      } else if ((f & SHOT_FREE_SHOT) && !cueBallScratchedF && !(f & SHOT_BREAK)) {
+      } else if ((f & SHOT_FREE_SHOT) && !simState.cueBallScratchedF && !(f & SHOT_BREAK)) {
         if (decided) return;
         command = CMD_FREE_SHOT_FOUL;
       }
@@ -276,7 +276,7 @@ void OfferPostShotChoice() {
       if (f & SHOT_ILLEGAL_BREAK) {
         if (decided) return Rerack(0);
         command = CMD_ILLEGAL_BREAK;
-      } else if (foul && !cueBallScratchedF) {
+      } else if (foul && !simState.cueBallScratchedF) {
         if (decided) return;
         command = CMD_CRIBBAGE_FOUL;
       }
@@ -294,9 +294,9 @@ void OfferPostShotChoice() {
 }
 
 void InitPracticeGame() {
-  const int previousType = gameType;
+  const int previousType = simState.gameType;
   rackedOnceF = 0;
-  playMode = PLAY_PRACTICE;
+  rulesState.playMode = PLAY_PRACTICE;
   for (int p = 0; p < 2; ++p) {
     matchState.score(p) = 0;
     matchState.gamesWon(p) = 0;
@@ -310,11 +310,11 @@ void InitPracticeGame() {
   matchState.ballOn = NONE;
   if (!IsCaromGame(previousType)) matchState.freeBall = NONE;
   matchState.ruleBallMask = 0;
-  gameType = GAME_NINE_BALL;
+  simState.gameType = GAME_NINE_BALL;
   matchState.currentPlayer = 0;
-  rulesServices.countTurn(0, gameType);
+  rulesServices.countTurn(0, simState.gameType);
   matchState.gamesPerMatch() = 5;
-  currentOpponent = 1;
+  rulesState.currentOpponent = 1;
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.outcomeReason = REASON_NONE;
   ClearBowlliardsSheets();

@@ -3,10 +3,6 @@
 // choices and the player's rule actions.
 #include <cstdint>
 
-// The computer's chosen candidate (kind, pocket, object ball, second ball), kept at its stroke:
-// the call the rules judge on the computer's turn.
-extern uint8_t chosenShot[4];
-
 // Command ids the game thread posts to the window thread for the rule dialogs after a shot
 // (104 and 110 open nothing).
 enum : int {

@@ -9,6 +9,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ constexpr int BLACK = 6;
 constexpr int FIRST_RED = 7;
 constexpr int MIN_FOUL_POINTS = 4;
 
-int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
-bool OnTable(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+int Slots() { return simState.ballCount < BALL_SLOTS ? simState.ballCount : BALL_SLOTS; }
+bool OnTable(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
 bool Pocketed(int b) { return (matchState.pocketedMask & BallBit(b)) != 0; }
 bool IsColour(int b) { return b >= YELLOW && b <= BLACK; }
 int Value(int colour) { return colour + 1; }
@@ -44,7 +46,7 @@ int FoulPoints(const Target& t, int reason) {
   int points = IsColour(t.ballOn) ? Value(t.ballOn) : MIN_FOUL_POINTS;
   if (points < MIN_FOUL_POINTS) points = MIN_FOUL_POINTS;
   if (reason == REASON_SNOOKERED_BY_FREE_BALL) return points;
-  const int first = shotTally.firstBallHit;
+  const int first = simState.shotTally.firstBallHit;
   auto raise = [&](int v) {
     if (v > points) points = v;
   };
@@ -57,15 +59,15 @@ int FoulPoints(const Target& t, int reason) {
 }
 
 int FoulTest(const Target& t, bool* setFreeBall) {
-  if (shotClockExpiredF) {
+  if (rulesState.shotClockExpiredF) {
     if (shotStartFlags & SHOT_BREAK) matchState.shotFlags |= SHOT_BEHIND_HEAD_STRING;
     return REASON_SHOT_CLOCK_EXPIRED;
   }
-  if (cueBallScratchedF || shotTally.offTableBalls[0]) {
+  if (simState.cueBallScratchedF || simState.shotTally.offTableBalls[0]) {
     matchState.shotFlags |= SHOT_KITCHEN_IN_HAND;
     return REASON_SCRATCH;
   }
-  const int first = shotTally.firstBallHit;
+  const int first = simState.shotTally.firstBallHit;
   const bool redsOn = t.ballOn == REDS_ON;
   if (t.freeBall != NONE) {
     if (first != t.freeBall) return REASON_FREE_BALL_NOT_HIT_FIRST;
@@ -101,17 +103,17 @@ int FoulTest(const Target& t, bool* setFreeBall) {
 void ScorePot(const Target& t, bool afterRed) {
   const int p = RulesShooter();
   const int n = RulesObjectBallsPocketed();
-  rulesServices.countBallsMade(p, gameType, n);
+  rulesServices.countBallsMade(p, simState.gameType, n);
   int points = 0;
   if (t.ballOn == REDS_ON) {
     points = n;
   } else {
-    const int on = t.ballOn == NONE ? shotTally.firstBallHit : t.ballOn;
+    const int on = t.ballOn == NONE ? simState.shotTally.firstBallHit : t.ballOn;
     points = IsColour(on) ? Value(on) : 0;
   }
   matchState.score(p) = static_cast<int16_t>(matchState.score(p) + points);
   matchState.runPoints(p) = static_cast<uint16_t>(matchState.runPoints(p) + points);
-  rulesServices.countPoints(p, gameType, points);
+  rulesServices.countPoints(p, simState.gameType, points);
   if (afterRed) rulesServices.addSecondBallPoints(p, points);
 }
 
@@ -126,7 +128,7 @@ void EndFrame() {
 void EvaluateSnooker() {
   const int p = RulesShooter();
   const int q = p ^ 1;
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   matchState.runPoints(q) = 0;
   if (shotStartFlags & SHOT_BREAK) {
     for (int k = 0; k < 2; ++k) {
@@ -151,10 +153,10 @@ void EvaluateSnooker() {
   if (foul) {
     matchState.shotOutcome = OUTCOME_FOUL;
     matchState.outcomeReason = static_cast<uint8_t>(reason);
-    rulesServices.countFoul(p, gameType);
+    rulesServices.countFoul(p, simState.gameType);
     const int points = FoulPoints(t, reason);
     matchState.score(q) = static_cast<int16_t>(matchState.score(q) + points);
-    rulesServices.countPoints(q, gameType, points);
+    rulesServices.countPoints(q, simState.gameType, points);
     if (setFreeBall) matchState.shotFlags |= SHOT_FREE_BALL;
   } else if (RulesObjectBallsPocketed() > 0) {
     ScorePot(t, colourAfterRed);
@@ -213,7 +215,7 @@ void EvaluateSnooker() {
 }
 
 int IsBallOnChoicePending() {
-  return (matchState.shotFlags & SHOT_DESIGNATE_COLOUR) && playMode != PLAY_TRICK_SHOTS ? 1 : 0;
+  return (matchState.shotFlags & SHOT_DESIGNATE_COLOUR) && rulesState.playMode != PLAY_TRICK_SHOTS ? 1 : 0;
 }
 
 int IsFreeBallOffered() { return (matchState.shotFlags & SHOT_FREE_BALL) ? 1 : 0; }

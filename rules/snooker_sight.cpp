@@ -8,6 +8,7 @@
 #include "rules/match_state.h"
 #include "rules/racks.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
 
 uint8_t sightClass[BALL_SLOTS];
 
@@ -37,9 +38,9 @@ Vec2 Unit(Vec2 v) {
   return {v.x / len, v.z / len};
 }
 
-int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
-bool OnTable(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
-Vec2 Pos(int b) { return {balls[b].pos[0], balls[b].pos[2]}; }
+int Slots() { return simState.ballCount < BALL_SLOTS ? simState.ballCount : BALL_SLOTS; }
+bool OnTable(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
+Vec2 Pos(int b) { return {simState.balls[b].pos[0], simState.balls[b].pos[2]}; }
 bool IsObstacle(int b) { return b >= FIRST_COLOUR && b <= LAST_COLOUR && sightClass[b] == 1; }
 
 // The two paths from P on which the cue ball just grazes B, and the sight length.
@@ -105,10 +106,10 @@ struct DArea {
 };
 
 DArea TheD() {
-  const int kind = geometryTableKind >= 1 && geometryTableKind <= 4 ? geometryTableKind : tableKind;
-  const double radius = tableGeometry.ballRadiusInches > 0 ? tableGeometry.ballRadiusInches : 1.03125;
-  const double s = kind >= 1 && kind <= 4 && tableScale[kind] > 0 ? tableScale[kind] : 1.0;
-  return {29.0 * s / radius - tableGeometry.tableHalfLength, 11.5 * s / radius};
+  const int kind = tableState.geometryTableKind >= 1 && tableState.geometryTableKind <= 4 ? tableState.geometryTableKind : tableState.tableKind;
+  const double radius = tableState.tableGeometry.ballRadiusInches > 0 ? tableState.tableGeometry.ballRadiusInches : 1.03125;
+  const double s = kind >= 1 && kind <= 4 && tableState.tableScale[kind] > 0 ? tableState.tableScale[kind] : 1.0;
+  return {29.0 * s / radius - tableState.tableGeometry.tableHalfLength, 11.5 * s / radius};
 }
 
 struct Line {
@@ -387,8 +388,8 @@ bool IsFreeBallSnookering(int ball) {
 int FindCueSpotInD(double* spot) {
   if (!(matchState.shotFlags & SHOT_BALL_IN_HAND)) {
     if (spot) {
-      spot[0] = balls[0].pos[0];
-      spot[1] = balls[0].pos[2];
+      spot[0] = simState.balls[0].pos[0];
+      spot[1] = simState.balls[0].pos[2];
     }
     return 0;
   }

@@ -8,6 +8,8 @@
 #include "rules/rules_services.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -17,10 +19,10 @@ constexpr double KITCHEN_SIDE_STEP = 4.0;
 // Every move of a spotting walk clears one ball; no walk needs more moves than this.
 constexpr int MAX_WALK_MOVES = 8 * BALL_SLOTS;
 
-double HalfLength() { return tableGeometry.tableHalfLength; }
-double FootZ() { return tableGeometry.tableHalfLength / 2; }
-int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
-bool OnTable(int i) { return balls[i].phase != PHASE_OFF_TABLE; }
+double HalfLength() { return tableState.tableGeometry.tableHalfLength; }
+double FootZ() { return tableState.tableGeometry.tableHalfLength / 2; }
+int Slots() { return simState.ballCount < BALL_SLOTS ? simState.ballCount : BALL_SLOTS; }
+bool OnTable(int i) { return simState.balls[i].phase != PHASE_OFF_TABLE; }
 
 double DistSq(double ax, double az, double bx, double bz) {
   const double dx = ax - bx, dz = az - bz;
@@ -28,7 +30,7 @@ double DistSq(double ax, double az, double bx, double bz) {
 }
 
 void PlaceAt(int ball, double x, double z) {
-  TableBall& b = balls[ball];
+  TableBall& b = simState.balls[ball];
   b.pos[0] = x;
   b.pos[1] = 0.0;
   b.pos[2] = z;
@@ -55,7 +57,7 @@ bool Touches(int ball, double x, double z) {
 }
 
 bool TouchesPoint(int ball, double px, double pz) {
-  return DistSq(balls[ball].pos[0], balls[ball].pos[2], px, pz) < 4.0;
+  return DistSq(simState.balls[ball].pos[0], simState.balls[ball].pos[2], px, pz) < 4.0;
 }
 
 // Along the long string through (x, startZ): behind the start first, and once past the end
@@ -68,9 +70,9 @@ double WalkString(int ball, double x, double startZ) {
     const int j = FirstContact(ball, x, z, &c);
     if (j < 0) break;
     if (z < startZ) {
-      z = balls[j].pos[2] - c;
+      z = simState.balls[j].pos[2] - c;
     } else {
-      z = balls[j].pos[2] + c;
+      z = simState.balls[j].pos[2] + c;
       if (z > limit) z = startZ - CLEARANCE_MARGIN;
     }
   }
@@ -91,7 +93,7 @@ void SpotBallSet(uint32_t set) {
       double c;
       const int j = FirstContact(b, 0.0, z, &c);
       if (j < 0) break;
-      z = balls[j].pos[2] + c;
+      z = simState.balls[j].pos[2] + c;
       if (z > limit) {
         room = false;
         break;
@@ -101,7 +103,7 @@ void SpotBallSet(uint32_t set) {
   }
   if (room) return;
   for (int b = 1; b < Slots(); ++b) {
-    if (set & (1u << b)) balls[b].phase = PHASE_OFF_TABLE;
+    if (set & (1u << b)) simState.balls[b].phase = PHASE_OFF_TABLE;
   }
   for (int b = Slots() - 1; b >= 1; --b) {
     if (!(set & (1u << b))) continue;
@@ -110,7 +112,7 @@ void SpotBallSet(uint32_t set) {
       double c;
       const int j = FirstContact(b, 0.0, z, &c);
       if (j < 0) break;
-      z = balls[j].pos[2] - c;
+      z = simState.balls[j].pos[2] - c;
     }
     PlaceAt(b, 0.0, z);
   }
@@ -124,11 +126,11 @@ uint32_t PocketedSet() {
   return set;
 }
 
-const double* StraightSlot(int ball) { return rackLayouts[GAME_STRAIGHT_POOL].pos[ball]; }
+const double* StraightSlot(int ball) { return rulesState.rackLayouts[GAME_STRAIGHT_POOL].pos[ball]; }
 
 bool CueTouchesAnyOrApex() {
   for (int j = 1; j < Slots(); ++j) {
-    if (OnTable(j) && TouchesPoint(0, balls[j].pos[0], balls[j].pos[2])) return true;
+    if (OnTable(j) && TouchesPoint(0, simState.balls[j].pos[0], simState.balls[j].pos[2])) return true;
   }
   return TouchesPoint(0, 0.0, FootZ());
 }
@@ -141,17 +143,17 @@ void CueToKitchenStart() {
 }  // namespace
 
 double BallClearance(int ball, double x, double z) {
-  const double dx = x - balls[ball].pos[0];
-  const double dz = z - balls[ball].pos[2];
+  const double dx = x - simState.balls[ball].pos[0];
+  const double dz = z - simState.balls[ball].pos[2];
   if (dx * dx + dz * dz >= 4.0) return 0.0;
   return SafeSqrt(4.0 - dx * dx) + CLEARANCE_MARGIN;
 }
 
 void SpotBall(int ball) {
   if (ball <= 0 || ball >= BALL_SLOTS) return;
-  if (gameType == GAME_SNOOKER) {
+  if (simState.gameType == GAME_SNOOKER) {
     SpotSnookerColour(ball);
-  } else if (IsCaromGame(gameType)) {
+  } else if (IsCaromGame(simState.gameType)) {
     SpotCaromBall(ball);
   } else {
     SpotPoolBall(ball);
@@ -161,10 +163,10 @@ void SpotBall(int ball) {
 void SpotSnookerColour(int ball) {
   if (ball <= 0 || ball >= BALL_SLOTS) return;
   if (ball >= 7) {
-    if (playMode == PLAY_TRICK_SHOTS) SpotPoolBall(ball);
+    if (rulesState.playMode == PLAY_TRICK_SHOTS) SpotPoolBall(ball);
     return;
   }
-  const RackLayout& spots = rackLayouts[GAME_SNOOKER];
+  const RackLayout& spots = rulesState.rackLayouts[GAME_SNOOKER];
   if (!Touches(ball, spots.pos[ball][0], spots.pos[ball][1])) {
     PlaceAt(ball, spots.pos[ball][0], spots.pos[ball][1]);
     return;
@@ -181,7 +183,7 @@ void SpotSnookerColour(int ball) {
 
 void SpotCaromBall(int ball) {
   if (ball < 0 || ball > 2) return;
-  const RackLayout& start = rackLayouts[GAME_THREE_CUSHION];
+  const RackLayout& start = rulesState.rackLayouts[GAME_THREE_CUSHION];
   const double spots[3][2] = {{0.0, 0.0}, {start.pos[1][0], start.pos[1][1]},
                               {start.pos[2][0], start.pos[2][1]}};
   int s = ball;
@@ -197,7 +199,7 @@ void SpotCaromBall(int ball) {
 void SpotPocketedBalls() {
   uint32_t set = PocketedSet();
   const uint8_t flags = matchState.shotFlags;
-  switch (gameType) {
+  switch (simState.gameType) {
     case GAME_NINE_BALL: set &= 1u << 9; break;
     case GAME_TEN_BALL: set &= 1u << 10; break;
     case GAME_SIX_BALL: set &= 1u << 6; break;
@@ -217,13 +219,13 @@ void SpotAllPocketedBalls() { SpotBallSet(PocketedSet()); }
 
 void SpotOffTableBalls() {
   for (int b = 1; b < Slots(); ++b) {
-    if (shotTally.offTableBalls[b]) SpotBall(b);
+    if (simState.shotTally.offTableBalls[b]) SpotBall(b);
   }
 }
 
 int AnyBallOffTable() {
   for (int b = 1; b < Slots(); ++b) {
-    if (shotTally.offTableBalls[b]) return 1;
+    if (simState.shotTally.offTableBalls[b]) return 1;
   }
   return 0;
 }
@@ -269,13 +271,13 @@ int PayOwedBalls(int player) {
 void SpotBallNearestHeadString() {
   int best = -1;
   for (int b = 1; b < Slots(); ++b) {
-    if (OnTable(b) && (best < 0 || balls[b].pos[2] > balls[best].pos[2])) best = b;
+    if (OnTable(b) && (best < 0 || simState.balls[b].pos[2] > simState.balls[best].pos[2])) best = b;
   }
-  if (best > 0 && balls[best].pos[2] < -FootZ()) SpotBall(best);
+  if (best > 0 && simState.balls[best].pos[2] < -FootZ()) SpotBall(best);
 }
 
 void PutCueBallInKitchen() {
-  const bool uk = gameType == GAME_EIGHT_BALL && eightBallRules == RULES_PUB;
+  const bool uk = simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB;
   const double L = HalfLength();
   const double limit = L - 1.0;
   const double stepZ = uk ? -1.0 : 1.0;
@@ -310,15 +312,15 @@ void PutCueBallInKitchen() {
 
 int IsLowestBallBehindHeadString() {
   for (int b = 1; b < Slots(); ++b) {
-    if (OnTable(b)) return balls[b].pos[2] < -FootZ() ? 1 : 0;
+    if (OnTable(b)) return simState.balls[b].pos[2] < -FootZ() ? 1 : 0;
   }
   return 0;
 }
 
 int IsPointInD(double x, double z) {
-  const int kind = geometryTableKind >= 1 && geometryTableKind <= 4 ? geometryTableKind : tableKind;
-  const double r = tableGeometry.ballRadiusInches > 0 ? tableGeometry.ballRadiusInches : 1.03125;
-  const double s = kind >= 1 && kind <= 4 && tableScale[kind] > 0 ? tableScale[kind] : 1.0;
+  const int kind = tableState.geometryTableKind >= 1 && tableState.geometryTableKind <= 4 ? tableState.geometryTableKind : tableState.tableKind;
+  const double r = tableState.tableGeometry.ballRadiusInches > 0 ? tableState.tableGeometry.ballRadiusInches : 1.03125;
+  const double s = kind >= 1 && kind <= 4 && tableState.tableScale[kind] > 0 ? tableState.tableScale[kind] : 1.0;
   const double b = 29.0 * s / r - HalfLength();
   const double radius = 11.5 * s / r;
   const double dz = z - b;
@@ -330,8 +332,8 @@ int IsPointInD(double x, double z) {
 void RerackAroundBall(int ball) {
   if (ball <= 0 || ball >= Slots()) return;
   for (int k = 0; k < 3; ++k) {
-    matchState.rerackCueBallPosition[k] = balls[0].pos[k];
-    matchState.rerackBallPosition[k] = balls[ball].pos[k];
+    matchState.rerackCueBallPosition[k] = simState.balls[0].pos[k];
+    matchState.rerackBallPosition[k] = simState.balls[ball].pos[k];
   }
   matchState.rackSpotFlags = static_cast<int16_t>(ball * 64);
   const double foot = FootZ();
@@ -343,7 +345,7 @@ void RerackAroundBall(int ball) {
   }
   auto remainingTouches = [&]() {
     for (int b = 1; b < Slots(); ++b) {
-      if (b != ball && OnTable(b) && TouchesPoint(ball, balls[b].pos[0], balls[b].pos[2])) return true;
+      if (b != ball && OnTable(b) && TouchesPoint(ball, simState.balls[b].pos[0], simState.balls[b].pos[2])) return true;
     }
     return TouchesPoint(ball, 0.0, foot);
   };
@@ -359,7 +361,7 @@ void RerackAroundBall(int ball) {
   } else if (CueTouchesAnyOrApex()) {
     if (TouchesPoint(ball, 0.0, -foot)) {
       PlaceAt(0, 0.0, 0.0);
-    } else if (balls[ball].pos[2] < -foot) {
+    } else if (simState.balls[ball].pos[2] < -foot) {
       PlaceAt(0, 0.0, -foot);
       if (CueTouchesAnyOrApex()) PlaceAt(0, 0.0, 0.0);
     } else {
@@ -372,20 +374,20 @@ void RerackAroundBall(int ball) {
     const int d = 1 + RandomWord() % 15;
     if (d == ball || d >= Slots()) continue;
     for (int k = 0; k < 3; ++k) {
-      const double t = balls[b].pos[k];
-      balls[b].pos[k] = balls[d].pos[k];
-      balls[d].pos[k] = t;
+      const double t = simState.balls[b].pos[k];
+      simState.balls[b].pos[k] = simState.balls[d].pos[k];
+      simState.balls[d].pos[k] = t;
     }
   }
   keepFootSpotClearF = 1;
   JitterRack();
   JitterRack();
   rulesServices.markSceneDirty();
-  breakShotF = 1;
+  rulesState.breakShotF = 1;
 }
 
 void RerackAllBalls() {
-  for (int k = 0; k < 3; ++k) matchState.rerackCueBallPosition[k] = balls[0].pos[k];
+  for (int k = 0; k < 3; ++k) matchState.rerackCueBallPosition[k] = simState.balls[0].pos[k];
   matchState.rackSpotFlags = 0;
   for (int b = 1; b < Slots() && b <= 15; ++b) PlaceAt(b, StraightSlot(b)[0], StraightSlot(b)[1]);
   if (CueTouchesAnyOrApex()) CueToKitchenStart();
@@ -395,5 +397,5 @@ void RerackAllBalls() {
   JitterRack();
   JitterRack();
   rulesServices.markSceneDirty();
-  breakShotF = 1;
+  rulesState.breakShotF = 1;
 }

@@ -12,8 +12,8 @@
 #include "rules/shot_clock.h"
 #include "rules/shot_eval.h"
 #include "rules/rules_local.h"
-
-uint8_t keepScoresOnBreakF = 0;
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ constexpr int FIFTEEN_FOUL_PENALTY = 3;
 constexpr int BREAK_CUSHION_BALLS = 3;
 constexpr int LAST_OBJECT_BALL = 15;
 
-int Slots() { return ballCount < BALL_SLOTS ? ballCount : BALL_SLOTS; }
+int Slots() { return simState.ballCount < BALL_SLOTS ? simState.ballCount : BALL_SLOTS; }
 bool BreakShot() { return (shotStartFlags & SHOT_BREAK) != 0; }
-bool OnTable(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+bool OnTable(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
 bool Pocketed(int b) { return (matchState.pocketedMask & BallBit(b)) != 0; }
 
 void AddScore(int player, int delta) {
@@ -47,13 +47,13 @@ void AddRun(int player, int delta) {
 void TakePoints(int player, int n) {
   AddScore(player, -n);
   AddRun(player, -n);
-  rulesServices.countPoints(player, gameType, -n);
+  rulesServices.countPoints(player, simState.gameType, -n);
 }
 
 void GivePoints(int player, int n) {
   AddScore(player, n);
   AddRun(player, n);
-  rulesServices.countPoints(player, gameType, n);
+  rulesServices.countPoints(player, simState.gameType, n);
 }
 
 void Foul(int reason) {
@@ -84,7 +84,7 @@ void StraightPoolLegal() {
     RulesPassTurn();
     return;
   }
-  rulesServices.countBallsMade(p, gameType, made);
+  rulesServices.countBallsMade(p, simState.gameType, made);
   GivePoints(p, made);
   const int called = IsCalledShotMade();
   if (matchState.score(p) < matchState.pointsGoal()) {
@@ -134,7 +134,7 @@ int RulesShooter() { return matchState.currentPlayer & 1; }
 
 void RulesPassTurn() {
   matchState.currentPlayer ^= 1;
-  rulesServices.countTurn(matchState.currentPlayer, gameType);
+  rulesServices.countTurn(matchState.currentPlayer, simState.gameType);
 }
 
 int RulesObjectBallsOnTable() {
@@ -150,10 +150,10 @@ int RulesObjectBallsPocketed() {
 }
 
 bool RulesCueBallTouchedCushion() {
-  return shotTally.railAfterContact[0] != 0 || shotTally.railBeforeContactF != 0;
+  return simState.shotTally.railAfterContact[0] != 0 || simState.shotTally.railBeforeContactF != 0;
 }
 
-void RulesKeepShotEndBalls() { std::memcpy(shotEndBalls, balls, sizeof(balls)); }
+void RulesKeepShotEndBalls() { std::memcpy(shotEndBalls, simState.balls, sizeof(simState.balls)); }
 
 int SumBallsOnTable() {
   int sum = 0;
@@ -166,7 +166,7 @@ int CountBallsInPocket(int pocket, uint16_t* mask) {
   uint16_t m = 0;
   for (int b = 1; b < Slots() && b <= LAST_OBJECT_BALL; ++b) {
     if (!Pocketed(b)) continue;
-    if (pocket >= 0 && shotTally.pocketOfBall[b] != pocket) continue;
+    if (pocket >= 0 && simState.shotTally.pocketOfBall[b] != pocket) continue;
     ++n;
     m = static_cast<uint16_t>(m | (1u << b));
   }
@@ -206,7 +206,7 @@ uint16_t BallSet(int ball) {
 
 }  // namespace
 
-void HoldAllButBankBall() { HoldAllBut(BallSet(shotTally.bankBall)); }
+void HoldAllButBankBall() { HoldAllBut(BallSet(simState.shotTally.bankBall)); }
 void HoldAllButOwnPocket(uint16_t skip) { HoldAllBut(skip); }
 void HoldAllButCalledBall(int ball) { HoldAllBut(BallSet(ball)); }
 
@@ -218,19 +218,19 @@ void StraightPoolFoul() {
     AddScore(p, -THIRD_FOUL_PENALTY);
     AddRun(p, -THIRD_FOUL_PENALTY);
     RackBalls(GAME_STRAIGHT_POOL, 0);
-    keepScoresOnBreakF = 1;
+    rulesState.keepScoresOnBreakF = 1;
     RulesPassTurn();
-  } else if (cueBallScratchedF || shotTally.offTableBalls[0]) {
+  } else if (simState.cueBallScratchedF || simState.shotTally.offTableBalls[0]) {
     matchState.shotFlags |= SHOT_BEHIND_HEAD_STRING;
     SpotBallNearestHeadString();
   }
-  rulesServices.countFoul(p, gameType);
+  rulesServices.countFoul(p, simState.gameType);
 }
 
 void EvaluateStraightPool() {
   const int p = RulesShooter();
-  rulesServices.countShot(p, gameType);
-  if (BreakShot() && !keepScoresOnBreakF) {
+  rulesServices.countShot(p, simState.gameType);
+  if (BreakShot() && !rulesState.keepScoresOnBreakF) {
     for (int q = 0; q < 2; ++q) {
       matchState.score(q) = 0;
       matchState.runPoints(q) = 0;
@@ -244,8 +244,8 @@ void EvaluateStraightPool() {
   CountCushionBalls();
   SpotOffTableBalls();
 
-  const bool expired = shotClockExpiredF != 0;
-  const bool scratch = cueBallScratchedF != 0;
+  const bool expired = rulesState.shotClockExpiredF != 0;
+  const bool scratch = simState.cueBallScratchedF != 0;
   const bool offTable = AnyBallOffTable() != 0;
   const int made = RulesObjectBallsPocketed();
 
@@ -258,20 +258,20 @@ void EvaluateStraightPool() {
       Foul(REASON_CUE_2_BALLS_NO_RAILS);
       RulesPassTurn();
       matchState.shotFlags |= SHOT_ILLEGAL_BREAK;
-      keepScoresOnBreakF = 1;
+      rulesState.keepScoresOnBreakF = 1;
       return;
     }
     if (scratch) return StraightPoolFoulShot(REASON_SCRATCH);
     return StraightPoolLegal();
   }
-  if (!BreakShot()) keepScoresOnBreakF = 0;
+  if (!BreakShot()) rulesState.keepScoresOnBreakF = 0;
 
   if (made == 0) {
     if (expired) return StraightPoolFoulShot(REASON_SHOT_CLOCK_EXPIRED);
     if (scratch) return StraightPoolFoulShot(REASON_SCRATCH);
     if (!IsKitchenShotLegal()) return StraightPoolFoulShot(REASON_CUE_NOT_OUT_OF_KITCHEN);
     if (offTable) return StraightPoolFoulShot(REASON_BALL_OFF_TABLE);
-    if (shotTally.firstBallHit == 0) return StraightPoolFoulShot(REASON_BALL_NOT_HIT);
+    if (simState.shotTally.firstBallHit == 0) return StraightPoolFoulShot(REASON_BALL_NOT_HIT);
     if (cushionBallCount == 0) return StraightPoolFoulShot(REASON_RAIL_NOT_HIT);
     return StraightPoolLegal();
   }
@@ -294,7 +294,7 @@ void EvaluateStraightPool() {
 void EvaluateFifteenBall() {
   const int p = RulesShooter();
   const int other = p ^ 1;
-  rulesServices.countShot(p, gameType);
+  rulesServices.countShot(p, simState.gameType);
   if (BreakShot()) {
     for (int q = 0; q < 2; ++q) {
       matchState.score(q) = 0;
@@ -307,9 +307,9 @@ void EvaluateFifteenBall() {
   CountCushionBalls();
   SpotOffTableBalls();
 
-  const bool scratch = cueBallScratchedF != 0;
+  const bool scratch = simState.cueBallScratchedF != 0;
   const bool offTable = AnyBallOffTable() != 0;
-  if (shotClockExpiredF) return FifteenBallFoul(REASON_SHOT_CLOCK_EXPIRED, BreakShot());
+  if (rulesState.shotClockExpiredF) return FifteenBallFoul(REASON_SHOT_CLOCK_EXPIRED, BreakShot());
 
   if (RulesObjectBallsPocketed() == 0) {
     if (BreakShot() && (cushionBallCount <= 2 || !RulesCueBallTouchedCushion())) {
@@ -318,7 +318,7 @@ void EvaluateFifteenBall() {
       RulesPassTurn();
       return;
     }
-    if (shotTally.firstBallHit == 0) return FifteenBallFoul(REASON_BALL_NOT_HIT, false);
+    if (simState.shotTally.firstBallHit == 0) return FifteenBallFoul(REASON_BALL_NOT_HIT, false);
     if (scratch) return FifteenBallFoul(REASON_SCRATCH, true);
     if (!IsKitchenShotLegal()) return FifteenBallFoul(REASON_CUE_NOT_OUT_OF_KITCHEN, false);
     if (offTable) return FifteenBallFoul(REASON_BALL_OFF_TABLE, false);
@@ -331,7 +331,7 @@ void EvaluateFifteenBall() {
   if (scratch) return FifteenBallFoul(REASON_SCRATCH, true);
   if (offTable) return FifteenBallFoul(REASON_BALL_OFF_TABLE, false);
 
-  rulesServices.countBallsMade(p, gameType, RulesObjectBallsPocketed());
+  rulesServices.countBallsMade(p, simState.gameType, RulesObjectBallsPocketed());
   int points = 0;
   for (int b = 1; b < Slots() && b <= LAST_OBJECT_BALL; ++b) points += Pocketed(b) ? b : 0;
   GivePoints(p, points);

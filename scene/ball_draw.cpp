@@ -21,13 +21,12 @@
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
 #include "scene/scene_local.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 void (*ballDrawRoutine)(ObjectRecord& entry) = DrawBallFlat;
-uint8_t ballNumbersF = 1;
-double ballRotation[3][3];
-double ballRotationCamera[3][3];
-double decalPoints[DECAL_POINT_MAX][3];
-ScreenVertex decalVertices[DECAL_POINT_MAX];
 
 namespace {
 
@@ -343,10 +342,10 @@ void BuildMeshes() {
 }
 
 void CameraPoint(const double* world, double* out) {
-  const double d[3] = {world[0] - cameraEye[0], world[1] - cameraEye[1], world[2] - cameraEye[2]};
-  out[0] = d[0] * cameraRight[0] + d[1] * cameraRight[1] + d[2] * cameraRight[2];
-  out[1] = d[0] * cameraUp[0] + d[1] * cameraUp[1] + d[2] * cameraUp[2];
-  out[2] = d[0] * cameraForward[0] + d[1] * cameraForward[1] + d[2] * cameraForward[2];
+  const double d[3] = {world[0] - frameState.cameraEye[0], world[1] - frameState.cameraEye[1], world[2] - frameState.cameraEye[2]};
+  out[0] = d[0] * frameState.cameraRight[0] + d[1] * frameState.cameraRight[1] + d[2] * frameState.cameraRight[2];
+  out[1] = d[0] * frameState.cameraUp[0] + d[1] * frameState.cameraUp[1] + d[2] * frameState.cameraUp[2];
+  out[2] = d[0] * frameState.cameraForward[0] + d[1] * frameState.cameraForward[1] + d[2] * frameState.cameraForward[2];
 }
 
 void Rotations(const double* q) {
@@ -355,13 +354,13 @@ void Rotations(const double* q) {
                           {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
                           {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) ballRotation[i][j] = r[i][j];
+    for (int j = 0; j < 3; ++j) frameState.ballRotation[i][j] = r[i][j];
   // Columns into camera axes.
   for (int j = 0; j < 3; ++j) {
     const double col[3] = {r[0][j], r[1][j], r[2][j]};
-    ballRotationCamera[0][j] = col[0] * cameraRight[0] + col[1] * cameraRight[1] + col[2] * cameraRight[2];
-    ballRotationCamera[1][j] = col[0] * cameraUp[0] + col[1] * cameraUp[1] + col[2] * cameraUp[2];
-    ballRotationCamera[2][j] = col[0] * cameraForward[0] + col[1] * cameraForward[1] + col[2] * cameraForward[2];
+    frameState.ballRotationCamera[0][j] = col[0] * frameState.cameraRight[0] + col[1] * frameState.cameraRight[1] + col[2] * frameState.cameraRight[2];
+    frameState.ballRotationCamera[1][j] = col[0] * frameState.cameraUp[0] + col[1] * frameState.cameraUp[1] + col[2] * frameState.cameraUp[2];
+    frameState.ballRotationCamera[2][j] = col[0] * frameState.cameraForward[0] + col[1] * frameState.cameraForward[1] + col[2] * frameState.cameraForward[2];
   }
 }
 
@@ -371,24 +370,24 @@ void Rotate(const double (*m)[3], const double* v, double* out) {
 
 void DrawMesh(const Mesh& mesh, const ObjectRecord& e, int paletteIndex) {
   const double* pos = e.ball->pos;
-  const double view[3] = {pos[0] - cameraEye[0], pos[1] - cameraEye[1], pos[2] - cameraEye[2]};
+  const double view[3] = {pos[0] - frameState.cameraEye[0], pos[1] - frameState.cameraEye[1], pos[2] - frameState.cameraEye[2]};
   for (int f = 0; f < mesh.faceCount; ++f) {
     double n[3];
-    Rotate(ballRotation, mesh.normals[f], n);
+    Rotate(frameState.ballRotation, mesh.normals[f], n);
     if (n[0] * view[0] + n[1] * view[1] + n[2] * view[2] < 0) continue;
     const int size = mesh.faceSize[f];
     for (int i = 0; i < size; ++i) {
       double r[3];
-      Rotate(ballRotationCamera, mesh.points[mesh.faces[f][i]], r);
-      for (int k = 0; k < 3; ++k) decalPoints[i][k] = e.camera[k] + r[k];
+      Rotate(frameState.ballRotationCamera, mesh.points[mesh.faces[f][i]], r);
+      for (int k = 0; k < 3; ++k) frameState.decalPoints[i][k] = e.camera[k] + r[k];
     }
     ProjectDecalVertices(size);
-    SubmitFlatPolygon(decalVertices, size, paletteIndex);
+    SubmitFlatPolygon(frameState.decalVertices, size, paletteIndex);
   }
 }
 
 uint32_t* BallSlot(int slot) {
-  return displayListBuffer ? reinterpret_cast<uint32_t*>(displayListBuffer + BALL_LIST_OFFSET + slot * BALL_LIST_BYTES)
+  return frameState.displayListBuffer ? reinterpret_cast<uint32_t*>(frameState.displayListBuffer + BALL_LIST_OFFSET + slot * BALL_LIST_BYTES)
                            : nullptr;
 }
 
@@ -396,19 +395,19 @@ uint32_t* BallSlot(int slot) {
 
 void ProjectDecalVertices(int count) {
   for (int i = 0; i < count && i < kDecalMax; ++i) {
-    ScreenVertex& v = decalVertices[i];
+    ScreenVertex& v = frameState.decalVertices[i];
     v = ScreenVertex{};
-    v.x = float(decalPoints[i][0]);
-    v.y = float(decalPoints[i][1]);
-    v.z = float(decalPoints[i][2]);
+    v.x = float(frameState.decalPoints[i][0]);
+    v.y = float(frameState.decalPoints[i][1]);
+    v.z = float(frameState.decalPoints[i][2]);
     ProjectScreenVertex(v);
   }
 }
 
 // The look of a ball in flat mode: plain disc, striped or solid, and its disc ramp.
 BallLook FlatBallLook(int slot, const TableBall& b) {
-  const bool pub = gameType == GAME_EIGHT_BALL && eightBallRules == kPubRules;
-  const bool snooker = gameType == GAME_SNOOKER;
+  const bool pub = simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == kPubRules;
+  const bool snooker = simState.gameType == GAME_SNOOKER;
   if (b.pattern == 1) {
     if (pub || snooker) return {LOOK_PLAIN, kPlainStripedBase};
     return {LOOK_STRIPED, kStripedBase};
@@ -427,7 +426,7 @@ void DrawBallObject(ObjectRecord& e) {
   const int kind = e.kind & 3;
   if (kind == 0) return;
   if (kind == 2) {
-    if (!cueVisibleF) return;
+    if (!frameState.cueVisibleF) return;
     SuspendDisplayListRecording();
     if (e.kind & 8) {
       DrawCueCrossing();
@@ -445,18 +444,18 @@ void DrawBallObject(ObjectRecord& e) {
 
 void DrawVisibleBalls() {
   int seen = 0;
-  for (int i = 0; i < OBJECT_LIST_MAX && seen < objectCount; ++i) {
-    ObjectRecord* e = objectList[i];
+  for (int i = 0; i < OBJECT_LIST_MAX && seen < frameState.objectCount; ++i) {
+    ObjectRecord* e = frameState.objectList[i];
     if (!e || (e->kind & 3) == 0 || (e->kind & 3) == 2) continue;
     ++seen;
     if (!(e->kind & OBJ_OVER_RAIL)) continue;
     // The rail shadow follows the shadows preference like the cloth shadows. From eyes at or
     // below the rail tops the ball comes before the table and its rail shadow is drawn with the
     // section it falls on, after that section's cushion (the section pass).
-    if (cameraEye[1] >= RAIL_TOP_Y) {
+    if (frameState.cameraEye[1] >= RAIL_TOP_Y) {
       ballDrawRoutine(*e);
     } else {
-      if (ballShadowsF) DrawRailShadow(e->index);
+      if (frameState.ballShadowsF) DrawRailShadow(e->index);
       ballDrawRoutine(*e);
     }
   }
@@ -474,7 +473,7 @@ void DrawBallFlat(ObjectRecord& e) {
   const TableBall& b = *e.ball;
   const BallLook look = FlatBallLook(slot, b);
   const bool live = (e.kind & OBJ_OVER_RAIL) != 0;
-  const bool fresh = sceneDirtyF || b.changed;
+  const bool fresh = frameState.sceneDirtyF || b.changed;
   uint32_t* keptLimit = GetDisplayListLimit();
   if (live) {
     SuspendDisplayListRecording();
@@ -487,10 +486,10 @@ void DrawBallFlat(ObjectRecord& e) {
     DrawBallDisc(e.radius, e.screenX, e.screenY, look.base);
     RndILockFrameBuffer();
     // The frame's own replay goes on where it was after the ball's decals.
-    uint32_t* keptReplay = displayListReplayPos;
-    displayListReplayPos = BallSlot(slot);
+    uint32_t* keptReplay = frameState.displayListReplayPos;
+    frameState.displayListReplayPos = BallSlot(slot);
     ReplayNextDisplayList();
-    displayListReplayPos = keptReplay;
+    frameState.displayListReplayPos = keptReplay;
     SetDisplayListLimit(keptLimit);
     return;
   }
@@ -500,11 +499,11 @@ void DrawBallFlat(ObjectRecord& e) {
   RndILockFrameBuffer();
   if (look.look == LOOK_STRIPED) {
     DrawMesh(bandMesh, e, (b.colour + 15) & 255);
-    if (ballNumbersF && slot >= 1 && slot <= 15) DrawMesh(numberMesh[slot], e, kNumberIndex);
+    if (frameState.ballNumbersF && slot >= 1 && slot <= 15) DrawMesh(numberMesh[slot], e, kNumberIndex);
   } else if (look.look == LOOK_SOLID) {
     if (slot == 0) DrawMesh(markMesh, e, sceneLinks.cueBlocked && sceneLinks.cueBlocked() ? kMarkBlockedIndex : kMarkIndex);
     if (slot >= 1 && slot <= 8) DrawMesh(discMesh, e, kDiscIndex);
-    if (ballNumbersF && slot >= 1 && slot <= 15) DrawMesh(numberMesh[slot], e, kNumberIndex);
+    if (frameState.ballNumbersF && slot >= 1 && slot <= 15) DrawMesh(numberMesh[slot], e, kNumberIndex);
   }
   if (live)
     ResumeDisplayListRecording();
@@ -514,12 +513,12 @@ void DrawBallFlat(ObjectRecord& e) {
 }
 
 void DrawBallDisc(int32_t r, int32_t cx, int32_t cy, int base) {
-  if (r <= 0 || !scanLines) return;
+  if (r <= 0 || !displayState.scanLines) return;
   const int64_t w = int64_t(2) * r * 152 / 256;
   if (w <= 0) return;
   const int64_t K = (int64_t(1) << 25) / w;
   const int64_t r2 = int64_t(r) * r;
-  const int width = viewportWidth, height = viewportHeight;
+  const int width = displayState.viewportWidth, height = displayState.viewportHeight;
   auto shade = [&](int px, int py) {
     const int64_t dx = int64_t(256) * px - cx, dy = int64_t(256) * py - cy;
     return ((dx * dx + dy * dy - r2) / 256) * K / 512;
@@ -527,7 +526,7 @@ void DrawBallDisc(int32_t r, int32_t cx, int32_t cy, int base) {
   auto plot = [&](int px, int py, int64_t s) {
     if (px < 0 || px >= width) return;
     const int index = s >= 0 ? base + 8 - int(s / 8192) : base + 8 + int(-s / 8192);
-    pixelOps.plotPixel(PixelPoint{px, py}, colorTable[index & 255]);
+    displayState.pixelOps.plotPixel(PixelPoint{px, py}, displayState.colorTable[index & 255]);
   };
   auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
   const int64_t top = floorDiv(int64_t(cy) - r - 128, 256), bottom = floorDiv(int64_t(cy) + r + 128, 256) + 1;
@@ -562,7 +561,7 @@ void DrawBallDisc(int32_t r, int32_t cx, int32_t cy, int base) {
     }
     if (right < 0) right = left;
     int a = std::max(left, 0), b2 = std::min(right, width - 1);
-    if (a < width && a <= b2) RndPlotSpan(a, b2, y, colorTable[(base + 15) & 255]);
+    if (a < width && a <= b2) RndPlotSpan(a, b2, y, displayState.colorTable[(base + 15) & 255]);
   }
 }
 
@@ -571,7 +570,7 @@ void SetOverlayOrigin(const double point[3]) { CameraPoint(point, overlayOrigin)
 namespace {
 
 void DrawCameraLine(double* a, double* b, uint32_t colourPair) {
-  const double n = nearPlane;
+  const double n = frameState.nearPlane;
   if (a[2] < n && b[2] < n) return;
   auto clip = [n](double* out, const double* in) {
     const double t = (in[2] - n) / (in[2] - out[2]);
@@ -582,8 +581,8 @@ void DrawCameraLine(double* a, double* b, uint32_t colourPair) {
   if (a[2] < n) clip(a, b);
   if (b[2] < n) clip(b, a);
   auto project = [](const double* p, int* x, int* y) {
-    *x = int(p[0] * focalLength / p[2] + viewCentreX);
-    *y = int(p[1] * focalLength / p[2] + viewCentreY);
+    *x = int(p[0] * frameState.focalLength / p[2] + frameState.viewCentreX);
+    *y = int(p[1] * frameState.focalLength / p[2] + frameState.viewCentreY);
   };
   ClipLine line{};
   project(a, &line.x0, &line.y0);
@@ -616,13 +615,13 @@ void DrawGouraudPolygonAt(const double* centre, const double (*points)[3], int c
   static int32_t terms[kDecalMax][3];
   for (int i = 0; i < count; ++i) {
     for (int k = 0; k < 3; ++k) {
-      decalPoints[i][k] = c[k] + points[i][k];
+      frameState.decalPoints[i][k] = c[k] + points[i][k];
       terms[i][k] = colours[i][k];
     }
   }
   ProjectDecalVertices(count);
-  for (int i = 0; i < count; ++i) decalVertices[i].attributes = terms[i];
-  SubmitGouraudDitherPolygon(decalVertices, count);
+  for (int i = 0; i < count; ++i) frameState.decalVertices[i].attributes = terms[i];
+  SubmitGouraudDitherPolygon(frameState.decalVertices, count);
 }
 
 void BuildBallMeshes() { BuildMeshes(); }

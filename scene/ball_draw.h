@@ -9,13 +9,8 @@ struct ObjectRecord;
 struct TableBall;
 
 extern void (*ballDrawRoutine)(ObjectRecord& entry);
-extern uint8_t ballNumbersF;
-extern double ballRotation[3][3];
-extern double ballRotationCamera[3][3];
 // The decal point buffer (camera space) and its projections, shared with the shadows.
 constexpr int DECAL_POINT_MAX = 30;
-extern double decalPoints[DECAL_POINT_MAX][3];
-extern ScreenVertex decalVertices[DECAL_POINT_MAX];
 
 void DrawBallObject(ObjectRecord& entry);
 void DrawBallShaded(ObjectRecord& entry);

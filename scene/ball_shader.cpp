@@ -16,16 +16,9 @@
 #include "scene/view.h"
 #include "scene/clip.h"
 #include "display/pixel_ops.h"
-
-BallRecord ballRecords[BALL_RECORD_COUNT];
-uint8_t* ballTextureBlock = nullptr;
-int ballLightModel = 0;
-float ballColourBlock[24];
-float ballLighting[BALL_LIGHTING_WORDS] = {0.0f, 0.0f,  0.7f,  0.2f, 1.0f, 0.9f, 100.0f, 15.0f,
-                                           80.0f, 0.0f, -75.0f, 0.0f, 0.9f, 0.9f, 0.8f};
-float cueBallColour[3] = {0.9f, 0.9f, 0.9f};
-float ballRowTable[BALL_ROW_TABLE_SIZE];
-uint8_t ballGammaTable[BALL_GAMMA_TABLE_SIZE];
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -80,9 +73,9 @@ struct BallParams {
 
 void AssignRecordColours() {
   auto set = [](int ball, int colour) {
-    for (int k = 0; k < 3; ++k) ballRecords[ball].colour[k] = ballColourBlock[3 * colour + k];
+    for (int k = 0; k < 3; ++k) sceneModel.ballRecords[ball].colour[k] = sceneModel.ballColourBlock[3 * colour + k];
   };
-  switch (ballLightModel) {
+  switch (sceneModel.ballLightModel) {
     case 1:
       set(8, 0);
       for (int b = 1; b <= 7; ++b) set(b, 1);
@@ -99,7 +92,7 @@ void AssignRecordColours() {
       }
       break;
   }
-  for (float& v : ballRecords[0].colour) v = ballLighting[kWhiteLevel];
+  for (float& v : sceneModel.ballRecords[0].colour) v = sceneModel.ballLighting[kWhiteLevel];
 }
 
 bool tablesBuilt = false;
@@ -108,10 +101,10 @@ void BuildTables() {
   tablesBuilt = true;
   for (int i = 0; i < BALL_ROW_TABLE_SIZE; ++i) {
     const float t = float(i) / float(kTableSteps);
-    ballRowTable[i] = std::sqrt(std::fmax(0.0f, 1.0f - t * t));
+    sceneModel.ballRowTable[i] = std::sqrt(std::fmax(0.0f, 1.0f - t * t));
   }
   for (int i = 0; i < BALL_GAMMA_TABLE_SIZE; ++i)
-    ballGammaTable[i] = uint8_t(std::lrint(std::sqrt(double(i) / kTableSteps) * 255.0));
+    sceneModel.ballGammaTable[i] = uint8_t(std::lrint(std::sqrt(double(i) / kTableSteps) * 255.0));
 }
 
 inline int TableIndex(float v) {
@@ -239,25 +232,25 @@ void ShadeBall(const BallParams& p) {
   if (row0 >= shadeViewHeight || row1 <= 0) return;
   if (row0 < 0) row0 = 0;
   if (row1 > shadeViewHeight) row1 = shadeViewHeight;
-  if (row1 > scanLineCount) row1 = scanLineCount;
+  if (row1 > displayState.scanLineCount) row1 = displayState.scanLineCount;
   const float cosLimit = p.c;
   for (int row = row0; row < row1; ++row) {
     const float rowOffset = float(row) - p.cy + 0.5f;
-    const float w = p.R * ballRowTable[TableIndex(std::fabs(rowOffset / p.R))];
+    const float w = p.R * sceneModel.ballRowTable[TableIndex(std::fabs(rowOffset / p.R))];
     int x0 = int(p.cx - w + 0.5f), x1 = int(p.cx + w + 0.5f);
     if (x0 >= shadeViewWidth || x1 <= 0) continue;
     if (x0 < 0) x0 = 0;
     if (x1 > shadeViewWidth) x1 = shadeViewWidth;
     if (x0 >= x1) continue;
-    uint16_t* line = reinterpret_cast<uint16_t*>(scanLines[row]);
+    uint16_t* line = reinterpret_cast<uint16_t*>(displayState.scanLines[row]);
     const float ny = rowOffset * p.s;
-    const float q = ballRowTable[TableIndex(std::fabs(ny))];
+    const float q = sceneModel.ballRowTable[TableIndex(std::fabs(ny))];
     const float invQ = q > 0 ? 1.0f / q : 0.0f;
     int d = ((x0 ^ row) & 1) * 4 + (row & 1) * 2 + (((x0 ^ row) & 2) >> 1);
     int k = (x0 & 1) + 4;
     for (int px = x0; px < x1; ++px) {
       const float nx = (float(px) - p.cx + 0.5f) * p.s;
-      const float nz = -q * ballRowTable[TableIndex(std::fabs(nx * invQ))];
+      const float nz = -q * sceneModel.ballRowTable[TableIndex(std::fabs(nx * invQ))];
       const float x = p.M[0][0] * nx + p.M[0][1] * ny + p.M[0][2] * nz;
       const float y = p.M[1][0] * nx + p.M[1][1] * ny + p.M[1][2] * nz;
       const float z = p.M[2][0] * nx + p.M[2][1] * ny + p.M[2][2] * nz;
@@ -300,7 +293,7 @@ void ShadeBall(const BallParams& p) {
           float v = colour[c] < 0 ? 0 : colour[c];
           float o2 = b2 + (v * v - b2) * a;
           if (o2 < 0) o2 = 0;
-          out[c] = ballGammaTable[int(o2 * float(kTableSteps)) & (BALL_GAMMA_TABLE_SIZE - 1)];
+          out[c] = sceneModel.ballGammaTable[int(o2 * float(kTableSteps)) & (BALL_GAMMA_TABLE_SIZE - 1)];
         }
         r8 = out[0];
         g8 = is565 ? out[1] * 2 : out[1];
@@ -335,7 +328,7 @@ void ShadeBallInFormat(const BallParams& p) {
 
 Look LookOf(int slot) {
   if (slot == 0) return LOOK_CUE;
-  switch (ballLightModel) {
+  switch (sceneModel.ballLightModel) {
     case 2:
       return LOOK_PLAIN_BALL;
     case 1:
@@ -392,54 +385,54 @@ int ReadBallTextures(const char* path) {
         }
     }
   }
-  ballTextureBlock = block;
+  sceneModel.ballTextureBlock = block;
   for (int b = 1; b <= BALL_TEXTURE_COUNT; ++b)
     for (int level = 0; level < BALL_MIP_LEVELS; ++level) {
       const int size = BALL_TEXTURE_SIZE >> level;
-      ballRecords[b].texture[level] = block + BallMipOffset(level) + (b - 1) * size * size;
+      sceneModel.ballRecords[b].texture[level] = block + BallMipOffset(level) + (b - 1) * size * size;
     }
   return 1;
 }
 
 void FreeBallTextures() {
-  for (BallRecord& r : ballRecords)
+  for (BallRecord& r : sceneModel.ballRecords)
     for (const uint8_t*& t : r.texture) t = nullptr;
-  std::free(ballTextureBlock);
-  ballTextureBlock = nullptr;
+  std::free(sceneModel.ballTextureBlock);
+  sceneModel.ballTextureBlock = nullptr;
 }
 
 void SetBallLightModel(int kind, const float* rgb, int count) {
-  ballLightModel = kind == 1 || kind == 2 ? kind : 0;
-  const int wanted = kModelColours[ballLightModel];
+  sceneModel.ballLightModel = kind == 1 || kind == 2 ? kind : 0;
+  const int wanted = kModelColours[sceneModel.ballLightModel];
   if (count > wanted) count = wanted;
-  if (rgb && count > 0) std::memcpy(ballColourBlock, rgb, size_t(count) * 3 * sizeof(float));
+  if (rgb && count > 0) std::memcpy(sceneModel.ballColourBlock, rgb, size_t(count) * 3 * sizeof(float));
   AssignRecordColours();
 }
 
 void SetCueBallColor(float red, float green, float blue) {
-  cueBallColour[0] = red;
-  cueBallColour[1] = green;
-  cueBallColour[2] = blue;
+  sceneModel.cueBallColour[0] = red;
+  sceneModel.cueBallColour[1] = green;
+  sceneModel.cueBallColour[2] = blue;
 }
 
 void SetBallLighting(const float* words) {
   if (!words) return;
-  for (int i = 0; i < BALL_LIGHTING_WORDS; ++i) ballLighting[i] = words[i];
-  diffuseCentre = (ballLighting[kDiffuseLow] + ballLighting[kDiffuseHigh]) / 2;
-  diffuseAmplitude = (ballLighting[kDiffuseHigh] - ballLighting[kDiffuseLow]) / 2;
+  for (int i = 0; i < BALL_LIGHTING_WORDS; ++i) sceneModel.ballLighting[i] = words[i];
+  diffuseCentre = (sceneModel.ballLighting[kDiffuseLow] + sceneModel.ballLighting[kDiffuseHigh]) / 2;
+  diffuseAmplitude = (sceneModel.ballLighting[kDiffuseHigh] - sceneModel.ballLighting[kDiffuseLow]) / 2;
   AssignRecordColours();
 }
 
 void SetBallRendererView() {
   if (!tablesBuilt) BuildTables();
   for (int k = 0; k < 3; ++k) {
-    viewRight[k] = float(cameraRight[k]);
-    viewUp[k] = float(cameraUp[k]);
-    viewForward[k] = float(cameraForward[k]);
+    viewRight[k] = float(frameState.cameraRight[k]);
+    viewUp[k] = float(frameState.cameraUp[k]);
+    viewForward[k] = float(frameState.cameraForward[k]);
   }
-  viewRowStep = framePitch;
-  shadeViewWidth = viewportWidth;
-  shadeViewHeight = viewportHeight;
+  viewRowStep = frameState.framePitch;
+  shadeViewWidth = displayState.viewportWidth;
+  shadeViewHeight = displayState.viewportHeight;
 }
 
 void PatchBallPixelFormat(const PixelFormat& format) {
@@ -448,21 +441,21 @@ void PatchBallPixelFormat(const PixelFormat& format) {
 }
 
 void DrawShadedBall(int slot) {
-  if (slot < 0 || slot >= BALL_RECORD_COUNT || !scanLines) return;
-  if (bitsPerPixel != 15 && bitsPerPixel != 16) return;
-  const TableBall& ball = balls[slot];
+  if (slot < 0 || slot >= BALL_RECORD_COUNT || !displayState.scanLines) return;
+  if (displayState.bitsPerPixel != 15 && displayState.bitsPerPixel != 16) return;
+  const TableBall& ball = simState.balls[slot];
   if (ball.phase == PHASE_OFF_TABLE) return;
   const Look look = LookOf(slot);
-  const BallRecord& record = ballRecords[slot];
+  const BallRecord& record = sceneModel.ballRecords[slot];
 
   float centre[3], eye[3], D[3];
   for (int k = 0; k < 3; ++k) {
     centre[k] = float(ball.pos[k]);
-    eye[k] = float(cameraEye[k]);
+    eye[k] = float(frameState.cameraEye[k]);
     D[k] = centre[k] - eye[k];
   }
   const float depth = Dot(D, viewForward);
-  if (depth < ballLighting[kNearestDepth]) return;
+  if (depth < sceneModel.ballLighting[kNearestDepth]) return;
   const float dist2 = Dot(D, D);
   if (!(dist2 > 1.0f)) return;
   const float dist = std::sqrt(dist2);
@@ -490,12 +483,12 @@ void DrawShadedBall(int slot) {
     for (int j = 0; j < 3; ++j) p.M[i][j] = Rb[0][i] * T[0][j] + Rb[1][i] * T[1][j] + Rb[2][i] * T[2][j];
 
   // Screen disc.
-  const float focal = float(focalLength);
+  const float focal = float(frameState.focalLength);
   p.R = focal / std::sqrt(dist2 - 1.0f) + 0.5f;
   p.s = kRadiusShrink / p.R;
   const float cam[3] = {Dot(D, viewRight), Dot(D, viewUp), depth};
-  p.cx = cam[0] * focal / cam[2] + float(viewCentreX);
-  p.cy = cam[1] * focal / cam[2] + float(viewCentreY);
+  p.cx = cam[0] * focal / cam[2] + float(frameState.viewCentreX);
+  p.cy = cam[1] * focal / cam[2] + float(frameState.viewCentreY);
   const float t = (p.R - 1.0f) * (1.0f / p.R) * kRadiusShrink;
   p.e = std::sqrt(std::fmax(0.0f, 1.0f - t * t));
   p.rimFactor = 1.0f / (p.e - kRimStart);
@@ -508,7 +501,7 @@ void DrawShadedBall(int slot) {
     threshold *= 0.5f;
   }
   const float levelScale = std::ldexp(1.0f, -level);
-  p.texScale = ballLighting[kTextureScale] * levelScale;
+  p.texScale = sceneModel.ballLighting[kTextureScale] * levelScale;
   p.texCentre = 64.0f * levelScale;
   p.texSize = BALL_TEXTURE_SIZE >> level;
   p.texture = record.texture[level];
@@ -517,7 +510,7 @@ void DrawShadedBall(int slot) {
   float E[3], L[3];
   for (int k = 0; k < 3; ++k) {
     E[k] = eye[k] - centre[k];
-    L[k] = ballLighting[kLightPosition + k] - centre[k];
+    L[k] = sceneModel.ballLighting[kLightPosition + k] - centre[k];
   }
   const float le = Length(L), ee = Length(E);
   const float fr = 1.0f - (le - 1.0f) / (le + ee - 2.0f);
@@ -526,7 +519,7 @@ void DrawShadedBall(int slot) {
   const float g = 1.0f / Length(P);
   for (float& v : P) v *= g;
   const float K = (le - ee) * g + ee;
-  const float wg = ballLighting[kHighlightWidth] * g;
+  const float wg = sceneModel.ballLighting[kHighlightWidth] * g;
   p.c = K / std::sqrt(K * K + wg * wg);
   p.highlightFactor = 1.0f / (1.0f - p.c);
   for (int j = 0; j < 3; ++j) {
@@ -550,12 +543,12 @@ void DrawShadedBall(int slot) {
   }
   for (int k = 0; k < 3; ++k) {
     p.colour[k] = record.colour[k];
-    p.highlightColour[k] = ballLighting[kHighlightColour + k];
-    p.cue[k] = cueBallColour[k];
+    p.highlightColour[k] = sceneModel.ballLighting[kHighlightColour + k];
+    p.cue[k] = sceneModel.cueBallColour[k];
   }
-  p.spotLevel = ballLighting[kSpotLevel];
-  p.spotDelta = std::fabs(cueBallColour[2] - p.spotLevel);
-  p.white = ballLighting[kWhiteLevel];
+  p.spotLevel = sceneModel.ballLighting[kSpotLevel];
+  p.spotDelta = std::fabs(sceneModel.cueBallColour[2] - p.spotLevel);
+  p.white = sceneModel.ballLighting[kWhiteLevel];
 
   switch (look) {
     case LOOK_CUE:

@@ -22,15 +22,6 @@ struct BallRecord {
   float colour[3];
 };
 
-extern BallRecord ballRecords[BALL_RECORD_COUNT];
-extern uint8_t* ballTextureBlock;
-extern int ballLightModel;
-extern float ballColourBlock[24];
-extern float ballLighting[BALL_LIGHTING_WORDS];
-extern float cueBallColour[3];
-extern float ballRowTable[BALL_ROW_TABLE_SIZE];
-extern uint8_t ballGammaTable[BALL_GAMMA_TABLE_SIZE];
-
 // Byte offset of a mip level inside the texture block.
 int BallMipOffset(int level);
 

@@ -23,9 +23,10 @@
 #include "scene/shadows.h"
 #include "scene/table_geometry.h"
 #include "scene/scene_local.h"
-
-uint8_t occlusionPlaneCount = 0;
-double occlusionPlanes[6][3];
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -45,29 +46,29 @@ double nearStack[kNearStackMax];
 int nearDepth = 0;
 
 void SetNear(double d) {
-  nearPlane = d;
-  nearPlaneFloat = float(d);
+  frameState.nearPlane = d;
+  frameState.nearPlaneFloat = float(d);
 }
 
 double Dot3v(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void ToCamera(const double* v, float* out) {
-  const double d[3] = {v[0] - cameraEye[0], v[1] - cameraEye[1], v[2] - cameraEye[2]};
-  out[0] = float(Dot3v(d, cameraRight));
-  out[1] = float(Dot3v(d, cameraUp));
-  out[2] = float(Dot3v(d, cameraForward));
+  const double d[3] = {v[0] - frameState.cameraEye[0], v[1] - frameState.cameraEye[1], v[2] - frameState.cameraEye[2]};
+  out[0] = float(Dot3v(d, frameState.cameraRight));
+  out[1] = float(Dot3v(d, frameState.cameraUp));
+  out[2] = float(Dot3v(d, frameState.cameraForward));
 }
 
 uint32_t OcclusionBits(const ScreenVertex& v) {
   uint32_t bits = 0;
-  for (int k = 0; k < occlusionPlaneCount; ++k) {
-    const double* n = occlusionPlanes[k];
+  for (int k = 0; k < frameState.occlusionPlaneCount; ++k) {
+    const double* n = frameState.occlusionPlanes[k];
     if (v.x * n[0] + v.y * n[1] + v.z * n[2] <= 0) bits |= kFirstOcclusionBit << k;
   }
   return bits;
 }
 
-uint32_t AllOcclusionBits() { return ((1u << occlusionPlaneCount) - 1) * kFirstOcclusionBit; }
+uint32_t AllOcclusionBits() { return ((1u << frameState.occlusionPlaneCount) - 1) * kFirstOcclusionBit; }
 
 bool FrontFacing(const BspLeaf& leaf, const ScenePolygon& p) {
   return leaf.planeList->eyeProducts[p.plane] > p.planeOffset;
@@ -81,7 +82,7 @@ void ProjectLeafVertices(BspLeaf& leaf) {
   ProjectVertices(l->vertices, l->screen, l->count);
 }
 
-bool SkipTexturedKind(const BspLeaf& leaf) { return leaf.kind == 7 && bitsPerPixel > 8 && noTextures == 0; }
+bool SkipTexturedKind(const BspLeaf& leaf) { return leaf.kind == 7 && displayState.bitsPerPixel > 8 && frameState.noTextures == 0; }
 
 void DrawPocketPieceNow(int piece) {
   SuspendDisplayListRecording();
@@ -94,9 +95,9 @@ void DrawLeafPolygons(BspLeaf& leaf) {
   if (!leaf.planeList) return;
   ScreenVertex* screen = leaf.vertexList ? leaf.vertexList->screen : nullptr;
   const int pocket = LeafPocket(leaf);
-  if (cueOverPocketF && pocket != 0 && pocket == cueOverPocket) {
+  if (frameState.cueOverPocketF && pocket != 0 && pocket == frameState.cueOverPocket) {
     const int piece = LeafClipIndex(leaf);
-    int c = pocketClipValues[piece < 3 ? piece : 0];
+    int c = frameState.pocketClipValues[piece < 3 ? piece : 0];
     for (int i = leaf.polygonCount - 1; i >= 0; --i) {
       const ScenePolygon& p = leaf.polygons[i];
       if (FrontFacing(leaf, p)) {
@@ -167,7 +168,7 @@ void SubmitWork(WorkVertex** poly, int count, const PolygonMaterial& m) {
 // Splits at occlusion plane k: the visible side is drawn at once (overlapping the hidden side by
 // half a ball radius), the hidden side goes on to the next plane.
 int SplitPolygonAtPlane(WorkVertex** in, int count, int k, WorkVertex** rest, const PolygonMaterial& m) {
-  const double* n = occlusionPlanes[k];
+  const double* n = frameState.occlusionPlanes[k];
   const uint32_t later = AllOcclusionBits() & ~((kFirstOcclusionBit << (k + 1)) - 1);
   WorkVertex* out[kWorkMax];
   int outCount = 0, restCount = 0;
@@ -198,7 +199,7 @@ int SplitPolygonAtPlane(WorkVertex** in, int count, int k, WorkVertex** rest, co
 }
 
 void DrawLeafOccluded(BspLeaf& leaf) {
-  if (&leaf == excludedLeaf || !leaf.planeList) return;
+  if (&leaf == sceneModel.excludedLeaf || !leaf.planeList) return;
   SceneVertexList* l = leaf.vertexList;
   if (!l || l->count == 0) return;
   ProjectVerticesOccluded(l->vertices, l->screen, l->count);
@@ -229,7 +230,7 @@ void DrawLeafOccluded(BspLeaf& leaf) {
     int count = d.count;
     WorkVertex** in = a;
     WorkVertex** rest = b;
-    for (int k = 0; k < occlusionPlaneCount && count >= 3; ++k) {
+    for (int k = 0; k < frameState.occlusionPlaneCount && count >= 3; ++k) {
       count = SplitPolygonAtPlane(in, count, k, rest, *d.material);
       WorkVertex** t = in;
       in = rest;
@@ -239,19 +240,19 @@ void DrawLeafOccluded(BspLeaf& leaf) {
 }
 
 void OcclusionPlane(const double* p, const double* q, double* out) {
-  const double a[3] = {p[0] - cameraEye[0], p[1] - cameraEye[1], p[2] - cameraEye[2]};
-  const double b[3] = {q[0] - cameraEye[0], q[1] - cameraEye[1], q[2] - cameraEye[2]};
+  const double a[3] = {p[0] - frameState.cameraEye[0], p[1] - frameState.cameraEye[1], p[2] - frameState.cameraEye[2]};
+  const double b[3] = {q[0] - frameState.cameraEye[0], q[1] - frameState.cameraEye[1], q[2] - frameState.cameraEye[2]};
   const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  double cam[3] = {Dot3v(c, cameraRight), Dot3v(c, cameraUp), Dot3v(c, cameraForward)};
+  double cam[3] = {Dot3v(c, frameState.cameraRight), Dot3v(c, frameState.cameraUp), Dot3v(c, frameState.cameraForward)};
   const double len = std::sqrt(Dot3v(cam, cam));
   for (int k = 0; k < 3; ++k) out[k] = len > 0 ? cam[k] / len : 0.0;
 }
 
 void DrawClothLeaf(BspLeaf& leaf) {
-  if (&leaf == excludedLeaf || &leaf != clothLeaf || leaf.polygonCount < 1) return;
+  if (&leaf == sceneModel.excludedLeaf || &leaf != sceneModel.clothLeaf || leaf.polygonCount < 1) return;
   ProjectLeafVertices(leaf);
   ScreenVertex* screen = leaf.vertexList ? leaf.vertexList->screen : nullptr;
-  if (bitsPerPixel > 8 && shadedTable) {
+  if (displayState.bitsPerPixel > 8 && frameState.shadedTable) {
     RndIUnlockFrameBuffer();
     SubmitShadedScenePolygon(leaf.draws[0], screen, ShadeClothSpans);
     RndILockFrameBuffer();
@@ -267,13 +268,13 @@ int PocketPart(double x, double z) {
 }
 
 void DrawTableTopRestLeaf(BspLeaf& leaf) {
-  if (&leaf == clothLeaf) return;
-  if (calledPocket != -1 && leaf.polygonCount > 0 && leaf.polygons[0].indices && leaf.vertexList) {
+  if (&leaf == sceneModel.clothLeaf) return;
+  if (rulesState.calledPocket != -1 && leaf.polygonCount > 0 && leaf.polygons[0].indices && leaf.vertexList) {
     const double* v = leaf.vertexList->vertices[leaf.polygons[0].indices[0]];
-    if (PocketPart(v[0], v[2]) == calledPocket) {
+    if (PocketPart(v[0], v[2]) == rulesState.calledPocket) {
       PolygonMaterial& m = leaf.materials[0];
       const uint32_t kept = m.colour;
-      m.colour = colorTable[kCalledPocketIndex];
+      m.colour = displayState.colorTable[kCalledPocketIndex];
       DrawLeafPlain(leaf);
       m.colour = kept;
       return;
@@ -284,7 +285,7 @@ void DrawTableTopRestLeaf(BspLeaf& leaf) {
 
 template <typename Fn>
 void WalkTop(int32_t child, Fn&& fn, int depth) {
-  if (depth > bspNodeCount + 1) return;
+  if (depth > sceneModel.bspNodeCount + 1) return;
   if (BspLeaf* leaf = ChildLeaf(child)) {
     fn(*leaf);
     return;
@@ -297,15 +298,15 @@ void WalkTop(int32_t child, Fn&& fn, int depth) {
 
 void DrawTableTop(BspNode& node) {
   leafRoutine = DrawLeafPlain;
-  if (!(cameraEye[1] < CLOTH_Y)) return;
-  const int32_t self = int32_t(&node - bspNodes);
+  if (!(frameState.cameraEye[1] < CLOTH_Y)) return;
+  const int32_t self = int32_t(&node - sceneModel.bspNodes);
   WalkTop(self, [](BspLeaf& l) { DrawClothLeaf(l); }, 0);
   DrawTableMarkings();
   WalkTop(self, [](BspLeaf& l) { DrawTableTopRestLeaf(l); }, 0);
 }
 
 bool EyeBeyond(const BspNode& n) {
-  const double* e = cameraEye;
+  const double* e = frameState.cameraEye;
   switch (n.splitType) {
     case 0:
     case 3:
@@ -328,22 +329,22 @@ bool EyeBeyond(const BspNode& n) {
 int walkDepth = 0;
 
 void VisitSplitNode(BspNode& n) {
-  if (++walkDepth > bspNodeCount + 1) {
+  if (++walkDepth > sceneModel.bspNodeCount + 1) {
     --walkDepth;
     return;
   }
   const bool beyond = EyeBeyond(n);
   VisitNode(beyond ? n.second : n.first);
-  if ((n.splitType == 1 || n.splitType == 4) && std::fabs(n.splitValue - clothReferenceHeight) < kClothSplitTolerance)
+  if ((n.splitType == 1 || n.splitType == 4) && std::fabs(n.splitValue - sceneModel.clothReferenceHeight) < kClothSplitTolerance)
     leafRoutine = DrawLeafPlain;
   VisitNode(beyond ? n.first : n.second);
   --walkDepth;
 }
 
 double ComputeNearDistance() {
-  const double R = tableGeometry.tableBoundRadius;
-  const double d = std::sqrt(Dot3v(cameraEye, cameraEye));
-  if (d <= R + 2 || Dot3v(cameraEye, cameraForward) / d > 0) return nearPlane;
+  const double R = tableState.tableGeometry.tableBoundRadius;
+  const double d = std::sqrt(Dot3v(frameState.cameraEye, frameState.cameraEye));
+  if (d <= R + 2 || Dot3v(frameState.cameraEye, frameState.cameraForward) / d > 0) return frameState.nearPlane;
   return d - R;
 }
 
@@ -375,18 +376,18 @@ void ProjectVerticesOccluded(double (*vertices)[3], ScreenVertex* out, int count
 }
 
 void DrawLeafPlain(BspLeaf& leaf) {
-  if (&leaf == excludedLeaf || SkipTexturedKind(leaf)) return;
+  if (&leaf == sceneModel.excludedLeaf || SkipTexturedKind(leaf)) return;
   ProjectLeafVertices(leaf);
   DrawLeafPolygons(leaf);
 }
 
 void PushNearPlane(double distance) {
-  if (nearDepth < kNearStackMax) nearStack[nearDepth++] = nearPlane;
+  if (nearDepth < kNearStackMax) nearStack[nearDepth++] = frameState.nearPlane;
   SetNear(distance);
 }
 
 double PopNearPlane() {
-  const double old = nearPlane;
+  const double old = frameState.nearPlane;
   if (nearDepth > 0) SetNear(nearStack[--nearDepth]);
   return old;
 }
@@ -394,13 +395,13 @@ double PopNearPlane() {
 void SwapNearPlane() {
   if (nearDepth == 0) return;
   const double top = nearStack[nearDepth - 1];
-  nearStack[nearDepth - 1] = nearPlane;
+  nearStack[nearDepth - 1] = frameState.nearPlane;
   SetNear(top);
 }
 
 void UpdateEyeProducts() {
-  const double* e = cameraEye;
-  for (ScenePlaneList* l : planeLists) {
+  const double* e = frameState.cameraEye;
+  for (ScenePlaneList* l : sceneModel.planeLists) {
     if (!l) continue;
     for (int i = 0; i < l->count; ++i) {
       const double* n = l->normals[i];
@@ -413,31 +414,31 @@ void UpdateEyeProducts() {
 }
 
 void UpdateSectionVisibility() {
-  const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
-  const double ex = cameraEye[0], ez = cameraEye[2];
-  const bool snooker = tableKind == kSnookerTable;
+  const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength;
+  const double ex = frameState.cameraEye[0], ez = frameState.cameraEye[2];
+  const bool snooker = tableState.tableKind == kSnookerTable;
   for (int s = 0; s < DRAW_SECTION_COUNT; ++s) {
-    DrawSection& d = drawSections[s];
+    DrawSection& d = sceneModel.drawSections[s];
     d.flags = 0;
-    const double dx = sectionReferencePoints[s][0] - ex, dz = sectionReferencePoints[s][1] - ez;
+    const double dx = sceneModel.sectionReferencePoints[s][0] - ex, dz = sceneModel.sectionReferencePoints[s][1] - ez;
     d.distanceSq = dx * dx + dz * dz;
   }
-  if (ez < -hl) drawSections[snooker ? 1 : 0].flags |= 1;
-  if (ez >= hl) drawSections[4].flags |= 1;
+  if (ez < -hl) sceneModel.drawSections[snooker ? 1 : 0].flags |= 1;
+  if (ez >= hl) sceneModel.drawSections[4].flags |= 1;
   if (ex < -hw) {
-    drawSections[snooker ? 0 : 1].flags |= 1;
-    drawSections[3].flags |= 1;
+    sceneModel.drawSections[snooker ? 0 : 1].flags |= 1;
+    sceneModel.drawSections[3].flags |= 1;
   }
   if (ex >= hw) {
-    drawSections[2].flags |= 1;
-    drawSections[5].flags |= 1;
+    sceneModel.drawSections[2].flags |= 1;
+    sceneModel.drawSections[5].flags |= 1;
   }
 }
 
 void BuildOcclusionPlanes() {
-  const double X = tableGeometry.tableHalfWidth + tableGeometry.railWidth;
-  const double Z = tableGeometry.tableHalfLength + tableGeometry.railWidth;
-  const double ex = cameraEye[0], ez = cameraEye[2];
+  const double X = tableState.tableGeometry.tableHalfWidth + tableState.tableGeometry.railWidth;
+  const double Z = tableState.tableGeometry.tableHalfLength + tableState.tableGeometry.railWidth;
+  const double ex = frameState.cameraEye[0], ez = frameState.cameraEye[2];
   const int region = (ex > X ? 8 : (ex < -X ? 4 : 0)) + (ez > Z ? 2 : (ez < -Z ? 1 : 0));
   static const int8_t kOutlines[11][6] = {
       {0, 1, 2, 3, -1, -1}, {0, 1, 2, 6, 7, 3}, {0, 4, 5, 1, 2, 3}, {0, 1, 2, 3, -1, -1}, {0, 1, 5, 6, 2, 3},
@@ -445,14 +446,14 @@ void BuildOcclusionPlanes() {
       {1, 2, 3, 7, 4, 5}};
   const int8_t* o = kOutlines[region];
   const int count = o[4] < 0 ? 4 : 6;
-  occlusionPlaneCount = uint8_t(count);
-  for (int k = 0; k < count; ++k) OcclusionPlane(tableOutlinePoints[o[k]], tableOutlinePoints[o[(k + 1) % count]], occlusionPlanes[k]);
+  frameState.occlusionPlaneCount = uint8_t(count);
+  for (int k = 0; k < count; ++k) OcclusionPlane(sceneModel.tableOutlinePoints[o[k]], sceneModel.tableOutlinePoints[o[(k + 1) % count]], frameState.occlusionPlanes[k]);
   // The planes face the side that stays visible: away from the table's inside.
-  double inside[3] = {0, (RAIL_TOP_Y + tableOutlinePoints[4][1]) / 2, 0};
+  double inside[3] = {0, (RAIL_TOP_Y + sceneModel.tableOutlinePoints[4][1]) / 2, 0};
   float c[3];
   ToCamera(inside, c);
   for (int k = 0; k < count; ++k) {
-    double* n = occlusionPlanes[k];
+    double* n = frameState.occlusionPlanes[k];
     if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] > 0)
       for (int j = 0; j < 3; ++j) n[j] = -n[j];
   }
@@ -467,7 +468,7 @@ void VisitNode(int32_t child) {
   if (!n) return;
   switch (n->kind) {
     case NODE_KIND_CUE_PIECES:
-      cuePiecesDrawnF = 1;
+      frameState.cuePiecesDrawnF = 1;
       DrawCueAtCueNode();
       break;
     case NODE_KIND_TABLE_TOP:
@@ -487,30 +488,30 @@ void VisitNode(int32_t child) {
 }
 
 void DrawTableSubtree() {
-  if (tableNode) VisitSplitNode(*tableNode);
+  if (sceneModel.tableNode) VisitSplitNode(*sceneModel.tableNode);
 }
 
 void DrawSceneWalk() {
-  if (!bspNodes) return;
-  if (cameraEye[1] >= RAIL_TOP_Y) {
+  if (!sceneModel.bspNodes) return;
+  if (frameState.cameraEye[1] >= RAIL_TOP_Y) {
     leafRoutine = DrawLeafPlain;
-    occlusionPlaneCount = 0;
+    frameState.occlusionPlaneCount = 0;
   } else {
     BuildOcclusionPlanes();
     leafRoutine = DrawLeafOccluded;
   }
-  if (eyeMovedF) {
+  if (frameState.eyeMovedF) {
     UpdateSectionVisibility();
     UpdateEyeProducts();
   }
   PushNearPlane(ComputeNearDistance());
   walkDepth = 0;
-  if (drawBackground)
+  if (frameState.drawBackground)
     VisitNode(0);
-  else if (tableNode)
-    VisitNode(int32_t(tableNode - bspNodes));
+  else if (sceneModel.tableNode)
+    VisitNode(int32_t(sceneModel.tableNode - sceneModel.bspNodes));
   PopNearPlane();
-  eyeMovedF = 0;
+  frameState.eyeMovedF = 0;
 }
 
 // ---- The rail-section pass.
@@ -528,7 +529,7 @@ void EntryPoint(const ObjectRecord& o, double* p) {
 
 int SnookerJawTest(const ObjectRecord& o, int section, int* result) {
   if (!o.ball) return 0;
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double hw = g.tableHalfWidth, hl = g.tableHalfLength;
   const double x = o.ball->pos[0], z = o.ball->pos[2];
   int region = 0;
@@ -564,7 +565,7 @@ int SnookerJawTest(const ObjectRecord& o, int section, int* result) {
   ux /= len;
   uz /= len;
   const double qx = x + ux, qz = z + uz;
-  *result = ((cameraEye[0] - qx) * ux + (cameraEye[2] - qz) * uz) >= 0 ? 1 : 0;
+  *result = ((frameState.cameraEye[0] - qx) * ux + (frameState.cameraEye[2] - qz) * uz) >= 0 ? 1 : 0;
   return 1;
 }
 
@@ -573,11 +574,11 @@ bool Satisfies(const double* line, double x, double z) { return line[0] * x + li
 }  // namespace
 
 int ObjectBehindSection(const ObjectRecord& o, int s) {
-  if (tableKind == kSnookerTable) {
+  if (tableState.tableKind == kSnookerTable) {
     int r = 0;
     if (SnookerJawTest(o, s, &r)) return r;
   }
-  const DrawSection& d = drawSections[s];
+  const DrawSection& d = sceneModel.drawSections[s];
   double p[3];
   EntryPoint(o, p);
   const double v = d.railCoordinate, c = p[d.axis];
@@ -586,7 +587,7 @@ int ObjectBehindSection(const ObjectRecord& o, int s) {
   if (inside) return beyond ? 1 : 0;
   const double* line = Satisfies(d.line1, p[0], p[2]) ? d.line1 : (Satisfies(d.line2, p[0], p[2]) ? d.line2 : nullptr);
   if (!line) return beyond ? 1 : 0;
-  return Satisfies(line, cameraEye[0], cameraEye[2]) ? 0 : 1;
+  return Satisfies(line, frameState.cameraEye[0], frameState.cameraEye[2]) ? 0 : 1;
 }
 
 namespace {
@@ -596,36 +597,36 @@ namespace {
 template <typename Key>
 void SortSectionOrder(Key key) {
   for (int i = 1; i < 6; ++i) {
-    const int s = sectionOrder[i];
+    const int s = sceneModel.sectionOrder[i];
     int j = i - 1;
     auto before = [&](int a, int b) {
-      const int ba = drawSections[a].flags & 1, bb = drawSections[b].flags & 1;
+      const int ba = sceneModel.drawSections[a].flags & 1, bb = sceneModel.drawSections[b].flags & 1;
       if (ba != bb) return ba < bb;
-      return key(drawSections[a]) > key(drawSections[b]);
+      return key(sceneModel.drawSections[a]) > key(sceneModel.drawSections[b]);
     };
-    while (j >= 0 && before(s, sectionOrder[j])) {
-      sectionOrder[j + 1] = sectionOrder[j];
+    while (j >= 0 && before(s, sceneModel.sectionOrder[j])) {
+      sceneModel.sectionOrder[j + 1] = sceneModel.sectionOrder[j];
       --j;
     }
-    sectionOrder[j + 1] = s;
+    sceneModel.sectionOrder[j + 1] = s;
   }
 }
 
 void SortSections() {
-  if (railCrossingSector >= 0 && railCrossingSector < 12) drawSections[railCrossingSector / 2].flags |= 2;
+  if (frameState.railCrossingSector >= 0 && frameState.railCrossingSector < 12) sceneModel.drawSections[frameState.railCrossingSector / 2].flags |= 2;
   SortSectionOrder([](const DrawSection& d) { return d.distanceSq; });
 }
 
-int ListLength() { return CUE_SLICE_COUNT + objectCount; }
+int ListLength() { return CUE_SLICE_COUNT + frameState.objectCount; }
 
 void CountObjectsBeforeSections(int T) {
   const int n = ListLength();
   for (int s = 0; s < 6; ++s) {
-    DrawSection& d = drawSections[s];
+    DrawSection& d = sceneModel.drawSections[s];
     int t = T;
     if (d.flags & 1) {
       for (int i = 0; i < n; ++i) {
-        const ObjectRecord& o = *objectList[i];
+        const ObjectRecord& o = *frameState.objectList[i];
         if ((o.kind & 15) == 0) continue;
         if (OverRail(o) || ObjectBehindSection(o, s))
           --t;
@@ -635,7 +636,7 @@ void CountObjectsBeforeSections(int T) {
       d.splitCount = int16_t(t);
     } else {
       for (int i = n - 1; i >= 0; --i) {
-        const ObjectRecord& o = *objectList[i];
+        const ObjectRecord& o = *frameState.objectList[i];
         if ((o.kind & 15) == 0) continue;
         if (OverRail(o) || !ObjectBehindSection(o, s))
           --t;
@@ -652,22 +653,22 @@ void OrderSections() {
 }
 
 void DrawSectionLeaf(BspLeaf& leaf) {
-  if (&leaf == excludedLeaf || SkipTexturedKind(leaf) || !leaf.planeList) return;
+  if (&leaf == sceneModel.excludedLeaf || SkipTexturedKind(leaf) || !leaf.planeList) return;
   ProjectLeafVertices(leaf);
   ScreenVertex* screen = leaf.vertexList ? leaf.vertexList->screen : nullptr;
   for (int i = 0; i < leaf.polygonCount; ++i) {
     const ScenePolygon& p = leaf.polygons[i];
     if (!FrontFacing(leaf, p)) continue;
-    if (bitsPerPixel > 8) {
+    if (displayState.bitsPerPixel > 8) {
       const double* n = leaf.planeList->normals[p.plane];
       int shade;
-      if (tableKind == kSnookerTable)
+      if (tableState.tableKind == kSnookerTable)
         shade = (n[1] > -0.05 && n[1] < 0.05) ? 3 : (n[1] < 0 ? 1 : 2);
       else if (n[0] == 0 || n[2] == 0)
         shade = n[1] < 0 ? 1 : (n[1] > 0 ? 2 : 3);
       else
         shade = 3;
-      const uint8_t* c = sectionClothShades[shade];
+      const uint8_t* c = sceneModel.sectionClothShades[shade];
       leaf.materials[i].colour = RndGetPolyColRGB(c[0], c[1], c[2]);
     }
     SubmitScenePolygon(leaf.draws[i], screen, 0);
@@ -675,16 +676,16 @@ void DrawSectionLeaf(BspLeaf& leaf) {
 }
 
 double EyeDistanceSq(const BspLeaf& leaf) {
-  const double dx = leaf.origin[0] - cameraEye[0], dy = leaf.origin[1] - cameraEye[1], dz = leaf.origin[2] - cameraEye[2];
+  const double dx = leaf.origin[0] - frameState.cameraEye[0], dy = leaf.origin[1] - frameState.cameraEye[1], dz = leaf.origin[2] - frameState.cameraEye[2];
   return dx * dx + dy * dy + dz * dz;
 }
 
 void DrawRailSection(BspLeaf* leaf) {
   if (!leaf) return;
-  if (tableKind == kCaromTable) {
-    for (int c = 0; c < caromCornerCount; ++c) {
-      if (caromCornerLeaves[c].section != leaf) continue;
-      BspLeaf* corner = caromCornerLeaves[c].leaf;
+  if (tableState.tableKind == kCaromTable) {
+    for (int c = 0; c < sceneModel.caromCornerCount; ++c) {
+      if (sceneModel.caromCornerLeaves[c].section != leaf) continue;
+      BspLeaf* corner = sceneModel.caromCornerLeaves[c].leaf;
       if (EyeDistanceSq(*corner) > EyeDistanceSq(*leaf)) {
         DrawSectionLeaf(*corner);
         DrawSectionLeaf(*leaf);
@@ -756,7 +757,7 @@ bool SegmentOverLeafTop(const BspLeaf& leaf, const double* a, const double* b) {
 // view), a cue slice as its point. From at or below the rail tops the piece faces away and
 // nothing is behind it.
 bool ObjectBehindNotchWood(const ObjectRecord& o, const BspLeaf& leaf) {
-  const double* e = cameraEye;
+  const double* e = frameState.cameraEye;
   if (!(e[1] < RAIL_TOP_Y)) return false;
   double p[3];
   EntryPoint(o, p);
@@ -791,7 +792,7 @@ void CountObjectsBeforeRailTops(int T) {
   auto add = [&](BspLeaf* leaf, int section) {
     int t = T;
     for (int i = n - 1; i >= 0; --i) {
-      const ObjectRecord& o = *objectList[i];
+      const ObjectRecord& o = *frameState.objectList[i];
       if ((o.kind & 15) == 0) continue;
       if (OverRail(o) || !ObjectBehindNotchWood(o, *leaf))
         --t;
@@ -800,10 +801,10 @@ void CountObjectsBeforeRailTops(int T) {
     }
     railTopPieces[railTopPieceCount++] = RailTopPiece{leaf, int8_t(section), int16_t(T - t), 0};
   };
-  for (int k = 0; k < notchWoodCount && k < NOTCH_WOOD_MAX; ++k) add(notchWoodLeaves[k], -1);
+  for (int k = 0; k < sceneModel.notchWoodCount && k < NOTCH_WOOD_MAX; ++k) add(sceneModel.notchWoodLeaves[k], -1);
   for (int s = 0; s < DRAW_SECTION_COUNT; ++s) {
     sectionDrawn[s] = 0;
-    if (drawSections[s].wood) add(drawSections[s].wood, s);
+    if (sceneModel.drawSections[s].wood) add(sceneModel.drawSections[s].wood, s);
   }
 }
 
@@ -825,10 +826,10 @@ void DrawRailTopsDue(int remaining, int only) {
 // From eyes at or below the rail tops the balls flying over the rails are drawn before the
 // table, so their shadows on a cushion's top go right after that cushion, on it.
 void DrawRailShadowsOnSection(int s) {
-  if (!ballShadowsF || !(cameraEye[1] >= RAIL_TOP_Y)) return;
+  if (!frameState.ballShadowsF || !(frameState.cameraEye[1] >= RAIL_TOP_Y)) return;
   int seen = 0;
-  for (int i = 0; i < OBJECT_LIST_MAX && seen < objectCount; ++i) {
-    const ObjectRecord* e = objectList[i];
+  for (int i = 0; i < OBJECT_LIST_MAX && seen < frameState.objectCount; ++i) {
+    const ObjectRecord* e = frameState.objectList[i];
     if (!e || (e->kind & 3) == 0 || (e->kind & 3) == 2) continue;
     ++seen;
     if (!(e->kind & OBJ_OVER_RAIL) || !e->ball) continue;
@@ -839,17 +840,17 @@ void DrawRailShadowsOnSection(int s) {
 // A section's cushion, then its wood over it when that is due: the rail top hides what lies
 // behind the rail.
 void DrawSectionWithWood(const DrawSection&, int s) {
-  DrawRailSection(drawSections[s].leaf);
+  DrawRailSection(sceneModel.drawSections[s].leaf);
   DrawRailShadowsOnSection(s);
   sectionDrawn[s] = 1;
   DrawRailTopsDue(passRemaining, s);
 }
 
 void DrawSectionNow(int s) {
-  DrawSection& d = drawSections[s];
+  DrawSection& d = sceneModel.drawSections[s];
   SuspendDisplayListRecording();
-  if (cueVisibleF && (d.flags & 2)) {
-    const double* e = cameraEye;
+  if (frameState.cueVisibleF && (d.flags & 2)) {
+    const double* e = frameState.cameraEye;
     const bool after = e[d.axis] * d.cueOrderPlane[0] + e[1] * d.cueOrderPlane[1] >= d.cueOrderPlane[2];
     if (!after) DrawCueOverRail();
     DrawSectionWithWood(d, s);
@@ -867,9 +868,9 @@ void DrawEntry(ObjectRecord& o) {
 // The aprons last: one facing the eye has the whole table behind it (the cushions, the rail
 // tops and every ball and cue slice of the list); one facing away is not drawn.
 void DrawAprons() {
-  if (apronCount == 0) return;
+  if (sceneModel.apronCount == 0) return;
   SuspendDisplayListRecording();
-  for (int k = 0; k < apronCount && k < APRON_MAX; ++k) DrawLeafPlain(*apronLeaves[k]);
+  for (int k = 0; k < sceneModel.apronCount && k < APRON_MAX; ++k) DrawLeafPlain(*sceneModel.apronLeaves[k]);
   RedrawCueAboveRailTops();
   ResumeDisplayListRecording();
 }
@@ -878,7 +879,7 @@ void DrawAprons() {
 
 void DrawSectionPass() {
   SortSections();
-  const int T = objectCount + cueCutCount;
+  const int T = frameState.objectCount + frameState.cueCutCount;
   CountObjectsBeforeSections(T);
   OrderSections();
   CountObjectsBeforeRailTops(T);
@@ -886,8 +887,8 @@ void DrawSectionPass() {
   int a = T, next = 0, section = 0;
   while (a > 0 && next < n) {
     passRemaining = a;
-    if (section < 6 && drawSections[sectionOrder[section]].splitCount >= a) {
-      DrawSectionNow(sectionOrder[section++]);
+    if (section < 6 && sceneModel.drawSections[sceneModel.sectionOrder[section]].splitCount >= a) {
+      DrawSectionNow(sceneModel.sectionOrder[section++]);
       continue;
     }
     // The rail tops lie on their plane, which no cushion hides from above: they go after the
@@ -895,21 +896,21 @@ void DrawSectionPass() {
     SuspendDisplayListRecording();
     DrawRailTopsDue(a, -1);
     ResumeDisplayListRecording();
-    ObjectRecord& o = *objectList[next++];
+    ObjectRecord& o = *frameState.objectList[next++];
     DrawEntry(o);
     if ((o.kind & 15) != 0) --a;
   }
   while (next < n) {
-    ObjectRecord& o = *objectList[next];
+    ObjectRecord& o = *frameState.objectList[next];
     if ((o.kind & 15) != 0) break;
     ++next;
   }
   passRemaining = 0;
-  while (section < 6) DrawSectionNow(sectionOrder[section++]);
+  while (section < 6) DrawSectionNow(sceneModel.sectionOrder[section++]);
   SuspendDisplayListRecording();
   DrawRailTopsDue(0, -1);
   ResumeDisplayListRecording();
-  while (next < n) DrawEntry(*objectList[next++]);
+  while (next < n) DrawEntry(*frameState.objectList[next++]);
   DrawAprons();
 }
 

@@ -7,9 +7,6 @@
 struct BspLeaf;
 struct ObjectRecord;
 
-extern uint8_t occlusionPlaneCount;
-extern double occlusionPlanes[6][3];  // camera-space unit normals, visible side positive
-
 void DrawSceneWalk();
 void VisitNode(int32_t child);
 void DrawTableSubtree();

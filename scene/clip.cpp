@@ -8,17 +8,8 @@
 #include "display/ddraw.h"
 #include "scene/view.h"
 #include "display/pixel_ops.h"
-
-uint8_t* framePixels = nullptr;
-int framePitch = 0;
-float viewCentreXf = 0, viewCentreYf = 0;
-float viewSlopeLeft = 0, viewSlopeRight = 0, viewSlopeTop = 0, viewSlopeBottom = 0;
-float projScaleX = 0, projScaleY = 0;
-double nearPlane = 2.0;
-float nearPlaneFloat = 2.0f;
-int lastViewportDepth = 0;
-uint8_t texturesOnF = 0;
-uint8_t noTextures = 0;
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -47,20 +38,20 @@ float submitUVs[CLIP_MAX_VERTICES][2];
 
 float Distance(const ScreenVertex& v, uint32_t plane) {
   switch (plane) {
-    case OUT_NEAR: return v.z - nearPlaneFloat;
-    case OUT_LEFT: return v.x + v.z * viewSlopeLeft;
-    case OUT_RIGHT: return v.z * viewSlopeRight - v.x;
-    case OUT_TOP: return v.y + v.z * viewSlopeTop;
-    default: return v.z * viewSlopeBottom - v.y;
+    case OUT_NEAR: return v.z - frameState.nearPlaneFloat;
+    case OUT_LEFT: return v.x + v.z * frameState.viewSlopeLeft;
+    case OUT_RIGHT: return v.z * frameState.viewSlopeRight - v.x;
+    case OUT_TOP: return v.y + v.z * frameState.viewSlopeTop;
+    default: return v.z * frameState.viewSlopeBottom - v.y;
   }
 }
 
 uint32_t SideBits(const ScreenVertex& v, uint32_t tested) {
   uint32_t code = 0;
-  if ((tested & OUT_LEFT) && v.x < -v.z * viewSlopeLeft) code |= OUT_LEFT;
-  if ((tested & OUT_RIGHT) && v.x > v.z * viewSlopeRight) code |= OUT_RIGHT;
-  if ((tested & OUT_TOP) && v.y < -v.z * viewSlopeTop) code |= OUT_TOP;
-  if ((tested & OUT_BOTTOM) && v.y > v.z * viewSlopeBottom) code |= OUT_BOTTOM;
+  if ((tested & OUT_LEFT) && v.x < -v.z * frameState.viewSlopeLeft) code |= OUT_LEFT;
+  if ((tested & OUT_RIGHT) && v.x > v.z * frameState.viewSlopeRight) code |= OUT_RIGHT;
+  if ((tested & OUT_TOP) && v.y < -v.z * frameState.viewSlopeTop) code |= OUT_TOP;
+  if ((tested & OUT_BOTTOM) && v.y > v.z * frameState.viewSlopeBottom) code |= OUT_BOTTOM;
   return code;
 }
 
@@ -102,8 +93,8 @@ ScreenVertex* Intersect(const ScreenVertex& a, const ScreenVertex& b) {
   clip.orMask |= n.outcode;
   if (n.outcode == 0) {
     n.invZ = 1.0f / n.z;
-    n.screenX = int32_t(std::lrint((n.x * n.invZ * projScaleX + viewCentreXf) * kFixedOne));
-    n.screenY = int32_t(std::lrint((n.y * n.invZ * projScaleY + viewCentreYf) * kFixedOne));
+    n.screenX = int32_t(std::lrint((n.x * n.invZ * frameState.projScaleX + frameState.viewCentreXf) * kFixedOne));
+    n.screenY = int32_t(std::lrint((n.y * n.invZ * frameState.projScaleY + frameState.viewCentreYf) * kFixedOne));
   }
   return &n;
 }
@@ -191,43 +182,43 @@ ScreenVertex** Prepare(ScreenVertex** vertices, int count, AttrKind kind, bool c
 }  // namespace
 
 void SetFrameBufferAddress(void* pixels, int pitch) {
-  framePixels = static_cast<uint8_t*>(pixels);
-  framePitch = pitch;
+  frameState.framePixels = static_cast<uint8_t*>(pixels);
+  frameState.framePitch = pitch;
 }
 
 void SetViewport(const ViewportRect& viewport) {
-  viewportWidth = viewport.width;
-  viewportHeight = viewport.height;
-  viewCentreXf = float(viewCentreX);
-  viewCentreYf = float(viewCentreY);
-  const float focal = float(focalLength);
+  displayState.viewportWidth = viewport.width;
+  displayState.viewportHeight = viewport.height;
+  frameState.viewCentreXf = float(frameState.viewCentreX);
+  frameState.viewCentreYf = float(frameState.viewCentreY);
+  const float focal = float(frameState.focalLength);
   const float invFocal = 1.0f / focal;
-  viewSlopeLeft = float(viewCentreX) * invFocal;
-  viewSlopeRight = float(viewport.width - viewCentreX) * invFocal;
-  viewSlopeTop = float(viewCentreY) * invFocal;
-  viewSlopeBottom = float(viewport.height - viewCentreY) * invFocal;
-  projScaleX = viewport.width > 0 ? focal * float(viewport.width - 1) / float(viewport.width) : focal;
-  projScaleY = viewport.height > 0 ? focal * float(viewport.height - 1) / float(viewport.height) : focal;
-  if (bitsPerPixel != lastViewportDepth) {
-    texturesOnF = (noTextures == 0 && bitsPerPixel > 8) ? 1 : 0;
-    lastViewportDepth = bitsPerPixel;
-    InstallPixelOps((bitsPerPixel + 7) / 8, displayPixelFormat.redMask, displayPixelFormat.greenMask,
-                    displayPixelFormat.blueMask);
+  frameState.viewSlopeLeft = float(frameState.viewCentreX) * invFocal;
+  frameState.viewSlopeRight = float(viewport.width - frameState.viewCentreX) * invFocal;
+  frameState.viewSlopeTop = float(frameState.viewCentreY) * invFocal;
+  frameState.viewSlopeBottom = float(viewport.height - frameState.viewCentreY) * invFocal;
+  frameState.projScaleX = viewport.width > 0 ? focal * float(viewport.width - 1) / float(viewport.width) : focal;
+  frameState.projScaleY = viewport.height > 0 ? focal * float(viewport.height - 1) / float(viewport.height) : focal;
+  if (displayState.bitsPerPixel != frameState.lastViewportDepth) {
+    frameState.texturesOnF = (frameState.noTextures == 0 && displayState.bitsPerPixel > 8) ? 1 : 0;
+    frameState.lastViewportDepth = displayState.bitsPerPixel;
+    InstallPixelOps((displayState.bitsPerPixel + 7) / 8, displayState.displayPixelFormat.redMask, displayState.displayPixelFormat.greenMask,
+                    displayState.displayPixelFormat.blueMask);
   }
-  RndBufferSetup(framePixels, framePitch, viewport);
-  const int bytes = (bitsPerPixel + 7) / 8;
-  uint8_t* first = framePixels ? framePixels + ptrdiff_t(viewport.top) * framePitch + viewport.left * bytes : nullptr;
-  BuildScanLineTable(framePitch, viewportHeight, first);
+  RndBufferSetup(frameState.framePixels, frameState.framePitch, viewport);
+  const int bytes = (displayState.bitsPerPixel + 7) / 8;
+  uint8_t* first = frameState.framePixels ? frameState.framePixels + ptrdiff_t(viewport.top) * frameState.framePitch + viewport.left * bytes : nullptr;
+  BuildScanLineTable(frameState.framePitch, displayState.viewportHeight, first);
 }
 
 void ProjectScreenVertex(ScreenVertex& v) {
-  uint32_t code = v.z < nearPlaneFloat ? OUT_NEAR : 0;
+  uint32_t code = v.z < frameState.nearPlaneFloat ? OUT_NEAR : 0;
   code |= SideBits(v, OUT_LEFT | OUT_RIGHT | OUT_TOP | OUT_BOTTOM);
   v.outcode = code;
   if (code == 0) {
     v.invZ = 1.0f / v.z;
-    v.screenX = int32_t((v.x * projScaleX * v.invZ + viewCentreXf) * kFixedOne);
-    v.screenY = int32_t((v.y * projScaleY * v.invZ + viewCentreYf) * kFixedOne);
+    v.screenX = int32_t((v.x * frameState.projScaleX * v.invZ + frameState.viewCentreXf) * kFixedOne);
+    v.screenY = int32_t((v.y * frameState.projScaleY * v.invZ + frameState.viewCentreYf) * kFixedOne);
   }
 }
 
@@ -259,7 +250,7 @@ void ClipPolyTextureTrans(ScreenVertex** vertices, int count, int32_t texture) {
 namespace {
 
 void SubmitChosen(ScreenVertex** pointers, int count, const PolygonMaterial& m) {
-  if (texturesOnF && m.mode != 0) {
+  if (frameState.texturesOnF && m.mode != 0) {
     if (m.mode == 2)
       ClipPolyTexture(pointers, count, m.textureHandle);
     else
@@ -305,7 +296,7 @@ void SubmitMaterialPolygon(ScreenVertex* vertices, int count, const PolygonMater
 void SubmitFlatPolygon(ScreenVertex* vertices, int count, int paletteIndex) {
   if (!vertices || count < 3 || count > CLIP_MAX_VERTICES) return;
   for (int i = 0; i < count; ++i) submitPointers[i] = &vertices[i];
-  ClipPolyFlat(submitPointers, count, colorTable[paletteIndex & 255]);
+  ClipPolyFlat(submitPointers, count, displayState.colorTable[paletteIndex & 255]);
 }
 
 void SubmitGouraudDitherPolygon(ScreenVertex* vertices, int count) {
@@ -337,7 +328,7 @@ void DrawClippedLine(const ClipLine& line, uint32_t colourPair) {
     y1 = 0;
   }
   // Right.
-  const int w = viewportWidth, h = viewportHeight;
+  const int w = displayState.viewportWidth, h = displayState.viewportHeight;
   if (x0 >= w && x1 >= w) return;
   if (x0 >= w) {
     y0 += int(-slopeY * float(x0 - w));
@@ -360,8 +351,8 @@ void DrawClippedLine(const ClipLine& line, uint32_t colourPair) {
   a.screenY = int32_t(uint32_t(y0) << 16);
   b.screenX = int32_t(uint32_t(x1) << 16);
   b.screenY = int32_t(uint32_t(y1) << 16);
-  uint32_t first = colorTable[colourPair & 0xFF];
-  uint32_t second = colorTable[(colourPair >> 8) & 0xFF];
-  uint32_t colour = first | (second << (bitsPerPixel > 8 ? 16 : 8));
+  uint32_t first = displayState.colorTable[colourPair & 0xFF];
+  uint32_t second = displayState.colorTable[(colourPair >> 8) & 0xFF];
+  uint32_t colour = first | (second << (displayState.bitsPerPixel > 8 ? 16 : 8));
   RndLine(&a, &b, colour);
 }

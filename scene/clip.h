@@ -14,18 +14,6 @@ constexpr uint32_t OUT_BOTTOM = 16;
 // Polygons grow by at most one vertex per plane pass; the clipper holds this many.
 constexpr int CLIP_MAX_VERTICES = 64;
 
-extern uint8_t* framePixels;
-extern int framePitch;
-extern int viewportWidth, viewportHeight;
-extern float viewCentreXf, viewCentreYf;
-extern float viewSlopeLeft, viewSlopeRight, viewSlopeTop, viewSlopeBottom;
-extern float projScaleX, projScaleY;
-extern double nearPlane;
-extern float nearPlaneFloat;
-extern int lastViewportDepth;
-extern uint8_t texturesOnF;
-extern uint8_t noTextures;
-
 // A polygon's look: mode 0 flat, 2 textured, 3 textured with transparent texels.
 struct PolygonMaterial {
   int32_t mode;

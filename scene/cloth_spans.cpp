@@ -11,11 +11,8 @@
 #include "scene/view.h"
 #include "scene/clip.h"
 #include "display/pixel_ops.h"
-
-uint32_t clothRamp[CLOTH_RAMP_ENTRIES];
-uint32_t clothDither[4][4];
-float clothShadeScale = 262144.0f;
-int clothHighestIndex = 0;
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -94,21 +91,21 @@ ClothInputs InputsNow(int32_t firstRow, int32_t lastRow) {
   ClothInputs in;
   std::memset(&in, 0, sizeof in);
   for (int k = 0; k < 3; ++k) {
-    in.view[k] = cameraEye[k];
-    in.view[3 + k] = cameraRight[k];
-    in.view[6 + k] = cameraUp[k];
-    in.view[9 + k] = cameraForward[k];
+    in.view[k] = frameState.cameraEye[k];
+    in.view[3 + k] = frameState.cameraRight[k];
+    in.view[6 + k] = frameState.cameraUp[k];
+    in.view[9 + k] = frameState.cameraForward[k];
   }
-  in.view[12] = focalLength;
-  in.view[13] = viewCentreX;
-  in.view[14] = viewCentreY;
-  in.view[15] = clothShadeScale;
-  std::memcpy(in.ramp, clothRamp, sizeof in.ramp);
-  std::memcpy(in.dither, clothDither, sizeof in.dither);
+  in.view[12] = frameState.focalLength;
+  in.view[13] = frameState.viewCentreX;
+  in.view[14] = frameState.viewCentreY;
+  in.view[15] = sceneModel.clothShadeScale;
+  std::memcpy(in.ramp, sceneModel.clothRamp, sizeof in.ramp);
+  std::memcpy(in.dither, sceneModel.clothDither, sizeof in.dither);
   in.firstRow = firstRow;
   in.lastRow = lastRow;
-  in.width = viewportWidth;
-  in.rows = scanLineCount;
+  in.width = displayState.viewportWidth;
+  in.rows = displayState.scanLineCount;
   in.format555 = format555 ? 1 : 0;
   return in;
 }
@@ -117,9 +114,9 @@ ClothInputs InputsNow(int32_t firstRow, int32_t lastRow) {
 bool RowSpan(const int32_t* span, int32_t y, int* x0, int* x1) {
   *x0 = span[0];
   *x1 = span[1];
-  if (*x1 < *x0 || y < 0 || y >= scanLineCount) return false;
+  if (*x1 < *x0 || y < 0 || y >= displayState.scanLineCount) return false;
   if (*x0 < 0) *x0 = 0;
-  if (*x1 >= viewportWidth) *x1 = viewportWidth - 1;
+  if (*x1 >= displayState.viewportWidth) *x1 = displayState.viewportWidth - 1;
   return *x1 >= *x0;
 }
 
@@ -138,24 +135,24 @@ void BuildClothRamp(const PixelFormat& format, uint8_t red, uint8_t green, uint8
     };
     uint32_t word = ch(c0) << 8 | ch(green) << 16 | ch(c2) << 24;
     if (format555) word = (word & 0xFFFF0000u) | ((word & 0xFFFFu) >> 1);
-    clothRamp[i] = word;
+    sceneModel.clothRamp[i] = word;
   }
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
       uint32_t v = kDitherValues[r][c];
       uint32_t word = v << 8 | v << 16 | v << 24;
       if (format555) word = (word & 0xFFFF0000u) | ((word & 0xFFFFu) >> 1);
-      clothDither[r][c] = word;
+      sceneModel.clothDither[r][c] = word;
     }
 }
 
 float SetClothShadeScale(int large) {
-  clothShadeScale = large ? kLargeTableScale : kPoolTableScale;
-  return clothShadeScale;
+  sceneModel.clothShadeScale = large ? kLargeTableScale : kPoolTableScale;
+  return sceneModel.clothShadeScale;
 }
 
 void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow) {
-  if (!spans || !scanLines) return;
+  if (!spans || !displayState.scanLines) return;
   const size_t spanWords = lastRow >= firstRow ? size_t(lastRow - firstRow + 1) * 2 : 0;
   const ClothInputs inputs = InputsNow(firstRow, lastRow);
   ++clothCallClock;
@@ -169,10 +166,10 @@ void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow) {
       int x0 = 0, x1 = 0;
       if (!RowSpan(spans, y, &x0, &x1)) continue;
       const size_t count = size_t(x1 - x0 + 1);
-      std::memcpy(scanLines[y] + size_t(x0) * 2, from, count * 2);
+      std::memcpy(displayState.scanLines[y] + size_t(x0) * 2, from, count * 2);
       from += count;
     }
-    clothHighestIndex = std::max(clothHighestIndex, call.highest);
+    sceneModel.clothHighestIndex = std::max(sceneModel.clothHighestIndex, call.highest);
     return;
   }
   ClothCall* keep = &clothCalls[0];
@@ -184,27 +181,27 @@ void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow) {
   keep->pixels.clear();
   keep->lastUse = clothCallClock;
   bool repeatable = true;
-  const double E[3] = {cameraEye[0], cameraEye[1] - 1.0, cameraEye[2]};
+  const double E[3] = {frameState.cameraEye[0], frameState.cameraEye[1] - 1.0, frameState.cameraEye[2]};
   const double e2 = E[0] * E[0] + E[1] * E[1] + E[2] * E[2];
-  const double eRight = E[0] * cameraRight[0] + E[1] * cameraRight[1] + E[2] * cameraRight[2];
-  const double scale = clothShadeScale;
+  const double eRight = E[0] * frameState.cameraRight[0] + E[1] * frameState.cameraRight[1] + E[2] * frameState.cameraRight[2];
+  const double scale = sceneModel.clothShadeScale;
   int highest = 0;
   for (int32_t y = firstRow; y <= lastRow; ++y, spans += 2) {
     int x0 = 0, x1 = 0;
     if (!RowSpan(spans, y, &x0, &x1)) continue;
-    uint16_t* row = reinterpret_cast<uint16_t*>(scanLines[y]);
-    const double Y = y - viewCentreY + 0.5;
-    const double X0 = x0 - viewCentreX + 0.5;
+    uint16_t* row = reinterpret_cast<uint16_t*>(displayState.scanLines[y]);
+    const double Y = y - frameState.viewCentreY + 0.5;
+    const double X0 = x0 - frameState.viewCentreX + 0.5;
     double ray[3];
-    for (int k = 0; k < 3; ++k) ray[k] = cameraRight[k] * X0 + cameraUp[k] * Y + cameraForward[k] * focalLength;
+    for (int k = 0; k < 3; ++k) ray[k] = frameState.cameraRight[k] * X0 + frameState.cameraUp[k] * Y + frameState.cameraForward[k] * frameState.focalLength;
     if (ray[1] != 0.0) {
-      const double A = (1.0 - cameraEye[1]) / ray[1];
+      const double A = (1.0 - frameState.cameraEye[1]) / ray[1];
       const double r2 = ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2];
       const double rE = ray[0] * E[0] + ray[1] * E[1] + ray[2] * E[2];
       int64_t q = int64_t(scale * (A * A * r2 + 2 * A * rE + e2));
       int64_t dq = int64_t(scale * (2 * A * eRight + A * A * (2 * X0 + 1)));
       const int64_t ddq = int64_t(scale * 2 * A * A);
-      RowShader shader{clothRamp, clothDither[y & 3], highest};
+      RowShader shader{sceneModel.clothRamp, sceneModel.clothDither[y & 3], highest};
       if (format555)
         ShadeRow<true>(row, x0, x1, q, dq, ddq, shader);
       else
@@ -215,7 +212,7 @@ void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow) {
     }
     keep->pixels.insert(keep->pixels.end(), row + x0, row + x1 + 1);
   }
-  clothHighestIndex = std::max(clothHighestIndex, highest);
+  sceneModel.clothHighestIndex = std::max(sceneModel.clothHighestIndex, highest);
   keep->highest = highest;
   keep->valid = repeatable;
 }

@@ -9,12 +9,6 @@ constexpr int CLOTH_RAMP_ENTRIES = 90;
 constexpr int CLOTH_STEP_LIMIT = 728;
 constexpr int CLOTH_STEP_DEFAULT = 437;
 
-extern uint32_t clothRamp[CLOTH_RAMP_ENTRIES];
-extern uint32_t clothDither[4][4];
-extern float clothShadeScale;
-// Highest ramp index met since the last reset (the clamp keeps it below the ramp's end).
-extern int clothHighestIndex;
-
 void BuildClothRamp(const PixelFormat& format, uint8_t red, uint8_t green, uint8_t blue, int step);
 float SetClothShadeScale(int large);
 void ShadeClothSpans(const int32_t* spans, int32_t firstRow, int32_t lastRow);

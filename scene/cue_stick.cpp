@@ -19,6 +19,10 @@
 #include "scene/scene_local.h"
 #include "host/host.h"
 #include "core/table_kind.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -67,8 +71,6 @@ const double cueModelVertices[CUE_VERTEX_COUNT][3] = {
     RING(0), RING(1), RING(2), RING(3), RING(4)
 #undef RING
 };
-double cueFaceNormals[8][3];
-int32_t cueTextureSet = 0;
 
 namespace {
 
@@ -229,12 +231,12 @@ void LineSplit(int from, int to, const double* n, double o) {
 }
 
 void SectorLineSplit(int from, int to) {
-  if (railCrossingSector < 0 || railCrossingSector >= 12) return;
-  LineSplit(from, to, railSectorLineNormals[railCrossingSector], railSectorLineOffsets[railCrossingSector]);
+  if (frameState.railCrossingSector < 0 || frameState.railCrossingSector >= 12) return;
+  LineSplit(from, to, sceneModel.railSectorLineNormals[frameState.railCrossingSector], sceneModel.railSectorLineOffsets[frameState.railCrossingSector]);
 }
 
 double WorldNormal(int face, int k, double* out) {
-  const double* n = cueFaceNormals[face];
+  const double* n = sceneModel.cueFaceNormals[face];
   const double s = std::sin(matchState.cueElevation), c = std::cos(matchState.cueElevation);
   const double ax = matchState.aimDirection[0], az = matchState.aimDirection[2];
   const double u = n[2] * c + n[1] * s;
@@ -253,7 +255,7 @@ void CullCueFaces() {
     WorldNormal(f, 0, n);
     const CuePolygon& p = modelPolygons[f < 6 ? 4 * f : (f == 6 ? 24 : 25)];
     const double* v = worldVertices[p.uses[0].vertex];
-    const double d[3] = {cameraEye[0] - v[0], cameraEye[1] - v[1], cameraEye[2] - v[2]};
+    const double d[3] = {frameState.cameraEye[0] - v[0], frameState.cameraEye[1] - v[1], frameState.cameraEye[2] - v[2]};
     faceHidden[f] = d[0] * n[0] + d[1] * n[1] + d[2] * n[2] >= 0;
   }
 }
@@ -328,15 +330,15 @@ void InitCueModel() {
     const double b[3] = {R[0] - Q[0], R[1] - Q[1], R[2] - Q[2]};
     double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (int k = 0; k < 3; ++k) cueFaceNormals[f][k] = len > 0 ? n[k] / len : 0;
+    for (int k = 0; k < 3; ++k) sceneModel.cueFaceNormals[f][k] = len > 0 ? n[k] / len : 0;
   }
-  const std::string path = installDir + "/data/scene/" + (hardware3DF ? "cued3d.raw" : "cuestick.raw");
-  cueTextureSet = 0;
+  const std::string path = hostState.installDir + "/data/scene/" + (displayState.hardware3DF ? "cued3d.raw" : "cuestick.raw");
+  sceneModel.cueTextureSet = 0;
   for (int32_t& h : textureHandles) h = 0;
   if (!FileExists(path)) return;
   int32_t set = 0;
   if (RndLoadTextures(&set, path.c_str()) != 0) return;
-  cueTextureSet = set;
+  sceneModel.cueTextureSet = set;
   textureHandles[MAT_BUTT] = RndGetTextureHandle(set, 1, 0);
   textureHandles[MAT_SHAFT] = RndGetTextureHandle(set, 0, 0);
   textureHandles[MAT_BUTT_CAP] = RndGetTextureHandle(set, 1, 1);
@@ -357,7 +359,7 @@ void ResetCuePieces() {
   if (modelPolygons[0].count == 0) BuildModelPolygons();
   worldVertexCount = CUE_VERTEX_COUNT;
   for (int i = 0; i < CUE_VERTEX_COUNT; ++i)
-    for (int k = 0; k < 3; ++k) worldVertices[i][k] = cueWorldModel[i][k];
+    for (int k = 0; k < 3; ++k) worldVertices[i][k] = frameState.cueWorldModel[i][k];
   ResetLists();
   facesCulled = false;
 }
@@ -371,11 +373,11 @@ void SplitCueAtRail(int axis, double inner, double outer) {
 void SplitCueAtPocket(int axis, double inner) {
   AxisSplit(0, 1, axis, inner);
   if (!pieces[1].count) return;
-  const double rw = tableGeometry.railWidth;
-  const int p = cueOverPocket;
-  const double X = (p == 1 || p == 3 || p == 5 ? -1 : 1) * (tableGeometry.tableHalfWidth + rw);
+  const double rw = tableState.tableGeometry.railWidth;
+  const int p = frameState.cueOverPocket;
+  const double X = (p == 1 || p == 3 || p == 5 ? -1 : 1) * (tableState.tableGeometry.tableHalfWidth + rw);
   if (p >= 1 && p <= 4) {
-    const double Z = (p <= 2 ? -1 : 1) * (tableGeometry.tableHalfLength + rw);
+    const double Z = (p <= 2 ? -1 : 1) * (tableState.tableGeometry.tableHalfLength + rw);
     AxisSplit(1, 3, 0, X);
     if (pieces[3].count) {
       AxisSplit(3, 4, 2, Z);
@@ -400,11 +402,11 @@ void SplitCueAtPocket(int axis, double inner) {
 }
 
 void MoveCrossingToRailEdge(double* out, const double* point, const double* axis) {
-  if (!pieces[1].count || !pieces[7].count || railCrossingSector < 0 || railCrossingSector >= 12) return;
-  const double* n = railSectorLineNormals[railCrossingSector];
+  if (!pieces[1].count || !pieces[7].count || frameState.railCrossingSector < 0 || frameState.railCrossingSector >= 12) return;
+  const double* n = sceneModel.railSectorLineNormals[frameState.railCrossingSector];
   const double denom = n[0] * axis[0] + n[1] * axis[2];
   if (denom == 0) return;
-  const double g = (railSectorLineOffsets[railCrossingSector] + kCrossingShift - (n[0] * point[0] + n[1] * point[2])) / denom;
+  const double g = (sceneModel.railSectorLineOffsets[frameState.railCrossingSector] + kCrossingShift - (n[0] * point[0] + n[1] * point[2])) / denom;
   for (int k = 0; k < 3; ++k) out[k] = point[k] + g * axis[k];
 }
 
@@ -494,10 +496,10 @@ void Lists(std::initializer_list<int> lists) {
 }
 
 int EyeCode() {
-  const double X = tableGeometry.tableHalfWidth + tableGeometry.railWidth;
-  const double Z = tableGeometry.tableHalfLength + tableGeometry.railWidth;
-  const double* e = cameraEye;
-  switch (cueOverPocketF ? cueOverPocket : 0) {
+  const double X = tableState.tableGeometry.tableHalfWidth + tableState.tableGeometry.railWidth;
+  const double Z = tableState.tableGeometry.tableHalfLength + tableState.tableGeometry.railWidth;
+  const double* e = frameState.cameraEye;
+  switch (frameState.cueOverPocketF ? frameState.cueOverPocket : 0) {
     case 1:
       flagB = e[0] < -X;
       flagA = e[2] < -Z;
@@ -538,8 +540,8 @@ void RunSectionPassKeepList() {
 }  // namespace
 
 void DrawCueAtBallNode() {
-  if (!cueVisibleF) {
-    if (cameraEye[1] >= RAIL_TOP_Y) {
+  if (!frameState.cueVisibleF) {
+    if (frameState.cameraEye[1] >= RAIL_TOP_Y) {
       DrawVisibleBalls();
       DrawTableSubtree();
     } else {
@@ -582,11 +584,11 @@ void DrawCueAtBallNode() {
 void DrawCueAtCueNode() {
   EndDisplayList();
   aboveBeforePass = 0;
-  if (!cueVisibleF) {
+  if (!frameState.cueVisibleF) {
     RunSectionPassKeepList();
     return;
   }
-  const int code = 4 * flagB + 2 * flagA + (cameraEye[1] > RAIL_TOP_Y ? 1 : 0);
+  const int code = 4 * flagB + 2 * flagA + (frameState.cameraEye[1] > RAIL_TOP_Y ? 1 : 0);
   switch (code) {
     case 0:
       Lists({2, 6, 8});
@@ -622,7 +624,7 @@ void DrawCueAtCueNode() {
 }
 
 void RedrawCueAboveRailTops() {
-  if (!cueVisibleF || !aboveBeforePass || !(cameraEye[1] < RAIL_TOP_Y)) return;
+  if (!frameState.cueVisibleF || !aboveBeforePass || !(frameState.cameraEye[1] < RAIL_TOP_Y)) return;
   for (int list = 0; list < CUE_PIECE_LISTS; ++list)
     if ((aboveBeforePass & (1u << list)) && pieces[list].count > 0) DrawCuePiece(list);
 }

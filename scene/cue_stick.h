@@ -8,8 +8,6 @@ constexpr int CUE_POLYGON_COUNT = 26;
 constexpr int CUE_PIECE_LISTS = 9;
 
 extern const double cueModelVertices[CUE_VERTEX_COUNT][3];
-extern double cueFaceNormals[8][3];
-extern int32_t cueTextureSet;
 
 void ResetCuePieces();
 void SplitCueAtRail(int axis, double inner, double outer);

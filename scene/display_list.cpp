@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "display/renderer.h"
-
-uint32_t* displayListReplayPos = nullptr;
-uint8_t displayListOverflowF = 0;
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -39,7 +37,7 @@ bool Reserve(int words) {
   if (!writePos) return false;
   if (limitPos && writePos + words + 1 > limitPos) {
     if (writePos + 1 <= limitPos) *writePos = kEnd;
-    displayListOverflowF = 1;
+    frameState.displayListOverflowF = 1;
     recording = 0;
     savedRecording = 0;
     return false;
@@ -55,7 +53,7 @@ uintptr_t GetPointer(const uint32_t* p) { return uintptr_t(uint64_t(p[0]) | (uin
 
 bool CountFits(int n) {
   if (n >= 1 && n <= DL_MAX_VERTICES) return true;
-  displayListOverflowF = 1;  // too large to record: the frame must be drawn again in full
+  frameState.displayListOverflowF = 1;  // too large to record: the frame must be drawn again in full
   return false;
 }
 
@@ -118,7 +116,7 @@ int DisplayListRecording() { return recording; }
 void EndDisplayList() {
   if (!recording || !writePos) return;
   if (limitPos && writePos + 1 > limitPos) {
-    displayListOverflowF = 1;
+    frameState.displayListOverflowF = 1;
     recording = 0;
     return;
   }
@@ -236,4 +234,4 @@ uint32_t* ReplayDisplayList(uint32_t* p) {
   return p;
 }
 
-void ReplayNextDisplayList() { displayListReplayPos = ReplayDisplayList(displayListReplayPos); }
+void ReplayNextDisplayList() { frameState.displayListReplayPos = ReplayDisplayList(frameState.displayListReplayPos); }

@@ -18,8 +18,6 @@ constexpr int DL_MAX_VERTICES = 64;
 
 using DeferredRoutine = void (*)(int32_t argument);
 
-extern uint32_t* displayListReplayPos;
-
 // Where recording must stop: records that would pass the limit are not written, recording
 // stops and displayListOverflowF is set (the frame then stays dirty). nullptr: no limit.
 void SetDisplayListLimit(uint32_t* limit);
@@ -27,7 +25,6 @@ uint32_t* GetDisplayListLimit();
 // Where the recorded frame list ends: a replay reaching it stops as at an end marker, so a
 // replay asking for more segments than were recorded draws nothing more. nullptr: no end.
 void SetDisplayListReplayEnd(uint32_t* end);
-extern uint8_t displayListOverflowF;
 
 uint32_t* SetDisplayListWritePos(uint32_t* position);
 uint32_t* GetDisplayListWritePos();

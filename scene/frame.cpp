@@ -21,22 +21,13 @@
 #include "scene/scene_links.h"
 #include "scene/scene_services.h"
 #include "scene/scene_local.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
-uint8_t sceneDirtyF = 1;
-uint8_t* displayListBuffer = nullptr;
-uint8_t markingsDrawnF = 0;
-uint8_t cuePiecesDrawnF = 0;
-uint8_t ballShadowsF = 1;
-int paletteBase = 0;
 int32_t spotMarkColours[10][3] = {};
-uint8_t drawBackground = 1;
-uint8_t lightedBalls = 1;
-uint8_t shadedTable = 1;
-int tableColor = 0;
-uint8_t showMarkingsF = 1;
-uint8_t placementMarkerF = 0;
-uint8_t viewPointMarkerF = 0;
-uint8_t cueVisibleF = 1;
 
 const uint8_t poolBallColors[BALL_RAMP_COUNT][3] = {{0, 0, 0},     {0, 0, 200},   {0, 120, 100},
                                                     {252, 132, 0}, {220, 0, 0},   {164, 0, 164},
@@ -70,21 +61,21 @@ const uint8_t kClothColours[4][4][3] = {
     {{0, 132, 36}, {140, 120, 88}, {140, 0, 0}, {0, 132, 132}}};
 
 uint32_t* SceneListStart() {
-  return displayListBuffer ? reinterpret_cast<uint32_t*>(displayListBuffer + SCENE_LIST_OFFSET) : nullptr;
+  return frameState.displayListBuffer ? reinterpret_cast<uint32_t*>(frameState.displayListBuffer + SCENE_LIST_OFFSET) : nullptr;
 }
 uint32_t* BufferEnd() {
-  return displayListBuffer ? reinterpret_cast<uint32_t*>(displayListBuffer + DISPLAY_LIST_BUFFER_BYTES) : nullptr;
+  return frameState.displayListBuffer ? reinterpret_cast<uint32_t*>(frameState.displayListBuffer + DISPLAY_LIST_BUFFER_BYTES) : nullptr;
 }
 
-double EyeY() { return cameraEye[1]; }
+double EyeY() { return frameState.cameraEye[1]; }
 
 void BeginFrameList() {
   StartDisplayListRecording();
   uint32_t* start = SceneListStart();
-  displayListReplayPos = start;
+  frameState.displayListReplayPos = start;
   SetDisplayListWritePos(start);
   SetDisplayListLimit(BufferEnd());
-  if (sceneDirtyF) SetDisplayListReplayEnd(nullptr);
+  if (frameState.sceneDirtyF) SetDisplayListReplayEnd(nullptr);
 }
 
 void Overlay(const double (*points)[3], int a, int b, uint32_t colourPair) {
@@ -98,11 +89,11 @@ void DrawSpotMarks() {
     const double centre[3] = {x, kClothY, z};
     DrawGouraudPolygonAt(centre, circle, 10, spotMarkColours);
   };
-  if (gameType == GAME_SNOOKER) {
-    for (int i = 1; i <= 6; ++i) spot(rackLayouts[GAME_SNOOKER].pos[i][0], rackLayouts[GAME_SNOOKER].pos[i][1]);
-  } else if (IsCaromGame(gameType)) {
-    for (int i = 0; i <= 2; ++i) spot(rackLayouts[GAME_THREE_CUSHION].pos[i][0], rackLayouts[GAME_THREE_CUSHION].pos[i][1]);
-    spot(-8.0 / tableGeometry.ballRadiusInches, -tableGeometry.tableHalfLength / 2);
+  if (simState.gameType == GAME_SNOOKER) {
+    for (int i = 1; i <= 6; ++i) spot(rulesState.rackLayouts[GAME_SNOOKER].pos[i][0], rulesState.rackLayouts[GAME_SNOOKER].pos[i][1]);
+  } else if (IsCaromGame(simState.gameType)) {
+    for (int i = 0; i <= 2; ++i) spot(rulesState.rackLayouts[GAME_THREE_CUSHION].pos[i][0], rulesState.rackLayouts[GAME_THREE_CUSHION].pos[i][1]);
+    spot(-8.0 / tableState.tableGeometry.ballRadiusInches, -tableState.tableGeometry.tableHalfLength / 2);
     spot(0.0, 0.0);
   }
 }
@@ -112,30 +103,30 @@ void DrawTableLines() {
   const double origin[3] = {0.0, 0.0, 0.0};
   SetOverlayOrigin(origin);
   const double (*p)[3] = cameraMarkingPoints;
-  const int count = markingPointCount;
-  const bool carom = IsCaromGame(gameType);
-  const bool pub = gameType == GAME_EIGHT_BALL && eightBallRules == kPubRules;
+  const int count = frameState.markingPointCount;
+  const bool carom = IsCaromGame(simState.gameType);
+  const bool pub = simState.gameType == GAME_EIGHT_BALL && rulesState.eightBallRules == kPubRules;
   auto line = [&](int a, int b) {
     if (b < count) Overlay(p, a, b, kLineColour);
   };
   if (!carom && !pub) line(0, 1);
-  if (playMode == PLAY_TRICK_SHOTS && gameType != GAME_SNOOKER) {
+  if (rulesState.playMode == PLAY_TRICK_SHOTS && simState.gameType != GAME_SNOOKER) {
     line(2, 3);
     line(4, 5);
     line(6, 7);
-    if (tableKind == kCaromTable) {
+    if (tableState.tableKind == kCaromTable) {
       line(0, 1);
       for (int i = 8; i + 1 < 20; i += 2) line(i, i + 1);
     }
   }
-  if ((playMode == PLAY_TRICK_SHOTS || gameType == GAME_STRAIGHT_POOL) && !carom) {
+  if ((rulesState.playMode == PLAY_TRICK_SHOTS || simState.gameType == GAME_STRAIGHT_POOL) && !carom) {
     Overlay(cameraRackOutline, 0, 1, kLineColour);
     Overlay(cameraRackOutline, 0, 2, kLineColour);
     Overlay(cameraRackOutline, 2, 1, kLineColour);
   }
-  if (gameType == GAME_SNOOKER || pub) {
+  if (simState.gameType == GAME_SNOOKER || pub) {
     for (int i = 0; i + 1 < 20; ++i) Overlay(cameraArcPoints, i, i + 1, kLineColour);
-    if (gameType != GAME_SNOOKER) Overlay(cameraArcPoints, 19, 0, kLineColour);
+    if (simState.gameType != GAME_SNOOKER) Overlay(cameraArcPoints, 19, 0, kLineColour);
   }
 }
 
@@ -149,19 +140,19 @@ void DrawViewPointCross() {
 void DrawAimCross() {
   const double origin[3] = {0.0, 0.0, 0.0};
   SetOverlayOrigin(origin);
-  uint32_t pair = uint32_t((paletteBase + 10) & 255) * 0x0101u;
+  uint32_t pair = uint32_t((frameState.paletteBase + 10) & 255) * 0x0101u;
   for (int i = 0; i < 6; i += 2) Overlay(cameraAimCross, i, i + 1, pair);
 }
 
 void DrawFullScene() {
-  markingsDrawnF = 0;
-  cuePiecesDrawnF = 0;
+  frameState.markingsDrawnF = 0;
+  frameState.cuePiecesDrawnF = 0;
   RndILockFrameBuffer();
   SetDrawingPrecision();
   DrawScene();
   RndIUnlockFrameBuffer();
   EndDisplayList();
-  if (EyeY() <= kClothY && placementMarkerF) DrawAimCross();
+  if (EyeY() <= kClothY && frameState.placementMarkerF) DrawAimCross();
   RestoreDefaultPrecision();
 }
 
@@ -171,16 +162,16 @@ void ReplayScene() {
   ReplayNextDisplayList();
   if (EyeY() >= kRailTopY) DrawVisibleBalls();
   ReplayNextDisplayList();
-  if (markingsDrawnF) {
-    if (ballShadowsF) DrawBallShadows();
-    if (showMarkingsF) DrawSpotMarks();
+  if (frameState.markingsDrawnF) {
+    if (frameState.ballShadowsF) DrawBallShadows();
+    if (frameState.showMarkingsF) DrawSpotMarks();
     RndIUnlockFrameBuffer();
-    if (viewPointMarkerF) DrawViewPointCross();
-    if (showMarkingsF) DrawTableLines();
+    if (frameState.viewPointMarkerF) DrawViewPointCross();
+    if (frameState.showMarkingsF) DrawTableLines();
     RndILockFrameBuffer();
     ReplayNextDisplayList();
   }
-  if (cuePiecesDrawnF) {
+  if (frameState.cuePiecesDrawnF) {
     StartDisplayListRecording();
     DrawTableSectionPass();
     StopDisplayListRecording();
@@ -190,26 +181,26 @@ void ReplayScene() {
   ReplayNextDisplayList();
   RestoreDefaultPrecision();
   RndIUnlockFrameBuffer();
-  if (placementMarkerF) DrawAimCross();
+  if (frameState.placementMarkerF) DrawAimCross();
 }
 
 // The frame, with or without the present at the end.
 void ComposeFrame(bool present) {
-  if (!drawBackground || EyeOutsideRoom()) GfxClearView(SURF_BACK, 0, 0);
+  if (!frameState.drawBackground || EyeOutsideRoom()) GfxClearView(SURF_BACK, 0, 0);
   int swapped = ShowPreSearchBalls();
   BeginFrameList();
-  if (sceneDirtyF) displayListOverflowF = 0;
-  if (cueVisibleF) UpdateCueFrameGeometry();
+  if (frameState.sceneDirtyF) frameState.displayListOverflowF = 0;
+  if (frameState.cueVisibleF) UpdateCueFrameGeometry();
   BuildObjectList();
   SortObjectList();
   BuildBallShadows();
-  if (!sceneDirtyF) StopDisplayListRecording();
+  if (!frameState.sceneDirtyF) StopDisplayListRecording();
   if (!GfxGetSurface(SURF_BACK, 1)) {
     if (swapped) RestoreSearchBalls();
     return;
   }
   SetBallRendererView();
-  if (sceneDirtyF) {
+  if (frameState.sceneDirtyF) {
     DrawFullScene();
     SetDisplayListReplayEnd(GetDisplayListWritePos());
   } else {
@@ -225,14 +216,14 @@ void ComposeFrame(bool present) {
   }
   if (sceneLinks.chatCopyAfterFlip) sceneLinks.chatCopyAfterFlip();
   // A recording that did not fit (or had no buffer) cannot be replayed: draw in full again.
-  sceneDirtyF = (displayListOverflowF || !displayListBuffer) ? 1 : 0;
+  frameState.sceneDirtyF = (frameState.displayListOverflowF || !frameState.displayListBuffer) ? 1 : 0;
   if (swapped) RestoreSearchBalls();
 }
 
 void ProjectWorld(double x, double y, double z, int out[2]) {
-  transformPoint[0] = x - cameraEye[0];
-  transformPoint[1] = y - cameraEye[1];
-  transformPoint[2] = z - cameraEye[2];
+  frameState.transformPoint[0] = x - frameState.cameraEye[0];
+  frameState.transformPoint[1] = y - frameState.cameraEye[1];
+  frameState.transformPoint[2] = z - frameState.cameraEye[2];
   double cam[3];
   TransformToCamera(cam);
   ProjectToScreen(cam, out);
@@ -244,46 +235,46 @@ void ProjectWorld(double x, double y, double z, int out[2]) {
 double ProjectedRadius(double x, double y, double z, double length) {
   int a[2], b[2];
   ProjectWorld(x, y, z, a);
-  ProjectWorld(x + length * cameraRight[0], y + length * cameraRight[1], z + length * cameraRight[2], b);
+  ProjectWorld(x + length * frameState.cameraRight[0], y + length * frameState.cameraRight[1], z + length * frameState.cameraRight[2], b);
   return std::hypot(double(b[0] - a[0]), double(b[1] - a[1]));
 }
 
 }  // namespace
 
 void DrawFrame() {
-  if (!fAppActive) return;
+  if (!hostState.fAppActive) return;
   ComposeFrame(true);
 }
 
 void DrawFrameNoSwap() { ComposeFrame(false); }
 
 int EyeOutsideRoom() {
-  const double x = cameraEye[0], y = cameraEye[1], z = cameraEye[2];
+  const double x = frameState.cameraEye[0], y = frameState.cameraEye[1], z = frameState.cameraEye[2];
   if (x < -kRoomHalf || x > kRoomHalf || z < -kRoomHalf || z > kRoomHalf) return 1;
-  if (y < kRoomTop || y > tableGeometry.floorDepth) return 1;
+  if (y < kRoomTop || y > tableState.tableGeometry.floorDepth) return 1;
   return 0;
 }
 
 void DrawTableMarkings() {
   EndDisplayList();
-  markingsDrawnF = 1;
-  if (ballShadowsF) {
+  frameState.markingsDrawnF = 1;
+  if (frameState.ballShadowsF) {
     uint32_t* kept = GetDisplayListWritePos();
     DrawBallShadows();
     SetDisplayListWritePos(kept);
   }
-  if (showMarkingsF) DrawSpotMarks();
+  if (frameState.showMarkingsF) DrawSpotMarks();
   RndIUnlockFrameBuffer();
-  if (showMarkingsF) DrawTableLines();
-  if (viewPointMarkerF) DrawViewPointCross();
+  if (frameState.showMarkingsF) DrawTableLines();
+  if (frameState.viewPointMarkerF) DrawViewPointCross();
   RndILockFrameBuffer();
 }
 
 void DrawBallShadows() {
-  if (EyeY() >= kClothY || !displayListBuffer) return;
+  if (EyeY() >= kClothY || !frameState.displayListBuffer) return;
   uint32_t* kept = GetDisplayListLimit();
   for (int n = BALL_SLOTS - 1; n >= 0; --n) {
-    uint8_t* slot = displayListBuffer + size_t(n) * SHADOW_SLOT_BYTES;
+    uint8_t* slot = frameState.displayListBuffer + size_t(n) * SHADOW_SLOT_BYTES;
     SetDisplayListWritePos(reinterpret_cast<uint32_t*>(slot));
     SetDisplayListLimit(reinterpret_cast<uint32_t*>(slot + SHADOW_SLOT_BYTES));
     DrawBallShadow(n);
@@ -293,40 +284,40 @@ void DrawBallShadows() {
 }
 
 void DrawCallShotView(const GfxRect& picture) {
-  uint8_t keptCue = cueVisibleF;
-  cueVisibleF = 0;
+  uint8_t keptCue = frameState.cueVisibleF;
+  frameState.cueVisibleF = 0;
   GfxRect local{0, 0, picture.height, picture.width};
   DDClearScreen(SURF_BACK, 0, 0);
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   BeginFrameList();
   BuildObjectList();
   SortObjectList();
   BuildBallShadows();
   if (!GfxGetSurface(SURF_BACK, 0)) {
-    cueVisibleF = keptCue;
+    frameState.cueVisibleF = keptCue;
     return;
   }
   DDSetPresentRect(local);
   SetBallRendererView();
   DrawFullScene();
   StopDisplayListRecording();
-  if (calledBall != -1) DrawSelectionRing(calledBall);
+  if (rulesState.calledBall != -1) DrawSelectionRing(rulesState.calledBall);
   GfxReleaseSurfaceNoShow();
-  int keptFull = fullScreen;
-  fullScreen = 1;
-  if (DDCanBlitFromFrontBufferF)
+  int keptFull = displayState.fullScreen;
+  displayState.fullScreen = 1;
+  if (displayState.DDCanBlitFromFrontBufferF)
     DDCopyBackToFrontAt(local, picture.x, picture.y);
   else
     DDBlitToGDI(GfxRect{picture.x, picture.y, picture.height, picture.width}, 0, 0);
-  fullScreen = keptFull;
-  cueVisibleF = keptCue;
-  sceneDirtyF = 1;
+  displayState.fullScreen = keptFull;
+  frameState.cueVisibleF = keptCue;
+  frameState.sceneDirtyF = 1;
 }
 
 int PickBallOrPocket(int x, int y) {
   for (int i = 1; i <= 22 && i < BALL_SLOTS; ++i) {
-    if (balls[i].phase == PHASE_OFF_TABLE) continue;
-    const double bx = balls[i].pos[0], bz = balls[i].pos[2];
+    if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+    const double bx = simState.balls[i].pos[0], bz = simState.balls[i].pos[2];
     const long long rb = static_cast<long long>(ProjectedRadius(bx, 0.0, bz, 1.0));
     int p[2];
     ProjectWorld(bx, 0.0, bz, p);
@@ -334,8 +325,8 @@ int PickBallOrPocket(int x, int y) {
     if (rb > 0 && dx * dx + dy * dy < rb * rb) return i;
   }
   for (int k = 0; k < 6; ++k) {
-    const double* c = cushionLines.predictPocketCentres[k];
-    const long long rp = static_cast<long long>(ProjectedRadius(c[0], c[1], c[2], tableGeometry.pocketRadius));
+    const double* c = tableState.cushionLines.predictPocketCentres[k];
+    const long long rp = static_cast<long long>(ProjectedRadius(c[0], c[1], c[2], tableState.tableGeometry.pocketRadius));
     int p[2];
     ProjectWorld(c[0], c[1], c[2], p);
     long long dx = p[0] - x, dy = p[1] - y;
@@ -346,9 +337,9 @@ int PickBallOrPocket(int x, int y) {
 
 void DrawSelectionRing(int ball) {
   if (ball < 0 || ball > 22 || ball >= BALL_SLOTS) return;
-  const double r = ProjectedRadius(balls[ball].pos[0], 0.0, balls[ball].pos[2], 1.0);
+  const double r = ProjectedRadius(simState.balls[ball].pos[0], 0.0, simState.balls[ball].pos[2], 1.0);
   int centre[2];
-  ProjectWorld(balls[ball].pos[0], 0.0, balls[ball].pos[2], centre);
+  ProjectWorld(simState.balls[ball].pos[0], 0.0, simState.balls[ball].pos[2], centre);
   struct Ring {
     double delta;
     uint32_t pair;
@@ -365,47 +356,47 @@ void DrawSelectionRing(int ball) {
 }
 
 void BuildShadeRamps() {
-  ballColorSet = gameType == GAME_SNOOKER ? snookerBallColors : poolBallColors;
-  const int clothIndex = paletteBase + kClothEntry;
+  ballColorSet = simState.gameType == GAME_SNOOKER ? snookerBallColors : poolBallColors;
+  const int clothIndex = frameState.paletteBase + kClothEntry;
   for (int i = 0; i < BALL_RAMP_COUNT; ++i) {
     const uint8_t* c = ballColorSet[i];
     for (int k = 1; k <= kRampSteps; ++k) {
-      uint8_t* out = paletteRGB[BALL_RAMP_FIRST + kRampSteps * i + k - 1];
+      uint8_t* out = displayState.paletteRGB[BALL_RAMP_FIRST + kRampSteps * i + k - 1];
       for (int ch = 0; ch < 3; ++ch) {
-        double cc = c[ch], ll = clothIndex < 256 ? paletteRGB[clothIndex][ch] : 0;
+        double cc = c[ch], ll = clothIndex < 256 ? displayState.paletteRGB[clothIndex][ch] : 0;
         out[ch] = uint8_t((int(std::trunc(std::sqrt(k * cc * cc + (kRampSteps - k) * ll * ll))) + 2) >> 2);
       }
     }
   }
-  paletteRGB[17][0] = uint8_t(int(1.25 * paletteRGB[57][2]) & 255);
-  paletteRGB[17][1] = uint8_t(int(1.25 * paletteRGB[143][1]) & 255);
-  paletteRGB[17][2] = uint8_t(int(1.25 * paletteRGB[58][1]) & 255);
-  if (paletteBase + 10 < 256) {
-    paletteRGB[paletteBase + 10][0] = 0;
-    paletteRGB[paletteBase + 10][1] = 255;
-    paletteRGB[paletteBase + 10][2] = 0;
+  displayState.paletteRGB[17][0] = uint8_t(int(1.25 * displayState.paletteRGB[57][2]) & 255);
+  displayState.paletteRGB[17][1] = uint8_t(int(1.25 * displayState.paletteRGB[143][1]) & 255);
+  displayState.paletteRGB[17][2] = uint8_t(int(1.25 * displayState.paletteRGB[58][1]) & 255);
+  if (frameState.paletteBase + 10 < 256) {
+    displayState.paletteRGB[frameState.paletteBase + 10][0] = 0;
+    displayState.paletteRGB[frameState.paletteBase + 10][1] = 255;
+    displayState.paletteRGB[frameState.paletteBase + 10][2] = 0;
   }
-  DDSetPaletteEntries(0, 255, paletteRGB);
+  DDSetPaletteEntries(0, 255, displayState.paletteRGB);
 }
 
 void ApplyClothColor() {
-  const int variant = shadedTable && bitsPerPixel > 8 ? 1 : 0;
+  const int variant = frameState.shadedTable && displayState.bitsPerPixel > 8 ? 1 : 0;
   (void)variant;  // both variants hold the same values
-  const int colour = tableColor >= 0 && tableColor < 4 ? tableColor : 0;
+  const int colour = frameState.tableColor >= 0 && frameState.tableColor < 4 ? frameState.tableColor : 0;
   for (int e = 0; e < 4; ++e) {
-    int index = paletteBase + kClothEntries[e];
+    int index = frameState.paletteBase + kClothEntries[e];
     if (index < 0 || index > 255) continue;
-    for (int ch = 0; ch < 3; ++ch) paletteRGB[index][ch] = kClothColours[e][colour][ch];
+    for (int ch = 0; ch < 3; ++ch) displayState.paletteRGB[index][ch] = kClothColours[e][colour][ch];
   }
   BuildShadeRamps();
-  const int widths[3] = {displayPixelFormat.redWidth, displayPixelFormat.greenWidth, displayPixelFormat.blueWidth};
+  const int widths[3] = {displayState.displayPixelFormat.redWidth, displayState.displayPixelFormat.greenWidth, displayState.displayPixelFormat.blueWidth};
   for (int i = 0; i < 10; ++i)
     for (int ch = 0; ch < 3; ++ch) {
-      int width = bitsPerPixel > 8 ? widths[ch] : 8;
-      spotMarkColours[i][ch] = int32_t((paletteRGB[104][ch] >> (8 - width)) << 16);
+      int width = displayState.bitsPerPixel > 8 ? widths[ch] : 8;
+      spotMarkColours[i][ch] = int32_t((displayState.paletteRGB[104][ch] >> (8 - width)) << 16);
     }
-  if (bitsPerPixel > 8) {
-    SetClothPolygonColor(paletteBase + kClothEntry);
+  if (displayState.bitsPerPixel > 8) {
+    SetClothPolygonColor(frameState.paletteBase + kClothEntry);
     RebuildClothLighting();
   }
 }

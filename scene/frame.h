@@ -17,22 +17,7 @@ constexpr int BALL_RAMP_FIRST = 96;
 constexpr int PICK_NOTHING = -1;
 constexpr int PICK_FIRST_POCKET = 23;
 
-extern uint8_t sceneDirtyF;
-extern uint8_t* displayListBuffer;
-extern uint8_t markingsDrawnF;
-extern uint8_t cuePiecesDrawnF;
-extern uint8_t ballShadowsF;
 extern const uint8_t (*ballColorSet)[3];
-extern int paletteBase;
-// Drawing settings applied by the preferences.
-extern uint8_t drawBackground;
-extern uint8_t lightedBalls;
-extern uint8_t shadedTable;
-extern int tableColor;
-extern uint8_t showMarkingsF;
-extern uint8_t placementMarkerF;
-extern uint8_t viewPointMarkerF;
-extern uint8_t cueVisibleF;
 
 void DrawFrame();
 void DrawFrameNoSwap();

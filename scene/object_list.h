@@ -26,23 +26,6 @@ struct ObjectRecord {
   int32_t index;  // ball slot, or -1 (farthest slice) .. -64 (nearest)
 };
 
-extern ObjectRecord* objectList[OBJECT_LIST_MAX];
-extern int objectCount;
-extern int cueCutCount;
-extern int cueSliceFirst, cueSliceLast;
-extern int railCrossingSector;
-extern int cueOverPocket;
-extern uint8_t cueOverPocketF;
-extern int pocketClipValues[3];
-
-extern double cueWorldModel[30][3];  // the cue model's vertices placed in the world
-extern double cueTipCentre[3], cueButtCentre[3];
-extern double cueAxis[3];        // tip to butt, with the cue's length
-extern double cueAxisCamera[3];  // unit, butt to tip, camera space
-extern double cueTipDepth, cueButtDepth;
-extern double cueTipPlaneOffset, cueButtPlaneOffset;
-extern double cueCutNormal[3];
-
 void TransformCueVertices();
 int TestCueOverPocket();
 void FindCueRailCrossing();

@@ -13,22 +13,9 @@
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
 #include "scene/scene_local.h"
-
-DrawSection drawSections[DRAW_SECTION_COUNT];
-int drawSectionLeafCount = 0;
-CaromCorner caromCornerLeaves[CAROM_CORNER_MAX];
-int caromCornerCount = 0;
-BspLeaf* notchWoodLeaves[NOTCH_WOOD_MAX];
-int notchWoodCount = 0;
-BspLeaf* apronLeaves[APRON_MAX];
-int apronCount = 0;
-JawVertex jawVertexList[JAW_VERTEX_MAX];
-int jawVertexCount = 0;
-CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];
-int cuePolygonCount = 0;
-double clothReferenceHeight = 0.0;
-uint8_t sectionClothShades[4][3];
-float sceneBallLighting[16];
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -58,7 +45,7 @@ void WalkLeaves(int32_t child, Fn&& fn) {
   WalkLeaves(node->first, fn);
 }
 
-int32_t NodeRef(const BspNode* node) { return node ? int32_t(node - bspNodes) : INT32_MIN; }
+int32_t NodeRef(const BspNode* node) { return node ? int32_t(node - sceneModel.bspNodes) : INT32_MIN; }
 
 // The tree below the root must be a tree: a node met twice (a cycle or a shared subtree) fails.
 bool MarkTree(int32_t child, std::vector<uint8_t>& seen) {
@@ -70,7 +57,7 @@ bool MarkTree(int32_t child, std::vector<uint8_t>& seen) {
 }
 
 void TagPocketLeaf(BspLeaf& leaf, const double* vertex, const double* normal) {
-  const double hl = tableGeometry.tableHalfLength;
+  const double hl = tableState.tableGeometry.tableHalfLength;
   const double x = vertex[0], z = vertex[2], nx = normal[0], nz = normal[2];
   int pocket, index;
   if (2 * z > hl) {
@@ -100,11 +87,11 @@ void TagPocketLeaf(BspLeaf& leaf, const double* vertex, const double* normal) {
 }
 
 void AddJaw(int kind, double* coordinate) {
-  if (jawVertexCount >= JAW_VERTEX_MAX) {
+  if (sceneModel.jawVertexCount >= JAW_VERTEX_MAX) {
     overflow = true;
     return;
   }
-  jawVertexList[jawVertexCount++] = JawVertex{kind, coordinate};
+  sceneModel.jawVertexList[sceneModel.jawVertexCount++] = JawVertex{kind, coordinate};
 }
 
 }  // namespace
@@ -112,7 +99,7 @@ void AddJaw(int kind, double* coordinate) {
 // The jaw kind of a vertex at the base pocket sizes, 0 when it is no jaw vertex; axis gets the
 // coordinate that moves (0 x, 2 z).
 int JawKindOf(const double* v, int* axis) {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double hw = g.tableHalfWidth, hl = g.tableHalfLength, rw = g.railWidth;
   const double S = g.sideJawBackBase, C = g.cornerJawBackBase, P = g.sidePocketBase;
   const double O = g.sceneSideJawOffset, K = g.cornerPocketBase, J = g.sceneCornerJawOffset;
@@ -169,16 +156,16 @@ void RegisterJawVertices(SceneVertexList* list) {
 }
 
 bool IsPocketMarker(const ScenePolygon& p) {
-  if (sceneVersion % 2 == 0) return p.paletteIndex == POCKET_MARKER_INDEX;
+  if (sceneModel.sceneVersion % 2 == 0) return p.paletteIndex == POCKET_MARKER_INDEX;
   return (p.fileColour & 0xFFFFFF) == POCKET_MARKER_RGB;
 }
 
 void ClassifyLeaf(BspLeaf& leaf) {
-  if (&leaf == excludedLeaf) return;
+  if (&leaf == sceneModel.excludedLeaf) return;
   BspLeaf* source = &leaf;
   int count = leaf.polygonCount;
   if (LeafClass(leaf) > 2) {
-    source = &bspLeaves[leaf.neighbour];
+    source = &sceneModel.bspLeaves[leaf.neighbour];
     if (source->polygonCount < count) count = source->polygonCount;
   }
   const SceneVertexList* list = source->vertexList;
@@ -204,11 +191,11 @@ void ClassifyLeaf(BspLeaf& leaf) {
     if (v[0] * n[0] + v[1] * n[1] + v[2] * n[2] >= kOutwardLimit) continue;
     if (std::fabs(n[1]) <= kVerticalLimit && IsPocketMarker(p)) TagPocketLeaf(leaf, list->vertices[p.indices[0]], n);
     if (LeafClass(leaf) < 3) RegisterJawVertices(leaf.vertexList);
-    if (cuePolygonCount >= CUE_POLYGON_LIST_MAX) {
+    if (sceneModel.cuePolygonCount >= CUE_POLYGON_LIST_MAX) {
       overflow = true;
       return;
     }
-    cuePolygonList[cuePolygonCount++] = CuePolygonEntry{&leaf, i};
+    sceneModel.cuePolygonList[sceneModel.cuePolygonCount++] = CuePolygonEntry{&leaf, i};
   }
 }
 
@@ -225,21 +212,21 @@ void Centre(const BspLeaf& leaf, double* out) {
 }
 
 void PairCaromCornerLeaves() {
-  const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
-  for (int c = 0; c < caromCornerCount; ++c) {
+  const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength;
+  for (int c = 0; c < sceneModel.caromCornerCount; ++c) {
     double cc[2];
-    Centre(*caromCornerLeaves[c].leaf, cc);
-    caromCornerLeaves[c].section = nullptr;
+    Centre(*sceneModel.caromCornerLeaves[c].leaf, cc);
+    sceneModel.caromCornerLeaves[c].section = nullptr;
     const bool beyondX = cc[0] >= hw || cc[0] <= -hw, beyondZ = cc[1] >= hl || cc[1] <= -hl;
     if (!beyondX || !beyondZ) continue;
     const bool plusX = cc[0] > 0, plusZ = cc[1] > 0;
-    for (int s = 0; s < drawSectionLeafCount; ++s) {
+    for (int s = 0; s < sceneModel.drawSectionLeafCount; ++s) {
       double sc[2];
-      Centre(*drawSections[s].leaf, sc);
+      Centre(*sceneModel.drawSections[s].leaf, sc);
       const bool sameX = plusX ? sc[0] >= hw : sc[0] <= -hw;
       const bool sameZ = plusZ ? sc[1] > 0 : !(sc[1] > 0);
       if (sameX && sameZ) {
-        caromCornerLeaves[c].section = drawSections[s].leaf;
+        sceneModel.caromCornerLeaves[c].section = sceneModel.drawSections[s].leaf;
         break;
       }
     }
@@ -270,73 +257,73 @@ void SimplifySplits(int32_t child, double ex, double ey, double ez) {
 int ClassifyScene() {
   overflow = false;
   classifiedListCount = 0;
-  jawVertexCount = 0;
-  cuePolygonCount = 0;
-  caromCornerCount = 0;
-  notchWoodCount = 0;
-  apronCount = 0;
-  drawSectionLeafCount = 0;
+  sceneModel.jawVertexCount = 0;
+  sceneModel.cuePolygonCount = 0;
+  sceneModel.caromCornerCount = 0;
+  sceneModel.notchWoodCount = 0;
+  sceneModel.apronCount = 0;
+  sceneModel.drawSectionLeafCount = 0;
   int sectionWoodCount = 0;
-  for (DrawSection& s : drawSections) s.leaf = s.wood = nullptr;
-  std::vector<uint8_t> seen(size_t(bspNodeCount), 0);
+  for (DrawSection& s : sceneModel.drawSections) s.leaf = s.wood = nullptr;
+  std::vector<uint8_t> seen(size_t(sceneModel.bspNodeCount), 0);
   if (!MarkTree(0, seen)) return 0;
-  if (tableNode && !seen[size_t(NodeRef(tableNode))]) return 0;
-  if (cuePieceNode && !seen[size_t(NodeRef(cuePieceNode))]) return 0;
+  if (sceneModel.tableNode && !seen[size_t(NodeRef(sceneModel.tableNode))]) return 0;
+  if (sceneModel.cuePieceNode && !seen[size_t(NodeRef(sceneModel.cuePieceNode))]) return 0;
 
-  if (tableNode) WalkLeaves(NodeRef(tableNode), [](BspLeaf& leaf) { ClassifyLeaf(leaf); });
-  if (cuePieceNode) {
-    WalkLeaves(NodeRef(cuePieceNode), [&sectionWoodCount](BspLeaf& leaf) {
-      if (&leaf == excludedLeaf) return;
+  if (sceneModel.tableNode) WalkLeaves(NodeRef(sceneModel.tableNode), [](BspLeaf& leaf) { ClassifyLeaf(leaf); });
+  if (sceneModel.cuePieceNode) {
+    WalkLeaves(NodeRef(sceneModel.cuePieceNode), [&sectionWoodCount](BspLeaf& leaf) {
+      if (&leaf == sceneModel.excludedLeaf) return;
       if (leaf.kind == LEAF_KIND_SECTION_WOOD) {
         if (sectionWoodCount >= DRAW_SECTION_COUNT) {
           overflow = true;
           return;
         }
-        drawSections[sectionWoodCount++].wood = &leaf;
+        sceneModel.drawSections[sectionWoodCount++].wood = &leaf;
         return;
       }
       if (leaf.kind == LEAF_KIND_NOTCH_WOOD) {
-        if (notchWoodCount >= NOTCH_WOOD_MAX) {
+        if (sceneModel.notchWoodCount >= NOTCH_WOOD_MAX) {
           overflow = true;
           return;
         }
-        notchWoodLeaves[notchWoodCount++] = &leaf;
+        sceneModel.notchWoodLeaves[sceneModel.notchWoodCount++] = &leaf;
         return;
       }
       if (leaf.kind == LEAF_KIND_APRON) {
-        if (apronCount >= APRON_MAX) {
+        if (sceneModel.apronCount >= APRON_MAX) {
           overflow = true;
           return;
         }
-        apronLeaves[apronCount++] = &leaf;
+        sceneModel.apronLeaves[sceneModel.apronCount++] = &leaf;
         return;
       }
-      if (tableKind == kCaromTable && leaf.polygonCount != 2) {
-        if (caromCornerCount >= CAROM_CORNER_MAX) {
+      if (tableState.tableKind == kCaromTable && leaf.polygonCount != 2) {
+        if (sceneModel.caromCornerCount >= CAROM_CORNER_MAX) {
           overflow = true;
           return;
         }
-        caromCornerLeaves[caromCornerCount++] = CaromCorner{&leaf, nullptr};
+        sceneModel.caromCornerLeaves[sceneModel.caromCornerCount++] = CaromCorner{&leaf, nullptr};
         return;
       }
-      if (drawSectionLeafCount >= DRAW_SECTION_COUNT) {
+      if (sceneModel.drawSectionLeafCount >= DRAW_SECTION_COUNT) {
         overflow = true;
         return;
       }
-      drawSections[drawSectionLeafCount++].leaf = &leaf;
+      sceneModel.drawSections[sceneModel.drawSectionLeafCount++].leaf = &leaf;
     });
   }
   if (overflow) return 0;
-  if (tableKind == kCaromTable) PairCaromCornerLeaves();
-  if (tableNode) SimplifySplits(NodeRef(tableNode), kStartExtent, kStartExtent, kStartExtent);
+  if (tableState.tableKind == kCaromTable) PairCaromCornerLeaves();
+  if (sceneModel.tableNode) SimplifySplits(NodeRef(sceneModel.tableNode), kStartExtent, kStartExtent, kStartExtent);
   return 1;
 }
 
 void SetClothPolygonColor(int paletteIndex) {
-  if (!clothLeaf || paletteIndex < 0 || paletteIndex > 255) return;
-  const uint8_t* c = paletteRGB[paletteIndex];
+  if (!sceneModel.clothLeaf || paletteIndex < 0 || paletteIndex > 255) return;
+  const uint8_t* c = displayState.paletteRGB[paletteIndex];
   const uint32_t value = RndGetPolyColRGB(c[0], c[1], c[2]);
-  for (int i = 0; i < clothLeaf->polygonCount; ++i) clothLeaf->materials[i].colour = value;
+  for (int i = 0; i < sceneModel.clothLeaf->polygonCount; ++i) sceneModel.clothLeaf->materials[i].colour = value;
 }
 
 namespace {
@@ -345,8 +332,8 @@ const float kLightA[16] = {0.9f, 0.9f, 0.7f, 0.3f, 1.0f, 0.9f, 100.0f, 15.0f,
 }
 
 void SetupClothLighting() {
-  const int entry22 = paletteBase + 22;
-  const uint8_t* e22 = entry22 >= 0 && entry22 < 256 ? paletteRGB[entry22] : paletteRGB[22];
+  const int entry22 = frameState.paletteBase + 22;
+  const uint8_t* e22 = entry22 >= 0 && entry22 < 256 ? displayState.paletteRGB[entry22] : displayState.paletteRGB[22];
   int falloff = 437;
   double height = 0.0;
   float model[16];
@@ -355,7 +342,7 @@ void SetupClothLighting() {
     const int c22 = e22[ch];
     const int c17 = c22;
     int c18, c27;
-    switch (lightingSet) {
+    switch (sceneModel.lightingSet) {
       case 1:
         c18 = int(0.75 * c22);
         c27 = (c17 + c18) >> 1;
@@ -373,12 +360,12 @@ void SetupClothLighting() {
         c27 = (c17 + c18) >> 1;
         break;
     }
-    sectionClothShades[0][ch] = uint8_t(c22);
-    sectionClothShades[1][ch] = uint8_t(c17);
-    sectionClothShades[2][ch] = uint8_t(c18 & 255);
-    sectionClothShades[3][ch] = uint8_t(c27 & 255);
+    sceneModel.sectionClothShades[0][ch] = uint8_t(c22);
+    sceneModel.sectionClothShades[1][ch] = uint8_t(c17);
+    sceneModel.sectionClothShades[2][ch] = uint8_t(c18 & 255);
+    sceneModel.sectionClothShades[3][ch] = uint8_t(c27 & 255);
   }
-  switch (lightingSet) {
+  switch (sceneModel.lightingSet) {
     case 1:
       falloff = 200;
       break;
@@ -395,11 +382,11 @@ void SetupClothLighting() {
       model[8] = 70.0f;
       break;
   }
-  clothReferenceHeight = height;
-  for (int i = 0; i < 16; ++i) sceneBallLighting[i] = model[i];
-  SetBallLighting(sceneBallLighting);
-  SetClothShadeScale(tableKind == kSnookerTable || tableKind == kCaromTable ? 1 : 0);
-  BuildClothRamp(displayPixelFormat, e22[0], e22[1], e22[2], falloff);
+  sceneModel.clothReferenceHeight = height;
+  for (int i = 0; i < 16; ++i) sceneModel.sceneBallLighting[i] = model[i];
+  SetBallLighting(sceneModel.sceneBallLighting);
+  SetClothShadeScale(tableState.tableKind == kSnookerTable || tableState.tableKind == kCaromTable ? 1 : 0);
+  BuildClothRamp(displayState.displayPixelFormat, e22[0], e22[1], e22[2], falloff);
 }
 
 void RebuildClothLighting() { SetupClothLighting(); }

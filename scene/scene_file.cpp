@@ -18,22 +18,9 @@
 #include "resources/dialog_table.h"
 #include "scene/table_geometry.h"
 #include "host/host.h"
-
-SceneVertexList* vertexLists[SCENE_LIST_SLOTS];
-ScenePlaneList* planeLists[SCENE_LIST_SLOTS];
-BspNode* bspNodes = nullptr;
-int bspNodeCount = 0;
-BspLeaf* bspLeaves = nullptr;
-int bspLeafCount = 0;
-BspLeaf* clothLeaf = nullptr;
-BspLeaf* excludedLeaf = nullptr;
-BspNode* cuePieceNode = nullptr;
-BspNode* tableNode = nullptr;
-int lightingSet = 2;
-long sceneVersion = 0;
-int32_t sceneTextureSet = 0;
-uint8_t eyeMovedF = 1;
-uint8_t sceneTextureRenderer = 0;
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -141,14 +128,14 @@ bool ReadPalette(Reader& r) {
   int first = r.I16();
   int count = r.I16();
   if (r.failed) return false;
-  paletteBase = 0;
-  if (count > 0 && first < kPaletteFloor) paletteBase = kPaletteFloor - first;
+  frameState.paletteBase = 0;
+  if (count > 0 && first < kPaletteFloor) frameState.paletteBase = kPaletteFloor - first;
   if (count > 0) {
-    int start = first + paletteBase;
+    int start = first + frameState.paletteBase;
     if (first < 0 || start + count > kPaletteEntries) return false;
     if (!r.Need(size_t(count) * 3)) return false;
     for (int i = 0; i < count; ++i)
-      for (int ch = 0; ch < 3; ++ch) paletteRGB[start + i][ch] = uint8_t(r.U8());
+      for (int ch = 0; ch < 3; ++ch) displayState.paletteRGB[start + i][ch] = uint8_t(r.U8());
   }
   BuildShadeRamps();
   StatusLoadBitmaps();
@@ -175,7 +162,7 @@ bool ReadVertexLists(Reader& r, const Format& f) {
     for (int v = 0; v < count; ++v)
       for (int k = 0; k < 3; ++k)
         if (!Value(r, f, verts[v][k])) return false;
-    vertexLists[id] = list;
+    sceneModel.vertexLists[id] = list;
   }
   return true;
 }
@@ -206,7 +193,7 @@ bool ReadPlaneLists(Reader& r, const Format& f) {
     for (int p = 0; p < count; ++p)
       for (int k = 0; k < 3; ++k)
         if (!Value(r, f, normals[p][k])) return false;
-    planeLists[id] = list;
+    sceneModel.planeLists[id] = list;
   }
   return true;
 }
@@ -218,11 +205,11 @@ struct PendingNode {
 bool ReadNodes(Reader& r, const Format& f) {
   int count = r.I16();
   if (r.failed || count <= 0) return false;
-  bspNodes = ArenaArray<BspNode>(size_t(count));
-  if (!bspNodes) return false;
-  bspNodeCount = count;
+  sceneModel.bspNodes = ArenaArray<BspNode>(size_t(count));
+  if (!sceneModel.bspNodes) return false;
+  sceneModel.bspNodeCount = count;
   for (int i = 0; i < count; ++i) {
-    BspNode& n = bspNodes[i];
+    BspNode& n = sceneModel.bspNodes[i];
     n.kind = int16_t(r.U8());
     n.splitType = int16_t(r.U8());
     n.first = r.I16();
@@ -234,13 +221,13 @@ bool ReadNodes(Reader& r, const Format& f) {
       if (!Value(r, f, b)) return false;
     if (r.failed || planeListId < 0 || n.splitType > 9) return false;
     if (planeListId >= SCENE_LIST_SLOTS) return false;
-    n.planes = planeLists[planeListId];
+    n.planes = sceneModel.planeLists[planeListId];
     if (n.splitType >= 6) {
       // Plane splits need a defined list and a plane inside it.
       if (!n.planes || n.planeIndex < 0 || n.planeIndex >= n.planes->count) return false;
     }
-    if (n.kind == NODE_KIND_CUE_PIECES) cuePieceNode = &n;
-    if (n.kind == NODE_KIND_TABLE) tableNode = &n;
+    if (n.kind == NODE_KIND_CUE_PIECES) sceneModel.cuePieceNode = &n;
+    if (n.kind == NODE_KIND_TABLE) sceneModel.tableNode = &n;
   }
   return true;
 }
@@ -281,7 +268,7 @@ bool ReadPolygon(Reader& r, const Format& f, BspLeaf& leaf, int index) {
         corners[v].v = float(w / 65536.0);
       }
     }
-    m.textureHandle = sceneTextureSet ? RndGetTextureHandle(sceneTextureSet, slot, variant) : 0;
+    m.textureHandle = sceneModel.sceneTextureSet ? RndGetTextureHandle(sceneModel.sceneTextureSet, slot, variant) : 0;
     // Without a texture the polygon goes out flat in its colour.
     if (m.textureHandle == 0) m.mode = 0;
   }
@@ -291,7 +278,7 @@ bool ReadPolygon(Reader& r, const Format& f, BspLeaf& leaf, int index) {
   if (f.palette) {
     int idx = int(colour & 255);
     p.paletteIndex = uint8_t(idx);
-    int value = idx == 0 ? kPaletteZeroIndex : idx + paletteBase;
+    int value = idx == 0 ? kPaletteZeroIndex : idx + frameState.paletteBase;
     if (value > 255) return false;
     m.colour = uint32_t(value);
   } else {
@@ -306,9 +293,9 @@ bool ReadPolygon(Reader& r, const Format& f, BspLeaf& leaf, int index) {
 bool ReadLeaves(Reader& r, const Format& f) {
   int count = r.I16();
   if (r.failed || count <= 0) return false;
-  bspLeaves = ArenaArray<BspLeaf>(size_t(count) + 1);
-  if (!bspLeaves) return false;
-  bspLeafCount = count;
+  sceneModel.bspLeaves = ArenaArray<BspLeaf>(size_t(count) + 1);
+  if (!sceneModel.bspLeaves) return false;
+  sceneModel.bspLeafCount = count;
   std::vector<uint8_t> seen(size_t(count) + 1, 0);
   for (int i = 0; i < count; ++i) {
     int number = r.I16();
@@ -320,14 +307,14 @@ bool ReadLeaves(Reader& r, const Format& f) {
     int polys = r.U8();
     if (r.failed || number <= 0 || number > count || vlId < 0 || plId < 0 || polys <= 0) return false;
     if (vlId >= SCENE_LIST_SLOTS || plId >= SCENE_LIST_SLOTS) return false;
-    BspLeaf& leaf = bspLeaves[number];
+    BspLeaf& leaf = sceneModel.bspLeaves[number];
     leaf = BspLeaf{};
     seen[size_t(number)] = 1;
     leaf.kind = kind;
     leaf.flags = uint8_t(flags);
     leaf.neighbour = int16_t(neighbour);
-    leaf.vertexList = vertexLists[vlId];
-    leaf.planeList = planeLists[plId];
+    leaf.vertexList = sceneModel.vertexLists[vlId];
+    leaf.planeList = sceneModel.planeLists[plId];
     if (!leaf.planeList) return false;
     if (LeafClass(leaf) < 3 && !leaf.vertexList) return false;
     if (LeafClass(leaf) >= 3 && (neighbour <= 0 || neighbour > count)) return false;
@@ -340,18 +327,18 @@ bool ReadLeaves(Reader& r, const Format& f) {
     if (!leaf.polygons || !leaf.draws || !leaf.materials) return false;
     for (int p = 0; p < polys; ++p)
       if (!ReadPolygon(r, f, leaf, p)) return false;
-    if (kind == LEAF_KIND_CLOTH) clothLeaf = &leaf;
-    if (kind == LEAF_KIND_EXCLUDED) excludedLeaf = &leaf;
+    if (kind == LEAF_KIND_CLOTH) sceneModel.clothLeaf = &leaf;
+    if (kind == LEAF_KIND_EXCLUDED) sceneModel.excludedLeaf = &leaf;
   }
   // Every reference into the leaves and nodes must land on something that was read.
   for (int i = 1; i <= count; ++i) {
-    const BspLeaf& leaf = bspLeaves[i];
+    const BspLeaf& leaf = sceneModel.bspLeaves[i];
     if (!seen[size_t(i)]) continue;
     if (LeafClass(leaf) >= 3 && !seen[size_t(leaf.neighbour)]) return false;
   }
-  for (int i = 0; i < bspNodeCount; ++i) {
-    for (int32_t c : {bspNodes[i].first, bspNodes[i].second}) {
-      if (c >= 0 && c >= bspNodeCount) return false;
+  for (int i = 0; i < sceneModel.bspNodeCount; ++i) {
+    for (int32_t c : {sceneModel.bspNodes[i].first, sceneModel.bspNodes[i].second}) {
+      if (c >= 0 && c >= sceneModel.bspNodeCount) return false;
       if (c < 0 && (-c > count || !seen[size_t(-c)])) return false;
     }
   }
@@ -380,29 +367,29 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
 
 void ClearSceneModel() {
   arenaUsed = 0;
-  for (auto& v : vertexLists) v = nullptr;
-  for (auto& p : planeLists) p = nullptr;
-  bspNodes = nullptr;
-  bspNodeCount = 0;
-  bspLeaves = nullptr;
-  bspLeafCount = 0;
-  clothLeaf = excludedLeaf = nullptr;
-  cuePieceNode = tableNode = nullptr;
-  for (DrawSection& s : drawSections) s.leaf = s.wood = nullptr;
-  drawSectionLeafCount = 0;
-  caromCornerCount = 0;
-  notchWoodCount = 0;
-  apronCount = 0;
-  jawVertexCount = 0;
-  cuePolygonCount = 0;
+  for (auto& v : sceneModel.vertexLists) v = nullptr;
+  for (auto& p : sceneModel.planeLists) p = nullptr;
+  sceneModel.bspNodes = nullptr;
+  sceneModel.bspNodeCount = 0;
+  sceneModel.bspLeaves = nullptr;
+  sceneModel.bspLeafCount = 0;
+  sceneModel.clothLeaf = sceneModel.excludedLeaf = nullptr;
+  sceneModel.cuePieceNode = sceneModel.tableNode = nullptr;
+  for (DrawSection& s : sceneModel.drawSections) s.leaf = s.wood = nullptr;
+  sceneModel.drawSectionLeafCount = 0;
+  sceneModel.caromCornerCount = 0;
+  sceneModel.notchWoodCount = 0;
+  sceneModel.apronCount = 0;
+  sceneModel.jawVertexCount = 0;
+  sceneModel.cuePolygonCount = 0;
 }
 
 BspNode* ChildNode(int32_t child) {
-  return child >= 0 && child < bspNodeCount && bspNodes ? &bspNodes[child] : nullptr;
+  return child >= 0 && child < sceneModel.bspNodeCount && sceneModel.bspNodes ? &sceneModel.bspNodes[child] : nullptr;
 }
 
 BspLeaf* ChildLeaf(int32_t child) {
-  return child < 0 && -child <= bspLeafCount && bspLeaves ? &bspLeaves[-child] : nullptr;
+  return child < 0 && -child <= sceneModel.bspLeafCount && sceneModel.bspLeaves ? &sceneModel.bspLeaves[-child] : nullptr;
 }
 
 int ParseSceneHeader(const uint8_t* bytes, int size, int depth, SceneHeader& out) {
@@ -465,51 +452,50 @@ int LoadBallTextures(const char* scenePath) {
   return 0;
 }
 
-
 int LoadSceneFile(const char* path, uint8_t reloadTextures) {
-  if (sceneTextureSet && sceneTextureRenderer == hardware3DF && reloadTextures) RndUnloadTextures(sceneTextureSet);
-  sceneTextureSet = 0;
-  sceneTextureRenderer = hardware3DF;
-  const bool textures = noTextures == 0 && bitsPerPixel > 8;
+  if (sceneModel.sceneTextureSet && sceneModel.sceneTextureRenderer == displayState.hardware3DF && reloadTextures) RndUnloadTextures(sceneModel.sceneTextureSet);
+  sceneModel.sceneTextureSet = 0;
+  sceneModel.sceneTextureRenderer = displayState.hardware3DF;
+  const bool textures = frameState.noTextures == 0 && displayState.bitsPerPixel > 8;
   if (textures) {
-    int result = RndLoadTextures(&sceneTextureSet, path);
+    int result = RndLoadTextures(&sceneModel.sceneTextureSet, path);
     if (result == 2) {
-      sceneTextureSet = 0;
+      sceneModel.sceneTextureSet = 0;
       AskAckDialog(370);
     } else if (result != 0) {
-      sceneTextureSet = 0;
+      sceneModel.sceneTextureSet = 0;
       return 1;
     }
   }
-  texturesOnF = textures ? 1 : 0;
-  if (bitsPerPixel > 8 && LoadBallTextures(path)) return 1;
+  frameState.texturesOnF = textures ? 1 : 0;
+  if (displayState.bitsPerPixel > 8 && LoadBallTextures(path)) return 1;
 
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) return 1;
   SceneHeader header{};
-  int h = ParseSceneHeader(bytes.data(), int(bytes.size()), bitsPerPixel, header);
+  int h = ParseSceneHeader(bytes.data(), int(bytes.size()), displayState.bitsPerPixel, header);
   if (h) return h;
-  lightingSet = header.lightingSet;
-  meshVariant = header.meshVariant;
-  tableKind = header.tableKind;
-  sceneVersion = header.version;
-  SelectTableKind(tableKind);
+  sceneModel.lightingSet = header.lightingSet;
+  tableState.meshVariant = header.meshVariant;
+  tableState.tableKind = header.tableKind;
+  sceneModel.sceneVersion = header.version;
+  SelectTableKind(tableState.tableKind);
 
   ClearSceneModel();
   Reader r{bytes.data(), bytes.size(), size_t(kHeaderBytes), false};
-  if (!ReadBody(r, formatOf(sceneVersion))) {
+  if (!ReadBody(r, formatOf(sceneModel.sceneVersion))) {
     ClearSceneModel();
     return 1;
   }
   ApplyClothColor();
-  if (bitsPerPixel > 8) SetupClothLighting();
+  if (displayState.bitsPerPixel > 8) SetupClothLighting();
   if (!ClassifyScene()) {
     ClearSceneModel();
     return 1;
   }
   MovePocketJawVertices();
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   if (sceneLinks.requestRedraw) sceneLinks.requestRedraw();
-  eyeMovedF = 1;
+  frameState.eyeMovedF = 1;
   return 0;
 }

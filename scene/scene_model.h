@@ -116,40 +116,6 @@ struct CaromCorner {
   BspLeaf* section;  // paired section leaf, null when none
 };
 
-extern SceneVertexList* vertexLists[SCENE_LIST_SLOTS];
-extern ScenePlaneList* planeLists[SCENE_LIST_SLOTS];
-extern BspNode* bspNodes;
-extern int bspNodeCount;
-extern BspLeaf* bspLeaves;  // leafCount + 1 slots, slot 0 empty
-extern int bspLeafCount;
-extern BspLeaf* clothLeaf;
-extern BspLeaf* excludedLeaf;
-extern BspNode* cuePieceNode;
-extern BspNode* tableNode;
-
-extern DrawSection drawSections[DRAW_SECTION_COUNT];
-extern int drawSectionLeafCount;
-extern CaromCorner caromCornerLeaves[CAROM_CORNER_MAX];
-extern int caromCornerCount;
-extern BspLeaf* notchWoodLeaves[NOTCH_WOOD_MAX];
-extern int notchWoodCount;
-extern BspLeaf* apronLeaves[APRON_MAX];
-extern int apronCount;
-extern JawVertex jawVertexList[JAW_VERTEX_MAX];
-extern int jawVertexCount;
-extern CuePolygonEntry cuePolygonList[CUE_POLYGON_LIST_MAX];
-extern int cuePolygonCount;
-
-extern int lightingSet;
-extern long sceneVersion;
-extern int32_t sceneTextureSet;
-extern uint8_t sceneTextureRenderer;
-extern double clothReferenceHeight;
-// Cloth shades of the rail sections (entries 22, 17, 18, 27 as red, green, blue).
-extern uint8_t sectionClothShades[4][3];
-// The scene lighting set's ball lighting words, handed to the shaded ball renderer.
-extern float sceneBallLighting[16];
-
 // Header fields: defaults applied. Returns 0, 1 (unreadable) or 2 (wrong depth).
 struct SceneHeader {
   int lightingSet, meshVariant, tableKind;

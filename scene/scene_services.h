@@ -7,7 +7,6 @@
 #include "scene/ball_shader.h"
 #include "scene/shadows.h"
 
-extern uint8_t eyeMovedF;
 // BuildSpotMarks fills the opponent's dSpots (declared in opponent_services.h).
 void BuildSpotMarks();
 

@@ -16,14 +16,12 @@
 #include "scene/frame.h"
 #include "scene/scene_model.h"
 #include "scene/table_geometry.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
-int shadowVertexCount = 0;
-double shadowVertices[SHADOW_VERTEX_MAX][3];
-int32_t shadowColours[SHADOW_VERTEX_MAX][3];
-int shadowLevels[SHADOW_BALL_SLOTS];
 // Least shade level with the shaded cloth, by lighting set 1..3 (entry 0 unused).
 const int shadowMinLevels[4] = {0, 4, 6, 9};
-ShadowPart railShadowParts[SHADOW_BALL_SLOTS][SHADOW_RIM_POINTS];
 
 namespace {
 
@@ -48,17 +46,17 @@ struct Line {
 };
 
 double Beyond(const Line& l, int v) {
-  return l.nx * shadowVertices[v][0] + l.nz * shadowVertices[v][2] - l.offset;
+  return l.nx * frameState.shadowVertices[v][0] + l.nz * frameState.shadowVertices[v][2] - l.offset;
 }
 
 int AppendCrossing(int a, int b, double t) {
-  if (shadowVertexCount < SHADOW_FIXED_VERTICES) shadowVertexCount = SHADOW_FIXED_VERTICES;
-  if (shadowVertexCount >= SHADOW_VERTEX_MAX) return -1;
-  const int n = shadowVertexCount++;
-  for (int k = 0; k < 3; k += 2) shadowVertices[n][k] = shadowVertices[a][k] + (shadowVertices[b][k] - shadowVertices[a][k]) * t;
-  shadowVertices[n][1] = 0.0;
+  if (frameState.shadowVertexCount < SHADOW_FIXED_VERTICES) frameState.shadowVertexCount = SHADOW_FIXED_VERTICES;
+  if (frameState.shadowVertexCount >= SHADOW_VERTEX_MAX) return -1;
+  const int n = frameState.shadowVertexCount++;
+  for (int k = 0; k < 3; k += 2) frameState.shadowVertices[n][k] = frameState.shadowVertices[a][k] + (frameState.shadowVertices[b][k] - frameState.shadowVertices[a][k]) * t;
+  frameState.shadowVertices[n][1] = 0.0;
   for (int k = 0; k < 3; ++k)
-    shadowColours[n][k] = int32_t(shadowColours[a][k] + (shadowColours[b][k] - shadowColours[a][k]) * t);
+    frameState.shadowColours[n][k] = int32_t(frameState.shadowColours[a][k] + (frameState.shadowColours[b][k] - frameState.shadowColours[a][k]) * t);
   return n;
 }
 
@@ -103,88 +101,88 @@ Line AxisLine(int side, double at) {
 }
 
 Line SectorLine(int sector) {
-  return Line{railSectorLineNormals[sector][0], railSectorLineNormals[sector][1], railSectorLineOffsets[sector]};
+  return Line{sceneModel.railSectorLineNormals[sector][0], sceneModel.railSectorLineNormals[sector][1], sceneModel.railSectorLineOffsets[sector]};
 }
 
 int32_t ColourTerm(int paletteIndex, int channel, int width) {
-  return int32_t(uint32_t(paletteRGB[paletteIndex & 255][channel] >> (8 - width)) << 16);
+  return int32_t(uint32_t(displayState.paletteRGB[paletteIndex & 255][channel] >> (8 - width)) << 16);
 }
 
-bool OnTable(int slot) { return slot >= 0 && slot < SHADOW_BALL_SLOTS && balls[slot].phase != PHASE_OFF_TABLE; }
+bool OnTable(int slot) { return slot >= 0 && slot < SHADOW_BALL_SLOTS && simState.balls[slot].phase != PHASE_OFF_TABLE; }
 
 // Projects a part (with its vertices at the given heights) and submits it.
 void SubmitPart(const ShadowPart& part, const double* heights, bool flat, int level) {
   if (part.count < 3 || part.count > DECAL_POINT_MAX) return;
   for (int i = 0; i < part.count; ++i) {
-    const double* v = shadowVertices[part.vertex[i]];
-    transformPoint[0] = v[0] - cameraEye[0];
-    transformPoint[1] = heights[i] - cameraEye[1];
-    transformPoint[2] = v[2] - cameraEye[2];
-    TransformToCamera(decalPoints[i]);
+    const double* v = frameState.shadowVertices[part.vertex[i]];
+    frameState.transformPoint[0] = v[0] - frameState.cameraEye[0];
+    frameState.transformPoint[1] = heights[i] - frameState.cameraEye[1];
+    frameState.transformPoint[2] = v[2] - frameState.cameraEye[2];
+    TransformToCamera(frameState.decalPoints[i]);
   }
   ProjectDecalVertices(part.count);
   if (flat) {
-    SubmitFlatPolygon(decalVertices, part.count, SHADOW_FIRST_SHADE + level);
+    SubmitFlatPolygon(frameState.decalVertices, part.count, SHADOW_FIRST_SHADE + level);
     return;
   }
-  for (int i = 0; i < part.count; ++i) decalVertices[i].attributes = shadowColours[part.vertex[i]];
-  SubmitGouraudDitherPolygon(decalVertices, part.count);
+  for (int i = 0; i < part.count; ++i) frameState.decalVertices[i].attributes = frameState.shadowColours[part.vertex[i]];
+  SubmitGouraudDitherPolygon(frameState.decalVertices, part.count);
 }
 
 }  // namespace
 
 void BuildBallShadows() {
-  shadowVertexCount = 0;
+  frameState.shadowVertexCount = 0;
   for (int slot = 0; slot < SHADOW_BALL_SLOTS; ++slot) BuildBallShadow(slot);
 }
 
 void BuildBallShadow(int slot) {
   if (slot < 0 || slot >= SHADOW_BALL_SLOTS) return;
   const int first = SHADOW_SLOT_VERTICES * slot;
-  if (shadowVertexCount < first) shadowVertexCount = first;
-  for (ShadowPart& p : railShadowParts[slot]) p.count = 0;
+  if (frameState.shadowVertexCount < first) frameState.shadowVertexCount = first;
+  for (ShadowPart& p : frameState.railShadowParts[slot]) p.count = 0;
   if (!OnTable(slot)) {
-    shadowVertexCount = first + SHADOW_SLOT_VERTICES;
+    frameState.shadowVertexCount = first + SHADOW_SLOT_VERTICES;
     return;
   }
-  const TableBall& ball = balls[slot];
+  const TableBall& ball = simState.balls[slot];
   const double y = ball.pos[1];
   const double s = y > kHighestCaster ? kLightHeight / (y + kLightHeight) : 0.0;
   int level = SHADOW_LEVELS - std::min(SHADOW_LEVELS, int(std::trunc(-kShadeSlope * y / kShadeRun)));
   // A ball dropping below the cloth into a pocket keeps the darkest shade of its own ramp.
   if (level > SHADOW_LEVELS) level = SHADOW_LEVELS;
   int rimIndex = SHADOW_FIRST_SHADE;
-  if (shadedTable && bitsPerPixel > 8) {
-    const int set = lightingSet >= 1 && lightingSet <= 3 ? lightingSet : kDefaultLightingSet;
+  if (frameState.shadedTable && displayState.bitsPerPixel > 8) {
+    const int set = sceneModel.lightingSet >= 1 && sceneModel.lightingSet <= 3 ? sceneModel.lightingSet : kDefaultLightingSet;
     const int m = shadowMinLevels[set];
     rimIndex = SHADOW_FIRST_SHADE + m;
     if (level < m) level = m;
   }
-  shadowLevels[slot] = level;
-  const int widths[3] = {bitsPerPixel > 8 ? displayPixelFormat.redWidth : 8,
-                         bitsPerPixel > 8 ? displayPixelFormat.greenWidth : 8,
-                         bitsPerPixel > 8 ? displayPixelFormat.blueWidth : 8};
+  frameState.shadowLevels[slot] = level;
+  const int widths[3] = {displayState.bitsPerPixel > 8 ? displayState.displayPixelFormat.redWidth : 8,
+                         displayState.bitsPerPixel > 8 ? displayState.displayPixelFormat.greenWidth : 8,
+                         displayState.bitsPerPixel > 8 ? displayState.displayPixelFormat.blueWidth : 8};
   int32_t centreTerms[3], rimTerms[3];
   for (int k = 0; k < 3; ++k) {
     centreTerms[k] = ColourTerm(SHADOW_FIRST_SHADE + level, k, widths[k]);
     rimTerms[k] = ColourTerm(rimIndex, k, widths[k]);
   }
-  shadowVertices[first][0] = ball.pos[0];
-  shadowVertices[first][1] = 0.0;
-  shadowVertices[first][2] = ball.pos[2];
-  for (int k = 0; k < 3; ++k) shadowColours[first][k] = centreTerms[k];
+  frameState.shadowVertices[first][0] = ball.pos[0];
+  frameState.shadowVertices[first][1] = 0.0;
+  frameState.shadowVertices[first][2] = ball.pos[2];
+  for (int k = 0; k < 3; ++k) frameState.shadowColours[first][k] = centreTerms[k];
   for (int j = 0; j < SHADOW_RIM_POINTS; ++j) {
-    double* v = shadowVertices[first + 1 + j];
-    v[0] = ball.pos[0] + s * shadowCircle[j][0];
+    double* v = frameState.shadowVertices[first + 1 + j];
+    v[0] = ball.pos[0] + s * sceneModel.shadowCircle[j][0];
     v[1] = 0.0;
-    v[2] = ball.pos[2] + s * shadowCircle[j][1];
-    for (int k = 0; k < 3; ++k) shadowColours[first + 1 + j][k] = rimTerms[k];
+    v[2] = ball.pos[2] + s * sceneModel.shadowCircle[j][1];
+    for (int k = 0; k < 3; ++k) frameState.shadowColours[first + 1 + j][k] = rimTerms[k];
   }
-  shadowVertexCount = first + SHADOW_SLOT_VERTICES;
+  frameState.shadowVertexCount = first + SHADOW_SLOT_VERTICES;
 }
 
 int ShadowEdgeSide(double x, double z) {
-  const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
+  const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength;
   int side = 3;
   double d = x - hw;
   if (-x - hw > d) {
@@ -200,7 +198,7 @@ int ShadowEdgeSide(double x, double z) {
     side = 1;
   }
   if (d + 1 < 0) return -1;
-  if (d - 1 > tableGeometry.railWidth) return 0;
+  if (d - 1 > tableState.tableGeometry.railWidth) return 0;
   if (side == 3 && z > 0) return 6;
   if (side == 2 && z > 0) return 4;
   return side;
@@ -213,67 +211,67 @@ int ClipShadowTriangle(int slot, int r, int side, ShadowPart* drawn) {
   tri.vertex[0] = c;
   tri.vertex[1] = r == 0 ? c + SHADOW_RIM_POINTS : c + r;
   tri.vertex[2] = c + r + 1;
-  railShadowParts[slot][r].count = 0;
+  frameState.railShadowParts[slot][r].count = 0;
   if (side < 0) {
     drawn[0] = tri;
     return 1;
   }
   if (side < 1 || side > 6) return 0;
-  const double line = kSides[side].alongZ ? tableGeometry.tableHalfLength : tableGeometry.tableHalfWidth;
+  const double line = kSides[side].alongZ ? tableState.tableGeometry.tableHalfLength : tableState.tableGeometry.tableHalfWidth;
   int count = 0;
   ShadowPart outside, band, dropped, rest, middle;
   Split(tri, AxisLine(side, line), drawn[count], outside);
   if (drawn[count].count) ++count;
   if (!outside.count) return count;
-  Split(outside, AxisLine(side, line + tableGeometry.railWidth), band, dropped);
+  Split(outside, AxisLine(side, line + tableState.tableGeometry.railWidth), band, dropped);
   if (!band.count) return count;
   Split(band, SectorLine(2 * side - 2), rest, drawn[count]);
   if (drawn[count].count) ++count;
   if (!rest.count) return count;
   Split(rest, SectorLine(2 * side - 1), middle, drawn[count]);
   if (drawn[count].count) ++count;
-  railShadowParts[slot][r] = middle;
+  frameState.railShadowParts[slot][r] = middle;
   return count;
 }
 
 void DrawBallShadow(int slot) {
   if (!OnTable(slot)) return;
-  const TableBall& ball = balls[slot];
+  const TableBall& ball = simState.balls[slot];
   const int side = ShadowEdgeSide(ball.pos[0], ball.pos[2]);
   if (side == 0) return;
-  const bool flat = bitsPerPixel == 8;
+  const bool flat = displayState.bitsPerPixel == 8;
   const double cloth[SHADOW_PART_MAX] = {CLOTH_Y, CLOTH_Y, CLOTH_Y, CLOTH_Y, CLOTH_Y, CLOTH_Y,
                                          CLOTH_Y, CLOTH_Y, CLOTH_Y, CLOTH_Y, CLOTH_Y, CLOTH_Y};
   for (int r = 0; r < SHADOW_RIM_POINTS; ++r) {
     ShadowPart parts[3];
     const int n = ClipShadowTriangle(slot, r, side, parts);
-    for (int i = 0; i < n; ++i) SubmitPart(parts[i], cloth, flat, shadowLevels[slot]);
+    for (int i = 0; i < n; ++i) SubmitPart(parts[i], cloth, flat, frameState.shadowLevels[slot]);
   }
 }
 
 void DrawRailShadow(int slot) {
-  if (tableKind != kChampionshipTable || !OnTable(slot)) return;
-  const TableBall& ball = balls[slot];
+  if (tableState.tableKind != kChampionshipTable || !OnTable(slot)) return;
+  const TableBall& ball = simState.balls[slot];
   const int side = ShadowEdgeSide(ball.pos[0], ball.pos[2]);
   if (side <= 0) return;
-  const double a = cushionTopPlanes[side - 1][0], b = cushionTopPlanes[side - 1][1], c = cushionTopPlanes[side - 1][2];
+  const double a = sceneModel.cushionTopPlanes[side - 1][0], b = sceneModel.cushionTopPlanes[side - 1][1], c = sceneModel.cushionTopPlanes[side - 1][2];
   if (b == 0.0) return;
   const bool endSide = side == 1 || side == 5;
-  const double eyeAxis = endSide ? cameraEye[2] : cameraEye[0];
-  if (!(a * eyeAxis + b * cameraEye[1] >= c)) return;
-  const bool flat = !lightedBalls || bitsPerPixel == 8;
+  const double eyeAxis = endSide ? frameState.cameraEye[2] : frameState.cameraEye[0];
+  if (!(a * eyeAxis + b * frameState.cameraEye[1] >= c)) return;
+  const bool flat = !frameState.lightedBalls || displayState.bitsPerPixel == 8;
   for (int r = 0; r < SHADOW_RIM_POINTS; ++r) {
     // The part under the rail is cut afresh: from eyes at or below the rail tops the ball and
     // its rail shadow are drawn before the cloth shadows that would otherwise have kept it.
     ShadowPart cloth[3];
     ClipShadowTriangle(slot, r, side, cloth);
-    const ShadowPart& part = railShadowParts[slot][r];
+    const ShadowPart& part = frameState.railShadowParts[slot][r];
     if (part.count < 3) continue;
     double heights[SHADOW_PART_MAX];
     for (int i = 0; i < part.count; ++i) {
-      const double* v = shadowVertices[part.vertex[i]];
+      const double* v = frameState.shadowVertices[part.vertex[i]];
       heights[i] = (c - a * (endSide ? v[2] : v[0])) / b;
     }
-    SubmitPart(part, heights, flat, shadowLevels[slot]);
+    SubmitPart(part, heights, flat, frameState.shadowLevels[slot]);
   }
 }

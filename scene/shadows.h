@@ -13,10 +13,6 @@ constexpr int SHADOW_PART_MAX = 12;
 constexpr int SHADOW_FIRST_SHADE = 96;
 constexpr int SHADOW_LEVELS = 15;
 
-extern int shadowVertexCount;
-extern double shadowVertices[SHADOW_VERTEX_MAX][3];  // x, unused, z
-extern int32_t shadowColours[SHADOW_VERTEX_MAX][3];  // 16.16 in the display's channel widths
-extern int shadowLevels[SHADOW_BALL_SLOTS];
 extern const int shadowMinLevels[4];
 
 // One piece of a shadow triangle: indices into shadowVertices.
@@ -24,7 +20,6 @@ struct ShadowPart {
   int count;
   int vertex[SHADOW_PART_MAX];
 };
-extern ShadowPart railShadowParts[SHADOW_BALL_SLOTS][SHADOW_RIM_POINTS];
 
 void BuildBallShadows();
 void BuildBallShadow(int slot);

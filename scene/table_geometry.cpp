@@ -14,19 +14,9 @@
 #include "scene/scene_model.h"
 #include "scene/scene_services.h"
 #include "scene/scene_local.h"
-
-double outlineHalfWidth = 0.0, outlineHalfLength = 0.0;
-double tableOutlinePoints[8][3];
-double railSectorLineNormals[12][2];
-double railSectorLineOffsets[12];
-double sectorJawPoints[12][2];
-int sectionOrder[6] = {0, 1, 2, 3, 4, 5};
-double sectionReferencePoints[6][2];
-double cushionTopPlanes[6][3];
-double shadowCircle[20][2];
-double poolArcPoints[20][2];
-double snookerDPoints[20][2];
-double spotCirclePoints[10][2];
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -38,7 +28,7 @@ constexpr double kEndPlaneC = -6.1501922607422, kSidePlaneC = -3.0132141113281;
 constexpr double kSnookerPlane[3] = {0.0, -1.0, -6.2124724};
 constexpr double kBaulkInches = 29.0, kDRadiusInches = 11.5;
 
-const TableDims& G() { return tableGeometry; }
+const TableDims& G() { return tableState.tableGeometry; }
 
 void Set2(double* p, double x, double z) {
   p[0] = x;
@@ -46,23 +36,23 @@ void Set2(double* p, double x, double z) {
 }
 
 double UnitScale() {
-  const int k = tableKind >= 0 && tableKind <= 4 ? tableKind : 0;
-  return tableScale[k] / G().ballRadiusInches;
+  const int k = tableState.tableKind >= 0 && tableState.tableKind <= 4 ? tableState.tableKind : 0;
+  return tableState.tableScale[k] / G().ballRadiusInches;
 }
 
 }  // namespace
 
 void BuildTableOutline(int k) {
   const double X = G().tableHalfWidth + G().railWidth, Z = G().tableHalfLength + G().railWidth;
-  outlineHalfWidth = X;
-  outlineHalfLength = Z;
+  sceneModel.outlineHalfWidth = X;
+  sceneModel.outlineHalfLength = Z;
   const double t = RAIL_TOP_Y, b = kLowerHeight[k >= 0 && k <= 4 ? k : 0];
   const double corners[4][2] = {{X, Z}, {-X, Z}, {-X, -Z}, {X, -Z}};
   for (int i = 0; i < 4; ++i) {
-    tableOutlinePoints[i][0] = tableOutlinePoints[i + 4][0] = corners[i][0];
-    tableOutlinePoints[i][2] = tableOutlinePoints[i + 4][2] = corners[i][1];
-    tableOutlinePoints[i][1] = t;
-    tableOutlinePoints[i + 4][1] = b;
+    sceneModel.tableOutlinePoints[i][0] = sceneModel.tableOutlinePoints[i + 4][0] = corners[i][0];
+    sceneModel.tableOutlinePoints[i][2] = sceneModel.tableOutlinePoints[i + 4][2] = corners[i][1];
+    sceneModel.tableOutlinePoints[i][1] = t;
+    sceneModel.tableOutlinePoints[i + 4][1] = b;
   }
 }
 
@@ -79,8 +69,8 @@ void BuildRailSectorNormals() {
                               {h, -l}, {m, o},  {-o, -m}, {o, -m},  {-h, -l}, {-m, o}};
   const double snooker[4][2] = {{h, l}, {m, -o}, {-o, m}, {o, m}};
   for (int i = 0; i < 12; ++i) {
-    const double* n = (tableKind == kSnookerTable && i < 4) ? snooker[i] : pool[i];
-    Set2(railSectorLineNormals[i], n[0], n[1]);
+    const double* n = (tableState.tableKind == kSnookerTable && i < 4) ? snooker[i] : pool[i];
+    Set2(sceneModel.railSectorLineNormals[i], n[0], n[1]);
   }
 }
 
@@ -88,7 +78,7 @@ void BuildDrawSections() {
   const TableDims& g = G();
   const double hw = g.tableHalfWidth, hl = g.tableHalfLength, rw = g.railWidth;
   const double Cw = g.cornerJawBack, Sw = g.sideJawBack;
-  const bool snooker = tableKind == kSnookerTable;
+  const bool snooker = tableState.tableKind == kSnookerTable;
   double ref[6][2] = {{0, -hl}, {-hw, -hl / 2}, {hw, -hl / 2}, {-hw, hl / 2}, {0, hl}, {hw, hl / 2}};
   double rail[6] = {-hl + 1, -hw + 1, hw - 1, -hw + 1, hl - 1, hw - 1};
   int axis[6] = {2, 0, 0, 0, 2, 0};
@@ -109,31 +99,31 @@ void BuildDrawSections() {
     }
   }
   for (int s = 0; s < 6; ++s) {
-    Set2(sectionReferencePoints[s], ref[s][0], ref[s][1]);
-    for (int k = 0; k < 3; ++k) cushionTopPlanes[s][k] = snooker ? kSnookerPlane[k] : planes[s][k];
-    drawSections[s].railCoordinate = rail[s];
-    drawSections[s].axis = axis[s];
-    sectionOrder[s] = s;
+    Set2(sceneModel.sectionReferencePoints[s], ref[s][0], ref[s][1]);
+    for (int k = 0; k < 3; ++k) sceneModel.cushionTopPlanes[s][k] = snooker ? kSnookerPlane[k] : planes[s][k];
+    sceneModel.drawSections[s].railCoordinate = rail[s];
+    sceneModel.drawSections[s].axis = axis[s];
+    sceneModel.sectionOrder[s] = s;
   }
-  for (int i = 0; i < 12; ++i) Set2(sectorJawPoints[i], jaw[i][0], jaw[i][1]);
+  for (int i = 0; i < 12; ++i) Set2(sceneModel.sectorJawPoints[i], jaw[i][0], jaw[i][1]);
   for (int s = 0; s < 6; ++s) {
     for (int e = 0; e < 2; ++e) {
       const int i = 2 * s + e;
-      const double* n = railSectorLineNormals[i];
-      railSectorLineOffsets[i] = n[0] * sectorJawPoints[i][0] + n[1] * sectorJawPoints[i][1];
-      double* line = e == 0 ? drawSections[s].line1 : drawSections[s].line2;
+      const double* n = sceneModel.railSectorLineNormals[i];
+      sceneModel.railSectorLineOffsets[i] = n[0] * sceneModel.sectorJawPoints[i][0] + n[1] * sceneModel.sectorJawPoints[i][1];
+      double* line = e == 0 ? sceneModel.drawSections[s].line1 : sceneModel.drawSections[s].line2;
       line[0] = n[0];
       line[1] = n[1];
-      line[2] = railSectorLineOffsets[i];
+      line[2] = sceneModel.railSectorLineOffsets[i];
     }
-    for (int k = 0; k < 3; ++k) drawSections[s].cueOrderPlane[k] = cushionTopPlanes[s][k];
+    for (int k = 0; k < 3; ++k) sceneModel.drawSections[s].cueOrderPlane[k] = sceneModel.cushionTopPlanes[s][k];
   }
 }
 
 void BuildShadowCircle() {
   for (int i = 0; i < 20; ++i) {
     const double a = 0.3141592654 * i;
-    Set2(shadowCircle[i], std::cos(a), std::sin(a));
+    Set2(sceneModel.shadowCircle[i], std::cos(a), std::sin(a));
   }
 }
 
@@ -142,21 +132,21 @@ void BuildTableArcs() {
   const double u = UnitScale(), r = kDRadiusInches * u, d = kBaulkInches * u;
   for (int i = 0; i < 20; ++i) {
     const double a = 3.141592654 + 0.165346981 * i;
-    Set2(poolArcPoints[i], hw / 3 * std::cos(a), hw / 3 * std::sin(a) - hl / 2);
-    Set2(snookerDPoints[i], r * std::cos(a), r * std::sin(a) - hl + d);
+    Set2(sceneModel.poolArcPoints[i], hw / 3 * std::cos(a), hw / 3 * std::sin(a) - hl / 2);
+    Set2(sceneModel.snookerDPoints[i], r * std::cos(a), r * std::sin(a) - hl + d);
   }
 }
 
 void BuildSpotCircle() {
   for (int i = 0; i < 10; ++i) {
     const double a = i * (3.141592654 * 0.2);
-    Set2(spotCirclePoints[i], 0.25 * std::cos(a), 0.25 * std::sin(a));
+    Set2(sceneModel.spotCirclePoints[i], 0.25 * std::cos(a), 0.25 * std::sin(a));
   }
 }
 
 void BuildSpotMarks() {
   const double u = UnitScale(), B = -G().tableHalfLength + kBaulkInches * u;
-  for (int i = 0; i < 10; ++i) Set2(dSpots[i], snookerDPoints[i][0], snookerDPoints[i][1]);
+  for (int i = 0; i < 10; ++i) Set2(opponentState.dSpots[i], sceneModel.snookerDPoints[i][0], sceneModel.snookerDPoints[i][1]);
   const double pts[13][2] = {{5.75 * u, B},
                              {-5.75 * u, B},
                              {0, B - 5.75 * u},
@@ -170,17 +160,17 @@ void BuildSpotMarks() {
                              {-5.75 * u, B - 8.625 * u},
                              {0, B - 8.625 * u},
                              {0, B - 2.875 * u}};
-  for (int i = 0; i < 13; ++i) Set2(dSpots[10 + i], pts[i][0], pts[i][1]);
+  for (int i = 0; i < 13; ++i) Set2(opponentState.dSpots[10 + i], pts[i][0], pts[i][1]);
 }
 
 void RebuildTableGeometry() {
-  SelectTableKind(tableKind);
-  BuildTableOutline(tableKind);
+  SelectTableKind(tableState.tableKind);
+  BuildTableOutline(tableState.tableKind);
   BuildRailSectorNormals();
-  BuildCollisionMesh(tableKind, meshVariant);
+  BuildCollisionMesh(tableState.tableKind, tableState.meshVariant);
   BuildDrawSections();
   BuildShotPlanningGeometry();
-  BuildCushionLines(tableKind);
+  BuildCushionLines(tableState.tableKind);
   BuildShadowCircle();
   BuildTableArcs();
   BuildSpotMarks();
@@ -190,7 +180,7 @@ void RebuildTableGeometry() {
 }
 
 void InitTableDrawGeometry() {
-  TableDims& g = tableGeometry;
+  TableDims& g = tableState.tableGeometry;
   g.cornerJawBack = g.cornerJawBackBase;
   g.sideJawBack = g.sideJawBackBase;
   g.cornerPocketOpening = g.cornerPocketBase;
@@ -199,7 +189,7 @@ void InitTableDrawGeometry() {
 }
 
 void MovePocketJawVertices() {
-  if (tableKind != kSnookerTable && tableKind != kCaromTable) {
+  if (tableState.tableKind != kSnookerTable && tableState.tableKind != kCaromTable) {
     const TableDims& g = G();
     const double hw = g.tableHalfWidth, hl = g.tableHalfLength, rw = g.railWidth;
     const double C = g.cornerJawBackBase, K = g.cornerPocketBase, S = g.sideJawBackBase, P = g.sidePocketBase;
@@ -213,11 +203,11 @@ void MovePocketJawVertices() {
     const double ls = r * 0.221786 / (P - S);
     const double values[11] = {hl - Cw, hw + rw + Cw, hl + rw + Cw, hw - Cw, Sw, Pw, P - O - dS - ls,
                                hl - Kw, hl - K + J + dC + e, hw - K + J + dC + e, hw - Kw};
-    for (int i = 0; i < jawVertexCount; ++i) {
-      const int kind = jawVertexList[i].kind;
-      if (kind < 1 || kind > JAW_KIND_COUNT || !jawVertexList[i].coordinate) continue;
+    for (int i = 0; i < sceneModel.jawVertexCount; ++i) {
+      const int kind = sceneModel.jawVertexList[i].kind;
+      if (kind < 1 || kind > JAW_KIND_COUNT || !sceneModel.jawVertexList[i].coordinate) continue;
       const double v = values[(kind - 1) / 2];
-      *jawVertexList[i].coordinate = (kind % 2) ? v : -v;
+      *sceneModel.jawVertexList[i].coordinate = (kind % 2) ? v : -v;
     }
   }
   RebuildTableGeometry();
@@ -226,6 +216,6 @@ void MovePocketJawVertices() {
 
 void ApplyTableProperties(int preset, int, int, int, int) {
   ApplyTableSettings();
-  ApplyPhysicsPreset(preset, rollingDecel, railSpeed);
+  ApplyPhysicsPreset(preset, tableState.rollingDecel, tableState.railSpeed);
   MovePocketJawVertices();
 }

@@ -7,18 +7,9 @@
 constexpr double INITIAL_FOCAL_LENGTH = 768.0;
 constexpr int INITIAL_VIEW_CENTRE_X = 160, INITIAL_VIEW_CENTRE_Y = 150;
 
-extern double cameraEye[3], cameraRight[3], cameraUp[3], cameraForward[3];
-extern double transformPoint[3];
-extern double focalLength;
-extern int viewCentreX, viewCentreY;
-
 // Overlay point sets (world offsets); their camera-space copies are the scene's own.
 constexpr int MARKING_POINT_LIMIT = 20;
-extern double aimCrossPoints[6][3];
-extern double placementSquarePoints[4][3];
 extern const double (*markingPoints)[2];
-extern int markingPointCount;
-extern double arcPoints[20][2];
 
 // Camera coordinates of transformPoint (an offset from the eye).
 void TransformToCamera(double out[3]);

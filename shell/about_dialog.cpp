@@ -13,6 +13,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/window_dialogs.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class AboutDialog : public QDialog {
     setWindowTitle(QStringLiteral("About Baizeworks Parlor"));
     auto* layout = new QVBoxLayout(this);
     // The picture heads the box; without its file the box shows the lines alone.
-    QPixmap picture = DataBitmap(installDir, BITMAP_ABOUT);
+    QPixmap picture = DataBitmap(hostState.installDir, BITMAP_ABOUT);
     if (!picture.isNull()) {
       auto* label = new QLabel(this);
       label->setObjectName("picture");

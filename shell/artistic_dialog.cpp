@@ -19,6 +19,7 @@
 #include "rules/rule_dialog.h"
 #include "shell/dialog_helpers.h"
 #include "shell/thread_messages.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int ArtisticPlacementDlgProc() {
   QLineEdit* edits[ARTISTIC_BALLS];
   for (int b = 0; b < ARTISTIC_BALLS; ++b) {
     layout->addWidget(new QLabel(Text(kFields[b].label), &dialog), b, 0);
-    edits[b] = new QLineEdit(QString::fromLatin1(artisticText[b]), &dialog);
+    edits[b] = new QLineEdit(QString::fromLatin1(rulesState.artisticText[b]), &dialog);
     edits[b]->setMaxLength(ARTISTIC_TEXT_SIZE - 1);
     SetDlgItemId(edits[b], kFields[b].id);
     layout->addWidget(edits[b], b, 1);
@@ -63,7 +64,7 @@ int ArtisticPlacementDlgProc() {
   group->addButton(yellowEnd, ARTISTIC_YELLOW_AT_LINE_END);
   group->addButton(none, ARTISTIC_NO_LINES);
   none->setChecked(true);
-  artisticLineMode = ARTISTIC_NO_LINES;
+  rulesState.artisticLineMode = ARTISTIC_NO_LINES;
   layout->addWidget(whiteEnd, 3, 0, 1, 2);
   layout->addWidget(yellowEnd, 4, 0, 1, 2);
   layout->addWidget(none, 5, 0, 1, 2);

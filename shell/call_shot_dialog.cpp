@@ -27,6 +27,10 @@
 #include "scene/frame.h"
 #include "shell/dialog_helpers.h"
 #include "shell/thread_messages.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -71,14 +75,14 @@ struct SavedView {
   int centreX, centreY;
 };
 
-SavedView SaveGameView() { return {viewWidth, viewHeight, focalLength, viewCentreX, viewCentreY}; }
+SavedView SaveGameView() { return {displayState.viewWidth, displayState.viewHeight, frameState.focalLength, frameState.viewCentreX, frameState.viewCentreY}; }
 
 void RestoreGameView(const SavedView& saved) {
-  viewWidth = saved.width;
-  viewHeight = saved.height;
-  focalLength = saved.focal;
-  viewCentreX = saved.centreX;
-  viewCentreY = saved.centreY;
+  displayState.viewWidth = saved.width;
+  displayState.viewHeight = saved.height;
+  frameState.focalLength = saved.focal;
+  frameState.viewCentreX = saved.centreX;
+  frameState.viewCentreY = saved.centreY;
 }
 
 class CallShotDialog : public QDialog {
@@ -109,7 +113,7 @@ class CallShotDialog : public QDialog {
   void Accept() {
     // The call becomes the game's with the game thread parked, before it hears of the OK.
     SuspendGameThread(1);
-    SetCalledShot(calledBall, calledPocket);
+    SetCalledShot(rulesState.calledBall, rulesState.calledPocket);
     SuspendGameThread(0);
     PostEvent(CALL_SHOT_EVENT_OK);
     RedrawMainWindow();
@@ -137,10 +141,10 @@ class CallShotDialog : public QDialog {
 
   void paintEvent(QPaintEvent* event) override {
     QDialog::paintEvent(event);
-    if (callShotDialog.repainting) return;
-    callShotDialog.repainting = 1;
+    if (rulesState.callShotDialog.repainting) return;
+    rulesState.callShotDialog.repainting = 1;
     WithPictureView([](const GfxRect& picture) { DrawCallShotView(picture); });
-    callShotDialog.repainting = 0;
+    rulesState.callShotDialog.repainting = 0;
     // The picture went to the display at the dialog's place: show that part here.
     const QRect client = rect().adjusted(MARGIN_SIDE, MARGIN_TOP, -MARGIN_SIDE, -MARGIN_BOTTOM);
     if (client.width() <= 0 || client.height() <= 0) return;
@@ -151,12 +155,12 @@ class CallShotDialog : public QDialog {
 
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
-    if (callShotDialogF && callShotDialog.repainting) return;
+    if (rulesState.callShotDialogF && rulesState.callShotDialog.repainting) return;
     // The pick and the choice it makes are read and written with the game thread parked: the
     // game thread writes the same selection for the computer's and the peer's calls.
     int picked = -1;
     SuspendGameThread(1);
-    if (callShotDialogF) {
+    if (rulesState.callShotDialogF) {
       const QPoint p = event->position().toPoint();
       InPictureView([&picked, p](const GfxRect&) {
         picked = PickBallOrPocket(p.x() - MARGIN_SIDE, p.y() - MARGIN_TOP);
@@ -188,10 +192,10 @@ class CallShotDialog : public QDialog {
     const GfxRect picture = {static_cast<int16_t>(origin.x()), static_cast<int16_t>(origin.y()),
                              static_cast<int16_t>(client.height()), static_cast<int16_t>(client.width())};
     const SavedView saved = SaveGameView();
-    viewWidth = client.width();
-    viewHeight = client.height();
-    focalLength = client.width() / FOCAL_WIDTH * INITIAL_FOCAL_LENGTH;
-    ApplyViewPreset(overheadView, 0);
+    displayState.viewWidth = client.width();
+    displayState.viewHeight = client.height();
+    frameState.focalLength = client.width() / FOCAL_WIDTH * INITIAL_FOCAL_LENGTH;
+    ApplyViewPreset(gameState.overheadView, 0);
     DDSetClipperWindow(this);
     step(picture);
     DDSetClipperWindow(nullptr);

@@ -14,6 +14,7 @@
 #include "remote/remote_session.h"
 #include "shell/dialog_helpers.h"
 #include "shell/menus.h"
+#include "remote/session_state.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void WaitingDlgCancel() {
     waitingDialog->hide();
     waitingDialog->deleteLater();
   }
-  connectAbortF = 1;
+  remoteSession.connectAbortF = 1;
   waitingDialog = nullptr;
   UpdateMenuBarState();
 }

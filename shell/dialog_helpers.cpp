@@ -1,12 +1,11 @@
 #include "shell/dialog_helpers.h"
+#include "shell/shell_state.h"
 
 #include <cstdint>
 
-char dialogText[1024];
-
 int ParseDlgNumber() {
-  const char* p = dialogText;
-  const char* end = dialogText + sizeof(dialogText);
+  const char* p = shellState.dialogText;
+  const char* end = shellState.dialogText + sizeof(shellState.dialogText);
   while (p < end && *p == ' ') ++p;
   int value = 0;
   while (p < end && *p >= '0' && *p <= '9') {

@@ -7,8 +7,6 @@
 #include "resources/dialog_table.h"
 #include "shell/thread_messages.h"
 
-// The shared text buffer that dialogs read edit controls into.
-extern char dialogText[1024];
 // The decimal number at the start of `dialogText` after leading blanks; 0 without a digit.
 int ParseDlgNumber();
 

@@ -15,6 +15,9 @@
 #include "scene/display_list.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
+#include "game/game_state.h"
+#include "remote/session_state.h"
+#include "scene/scene_state.h"
 
 void InstallDisplayLinks() {
   DisplayLinks& l = displayLinks;
@@ -22,9 +25,9 @@ void InstallDisplayLinks() {
   l.viewportChanged = SetViewport;
   l.patchBallPixelFormat = PatchBallPixelFormat;
   l.drawFrame = DrawFrame;
-  l.lightedBalls = [] { return int(lightedBalls); };
+  l.lightedBalls = [] { return int(frameState.lightedBalls); };
   l.setBallDrawMode = SetBallDrawMode;
-  l.markSceneDirty = [] { sceneDirtyF = 1; };
+  l.markSceneDirty = [] { frameState.sceneDirtyF = 1; };
   l.displayListRecording = DisplayListRecording;
   l.recordPolyFlat = RecordPolyFlat;
   l.recordPolyShaded = RecordPolyShaded;
@@ -33,31 +36,31 @@ void InstallDisplayLinks() {
   l.recordPolyTexture = RecordPolyTexture;
   l.recordPolyTextureTrans = RecordPolyTextureTrans;
 
-  l.setGameInitialised = [](int initialised) { gameInitialisedF = initialised; };
+  l.setGameInitialised = [](int initialised) { gameState.gameInitialisedF = initialised; };
   l.inputInit = InputInit;
   l.inputTerm = InputTerm;
   l.fullScreenMode = FullScreenMode;
-  l.displayModeMenuPos = [] { return displayModeMenuPos; };
+  l.displayModeMenuPos = [] { return gameState.displayModeMenuPos; };
   l.saveAimView = SaveAimView;
   l.viewCentre = [](int* x, int* y) {
-    *x = viewCentreX;
-    *y = viewCentreY;
+    *x = frameState.viewCentreX;
+    *y = frameState.viewCentreY;
   };
   l.setViewProjection = [](int centreX, int centreY, double focal) {
-    viewCentreX = centreX;
-    viewCentreY = centreY;
-    focalLength = focal;
+    frameState.viewCentreX = centreX;
+    frameState.viewCentreY = centreY;
+    frameState.focalLength = focal;
   };
-  l.playStateWord = [] { return int(playStateWord); };
-  l.mouseAction = [] { return mouseAction; };
-  l.replayRate = [] { return replayRate; };
-  l.requestRedraw = [] { redrawF = 1; };
+  l.playStateWord = [] { return int(gameState.playStateWord); };
+  l.mouseAction = [] { return gameState.mouseAction; };
+  l.replayRate = [] { return gameState.replayRate; };
+  l.requestRedraw = [] { gameState.redrawF = 1; };
 
   l.chatLayout = ChatLayout;
   l.chatRedraw = ChatRedraw;
   l.chatMeasureLineHeight = ChatMeasureLineHeight;
-  l.chatPanelShape = [] { return ChatPanelShape{chatVisibleF, chatInputF ? 1 : 0, chatLineHeight, chatWindowHeight}; };
-  l.setChatMaxRows = [](int rows) { chatWindowMaxHeight = rows; };
-  l.setChatPanelRect = [](const GfxRect& rect) { chatPanelRect = rect; };
-  l.setChatInputRect = [](const GfxRect& rect) { chatInputRect = rect; };
+  l.chatPanelShape = [] { return ChatPanelShape{gameState.chatVisibleF, gameState.chatInputF ? 1 : 0, remoteSession.chatLineHeight, remoteSession.chatWindowHeight}; };
+  l.setChatMaxRows = [](int rows) { remoteSession.chatWindowMaxHeight = rows; };
+  l.setChatPanelRect = [](const GfxRect& rect) { remoteSession.chatPanelRect = rect; };
+  l.setChatInputRect = [](const GfxRect& rect) { remoteSession.chatInputRect = rect; };
 }

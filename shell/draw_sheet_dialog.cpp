@@ -18,6 +18,8 @@
 #include "players/tournament_dialogs.h"
 #include "shell/dialog_helpers.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ QRect ToQRect(const SheetRect& r) { return QRect(r.left, r.top, r.right - r.left
 
 // The trophy: the data folder's picture, else a drawn cup.
 QPixmap TrophyPicture() {
-  QPixmap p = DataBitmap(installDir, BITMAP_TROPHY);
+  QPixmap p = DataBitmap(hostState.installDir, BITMAP_TROPHY);
   if (!p.isNull()) return p;
   QPixmap cup(TROPHY_WIDTH, TROPHY_HEIGHT);
   cup.fill(Qt::transparent);
@@ -75,7 +77,7 @@ QPixmap TrophyPicture() {
 // rectangle joined to the rectangle of the match's winner.
 QPixmap BracketPicture(const DrawSheetLayout& l) {
   const int id = l.players == 4 ? BITMAP_BRACKET_4 : l.players == 8 ? BITMAP_BRACKET_8 : BITMAP_BRACKET_16;
-  QPixmap p = DataBitmap(installDir, id);
+  QPixmap p = DataBitmap(hostState.installDir, id);
   if (!p.isNull()) return p;
   QPixmap art(l.width, l.height);
   art.fill(kPaper);
@@ -104,7 +106,7 @@ QPixmap BracketPicture(const DrawSheetLayout& l) {
 }
 
 QPixmap PlatePicture(int id, QSize size) {
-  QPixmap p = DataBitmap(installDir, id);
+  QPixmap p = DataBitmap(hostState.installDir, id);
   if (!p.isNull()) return p.scaled(size);
   QPixmap plate(size);
   plate.fill(kPlate);
@@ -156,7 +158,7 @@ class BitmapDrawSheet : public QDialog {
     trophy->setPixmap(TrophyPicture());
     trophy->setGeometry(l.trophyX, l.trophyY, TROPHY_WIDTH, TROPHY_HEIGHT);
     trophy->hide();
-    if (tournamentBracket[1].playerId >= 0) {
+    if (tournamentState.tournamentBracket[1].playerId >= 0) {
       trophy->show();
       QRect r(l.trophyX + CHAMPION_DX, l.trophyY + CHAMPION_DY, CHAMPION_WIDTH, CHAMPION_HEIGHT);
       TextWindow(this, "champion", r, Text(DrawSheetChampionText()), Qt::AlignHCenter, true);
@@ -174,7 +176,7 @@ class BitmapDrawSheet : public QDialog {
       scorePlate->setPixmap(PlatePicture(BITMAP_SCORE_PLATE, scoreRect.size()));
       scorePlate->setGeometry(scoreRect);
       scorePlate->hide();
-      if (tournamentBracket[node].playerId < 0) continue;
+      if (tournamentState.tournamentBracket[node].playerId < 0) continue;
       plate->show();
       scorePlate->show();
       const std::string name = "name" + std::to_string(node);
@@ -183,7 +185,7 @@ class BitmapDrawSheet : public QDialog {
       TextWindow(this, score.c_str(), scoreRect, Text(DrawSheetScoreText(node)), Qt::AlignHCenter);
     }
     for (int leaf = l.players; leaf < 2 * l.players; ++leaf) {
-      if (tournamentBracket[leaf].playerId < 0) continue;
+      if (tournamentState.tournamentBracket[leaf].playerId < 0) continue;
       const std::string name = "name" + std::to_string(leaf);
       TextWindow(this, name.c_str(), ToQRect(l.names[leaf]).adjusted(1, 1, -1, -1), Text(DrawSheetNameText(leaf)),
                  Qt::AlignLeft);
@@ -212,7 +214,7 @@ class PaintedBracket : public QWidget {
     g.setFont(font);
     g.setPen(Qt::black);
     g.setBackgroundMode(Qt::TransparentMode);
-    const int n = tournamentPlayerCount;
+    const int n = tournamentState.tournamentPlayerCount;
     const int levels = BracketLevel(n);
     if (levels < 1) return;
     const int cw = width(), ch = height();
@@ -223,7 +225,7 @@ class PaintedBracket : public QWidget {
     const int champX = MARGIN + levels * (w + GAP);
     const int champY = (ch - h) / 2;
     g.drawLine(champX, champY + h, champX + w, champY + h);
-    if (tournamentBracket[1].playerId >= 0) {
+    if (tournamentState.tournamentBracket[1].playerId >= 0) {
       QPixmap cup = trophy_.width() > w ? trophy_.scaledToWidth(w, Qt::SmoothTransformation) : trophy_;
       g.drawPixmap(champX + (w - cup.width()) / 2, MARGIN, cup);
       const QRect nameRow(champX, champY, w, h);
@@ -262,7 +264,7 @@ class PaintedBracket : public QWidget {
   // One entrant on its underline; above the first round also the score that put it there.
   void DrawEntry(QPainter& g, int node, int x, int top, int w, int h, bool withScore) {
     g.drawLine(x, top + h, x + w, top + h);
-    if (node >= TOURNAMENT_NODES || tournamentBracket[node].playerId < 0) return;
+    if (node >= TOURNAMENT_NODES || tournamentState.tournamentBracket[node].playerId < 0) return;
     g.drawText(QRect(x + MARGIN, top, w - MARGIN, h), Qt::AlignLeft | Qt::AlignBottom,
                Elided(g, DrawSheetNameText(node), w));
     if (withScore)

@@ -13,6 +13,8 @@
 #include "game/game.h"
 #include "platform/window/window.h"
 #include "shell/thread_messages.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ std::string Payload(const LogFont& f) { return std::string(reinterpret_cast<cons
 // with, so the game thread is parked around it; when it already waits for this dialog it is
 // parked anyway.
 int TrialWithGameThreadParked(const LogFont& chosen, int maxWidth) {
-  const bool park = !crossThreadDialogF;
+  const bool park = !hostState.crossThreadDialogF;
   if (park) SuspendGameThread(1);
   const int accepted = TryStatusFont(chosen, maxWidth);
   if (park) SuspendGameThread(0);
@@ -54,18 +56,18 @@ int TrialWithGameThreadParked(const LogFont& chosen, int maxWidth) {
 
 void WidenMainWindow() {
   const WinRect r = GetMainWindowNormalRect();
-  if (r.right - r.left >= statusPanelMinWidth) return;
+  if (r.right - r.left >= statusPanel.statusPanelMinWidth) return;
   WinRect wider = r;
-  wider.right = r.left + statusPanelMinWidth;
-  wider.bottom = r.top + std::max(r.bottom - r.top, statusPanelMinHeight);
+  wider.right = r.left + statusPanel.statusPanelMinWidth;
+  wider.bottom = r.top + std::max(r.bottom - r.top, statusPanel.statusPanelMinHeight);
   SetMainWindowPlacement(wider, IsMainWindowMaximized());
   const WinRect placed = GetMainWindowNormalRect();
-  windowRect = WindowRect{placed.left, placed.top, placed.right, placed.bottom};
-  windowMaximized = IsMainWindowMaximized() ? 1 : 0;
+  displayState.windowRect = WindowRect{placed.left, placed.top, placed.right, placed.bottom};
+  displayState.windowMaximized = IsMainWindowMaximized() ? 1 : 0;
 }
 
 void ChooseStatusFont(int askAgain, int maxWidth) {
-  LogFont current = statusLogFont;
+  LogFont current = displayState.statusLogFont;
   for (;;) {
     if (current.height > 0) current.height = -current.height;
     bool ok = false;
@@ -84,7 +86,7 @@ void ChooseStatusFont(int askAgain, int maxWidth) {
 }
 
 void ChooseChatFont() {
-  LogFont current = chatLogFont;
+  LogFont current = displayState.chatLogFont;
   if (current.height > 0) current.height = -current.height;
   bool ok = false;
   const QFont picked = QFontDialog::getFont(&ok, ToQFont(current), nullptr, QString());

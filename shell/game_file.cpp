@@ -25,6 +25,12 @@
 #include "shell/snapshot.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -246,7 +252,7 @@ void WriteStateSection(FileCursor& c) {
 
 void WriteBallSection(FileCursor& c) {
   for (int i = 0; i < GAME_FILE_BALLS; ++i) {
-    const TableBall& b = balls[i];
+    const TableBall& b = simState.balls[i];
     WriteVec3(c, b.pos);
     WriteQuat(c, b.orient);
     WriteByte(c, b.colour);
@@ -265,22 +271,22 @@ void WriteName(FileCursor& c, const char* name) {
 }
 
 void WriteMatchSection(FileCursor& c) {
-  WriteInt16(c, gameType);
-  WriteInt16(c, playMode);
-  WriteInt32(c, eightBallRules);
-  WriteInt16(c, currentOpponent);
-  WriteDouble(c, hitForce);
-  WriteInt16(c, int16_t(selectedBall));
-  WriteInt16(c, modeStateWord);
-  WriteInt16(c, playStateWord);
-  WriteName(c, primaryPlayerName);
-  WriteName(c, secondaryPlayerName);
-  WriteInt32(c, tableProps.preset);
-  WriteInt32(c, tableProps.tableSpeedSlider);
-  WriteInt32(c, tableProps.railSpeedSlider);
-  WriteInt32(c, tableProps.pocketSizeSlider);
-  WriteInt32(c, tableProps.pocketCutSlider);
-  WriteInt32(c, tableKind);
+  WriteInt16(c, simState.gameType);
+  WriteInt16(c, rulesState.playMode);
+  WriteInt32(c, rulesState.eightBallRules);
+  WriteInt16(c, rulesState.currentOpponent);
+  WriteDouble(c, gameState.hitForce);
+  WriteInt16(c, int16_t(gameState.selectedBall));
+  WriteInt16(c, gameState.modeStateWord);
+  WriteInt16(c, gameState.playStateWord);
+  WriteName(c, playersState.primaryPlayerName);
+  WriteName(c, playersState.secondaryPlayerName);
+  WriteInt32(c, tableState.tableProps.preset);
+  WriteInt32(c, tableState.tableProps.tableSpeedSlider);
+  WriteInt32(c, tableState.tableProps.railSpeedSlider);
+  WriteInt32(c, tableState.tableProps.pocketSizeSlider);
+  WriteInt32(c, tableState.tableProps.pocketCutSlider);
+  WriteInt32(c, tableState.tableKind);
   WriteInt16(c, int16_t(GetShotClockLimit()));
   uint8_t extensions = 0;
   int16_t seconds = 0;
@@ -290,15 +296,15 @@ void WriteMatchSection(FileCursor& c) {
 }
 
 void WriteTournamentSection(FileCursor& c) {
-  WriteByte(c, tournamentF);
-  if (!tournamentF) return;
-  int n = tournamentPlayerCount;
+  WriteByte(c, tournamentState.tournamentF);
+  if (!tournamentState.tournamentF) return;
+  int n = tournamentState.tournamentPlayerCount;
   if (n != 4 && n != 8 && n != TOURNAMENT_MAX_PLAYERS) n = TOURNAMENT_MAX_PLAYERS;
   WriteInt16(c, int16_t(n));
-  WriteInt16(c, tournamentHumanLeaf);
-  WriteInt16(c, tournamentCurrentNode);
-  WriteInt16(c, tournamentOpposingNode);
-  for (int i = 1; i < 2 * n; ++i) WriteTournamentNode(c, tournamentBracket[i]);
+  WriteInt16(c, tournamentState.tournamentHumanLeaf);
+  WriteInt16(c, tournamentState.tournamentCurrentNode);
+  WriteInt16(c, tournamentState.tournamentOpposingNode);
+  for (int i = 1; i < 2 * n; ++i) WriteTournamentNode(c, tournamentState.tournamentBracket[i]);
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -307,7 +313,7 @@ bool IsPhase(uint8_t p) {
   return p == 0 || p == PHASE_REST || p == PHASE_SPINNING || p == PHASE_ROLLING ||
          p == PHASE_SLIDING || p == PHASE_OFF_TABLE || p == PHASE_AIRBORNE;
 }
-int OpponentIndexMax() { return opponentCount > 0 ? opponentCount : MAX_OPPONENT_INDEX; }
+int OpponentIndexMax() { return opponentState.opponentCount > 0 ? opponentState.opponentCount : MAX_OPPONENT_INDEX; }
 
 // A ball lies on or near the table or at the off-table spot (100 units out); its orientation is
 // a unit quaternion, which the legacy fixed point cannot even store beyond 2. Values far outside
@@ -507,7 +513,7 @@ bool ReadMatchSection(FileCursor& c, const RecordForm& form, GameFile& f, bool s
   // A position file leaves the names shown alone; the snapshot brings back those of its game,
   // and a legacy file always brings its names.
   ReadNames(c, f, form.fixedPoint || snapshot || storedMode != PLAY_TRICK_SHOTS);
-  f.props = tableProps;
+  f.props = tableState.tableProps;
   f.propsStored = 0;
   if (version >= V_TABLE_PROPS) {
     f.props.preset = ReadInt32(c);
@@ -566,9 +572,9 @@ int16_t PlayModeWordAt(const uint8_t* data, size_t size, int offset, bool* prese
 // Rebuilds the bracket's player ids from the loaded names and roster indexes.
 void RebuildTournamentIds(const GameFile& f) {
   int n = f.tournamentPlayerCount;
-  int human = AddPlayer(primaryPlayerName, PLAYER_KIND_HUMAN);
+  int human = AddPlayer(playersState.primaryPlayerName, PLAYER_KIND_HUMAN);
   for (int i = 1; i < 2 * n; ++i) {
-    TournamentNode& node = tournamentBracket[i];
+    TournamentNode& node = tournamentState.tournamentBracket[i];
     node.playerId = -1;
     if (node.opponentIndex >= 1) {
       const char* name = OpponentName(node.opponentIndex - 1);
@@ -576,12 +582,12 @@ void RebuildTournamentIds(const GameFile& f) {
     }
   }
   int leaf = f.tournamentHumanLeaf;
-  tournamentBracket[leaf].playerId = human;
+  tournamentState.tournamentBracket[leaf].playerId = human;
   // A straight-pool match is one game to the points goal, and its nodes hold the points.
   int16_t goal = f.gameType == GAME_STRAIGHT_POOL ? f.state.scoreboard[SCORE_POINTS_GOAL] : f.state.scoreboard[SCORE_GAMES_PER_MATCH];
   for (int node = leaf; node > 1; node >>= 1) {
-    if (tournamentBracket[node].score < goal || tournamentBracket[node ^ 1].score >= goal) break;
-    tournamentBracket[node >> 1].playerId = human;
+    if (tournamentState.tournamentBracket[node].score < goal || tournamentState.tournamentBracket[node ^ 1].score >= goal) break;
+    tournamentState.tournamentBracket[node >> 1].playerId = human;
   }
 }
 
@@ -599,11 +605,11 @@ int CheckFilePlayMode(const uint8_t* data, size_t size, int offset, int16_t* acc
   bool present = false;
   int16_t word = PlayModeWordAt(data, size, offset, &present);
   if (!present) return 0;
-  if (word == playMode) {
+  if (word == rulesState.playMode) {
     *accepted = word;
     return 1;
   }
-  if (playMode == PLAY_REMOTE) {
+  if (rulesState.playMode == PLAY_REMOTE) {
     if (word != PLAY_TWO_PLAYERS) return 0;
     *accepted = PLAY_REMOTE;
     return 1;
@@ -617,7 +623,7 @@ size_t EncodeGameFile(uint8_t* out, size_t capacity) {
   c.out = out;
   c.size = capacity;
   WriteLE(c, GAME_FILE_WORD, 4);
-  WriteBytes(c, dialogText, GAME_FILE_TEXT_SIZE);
+  WriteBytes(c, shellState.dialogText, GAME_FILE_TEXT_SIZE);
   WriteStateSection(c);
   WriteBallSection(c);
   WriteMatchSection(c);
@@ -628,8 +634,8 @@ size_t EncodeGameFile(uint8_t* out, size_t capacity) {
 GameFileDecodeResult DecodeGameFile(const uint8_t* data, size_t size, int snapshot, GameFile* out) {
   if (!data || !out || size < 4) return GAME_FILE_BAD;
   GameFile f{};
-  f.state = matchStateBackup;
-  for (int i = 0; i < BALL_SLOTS; ++i) f.balls[i] = savedBalls[i];
+  f.state = rulesState.matchStateBackup;
+  for (int i = 0; i < BALL_SLOTS; ++i) f.balls[i] = rulesState.savedBalls[i];
   uint32_t word = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
                   uint32_t(data[3]) << 24;
   f.format = int(word & 0xffff);
@@ -668,49 +674,49 @@ GameFileDecodeResult DecodeGameFile(const uint8_t* data, size_t size, int snapsh
 }
 
 void ApplyGameFile(const GameFile& f, int fromFile) {
-  matchStateBackup = f.state;
-  for (int i = 0; i < BALL_SLOTS; ++i) savedBalls[i] = f.balls[i];
-  gameType = f.gameType;
-  playMode = f.playMode;
-  eightBallRules = f.eightBallRules;
-  currentOpponent = f.currentOpponent;
-  hitForce = f.hitForce;
-  selectedBall = f.selectedBall;
-  modeStateWord = f.modeStateWord;
-  playStateWord = f.playStateWord;
+  rulesState.matchStateBackup = f.state;
+  for (int i = 0; i < BALL_SLOTS; ++i) rulesState.savedBalls[i] = f.balls[i];
+  simState.gameType = f.gameType;
+  rulesState.playMode = f.playMode;
+  rulesState.eightBallRules = f.eightBallRules;
+  rulesState.currentOpponent = f.currentOpponent;
+  gameState.hitForce = f.hitForce;
+  gameState.selectedBall = f.selectedBall;
+  gameState.modeStateWord = f.modeStateWord;
+  gameState.playStateWord = f.playStateWord;
   if (f.namesPresent) {
-    CopyPlayerName(primaryPlayerName, f.names[0]);
-    CopyPlayerName(secondaryPlayerName, f.names[1]);
+    CopyPlayerName(playersState.primaryPlayerName, f.names[0]);
+    CopyPlayerName(playersState.secondaryPlayerName, f.names[1]);
   }
   SetShotClockLimit(f.shotClockLimit);
   SetShotClockExtensions(f.shotClockExtensions, f.extensionSeconds);
   if (f.tournamentStored) {
-    tournamentF = f.tournamentF;
+    tournamentState.tournamentF = f.tournamentF;
     if (f.tournamentF) {
-      tournamentPlayerCount = f.tournamentPlayerCount;
-      tournamentHumanLeaf = f.tournamentHumanLeaf;
-      tournamentCurrentNode = f.tournamentCurrentNode;
-      tournamentOpposingNode = f.tournamentOpposingNode;
-      for (int i = 0; i < TOURNAMENT_NODES; ++i) tournamentBracket[i] = f.nodes[i];
+      tournamentState.tournamentPlayerCount = f.tournamentPlayerCount;
+      tournamentState.tournamentHumanLeaf = f.tournamentHumanLeaf;
+      tournamentState.tournamentCurrentNode = f.tournamentCurrentNode;
+      tournamentState.tournamentOpposingNode = f.tournamentOpposingNode;
+      for (int i = 0; i < TOURNAMENT_NODES; ++i) tournamentState.tournamentBracket[i] = f.nodes[i];
       RebuildTournamentIds(f);
       SelectTournamentGameRow();
       if (f.version < V_NODE_HANDICAP) RecomputeTournamentHandicaps();
     }
   }
-  ballCount = f.gameType == GAME_SNOOKER ? SNOOKER_BALLS : POOL_BALLS;
-  tableProps = f.props;
-  ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                       tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
-  if (f.tableKind != tableKind) {
-    tableKind = f.tableKind;
+  simState.ballCount = f.gameType == GAME_SNOOKER ? SNOOKER_BALLS : POOL_BALLS;
+  tableState.tableProps = f.props;
+  ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                       tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
+  if (f.tableKind != tableState.tableKind) {
+    tableState.tableKind = f.tableKind;
     LoadTableScene(f.tableKind, 1);
-    ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider,
-                         tableProps.railSpeedSlider, tableProps.pocketSizeSlider,
-                         tableProps.pocketCutSlider);
+    ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider,
+                         tableState.tableProps.railSpeedSlider, tableState.tableProps.pocketSizeSlider,
+                         tableState.tableProps.pocketCutSlider);
   }
   ApplyTableSettings();
-  SelectTableMarkings(gameType);
-  if (fromFile) statisticsOffF = 1;
+  SelectTableMarkings(simState.gameType);
+  if (fromFile) playersState.statisticsOffF = 1;
 }
 
 int WriteGameFile(const char* path, int* error) {
@@ -725,7 +731,7 @@ int WriteGameFile(const char* path, int* error) {
 }
 
 int SaveGame(const char* path) {
-  if (shotInProgressF) return 0;
+  if (simState.shotInProgressF) return 0;
   int error = 0;
   if (WriteGameFile(path, &error)) return 1;
   // The box names the file and the reason; the old file at path is left whole.
@@ -737,7 +743,7 @@ int SaveGame(const char* path) {
 }
 
 int ReadGameFile(const char* path) {
-  snapshotDecodeF = 0;
+  shellState.snapshotDecodeF = 0;
   std::FILE* fp = path ? std::fopen(path, "rb") : nullptr;
   if (!fp) return 0;
   uint8_t image[GAME_FILE_READ_MAX];
@@ -752,24 +758,24 @@ int ReadGameFile(const char* path) {
 }
 
 void ResetPlayersAfterLoad() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  switch (playMode) {
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  switch (rulesState.playMode) {
     case PLAY_TWO_PLAYERS:
-      SeatPlayer(primaryPlayerName, 0, PLAYER_KIND_HUMAN);
-      SeatPlayer(secondaryPlayerName, 1, PLAYER_KIND_HUMAN);
-      if (seats[1].record) CopyPlayerName(secondaryPlayerName, seats[1].record->name.c_str());
+      SeatPlayer(playersState.primaryPlayerName, 0, PLAYER_KIND_HUMAN);
+      SeatPlayer(playersState.secondaryPlayerName, 1, PLAYER_KIND_HUMAN);
+      if (playersState.seats[1].record) CopyPlayerName(playersState.secondaryPlayerName, playersState.seats[1].record->name.c_str());
       break;
     case PLAY_COMPUTER:
-      SeatPlayer(primaryPlayerName, 0, PLAYER_KIND_HUMAN);
-      SeatComputerOpponent(currentOpponent);
-      if (seats[1].record) CopyPlayerName(secondaryPlayerName, seats[1].record->name.c_str());
+      SeatPlayer(playersState.primaryPlayerName, 0, PLAYER_KIND_HUMAN);
+      SeatComputerOpponent(rulesState.currentOpponent);
+      if (playersState.seats[1].record) CopyPlayerName(playersState.secondaryPlayerName, playersState.seats[1].record->name.c_str());
       break;
     case PLAY_REMOTE:
-      SeatPlayer(primaryPlayerName, 0, PLAYER_KIND_HUMAN);
-      if (seats[1].record) CopyPlayerName(secondaryPlayerName, seats[1].record->name.c_str());
+      SeatPlayer(playersState.primaryPlayerName, 0, PLAYER_KIND_HUMAN);
+      if (playersState.seats[1].record) CopyPlayerName(playersState.secondaryPlayerName, playersState.seats[1].record->name.c_str());
       break;
     case PLAY_PRACTICE:
-      SeatPlayer(primaryPlayerName, 0, PLAYER_KIND_HUMAN);
+      SeatPlayer(playersState.primaryPlayerName, 0, PLAYER_KIND_HUMAN);
       EmptySeat(1);
       break;
     default:
@@ -780,8 +786,8 @@ void ResetPlayersAfterLoad() {
 
 int LoadGame(const char* path) {
   int restore = TakeAutosaveRestore(path);
-  if (shotInProgressF) return 0;
-  if (playMode == PLAY_REMOTE && matchState.currentPlayer != 0) return 0;
+  if (simState.shotInProgressF) return 0;
+  if (rulesState.playMode == PLAY_REMOTE && matchState.currentPlayer != 0) return 0;
   if (!ReadGameFile(path)) {
     gameFileDialog(DIALOG_FILE_ERROR, nullptr);
     StatusInvalidate();
@@ -789,19 +795,19 @@ int LoadGame(const char* path) {
   }
   // The restore after a crash goes on with the match the autosave was taken of: its rack
   // counts, as it would have without the crash.
-  if (restore) statisticsOffF = 0;
+  if (restore) playersState.statisticsOffF = 0;
   LoadBallSet();
   ResetPlayersAfterLoad();
-  if (playMode == PLAY_COMPUTER) pathPreviewF = 0;
+  if (rulesState.playMode == PLAY_COMPUTER) gameState.pathPreviewF = 0;
   UpdateMenuBarState();
   StatusInvalidate();
   Remote_Send_Table_Info();
-  int32_t kind = tableKind;
+  int32_t kind = tableState.tableKind;
   Remote_Send_Data(SEND_TABLETYPE, &kind, sizeof kind);
   Remote_Send_Position();
   Remote_Send_Shot_Clock();
-  computerViewSetF = 1;
-  rewindUnavailableF = 1;
-  redrawF = 1;
+  gameState.computerViewSetF = 1;
+  simState.rewindUnavailableF = 1;
+  gameState.redrawF = 1;
   return 1;
 }

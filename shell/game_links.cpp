@@ -17,6 +17,7 @@
 #include "shell/snapshot.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void LinkPreferences(GameLinks& l) {
     ApplyDisplayPreferences(block.bytes[PREF_USE_3D_HARDWARE] != 0);
   };
   l.turnOffHardware3DPreference = [] {
-    PreferenceBlock prefs = userPrefs;
+    PreferenceBlock prefs = shellState.userPrefs;
     prefs.bytes[PREF_USE_3D_HARDWARE] = 0;
     SetPreferences(prefs);
   };

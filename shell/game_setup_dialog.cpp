@@ -25,6 +25,8 @@
 #include "shell/shot_clock_group.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
+#include "game/game_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -256,7 +258,7 @@ class GameSetupDialog : public QDialog {
     group->setExclusive(true);
   }
 
-  bool RemoteSideToPlay() const { return pendingSetup.pendingPlayMode == PLAY_REMOTE && currentPlayer_ != 0; }
+  bool RemoteSideToPlay() const { return gameState.pendingSetup.pendingPlayMode == PLAY_REMOTE && currentPlayer_ != 0; }
 
   int ButtonOfGame(int gameType, int rules) const {
     for (const GameButton& b : kGameButtons)
@@ -305,7 +307,7 @@ class GameSetupDialog : public QDialog {
     EnableDlgEdit(this, ID_GAMES_PER_MATCH, 1);
     if (gameMarker_ != 2) {
       EnableDlgEdit(this, ID_POINTS, 1);
-      int points = gameMarker_ == pendingSetup.pendingGameType ? pendingSetup.pendingPointsGoal
+      int points = gameMarker_ == gameState.pendingSetup.pendingGameType ? gameState.pendingSetup.pendingPointsGoal
                                                                : DefaultPointsGoal(gameMarker_);
       SetEditNumber(ID_POINTS, points, 3);
     }
@@ -339,7 +341,7 @@ class GameSetupDialog : public QDialog {
   }
 
   void InitShotClockControls() {
-    const PendingShotClock& c = pendingSetup.pendingShotClock;
+    const PendingShotClock& c = gameState.pendingSetup.pendingShotClock;
     ClockBox()->setChecked(clockAllowed_ && c.seconds > 0);
     SetEditNumber(ID_SECONDS, c.seconds <= 4 ? SHOT_CLOCK_DEFAULT_SECONDS : c.seconds, 0);
     SetEditNumber(ID_EXTENSIONS, c.extensions, 0);
@@ -377,9 +379,9 @@ class GameSetupDialog : public QDialog {
     state_ = ReadMenuState();
     currentPlayer_ = state_.currentPlayer;
     SaveGameSettings();
-    playMode_ = pendingSetup.pendingPlayMode;
+    playMode_ = gameState.pendingSetup.pendingPlayMode;
     if (playMode_ < 0 || playMode_ >= PLAY_MODE_COUNT) playMode_ = 1;
-    tableKind_ = pendingSetup.pendingTableKind;
+    tableKind_ = gameState.pendingSetup.pendingTableKind;
     if (tableKind_ < 1 || tableKind_ > 4) tableKind_ = POOL_CHAMP;
     clockAllowed_ = playMode_ != PLAY_TRICK_SHOTS;
     InitShotClockControls();
@@ -387,14 +389,14 @@ class GameSetupDialog : public QDialog {
 
     ButtonOf(kPlayModeIds[playMode_])->setChecked(true);
     ButtonOf(kTableIds[tableKind_])->setChecked(true);
-    int game = pendingSetup.pendingGameType;
+    int game = gameState.pendingSetup.pendingGameType;
     if (playMode_ == PLAY_COMPUTER && game == GAME_ONE_POCKET) game = GAME_NINE_BALL;
     if (game == GAME_SHARK_SKINS) game = GAME_NINE_BALL;
-    CheckGameRadio(game, pendingSetup.pendingEightBallRules);
+    CheckGameRadio(game, gameState.pendingSetup.pendingEightBallRules);
     gameMarker_ = GoalMarker(game);
 
-    SetEditNumber(ID_GAMES_PER_MATCH, pendingSetup.pendingGamesPerMatch, 2);
-    SetEditNumber(ID_POINTS, pendingSetup.pendingPointsGoal, 3);
+    SetEditNumber(ID_GAMES_PER_MATCH, gameState.pendingSetup.pendingGamesPerMatch, 2);
+    SetEditNumber(ID_POINTS, gameState.pendingSetup.pendingPointsGoal, 3);
 
     props_ = state_.tableProps;
     ClampTableProps(&props_);
@@ -463,7 +465,7 @@ class GameSetupDialog : public QDialog {
   void OnOk() {
     if (!(NoMatchInProgress() || state_.playMode == PLAY_TRICK_SHOTS || AskProcDialog(DIALOG_SETUP_ACKNOWLEDGE, AckDlgProc) > 0))
       return;
-    PendingSetup& p = pendingSetup;
+    PendingSetup& p = gameState.pendingSetup;
     p.pendingTableKind = tableKind_;
     p.pendingPlayMode = playMode_;
     if (const GameButton* g = CheckedGame()) {
@@ -484,8 +486,8 @@ class GameSetupDialog : public QDialog {
     }
     int checkedPreset = presets_->checkedId() - ID_AMATEUR;
     if (checkedPreset < PRESET_AMATEUR || checkedPreset > PRESET_CHAMP) checkedPreset = PRESET_AMATEUR;
-    setupTableProps = props_;
-    setupTableProps.preset = customised_ ? PRESET_CUSTOM : checkedPreset;
+    shellState.setupTableProps = props_;
+    shellState.setupTableProps.preset = customised_ ? PRESET_CUSTOM : checkedPreset;
     RedrawMainWindow();
     done(1);
   }

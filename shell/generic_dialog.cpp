@@ -9,6 +9,8 @@
 #include "rules/shot_clock.h"
 #include "shell/dialog_helpers.h"
 #include "shell/window_proc.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -37,15 +39,15 @@ int AckDlgProc(int dialogId, const std::string& text) { return RunTemplate(dialo
 
 int ChoiceDlgProc(int dialogId, const std::string&) { return RunTemplate(dialogId, std::string()); }
 
-void CenterDialog(QWidget* dialog, int dx, int dy) { CenterDialogWidget(dialog, dx, dy, haltedF != 0); }
+void CenterDialog(QWidget* dialog, int dx, int dy) { CenterDialogWidget(dialog, dx, dy, hostState.haltedF != 0); }
 
 void SizeDialogToWindow(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight) {
-  SizeDialogWidgetToWindow(dialog, fraction, fixedWidth, fixedHeight, haltedF != 0);
+  SizeDialogWidgetToWindow(dialog, fraction, fixedWidth, fixedHeight, hostState.haltedF != 0);
 }
 
 void SizeDialogToScreen(QWidget* dialog, double fraction, int fixedWidth, int fixedHeight) {
-  SizeDialogWidgetToScreen(dialog, fraction, fixedWidth, fixedHeight, fullScreenWidth,
-                           fullScreenHeight);
+  SizeDialogWidgetToScreen(dialog, fraction, fixedWidth, fixedHeight, displayState.fullScreenWidth,
+                           displayState.fullScreenHeight);
 }
 
 void EnableDlgItem(QWidget* dialog, int controlId, int enable) {

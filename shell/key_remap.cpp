@@ -6,9 +6,8 @@
 #include "game/game_services.h"
 #include "platform/log/debug_log.h"
 #include "shell/menus.h"
-
-int remapAction = 0;
-int remapNewKey = 0;
+#include "game/game_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -17,14 +16,14 @@ bool ValidAction(int action) { return action >= 0 && action < KEY_ACTION_COUNT; 
 }  // namespace
 
 int IsRemapListed(int action) {
-  return ValidAction(action) && keyActions[action].nameId != KEY_NAME_ID_UNLISTED ? 1 : 0;
+  return ValidAction(action) && gameState.keyActions[action].nameId != KEY_NAME_ID_UNLISTED ? 1 : 0;
 }
 
 std::string RemapRowText(int action) {
   if (!ValidAction(action)) return std::string();
-  std::string text = keyActions[action].name ? keyActions[action].name : "";
+  std::string text = gameState.keyActions[action].name ? gameState.keyActions[action].name : "";
   text += " - ";
-  text += KeyCodeName(remapKeys[action]);
+  text += KeyCodeName(gameState.remapKeys[action]);
   return text;
 }
 
@@ -50,30 +49,30 @@ std::vector<int> ActionsSharingKey(int action) {
   std::vector<int> out;
   if (!ValidAction(action)) return out;
   for (int i = 0; i < KEY_ACTION_COUNT; ++i)
-    if (remapKeys[i] == remapKeys[action]) out.push_back(i);
+    if (gameState.remapKeys[i] == gameState.remapKeys[action]) out.push_back(i);
   return out;
 }
 
 void RewriteRemappedMenuLabels() {
   for (int i = 0; i < KEY_ACTION_COUNT; ++i) {
-    const KeyAction& a = keyActions[i];
+    const KeyAction& a = gameState.keyActions[i];
     if (a.menuId == -1 || !a.menuHandle) continue;
-    SetMenuLabelWithKey(a.menuHandle, a.menuId, a.menuText.c_str(), remapKeys[i]);
+    SetMenuLabelWithKey(a.menuHandle, a.menuId, a.menuText.c_str(), gameState.remapKeys[i]);
   }
   DrawMenuBar();
 }
 
 void BeginKeyEdit(int action) {
-  remapAction = ValidAction(action) ? action : 0;
-  remapNewKey = remapKeys[remapAction];
+  shellState.remapAction = ValidAction(action) ? action : 0;
+  shellState.remapNewKey = gameState.remapKeys[shellState.remapAction];
 }
 
 void ReceiveRemapKey(int keyCode) {
-  remapNewKey = keyCode;
+  shellState.remapNewKey = keyCode;
   DebugLog(2, "Remapper:  Received user keystroke, %d", keyCode);
 }
 
 void CommitKeyEdit() {
-  remapModeF = 0;
-  if (ValidAction(remapAction)) remapKeys[remapAction] = remapNewKey;
+  gameState.remapModeF = 0;
+  if (ValidAction(shellState.remapAction)) gameState.remapKeys[shellState.remapAction] = shellState.remapNewKey;
 }

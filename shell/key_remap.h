@@ -24,10 +24,6 @@ enum : int {
   IDC_REMAP_MOUSE3 = 1063,
 };
 
-// The action being edited in Modify Key Map, and the key captured for it so far.
-extern int remapAction;
-extern int remapNewKey;
-
 // 1 when the action has a row in the remapper's list.
 int IsRemapListed(int action);
 // A list row: "%s - %s" of the action's name and the name of its key in the work array.

@@ -27,6 +27,8 @@
 #include "shell/key_remap.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
+#include "game/game_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -57,14 +59,14 @@ class KeyMapErrorDialog : public QDialog {
     auto* key = new QLabel(this);
     key->setObjectName("key");
     SetDlgItemId(key, IDC_KEYMAP_ERROR_KEY);
-    if (action >= 0 && action < KEY_ACTION_COUNT) key->setText(QString::fromUtf8(KeyCodeName(remapKeys[action])));
+    if (action >= 0 && action < KEY_ACTION_COUNT) key->setText(QString::fromUtf8(KeyCodeName(gameState.remapKeys[action])));
     layout->addWidget(key);
     layout->addWidget(new QLabel(QStringLiteral("Game functions:"), this));
     auto* list = new QListWidget(this);
     list->setObjectName("actions");
     SetDlgItemId(list, IDC_KEYMAP_ERROR_LIST);
     for (int i : ActionsSharingKey(action))
-      list->addItem(QString::fromUtf8(keyActions[i].name ? keyActions[i].name : ""));
+      list->addItem(QString::fromUtf8(gameState.keyActions[i].name ? gameState.keyActions[i].name : ""));
     layout->addWidget(list);
     auto* row = new QHBoxLayout;
     QPushButton* ok = AddButton(this, row, IDOK, "ok", "OK");
@@ -106,7 +108,7 @@ class ModifyKeyMapDialog : public QDialog {
     auto* title = new QLabel(this);
     title->setObjectName("title");
     SetDlgItemId(title, IDC_REMAP_TITLE);
-    title->setText(Text(RemapRowText(remapAction)));
+    title->setText(Text(RemapRowText(shellState.remapAction)));
     layout->addWidget(title);
     edit_ = new QLineEdit(this);
     edit_->setObjectName("keystroke");
@@ -148,12 +150,12 @@ class ModifyKeyMapDialog : public QDialog {
     openKeyMapDialog = this;
     remapDialogWindow = ReceiveKeyForOpenDialog;
     keyboardCapture_ = false;
-    int mouseRadio = MouseRadioOfKey(remapKeys[remapAction]);
+    int mouseRadio = MouseRadioOfKey(gameState.remapKeys[shellState.remapAction]);
     if (mouseRadio) {
       radios_->button(mouseRadio)->setChecked(true);
     } else {
       radios_->button(IDC_REMAP_KEYBOARD)->setChecked(true);
-      edit_->setText(QString::fromUtf8(KeyCodeName(remapKeys[remapAction])));
+      edit_->setText(QString::fromUtf8(KeyCodeName(gameState.remapKeys[shellState.remapAction])));
       edit_->setReadOnly(false);
       keyboardCapture_ = true;
       edit_->setFocus();
@@ -172,7 +174,7 @@ class ModifyKeyMapDialog : public QDialog {
   }
 
   void reject() override {
-    remapModeF = 0;
+    gameState.remapModeF = 0;
     QDialog::reject();
   }
 
@@ -189,14 +191,14 @@ class ModifyKeyMapDialog : public QDialog {
     if (!keyboardCapture_) return;
     DebugLog(2, "edit box has got focus");
     PostGameMessage(GM_REMAP_ACQUIRE, 1, 0);
-    remapModeF = 1;
+    gameState.remapModeF = 1;
     acquired_ = true;
   }
 
   void EditLostFocus() {
     DebugLog(2, "edit box has lost focus");
     PostGameMessage(GM_REMAP_ACQUIRE, 0, 0);
-    remapModeF = 0;
+    gameState.remapModeF = 0;
     acquired_ = false;
   }
 
@@ -211,7 +213,7 @@ class ModifyKeyMapDialog : public QDialog {
       return;
     }
     edit_->setReadOnly(true);
-    remapNewKey = KeyOfMouseRadio(id);
+    shellState.remapNewKey = KeyOfMouseRadio(id);
     keyboardCapture_ = false;
     if (acquired_) EditLostFocus();
   }
@@ -275,12 +277,12 @@ class RemapFunctionsDialog : public QDialog {
     // Sorted once; rows are then replaced in place, so each action keeps its row.
     list_->sortItems();
     for (int i = 0; i < KEY_ACTION_COUNT; ++i) {
-      keyActions[i].listIndex = -1;
+      gameState.keyActions[i].listIndex = -1;
       if (!IsRemapListed(i)) continue;
       QString text = Text(RemapRowText(i));
       for (int r = 0; r < list_->count(); ++r)
         if (list_->item(r)->text() == text) {
-          keyActions[i].listIndex = r;
+          gameState.keyActions[i].listIndex = r;
           break;
         }
     }
@@ -291,7 +293,7 @@ class RemapFunctionsDialog : public QDialog {
     if (row < 0) return;
     int action = -1;
     for (int i = 0; i < KEY_ACTION_COUNT && action < 0; ++i)
-      if (IsRemapListed(i) && keyActions[i].listIndex == row) action = i;
+      if (IsRemapListed(i) && gameState.keyActions[i].listIndex == row) action = i;
     if (action < 0) return;
     OpenKeyMapDialog(this, action);
     ReplaceRow(action);
@@ -299,7 +301,7 @@ class RemapFunctionsDialog : public QDialog {
 
  private:
   void ReplaceRow(int action) {
-    int row = keyActions[action].listIndex;
+    int row = gameState.keyActions[action].listIndex;
     if (row < 0 || row >= list_->count()) return;
     delete list_->takeItem(row);
     list_->insertItem(row, Text(RemapRowText(action)));

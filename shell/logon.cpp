@@ -6,13 +6,14 @@
 
 #include "opponent/opponent_services.h"
 #include "players/player_database.h"
+#include "players/players_state.h"
 
 namespace {
 
 constexpr int NAME_COPY_BYTES = 32;  // opponent names are copied in 32-byte fields
 
 std::string SeatName(int seat) {
-  const PlayerSeat& s = seats[seat];
+  const PlayerSeat& s = playersState.seats[seat];
   if (s.playerId == -1 || !s.record) return std::string();
   return s.record->name;
 }
@@ -20,7 +21,7 @@ std::string SeatName(int seat) {
 }  // namespace
 
 std::vector<std::string> LogonUserList(int seat) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   std::string excluded = seat == 1 ? SeatName(0) : std::string();
   std::vector<std::string> names;
   for (const auto& r : GetPlayerDatabase().records) {
@@ -33,20 +34,20 @@ std::vector<std::string> LogonUserList(int seat) {
 }
 
 std::string LogonPreselection(int seat, const std::vector<std::string>& names) {
-  if (seat != 0 || !primaryPlayerName[0]) return std::string();
-  std::string last = primaryPlayerName;
+  if (seat != 0 || !playersState.primaryPlayerName[0]) return std::string();
+  std::string last = playersState.primaryPlayerName;
   return std::find(names.begin(), names.end(), last) != names.end() ? last : std::string();
 }
 
 int SeatUserByName(int seat, const std::string& name) {
   if (seat < 0 || seat > 1) return 0;
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   int id = GetPlayerIdByName(name.c_str());
   if (id == -1) return 0;
-  if (seats[seat].shared == 0 && seats[seat].playerId != -1) EmptySeat(seat);
-  seats[seat].playerId = id;
-  seats[seat].record = GetPlayerRecord(id);
-  seats[seat].shared = 1;
+  if (playersState.seats[seat].shared == 0 && playersState.seats[seat].playerId != -1) EmptySeat(seat);
+  playersState.seats[seat].playerId = id;
+  playersState.seats[seat].record = GetPlayerRecord(id);
+  playersState.seats[seat].shared = 1;
   return 1;
 }
 
@@ -54,7 +55,7 @@ int CreateUser(int seat, const std::string& typed) {
   std::string name = typed.substr(0, USER_NAME_MAX);
   if (name.empty()) return NEW_USER_EMPTY;
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     if (GetPlayerIdByName(name.c_str()) != -1) return NEW_USER_EXISTS;
     AddPlayer(name.c_str(), PLAYER_KIND_HUMAN);
     SeatUserByName(seat, name);

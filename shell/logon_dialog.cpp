@@ -20,6 +20,8 @@
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ QPushButton* Button(QWidget* parent, int id, const char* label) {
 
 // A picture of the data folder in a label; null when its file is missing or damaged.
 QLabel* Picture(QWidget* parent, int id, const char* name) {
-  QPixmap picture = DataBitmap(installDir, id);
+  QPixmap picture = DataBitmap(hostState.installDir, id);
   if (picture.isNull()) return nullptr;
   auto* label = new QLabel(parent);
   label->setObjectName(name);
@@ -244,7 +246,7 @@ int RunLogonDialog() { return LogonDlgProc(0); }
 
 int AskSecondUser() {
   if (!LogonDlgProc(1)) return 0;
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  if (seats[1].record) CopyPlayerName(secondaryPlayerName, seats[1].record->name.c_str());
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  if (playersState.seats[1].record) CopyPlayerName(playersState.secondaryPlayerName, playersState.seats[1].record->name.c_str());
   return 1;
 }

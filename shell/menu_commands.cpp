@@ -39,6 +39,14 @@
 #include "shell/thread_messages.h"
 #include "shell/window_dialogs.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 
 namespace {
@@ -90,7 +98,7 @@ const FileFilterEntry kGameFilter[] = {{"Game Files (*.bzg)", "*.bzg"}};
 const FileFilterEntry kTournamentFilter[] = {{"Tournament Files (*.bzt)", "*.bzt"}};
 const FileFilterEntry kTrickFilter[] = {{"Trick Shot Files (*.bzp)", "*.bzp"}};
 
-void Resume() { resumeRequestF = 1; }
+void Resume() { windowThreadState.resumeRequestF = 1; }
 
 void Post(int message, uint32_t wParam = 0) { PostGameMessage(message, wParam, 0); }
 
@@ -147,7 +155,7 @@ void HelpCommand() {
     return;
   }
   // The game stays in menu mode while the help is shown.
-  resumeRequestF = 0;
+  windowThreadState.resumeRequestF = 0;
 }
 
 // --- Display modes ---------------------------------------------------------------------------
@@ -155,13 +163,13 @@ void HelpCommand() {
 void DisplayModeCommand(int id) {
   int position = id - IDM_DISPLAY_MODE_FIRST;
   MenuState s = ReadMenuState();
-  if (position == 0 && !secondaryDeviceF) {
+  if (position == 0 && !displayState.secondaryDeviceF) {
     Post(GM_DESKTOPWINDOW);
     Resume();
     return;
   }
   if (position == 0) return;  // grayed: the display runs on a separate 3D device
-  if (position == displayModeMenuPos && fullScreen) return;
+  if (position == gameState.displayModeMenuPos && displayState.fullScreen) return;
   (void)s;
   Post(GM_FULLSCREEN, static_cast<uint32_t>(position));
   Resume();
@@ -205,7 +213,7 @@ void RuleChoiceCommand(int id) {
       Post(GM_REMOVE_STATUS_ALERT);
       break;
     case CMD_PICK_POCKET:
-      callShotDialogF = 1;
+      rulesState.callShotDialogF = 1;
       CallShotDlgProc(292, 1);
       break;
     case CMD_FREE_SHOT_FOUL:
@@ -301,15 +309,15 @@ void PostLoadGame(const std::string& path) {
 
 void RequestDrawSheet() { IssueMenuCommand(IDM_DRAW_SHEET); }
 
-std::string HelpFilePath() { return installDir + "/data/" + HELP_FILE_NAME; }
+std::string HelpFilePath() { return hostState.installDir + "/data/" + HELP_FILE_NAME; }
 
 int AbortComputerSearchParked() {
   SuspendGameThread(1);
   int stopped = 0;
-  if (computerThinkingF) {
-    computerThinkingF = 0;
+  if (gameState.computerThinkingF) {
+    gameState.computerThinkingF = 0;
     PlanComputerShot(2);
-    coSearchState = CO_SEARCH_IDLE;
+    opponentState.coSearchState = CO_SEARCH_IDLE;
     stopped = 1;
   }
   SuspendGameThread(0);
@@ -319,10 +327,10 @@ int AbortComputerSearchParked() {
 void RunGameSetup() {
   RefreshMenuState();
   MenuState s = ReadMenuState();
-  PendingSetup& p = pendingSetup;
+  PendingSetup& p = gameState.pendingSetup;
   // Before the game thread published anything the setup starts from the last one offered.
   if (s.published) FillPendingSetup(s, p);
-  const TableProps keptProps = s.published ? s.tableProps : tableProps;
+  const TableProps keptProps = s.published ? s.tableProps : tableState.tableProps;
   bool propsPosted = false;
 
   for (;;) {
@@ -337,29 +345,29 @@ void RunGameSetup() {
     bool complete = false;
     switch (p.pendingPlayMode) {
       case PLAY_REMOTE:
-        if (remoteState != REMOTE_CONNECTED) {
+        if (gameState.remoteState != REMOTE_CONNECTED) {
           // The connection sets up the session, the match and the panel, and receives the
           // peer's first messages, on this thread: the game thread stays parked meanwhile.
           SuspendGameThread(1);
-          int keptId = seats[1].playerId;
+          int keptId = playersState.seats[1].playerId;
           {
-            PlayerDatabaseLock lock(playerDatabaseMutex);
-            seats[1].playerId = -1;
+            PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+            playersState.seats[1].playerId = -1;
           }
           if (Remote_Connect() != 0) {
-            PlayerDatabaseLock lock(playerDatabaseMutex);
-            seats[1].playerId = keptId;
+            PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+            playersState.seats[1].playerId = keptId;
           } else {
             complete = true;
           }
           SuspendGameThread(0);
         } else {
-          tournamentF = 0;
+          tournamentState.tournamentF = 0;
           complete = true;
         }
         break;
       case PLAY_COMPUTER:
-        complete = demoModeF || RunPlayerProfileDialog(p.pendingGameType) != 0;
+        complete = rulesState.demoModeF || RunPlayerProfileDialog(p.pendingGameType) != 0;
         break;
       case PLAY_TWO_PLAYERS:
         if (AskSecondUser()) {
@@ -372,25 +380,25 @@ void RunGameSetup() {
         }
         break;
       case PLAY_PRACTICE: {
-        PlayerDatabaseLock lock(playerDatabaseMutex);
+        PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
         EmptySeat(1);
-        const char* name = seats[0].record ? seats[0].record->name.c_str() : primaryPlayerName;
-        CopyPlayerName(secondaryPlayerName, name);
+        const char* name = playersState.seats[0].record ? playersState.seats[0].record->name.c_str() : playersState.primaryPlayerName;
+        CopyPlayerName(playersState.secondaryPlayerName, name);
         complete = true;
         break;
       }
       default: {  // trick and setup shots, shark skins
-        PlayerDatabaseLock lock(playerDatabaseMutex);
+        PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
         EmptySeat(1);
         complete = true;
         break;
       }
     }
-    PostTableProps(setupTableProps);
+    PostTableProps(shellState.setupTableProps);
     propsPosted = true;
     if (complete) {
       // The game thread reads the flag when it starts the game: clear it before asking.
-      tournamentF = 0;
+      tournamentState.tournamentF = 0;
       Post(GM_NEW_GAME);
       break;
     }
@@ -411,7 +419,7 @@ int MainWndCommand(int id, long lParam) {
   if (IsMovieCommand(id)) {
     Post(GM_PLAY_MOVIES, static_cast<uint32_t>(id));
     OpenVideoController();
-    resumeRequestF = 0;
+    windowThreadState.resumeRequestF = 0;
     return 0;
   }
   if (id != IDM_NEW_GAME) RefreshMenuState();  // New Game refreshes by itself
@@ -425,7 +433,7 @@ int MainWndCommand(int id, long lParam) {
     case IDM_PREFERENCES: GamePreferencesDlgProc(DIALOG_GAME_PREFERENCES, std::string()); break;
     case IDM_EXIT:
       PostWindowMessage(WM_CLOSE);
-      resumeRequestF = 0;
+      windowThreadState.resumeRequestF = 0;
       return 0;
     case IDM_QUIT_MATCH:
       if (Confirm(DIALOG_QUIT_MATCH)) Post(GM_QUIT_MATCH);
@@ -470,7 +478,7 @@ int MainWndCommand(int id, long lParam) {
     case IDM_ADVERSARY_VIEW: Post(GM_SET_ADVERSARY_VIEW); break;
     case IDM_MOMENTARY_VIEW: Post(GM_SET_OVERHEAD_VIEW); break;
     case IDM_CALL_SHOT:
-      callShotDialogF = 1;
+      rulesState.callShotDialogF = 1;
       CallShotDlgProc(DIALOG_CALL_SHOT, 0);
       break;
     case IDM_PUSH_OUT: Post(GM_PUSHOUT); break;
@@ -483,7 +491,7 @@ int MainWndCommand(int id, long lParam) {
       break;
     case IDM_DESIGNATE_BALL_ON: SelectBallOnDlgProc(); break;
     case IDM_NOMINATE_FREE_BALL:
-      callShotDialogF = 1;
+      rulesState.callShotDialogF = 1;
       CallShotDlgProc(DIALOG_NOMINATE_FREE_BALL, 0);
       break;
     case IDM_ARTISTIC_SHOT: ArtisticPlacementDlgProc(); break;

@@ -26,9 +26,13 @@
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
-
-
-MenuHandle fileMenu = 0, optionsMenu = 0, preferencesMenu = 0, videosMenu = 0, helpMenu = 0;
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -66,18 +70,18 @@ bool OwnDecision(const MenuState& s) {
 MenuState CaptureMenuState() {
   MenuState s{};
   s.published = 1;
-  s.playMode = playMode;
-  s.gameType = gameType;
-  s.eightBallRules = eightBallRules;
-  s.tableKind = tableKind;
+  s.playMode = rulesState.playMode;
+  s.gameType = simState.gameType;
+  s.eightBallRules = rulesState.eightBallRules;
+  s.tableKind = tableState.tableKind;
   s.currentPlayer = matchState.currentPlayer;
   s.shotFlags = matchState.shotFlags;
   for (int i = 0; i < 8; ++i) s.scoreboard[i] = matchState.scoreboard[i];
-  s.shotInProgress = shotInProgressF;
-  s.movieTryShot = movieTryShotF;
-  s.tournament = tournamentF;
-  s.tournamentPlayerCount = tournamentPlayerCount;
-  s.adversaryView = adversaryView;
+  s.shotInProgress = simState.shotInProgressF;
+  s.movieTryShot = gameState.movieTryShotF;
+  s.tournament = tournamentState.tournamentF;
+  s.tournamentPlayerCount = tournamentState.tournamentPlayerCount;
+  s.adversaryView = gameState.adversaryView;
   s.callShotAvailable = IsCallShotAvailable();
   s.miscallAvailable = CanDeclareMiscall();
   s.pushOutAvailable = IsPushOutAvailable();
@@ -85,10 +89,10 @@ MenuState CaptureMenuState() {
   s.lowestBallBehindHeadString = IsLowestBallBehindHeadString();
   s.ballOnChoicePending = IsBallOnChoicePending();
   s.freeBallOffered = IsFreeBallOffered();
-  s.tableProps = tableProps;
-  if (presetSlidersKind != tableKind) {
+  s.tableProps = tableState.tableProps;
+  if (presetSlidersKind != tableState.tableKind) {
     ComputePresetSliders(presetSliders);
-    presetSlidersKind = tableKind;
+    presetSlidersKind = tableState.tableKind;
   }
   for (int p = 0; p < 3; ++p)
     for (int i = 0; i < 4; ++i) s.presetSliders[p][i] = presetSliders[p][i];
@@ -99,13 +103,13 @@ MenuState CaptureMenuState() {
   GetShotClockExtensions(&count, &seconds);
   s.shotClockExtensions = count;
   s.shotClockExtensionSeconds = seconds;
-  s.computerThinking = computerThinkingF;
-  s.remoteState = remoteState;
-  s.demoMode = demoModeF;
-  s.secondaryDevice = secondaryDeviceF;
-  s.fullScreen = fullScreen;
-  s.modeMenuPosition = displayModeMenuPos;
-  s.bitsPerPixel = bitsPerPixel;
+  s.computerThinking = gameState.computerThinkingF;
+  s.remoteState = gameState.remoteState;
+  s.demoMode = rulesState.demoModeF;
+  s.secondaryDevice = displayState.secondaryDeviceF;
+  s.fullScreen = displayState.fullScreen;
+  s.modeMenuPosition = gameState.displayModeMenuPos;
+  s.bitsPerPixel = displayState.bitsPerPixel;
   return s;
 }
 
@@ -276,7 +280,7 @@ void Check(MenuHandle menu, int id, int checked) {
 
 // The popup (among the five and their submenus) that holds a command.
 MenuHandle MenuOfCommand(int id) {
-  for (MenuHandle m : {fileMenu, optionsMenu, preferencesMenu, videosMenu, helpMenu}) {
+  for (MenuHandle m : {shellState.fileMenu, shellState.optionsMenu, shellState.preferencesMenu, shellState.videosMenu, shellState.helpMenu}) {
     if (!m) continue;
     int n = GetMenuItemCount(m);
     for (int pos = 0; pos < n; ++pos) {
@@ -299,7 +303,7 @@ std::string BareLabel(const std::string& label) {
 }
 
 KeyAction* ActionOfCommand(int id) {
-  for (KeyAction& a : keyActions)
+  for (KeyAction& a : gameState.keyActions)
     if (a.menuId == id) return &a;
   return nullptr;
 }
@@ -317,7 +321,7 @@ void PublishMenuState() {
 }
 
 void RefreshMenuState() {
-  if (!IsWindowThreadNow() || !gameThreadRunning || !gameInitialisedF || crossThreadDialogF) return;
+  if (!IsWindowThreadNow() || !hostState.gameThreadRunning || !gameState.gameInitialisedF || hostState.crossThreadDialogF) return;
   SuspendGameThread(1);
   PublishMenuState();
   SuspendGameThread(0);
@@ -448,11 +452,11 @@ void GetMenuHandles() {
   MenuHandle bar = GetMainMenuBar();
   if (!bar) return;
   if (GetMenuItemCount(bar) < MENU_HELP + 1) BuildMainMenu();
-  fileMenu = GetSubMenu(bar, MENU_FILE);
-  optionsMenu = GetSubMenu(bar, MENU_OPTIONS);
-  preferencesMenu = GetSubMenu(bar, MENU_PREFERENCES);
-  videosMenu = GetSubMenu(bar, MENU_VIDEOS);
-  helpMenu = GetSubMenu(bar, MENU_HELP);
+  shellState.fileMenu = GetSubMenu(bar, MENU_FILE);
+  shellState.optionsMenu = GetSubMenu(bar, MENU_OPTIONS);
+  shellState.preferencesMenu = GetSubMenu(bar, MENU_PREFERENCES);
+  shellState.videosMenu = GetSubMenu(bar, MENU_VIDEOS);
+  shellState.helpMenu = GetSubMenu(bar, MENU_HELP);
 }
 
 void SetMenuLabelWithKey(MenuHandle menu, int commandId, const char* label, int keyCode) {
@@ -462,12 +466,12 @@ void SetMenuLabelWithKey(MenuHandle menu, int commandId, const char* label, int 
 }
 
 void InitMenuKeyNames() {
-  for (KeyAction& a : keyActions) {
+  for (KeyAction& a : gameState.keyActions) {
     if (a.menuId == -1) continue;
     a.menuHandle = MenuOfCommand(a.menuId);
     if (a.menuHandle) a.menuText = BareLabel(GetMenuItemLabel(a.menuHandle, a.menuId, MF_BYCOMMAND));
   }
-  for (KeyAction& a : keyActions) {
+  for (KeyAction& a : gameState.keyActions) {
     if (a.menuId == -1 || a.nameId == KEY_NAME_ID_UNLISTED || !a.menuHandle) continue;
     SetMenuLabelWithKey(a.menuHandle, a.menuId, a.menuText.c_str(), a.key);
   }
@@ -477,26 +481,26 @@ void InitMenuKeyNames() {
 void initPopUpMenu(MenuHandle menu) {
   if (!menu) return;
   RefreshMenuState();
-  if (menu == fileMenu) UpdateFileMenu();
-  else if (menu == optionsMenu) UpdateOptionsMenu();
-  else if (menu == preferencesMenu) UpdatePreferencesMenu();
-  else if (menu == videosMenu) UpdateVideosMenu();
-  else if (menu == helpMenu) UpdateHelpMenu();
+  if (menu == shellState.fileMenu) UpdateFileMenu();
+  else if (menu == shellState.optionsMenu) UpdateOptionsMenu();
+  else if (menu == shellState.preferencesMenu) UpdatePreferencesMenu();
+  else if (menu == shellState.videosMenu) UpdateVideosMenu();
+  else if (menu == shellState.helpMenu) UpdateHelpMenu();
   else DebugLog(2, "initPopUpMenu:  Unknown menu being accessed");
 }
 
 void UpdateFileMenu() {
   MenuState s = ReadMenuState();
-  Enable(fileMenu, IDM_NEW_GAME, CanNewGame(s));
-  Enable(fileMenu, IDM_LOAD_GAME, CanLoadGame(s));
-  Enable(fileMenu, IDM_SAVE_GAME, CanSaveGame(s));
-  Enable(fileMenu, IDM_TOURNAMENT_SETUP, CanSetupTournament(s));
-  Enable(fileMenu, IDM_DEMO, CanRunDemo(s));
+  Enable(shellState.fileMenu, IDM_NEW_GAME, CanNewGame(s));
+  Enable(shellState.fileMenu, IDM_LOAD_GAME, CanLoadGame(s));
+  Enable(shellState.fileMenu, IDM_SAVE_GAME, CanSaveGame(s));
+  Enable(shellState.fileMenu, IDM_TOURNAMENT_SETUP, CanSetupTournament(s));
+  Enable(shellState.fileMenu, IDM_DEMO, CanRunDemo(s));
 }
 
 void UpdateOptionsMenu() {
   MenuState s = ReadMenuState();
-  MenuHandle m = optionsMenu;
+  MenuHandle m = shellState.optionsMenu;
   Enable(m, IDM_QUIT_MATCH, CanQuitMatch(s));
   Enable(m, IDM_CHANGE_TURN, CanChangeTurn(s));
   Enable(m, IDM_KIBITZ, CanKibitzShot(s));
@@ -539,16 +543,16 @@ void UpdateOptionsMenu() {
 
 void UpdatePreferencesMenu() {
   MenuState s = ReadMenuState();
-  Enable(preferencesMenu, IDM_ADVERSARY_VIEW, CanSetAdversaryView(s));
+  Enable(shellState.preferencesMenu, IDM_ADVERSARY_VIEW, CanSetAdversaryView(s));
 }
 
 void UpdateVideosMenu() {
   MenuState s = ReadMenuState();
   unsigned videos = CanPlayVideos(s) ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(videosMenu, 0, MF_BYPOSITION | videos);
-  EnableMenuItem(videosMenu, 1, MF_BYPOSITION | videos);
-  Enable(videosMenu, IDM_RETURN_TO_VIDEO, CanReturnToVideo(s));
-  Enable(videosMenu, IDM_RETURN_TO_GAME_MOVIES, CanReturnToGame(s));
+  EnableMenuItem(shellState.videosMenu, 0, MF_BYPOSITION | videos);
+  EnableMenuItem(shellState.videosMenu, 1, MF_BYPOSITION | videos);
+  Enable(shellState.videosMenu, IDM_RETURN_TO_VIDEO, CanReturnToVideo(s));
+  Enable(shellState.videosMenu, IDM_RETURN_TO_GAME_MOVIES, CanReturnToGame(s));
 }
 
 void UpdateHelpMenu() {}
@@ -622,10 +626,10 @@ void BuildDisplayModeMenuFrom(int first, const DisplayMode* listed, int count) {
   }
   AppendMenuItem(modes, IDM_DISPLAY_MODE_FIRST, LoadStringText(STRING_DESKTOP_WINDOW));
   AppendMenuSeparator(modes);
-  if (secondaryDeviceF) EnableMenuItem(modes, IDM_DISPLAY_MODE_FIRST, MF_BYCOMMAND | MF_GRAYED);
+  if (displayState.secondaryDeviceF) EnableMenuItem(modes, IDM_DISPLAY_MODE_FIRST, MF_BYCOMMAND | MF_GRAYED);
 
   if (count > MODE_MENU_MAX_ENUM) count = MODE_MENU_MAX_ENUM;
-  displayModeMenuPos = -1;
+  gameState.displayModeMenuPos = -1;
   for (int i = 0; i < count; ++i) {
     const DisplayMode& m = listed[i];
     if (!ModeMenuAccepts(m)) continue;
@@ -637,17 +641,17 @@ void BuildDisplayModeMenuFrom(int first, const DisplayMode* listed, int count) {
       std::snprintf(text, sizeof text, "%dx%d %d bpp %d Hz", m.width, m.height, m.bitsPerPixel, m.refreshRate);
     else
       std::snprintf(text, sizeof text, "%dx%d %d bpp", m.width, m.height, m.bitsPerPixel);
-    if (m.width == fullScreenWidth && m.height == fullScreenHeight && m.bitsPerPixel == fullScreenBitDepth &&
-        (m.refreshRate == 0 || m.refreshRate == fullScreenRefresh))
-      displayModeMenuPos = position;
+    if (m.width == displayState.fullScreenWidth && m.height == displayState.fullScreenHeight && m.bitsPerPixel == displayState.fullScreenBitDepth &&
+        (m.refreshRate == 0 || m.refreshRate == displayState.fullScreenRefresh))
+      gameState.displayModeMenuPos = position;
     AppendMenuItem(modes, IDM_DISPLAY_MODE_FIRST + position, text);
-    displayModeMenuModes[position] = m;
+    gameState.displayModeMenuModes[position] = m;
   }
-  if (fullScreen && displayModeMenuPos == -1) {
-    fullScreen = 0;
-    windowRect = defaultWindowRect;
+  if (displayState.fullScreen && gameState.displayModeMenuPos == -1) {
+    displayState.fullScreen = 0;
+    displayState.windowRect = defaultWindowRect;
   }
-  int checked = fullScreen ? displayModeMenuPos : 0;
+  int checked = displayState.fullScreen ? gameState.displayModeMenuPos : 0;
   CheckMenuItem(modes, checked, MF_BYPOSITION | MF_CHECKED);
   DrawMenuBar();
 }

@@ -112,8 +112,6 @@ enum MenuPosition : int {
   MENU_DISPLAY_MODES = 5,
 };
 
-extern MenuHandle fileMenu, optionsMenu, preferencesMenu, videosMenu, helpMenu;
-
 // Display-mode menu.
 constexpr int MODE_MENU_SIZE = 128;
 constexpr int MODE_MENU_FIRST_MODE = 2;  // 0 "Desktop Window", 1 a separator

@@ -18,6 +18,7 @@
 #include "platform/dialog/qt_dialog.h"
 #include "rules/match_state.h"
 #include "shell/dialog_helpers.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ class PlayerProfileDialog : public QDialog {
       char line[96];
       std::snprintf(line, sizeof line, "%s (%d)", OpponentName(entries_[i].index - 1), entries_[i].rating);
       list_->addItem(QString::fromUtf8(line));
-      if (entries_[i].index == currentOpponent) selected = static_cast<int>(i);
+      if (entries_[i].index == rulesState.currentOpponent) selected = static_cast<int>(i);
     }
     if (entries_.empty()) return;
     list_->setCurrentRow(selected);
@@ -220,7 +221,7 @@ int PlayerProfileDlgProc(int type) {
 int RunPlayerProfileDialog(int type) {
   const int chosen = PlayerProfileDlgProc(type);
   if (chosen < 1) return 0;
-  currentOpponent = static_cast<int16_t>(chosen);
+  rulesState.currentOpponent = static_cast<int16_t>(chosen);
   SeatComputerOpponent(chosen);
   return 1;
 }

@@ -11,32 +11,34 @@
 #include "shell/file_report.h"
 #include "shell/menu_commands.h"
 #include "shell/table_scene.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
-int RosterCount() { return opponentCount; }
+int RosterCount() { return opponentState.opponentCount; }
 
 // A tournament starts with the path preview off and no search under way.
 void StopComputerSearch() {
-  pathPreviewF = 0;
+  gameState.pathPreviewF = 0;
   AbortComputerSearch();
 }
 
-void ForgetShotReplay() { noShotToReplayF = 1; }
+void ForgetShotReplay() { gameState.noShotToReplayF = 1; }
 
-int ReplayStateWord() { return replayState; }
+int ReplayStateWord() { return gameState.replayState; }
 
 void SetNextGame(const TournamentNextGame& next) {
-  pendingSetup.pendingPlayMode = next.playMode;
-  pendingSetup.pendingGameType = next.gameType;
-  pendingSetup.pendingEightBallRules = next.eightBallRules;
-  pendingSetup.pendingGamesPerMatch = next.gamesPerMatch;
-  pendingSetup.pendingPointsGoal = next.pointsGoal;
+  gameState.pendingSetup.pendingPlayMode = next.playMode;
+  gameState.pendingSetup.pendingGameType = next.gameType;
+  gameState.pendingSetup.pendingEightBallRules = next.eightBallRules;
+  gameState.pendingSetup.pendingGamesPerMatch = next.gamesPerMatch;
+  gameState.pendingSetup.pendingPointsGoal = next.pointsGoal;
   if (!next.tableChosen) return;
-  pendingSetup.pendingTableKind = next.tableKind;
-  pendingSetup.pendingShotClock.seconds = next.shotClockSeconds;
-  pendingSetup.pendingShotClock.extensions = next.shotClockExtensions;
-  pendingSetup.pendingShotClock.extensionSeconds = next.extensionSeconds;
+  gameState.pendingSetup.pendingTableKind = next.tableKind;
+  gameState.pendingSetup.pendingShotClock.seconds = next.shotClockSeconds;
+  gameState.pendingSetup.pendingShotClock.extensions = next.shotClockExtensions;
+  gameState.pendingSetup.pendingShotClock.extensionSeconds = next.extensionSeconds;
 }
 
 void ReportPlayersSaveFailure(const std::string& path, int error) {

@@ -35,13 +35,9 @@ struct PreferenceBlock {
 extern const uint8_t prefMaximum[PREF_COUNT];
 extern const PreferenceBlock prefDefaults;  // 0,1,0,0,1,9,1,1,1,1,1,0,0,0,9
 
-// Window thread's block.
-extern PreferenceBlock userPrefs;
-
 // The game thread's 18-byte copy: [0] = byte 0; [1], [2] = 1 (two drawing details always on),
 // [3] = 0; [4..17] = bytes 1..14.
 constexpr int GAME_PREF_COUNT = 18;
-extern uint8_t gamePrefs[GAME_PREF_COUNT];
 
 // Mouse sensitivities by trackbar index: entry n is 32 * (n + 1).
 constexpr int SENSITIVITY_COUNT = 20;
@@ -49,9 +45,6 @@ extern const int sensitivityTable[SENSITIVITY_COUNT];
 // The table entry for a trackbar index; the trackbar's top position 20 (and anything beyond
 // the table) reads the last entry.
 int SensitivityFromIndex(int index);
-
-// CD music is started when the game starts (the music preference, 0 or 1).
-extern uint8_t musicOn;
 
 // Game thread (and once on the window thread before the game thread exists): takes the block,
 // applies it and marks the scene for a full redraw.

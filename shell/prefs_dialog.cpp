@@ -24,6 +24,8 @@
 #include "shell/dialog_helpers.h"
 #include "shell/preferences.h"
 #include "shell/thread_messages.h"
+#include "display/display_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr int SENSITIVITY_TRACK_MAX = 20;
 
 QString Text(const char* s) { return QString::fromUtf8(s); }
 
-uint8_t& Pref(int index) { return userPrefs.bytes[index]; }
+uint8_t& Pref(int index) { return shellState.userPrefs.bytes[index]; }
 
 QCheckBox* AddBox(QWidget* page, QVBoxLayout* layout, const char* name, const char* label, bool on) {
   auto* box = new QCheckBox(Text(label), page);
@@ -77,8 +79,8 @@ QWidget* CreateGraphicsPage(QWidget* parent) {
 
   int labelId = STRING_HW_NONE;
   bool usable = false;
-  if (hardwareRendererFoundF) {
-    usable = compatibleHardwareFoundF != 0;
+  if (displayState.hardwareRendererFoundF) {
+    usable = displayState.compatibleHardwareFoundF != 0;
     labelId = usable ? STRING_HW_COMPATIBLE : STRING_HW_INCOMPATIBLE;
   }
   QCheckBox* hw = AddBox(page, layout, "use3DHardware", LoadStringText(labelId),
@@ -268,7 +270,7 @@ int GamePreferencesDlgProc(int, const std::string&) {
   RunModalDialog(dialog, MODAL_FIT);
   dialog.ClosePage();
   RedrawMainWindow();
-  std::string block(reinterpret_cast<const char*>(userPrefs.bytes), PREF_COUNT);
+  std::string block(reinterpret_cast<const char*>(shellState.userPrefs.bytes), PREF_COUNT);
   PostGameMessage(GM_PREFERENCES, 0, 0, block);
   return 1;
 }

@@ -18,6 +18,12 @@
 #include "shell/file_report.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "shell/shell_state.h"
 
 
 static_assert(KEYMAP_COUNT == KEY_ACTION_COUNT, "the keymap stores every key action");
@@ -328,7 +334,7 @@ void ForEachViewDouble(F&& visit) {
   auto run = [&](double* values, int count) {
     for (int i = 0; i < count; ++i) visit(n++, values[i]);
   };
-  ShotView& a = adversaryShotView;
+  ShotView& a = gameState.adversaryShotView;
   run(a.target, 3);
   run(a.negRight, 3);
   run(a.negUp, 3);
@@ -336,7 +342,7 @@ void ForEachViewDouble(F&& visit) {
   run(&a.distance, 1);
   run(&a.centreX, 1);
   run(&a.centreY, 1);
-  ViewPreset& u = userView;
+  ViewPreset& u = gameState.userView;
   run(u.target, 3);
   run(u.right, 3);
   run(u.up, 3);
@@ -358,7 +364,7 @@ int GetInstallPath(const char* exeName) {
     long r = RegQueryValue(key, "Path", &type, reinterpret_cast<uint8_t*>(path.data()), &size);
     RegCloseKey(key);
     if (r == REG_OK && type == REG_SZ && size > 1 && path[size - 1] == '\0') {
-      installDir = path.c_str();
+      hostState.installDir = path.c_str();
       return 1;
     }
   }
@@ -429,45 +435,45 @@ int SavePreferences() {
 
 void GatherPreferences(StoredPreferences& p) {
   std::memset(&p, 0, sizeof p);
-  p.gameRunning = static_cast<uint8_t>(gameRunning ? 1 : 0);
-  p.block = userPrefs;
-  p.fullScreen = fullScreen;
-  p.fullScreenWidth = fullScreenWidth;
-  p.fullScreenHeight = fullScreenHeight;
-  p.fullScreenBitDepth = fullScreenBitDepth;
-  p.fullScreenRefresh = fullScreenRefresh;
-  p.windowMaximized = windowMaximized;
-  p.windowRect[0] = windowRect.left;
-  p.windowRect[1] = windowRect.top;
-  p.windowRect[2] = windowRect.right;
-  p.windowRect[3] = windowRect.bottom;
-  CopyFont(p.statusFont, statusFontPrefs);
-  CopyFont(p.chatFont, chatFontPrefs);
-  p.chatWindowHeight = chatWindowHeight;
+  p.gameRunning = static_cast<uint8_t>(gameState.gameRunning ? 1 : 0);
+  p.block = shellState.userPrefs;
+  p.fullScreen = displayState.fullScreen;
+  p.fullScreenWidth = displayState.fullScreenWidth;
+  p.fullScreenHeight = displayState.fullScreenHeight;
+  p.fullScreenBitDepth = displayState.fullScreenBitDepth;
+  p.fullScreenRefresh = displayState.fullScreenRefresh;
+  p.windowMaximized = displayState.windowMaximized;
+  p.windowRect[0] = displayState.windowRect.left;
+  p.windowRect[1] = displayState.windowRect.top;
+  p.windowRect[2] = displayState.windowRect.right;
+  p.windowRect[3] = displayState.windowRect.bottom;
+  CopyFont(p.statusFont, displayState.statusFontPrefs);
+  CopyFont(p.chatFont, displayState.chatFontPrefs);
+  p.chatWindowHeight = remoteSession.chatWindowHeight;
   ForEachViewDouble([&](int n, double& v) { p.views[n] = v; });
-  for (int i = 0; i < KEYMAP_COUNT; ++i) p.keys[i] = static_cast<uint16_t>(keyActions[i].key);
+  for (int i = 0; i < KEYMAP_COUNT; ++i) p.keys[i] = static_cast<uint16_t>(gameState.keyActions[i].key);
   p.useDefaultKeys = 0;
-  std::snprintf(p.playerName, sizeof p.playerName, "%s", primaryPlayerName);
+  std::snprintf(p.playerName, sizeof p.playerName, "%s", playersState.primaryPlayerName);
 }
 
 void PublishPreferences(const StoredPreferences& p) {
-  gameRunning = p.gameRunning;
-  userPrefs = p.block;
-  fullScreen = p.fullScreen;
-  fullScreenWidth = p.fullScreenWidth;
-  fullScreenHeight = p.fullScreenHeight;
-  fullScreenBitDepth = p.fullScreenBitDepth;
-  fullScreenRefresh = p.fullScreenRefresh;
-  windowMaximized = p.windowMaximized;
-  windowRect = WindowRect{p.windowRect[0], p.windowRect[1], p.windowRect[2], p.windowRect[3]};
-  CopyFont(statusFontPrefs, p.statusFont);
-  CopyFont(chatFontPrefs, p.chatFont);
-  chatWindowHeight = p.chatWindowHeight;
+  gameState.gameRunning = p.gameRunning;
+  shellState.userPrefs = p.block;
+  displayState.fullScreen = p.fullScreen;
+  displayState.fullScreenWidth = p.fullScreenWidth;
+  displayState.fullScreenHeight = p.fullScreenHeight;
+  displayState.fullScreenBitDepth = p.fullScreenBitDepth;
+  displayState.fullScreenRefresh = p.fullScreenRefresh;
+  displayState.windowMaximized = p.windowMaximized;
+  displayState.windowRect = WindowRect{p.windowRect[0], p.windowRect[1], p.windowRect[2], p.windowRect[3]};
+  CopyFont(displayState.statusFontPrefs, p.statusFont);
+  CopyFont(displayState.chatFontPrefs, p.chatFont);
+  remoteSession.chatWindowHeight = p.chatWindowHeight;
   ForEachViewDouble([&](int n, double& v) { v = p.views[n]; });
   if (p.useDefaultKeys) {
     RestoreDefaultKeys();
   } else {
-    for (int i = 0; i < KEYMAP_COUNT; ++i) keyActions[i].key = p.keys[i];
+    for (int i = 0; i < KEYMAP_COUNT; ++i) gameState.keyActions[i].key = p.keys[i];
   }
-  CopyPlayerName(primaryPlayerName, p.playerName);
+  CopyPlayerName(playersState.primaryPlayerName, p.playerName);
 }

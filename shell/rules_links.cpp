@@ -30,6 +30,12 @@
 #include "shell/snapshot.h"
 #include "shell/table_scene.h"
 #include "shell/window_proc.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "scene/scene_state.h"
 
 // The rules speak of remote messages, connection states and search results by the remote's
 // and the opponent's own numbers.
@@ -46,42 +52,42 @@ static_assert(int(RULES_PLAN_SEARCHING) == PLAN_SEARCHING && int(RULES_PLAN_STRO
 
 namespace {
 
-int SeatIsEmpty(int seat) { return seats[seat & 1].playerId < 0 || !seats[seat & 1].record; }
+int SeatIsEmpty(int seat) { return playersState.seats[seat & 1].playerId < 0 || !playersState.seats[seat & 1].record; }
 
 void UpdateSeatRatings(int type, int winner) {
-  UpdateRatings(seats[0].record, seats[1].record, type, winner);
+  UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, type, winner);
 }
 
 int SeatRating(int seat, int type) {
   if (SeatIsEmpty(seat)) return -1;
-  GameStatsBlock* block = PlayerStats(seats[seat & 1].record, type);
+  GameStatsBlock* block = PlayerStats(playersState.seats[seat & 1].record, type);
   return block ? block->rating : -1;
 }
 
 int Handicap(int a, int b, int type, int n) { return HandicapGames(a, b, type, n); }
-int InTournament() { return tournamentF ? 1 : 0; }
-int TournamentHandicaps() { return tournamentHandicapF ? 1 : 0; }
+int InTournament() { return tournamentState.tournamentF ? 1 : 0; }
+int TournamentHandicaps() { return tournamentState.tournamentHandicapF ? 1 : 0; }
 void Advance(int winner) { AdvanceTournament(winner); }
-void StatisticsOn() { statisticsOffF = 0; }
-void ClearReplayCounted() { replayCountedF = 0; }
-int ReplayShown() { return replayState == 2 ? 1 : 0; }
+void StatisticsOn() { playersState.statisticsOffF = 0; }
+void ClearReplayCounted() { playersState.replayCountedF = 0; }
+int ReplayShown() { return gameState.replayState == 2 ? 1 : 0; }
 
 void SendData(int type, const void* data, int size) { Remote_Send_Data(type, data, size); }
-int RemoteStateValue() { return remoteState; }
-void SetRemoteStateValue(int state) { remoteState = static_cast<uint8_t>(state); }
+int RemoteStateValue() { return gameState.remoteState; }
+void SetRemoteStateValue(int state) { gameState.remoteState = static_cast<uint8_t>(state); }
 
 void PostChangeTurn() { PostGameMessage(GM_CHANGE_TURN, 0, 0); }
 void PostAbortDemo() { PostGameMessage(GM_ABORT_DEMO, 0, 0); }
 
-void MarkSceneDirty() { sceneDirtyF = 1; }
-void ResetViewDistance() { resetViewDistanceF = 1; }
-void SetPathPreview(int on) { pathPreviewF = on ? 1 : 0; }
-void MarkNewGame() { newGameF = 1; }
-int CurrentPlayStateWord() { return playStateWord; }
-int CurrentSelectedBall() { return selectedBall; }
+void MarkSceneDirty() { frameState.sceneDirtyF = 1; }
+void ResetViewDistance() { gameState.resetViewDistanceF = 1; }
+void SetPathPreview(int on) { gameState.pathPreviewF = on ? 1 : 0; }
+void MarkNewGame() { gameState.newGameF = 1; }
+int CurrentPlayStateWord() { return gameState.playStateWord; }
+int CurrentSelectedBall() { return gameState.selectedBall; }
 
 void Autosave() {
-  if (gameplayStartedF) WriteAutosave();
+  if (gameState.gameplayStartedF) WriteAutosave();
 }
 
 void QueueRackSound(int volume, int delayMs) {
@@ -89,13 +95,13 @@ void QueueRackSound(int volume, int delayMs) {
   QueueSoundEvent(0, &extra, volume, delayMs, 0, SOUND_RACK);
 }
 
-PlannedStroke CurrentPlannedStroke() { return plannedStroke; }
-int SearchRunning() { return coSearchState != CO_SEARCH_IDLE ? 1 : 0; }
+PlannedStroke CurrentPlannedStroke() { return opponentState.plannedStroke; }
+int SearchRunning() { return opponentState.coSearchState != CO_SEARCH_IDLE ? 1 : 0; }
 void EndSearch() {
-  coSearchState = CO_SEARCH_IDLE;
-  sceneDirtyF = 1;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
+  frameState.sceneDirtyF = 1;
 }
-int OpponentCountValue() { return opponentCount; }
+int OpponentCountValue() { return opponentState.opponentCount; }
 
 int OpponentRating(int index, int type) {
   const char* name = OpponentName(index);
@@ -105,43 +111,43 @@ int OpponentRating(int index, int type) {
   return block ? block->rating : -1;
 }
 
-void LeaveTournament() { tournamentF = 0; }
+void LeaveTournament() { tournamentState.tournamentF = 0; }
 
 void LoadTableKind(int kind) {
-  tableKind = kind;
+  tableState.tableKind = kind;
   LoadTableScene(kind, 1);
-  ApplyTableProperties(tableProps.preset, tableProps.tableSpeedSlider, tableProps.railSpeedSlider,
-                       tableProps.pocketSizeSlider, tableProps.pocketCutSlider);
+  ApplyTableProperties(tableState.tableProps.preset, tableState.tableProps.tableSpeedSlider, tableState.tableProps.railSpeedSlider,
+                       tableState.tableProps.pocketSizeSlider, tableState.tableProps.pocketCutSlider);
   ApplyTableSettings();
 }
 
 void ShowDemoTable() {
-  SelectTableMarkings(gameType);
-  showMarkingsF = 1;
+  SelectTableMarkings(simState.gameType);
+  frameState.showMarkingsF = 1;
   UpdateCameraPoints();
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
 }
 
-void ClearComputerView() { computerViewSetF = 0; }
+void ClearComputerView() { gameState.computerViewSetF = 0; }
 
-int ShotInProgress() { return shotInProgressF; }
+int ShotInProgress() { return simState.shotInProgressF; }
 void FinishShotNow() {
   FlushSoundQueue();
-  finishShotF = 1;
+  simState.finishShotF = 1;
 }
-void SetPlayStateWordValue(int word) { playStateWord = static_cast<int16_t>(word); }
+void SetPlayStateWordValue(int word) { gameState.playStateWord = static_cast<int16_t>(word); }
 
 void ApplyKibitzCamera() {
-  cameraRotation[0] = 0.0;
-  cameraRotation[1] = 0.392699081;
-  cameraRotation[2] = 0.0;
+  gameState.cameraRotation[0] = 0.0;
+  gameState.cameraRotation[1] = 0.392699081;
+  gameState.cameraRotation[2] = 0.0;
   ApplyCameraRotation();
 }
 
-void SetHitForceValue(double force) { hitForce = force; }
+void SetHitForceValue(double force) { gameState.hitForce = force; }
 void StartKibitzFlight() {
-  cameraMovingF = 1;
-  kibitzShotF = 1;
+  gameState.cameraMovingF = 1;
+  gameState.kibitzShotF = 1;
 }
 
 void SetBallColours(int kind, const float* rgb, int count) {
@@ -153,9 +159,9 @@ void SetBallColours(int kind, const float* rgb, int count) {
 void AddSecondBallPointsOf(int seat, int n) { AddSecondBallPoints(seat, n); }
 void ShowAckDialogOf(int dialogId) { ShowAckDialog(dialogId); }
 
-int AppActive() { return fAppActive ? 1 : 0; }
+int AppActive() { return hostState.fAppActive ? 1 : 0; }
 void EnterDialogMenuMode() {
-  menuModeF = 1;
+  hostState.menuModeF = 1;
   InputAcquire(0);
   SetGDIMode(1);
 }

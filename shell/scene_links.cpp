@@ -10,11 +10,12 @@
 #include "game/shot_preview.h"
 #include "remote/remote_services.h"
 #include "scene/scene_links.h"
+#include "game/game_state.h"
 
 void InstallSceneLinks() {
   sceneLinks.drawShotPathPreview = DrawShotPathPreview;
   sceneLinks.chatCopyAfterFlip = ChatCopyAfterFlip;
-  sceneLinks.requestRedraw = [] { redrawF = 1; };
-  sceneLinks.cueBlocked = []() -> int { return cueBlockedF; };
-  sceneLinks.sceneArena = []() -> uint8_t* { return sceneArena; };
+  sceneLinks.requestRedraw = [] { gameState.redrawF = 1; };
+  sceneLinks.cueBlocked = []() -> int { return gameState.cueBlockedF; };
+  sceneLinks.sceneArena = []() -> uint8_t* { return gameState.sceneArena; };
 }

@@ -15,6 +15,8 @@
 #include "shell/file_report.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "display/display_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ bool ReadHandoverLine(const std::string& path, std::string* line) {
 // full-screen window stays full screen.
 void ShowMainWindowRestored() {
   if (IsMainWindowMinimized() || IsMainWindowMaximized()) {
-    if (fullScreen)
-      SetMainWindowFullScreen(fullScreenWidth, fullScreenHeight);
+    if (displayState.fullScreen)
+      SetMainWindowFullScreen(displayState.fullScreenWidth, displayState.fullScreenHeight);
     else
       SetMainWindowPlacement(GetMainWindowNormalRect(), false);
   }
@@ -134,8 +136,8 @@ int LoadHandoverFile() {
   if (!ReadHandoverLine(HandoverFilePath(), &line)) return 0;
   StripQuotes(line);
   if (line.empty()) return 0;
-  commandLineFile = line;
-  PostGameMessage(GM_LOAD_GAME, 0, 1, commandLineFile);
+  windowThreadState.commandLineFile = line;
+  PostGameMessage(GM_LOAD_GAME, 0, 1, windowThreadState.commandLineFile);
   return 1;
 }
 

@@ -10,11 +10,11 @@
 #include "rules/rules.h"
 #include "shell/game_file.h"
 #include "shell/menus.h"
-
-uint8_t GameSnapshot[GAME_SNAPSHOT_SIZE];
-int snapshotPathPreviewF = 0;
-int snapshotDecodeF = 0;
-int gameSnapshotValidF = 0;
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 size_t gameSnapshotSize = 0;
@@ -22,21 +22,21 @@ size_t gameSnapshotSize = 0;
 
 void WriteGameSnapshot() {
   SaveAimView();
-  gameSnapshotSize = EncodeGameFile(GameSnapshot, sizeof GameSnapshot);
-  gameSnapshotValidF = gameSnapshotSize > 0;
+  gameSnapshotSize = EncodeGameFile(shellState.GameSnapshot, sizeof shellState.GameSnapshot);
+  shellState.gameSnapshotValidF = gameSnapshotSize > 0;
 }
 
 void SaveGameSnapshot() {
   WriteGameSnapshot();
-  snapshotPathPreviewF = pathPreviewF;
+  shellState.snapshotPathPreviewF = gameState.pathPreviewF;
 }
 
 int ReadGameSnapshot() {
-  if (!gameSnapshotValidF) return 0;
-  snapshotDecodeF = 1;
+  if (!shellState.gameSnapshotValidF) return 0;
+  shellState.snapshotDecodeF = 1;
   GameFile f;
-  GameFileDecodeResult r = DecodeGameFile(GameSnapshot, gameSnapshotSize, 1, &f);
-  snapshotDecodeF = 0;
+  GameFileDecodeResult r = DecodeGameFile(shellState.GameSnapshot, gameSnapshotSize, 1, &f);
+  shellState.snapshotDecodeF = 0;
   if (r != GAME_FILE_OK) return 0;
   ApplyGameFile(f, 0);
   StatusShowCueAngle();
@@ -44,8 +44,8 @@ int ReadGameSnapshot() {
   // Trick shots and shark skins keep their seats on a load, but the demonstration that the
   // snapshot is taken for seats two computer opponents: the user gets the first seat back and
   // the second stays empty, as before the demonstration.
-  if ((playMode == PLAY_TRICK_SHOTS || playMode == PLAY_SHARK_SKINS) && primaryPlayerName[0]) {
-    SeatPlayer(primaryPlayerName, 0, PLAYER_KIND_HUMAN);
+  if ((rulesState.playMode == PLAY_TRICK_SHOTS || rulesState.playMode == PLAY_SHARK_SKINS) && playersState.primaryPlayerName[0]) {
+    SeatPlayer(playersState.primaryPlayerName, 0, PLAYER_KIND_HUMAN);
     EmptySeat(1);
     BackupSeatStatistics();
   }
@@ -55,12 +55,12 @@ int ReadGameSnapshot() {
 int RestoreGameSnapshot() {
   if (!ReadGameSnapshot()) return 0;
   LoadBallSet();
-  pathPreviewF = uint8_t(snapshotPathPreviewF);
+  gameState.pathPreviewF = uint8_t(shellState.snapshotPathPreviewF);
   UpdateMenuBarState();
   StatusInvalidate();
   Remote_Send_Settings();
   Remote_Send_Position();
-  computerViewSetF = 1;
-  rewindUnavailableF = 1;
+  gameState.computerViewSetF = 1;
+  simState.rewindUnavailableF = 1;
   return 1;
 }

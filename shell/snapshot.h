@@ -4,11 +4,6 @@
 
 constexpr int GAME_SNAPSHOT_SIZE = 4096;
 
-extern uint8_t GameSnapshot[GAME_SNAPSHOT_SIZE];
-extern int snapshotPathPreviewF;
-extern int snapshotDecodeF;
-extern int gameSnapshotValidF;  // a snapshot has been taken since start-up
-
 void SaveGameSnapshot();
 void WriteGameSnapshot();
 // Decodes the snapshot back into the undo copies and the match settings. 1 when restored,

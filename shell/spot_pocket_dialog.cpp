@@ -17,6 +17,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/thread_messages.h"
 #include "shell/window_dialogs.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ const char* const kPoolNames[15] = {"One Ball",    "Two Ball",    "Three Ball", 
 const char* const kColourNames[6] = {"Yellow", "Green", "Brown", "Blue", "Pink", "Black"};
 
 void FillFlags() {
-  std::memset(spotBallFlags, 0, sizeof spotBallFlags);
-  GetBallsOnTable(spotBallFlags);
+  std::memset(shellState.spotBallFlags, 0, sizeof shellState.spotBallFlags);
+  GetBallsOnTable(shellState.spotBallFlags);
 }
 
 QString BallLabel(int snooker, int ball) {
@@ -49,7 +50,7 @@ class SpotPocketDialog : public QDialog {
       auto* box = new QCheckBox(BallLabel(snooker, ball), this);
       box->setObjectName(QStringLiteral("ball%1").arg(ball));
       SetDlgItemId(box, SpotPocketControlOfBall(snooker, ball));
-      box->setChecked(spotBallFlags[ball] == 1);
+      box->setChecked(shellState.spotBallFlags[ball] == 1);
       grid->addWidget(box, (ball - 1) / columns, (ball - 1) % columns);
     }
     layout->addLayout(grid);
@@ -76,7 +77,7 @@ class SpotPocketDialog : public QDialog {
     const int count = SpotPocketBallCount(snooker_);
     for (int ball = 1; ball <= count; ++ball) {
       auto* box = qobject_cast<QCheckBox*>(FindDlgItem(this, SpotPocketControlOfBall(snooker_, ball)));
-      if (box) spotBallFlags[ball] = box->isChecked() ? 1 : 0;
+      if (box) shellState.spotBallFlags[ball] = box->isChecked() ? 1 : 0;
     }
   }
 
@@ -92,6 +93,6 @@ int SpotPocketBallsDlgProc(int dialogId, const std::string&) {
   if (!RunDialog<SpotPocketDialog>(MODAL_FIT | MODAL_REDRAW_AFTER | MODAL_RESULT_ACCEPTED, snooker)) return 0;
   // The flags travel by value: the window thread may refill them at the next opening.
   PostGameMessage(GM_SPOT_BALLS, 0, 0,
-                  std::string(reinterpret_cast<const char*>(spotBallFlags), sizeof spotBallFlags));
+                  std::string(reinterpret_cast<const char*>(shellState.spotBallFlags), sizeof shellState.spotBallFlags));
   return 1;
 }

@@ -20,6 +20,8 @@
 #include "resources/strings.h"
 #include "shell/dialog_helpers.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -186,7 +188,7 @@ QWidget* CreateStatsPage(QWidget* dialog, const TabPageSet& set, int templateId)
   auto* column = new QVBoxLayout(page);
   auto* picture = new QLabel(page);
   picture->setObjectName(QStringLiteral("gamePicture"));
-  picture->setPixmap(DataBitmap(installDir, BITMAP_GAME_PICTURE + p.gameType));
+  picture->setPixmap(DataBitmap(hostState.installDir, BITMAP_GAME_PICTURE + p.gameType));
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   column->addWidget(picture, 0, Qt::AlignLeft | Qt::AlignTop);
   auto* grid = new QGridLayout();
@@ -218,15 +220,15 @@ struct SelectMemory {
 SelectMemory selectMemory;
 
 bool RemotePlayerSeated() {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
-  return seats[1].record && !seats[1].shared;
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
+  return playersState.seats[1].record && !playersState.seats[1].shared;
 }
 
 void FillPlayerList(QListWidget* list, int type) {
   list->clear();
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   if (type == LIST_REMOTE) {
-    if (seats[1].record) list->addItem(DlgText(seats[1].record->name));
+    if (playersState.seats[1].record) list->addItem(DlgText(playersState.seats[1].record->name));
   } else {
     for (const auto& r : GetPlayerDatabase().records)
       if (r->kind == type) list->addItem(DlgText(r->name));
@@ -247,10 +249,10 @@ void SelectName(QListWidget* list, const std::string& name) {
 
 // A copy of the record a list entry stands for; false when it is gone.
 bool CopyRecordOf(int listType, const QString& name, PlayerRecord* out) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   const PlayerRecord* r = nullptr;
   if (listType == LIST_REMOTE) {
-    r = seats[1].record;
+    r = playersState.seats[1].record;
   } else {
     std::string s = DlgBytes(name);
     r = GetPlayerRecord(GetPlayerIdByName(s.c_str()));
@@ -402,7 +404,7 @@ class SelectPlayerDialog : public QDialog {
     SelectMemory& m = selectMemory;
     if (!m.openedBefore) {
       m.openedBefore = true;
-      m.humanId = GetPlayerIdByName(primaryPlayerName);
+      m.humanId = GetPlayerIdByName(playersState.primaryPlayerName);
       m.listType = LIST_HUMAN;
     }
     // The remote list only stands while seat 1 holds the remote player's own record.
@@ -422,9 +424,9 @@ class SelectPlayerDialog : public QDialog {
         listType_ = LIST_HUMAN;
         FillPlayerList(list_, LIST_HUMAN);
         human_->setChecked(true);
-        PlayerDatabaseLock lock(playerDatabaseMutex);
+        PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
         const PlayerRecord* r = GetPlayerRecord(m.humanId);
-        SelectName(list_, r ? r->name : std::string(primaryPlayerName));
+        SelectName(list_, r ? r->name : std::string(playersState.primaryPlayerName));
         break;
       }
     }
@@ -434,7 +436,7 @@ class SelectPlayerDialog : public QDialog {
   void ShowHumans() {
     listType_ = selectMemory.listType = LIST_HUMAN;
     FillPlayerList(list_, LIST_HUMAN);
-    SelectName(list_, primaryPlayerName);
+    SelectName(list_, playersState.primaryPlayerName);
     statistics_->setEnabled(true);
     if (list_->selectedItems().isEmpty()) statistics_->setEnabled(false);
   }

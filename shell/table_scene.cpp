@@ -11,10 +11,11 @@
 #include "platform/log/debug_log.h"
 #include "shell/menus.h"
 #include "shell/window_thread.h"
-
-TableProps setupTableProps = {PRESET_AMATEUR, 0, 0, 0, 0};
-KeptGameSettings keptGameSettings = {100, 1, GAME_NINE_BALL, RULES_BCA, PLAY_TWO_PLAYERS, {PRESET_AMATEUR, 0, 0, 0, 0},
-                                     TABLE_CHAMP_POOL};
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 const char* const tableSceneNames[TABLE_KIND_LAST + 1] = {"", "backroom", "snooker", "hawg_pen",
                                                           "corner_room"};
@@ -24,10 +25,9 @@ namespace {
 constexpr int LAST_GAME_TYPE = GAME_TYPE_COUNT - 1;
 constexpr int LAST_BUTTON_GAME = GAME_ONE_CUSHION;  // the 4-ball demo and shark skins have no button
 
-
 int LoadSceneOfKind(int kind, int reloadTextures) {
   char path[1024];
-  TableScenePath(kind, hardware3DF, path, sizeof path);
+  TableScenePath(kind, displayState.hardware3DF, path, sizeof path);
   if (!path[0]) return 0;
   return LoadSceneFile(path, static_cast<uint8_t>(reloadTextures)) == 0 ? 1 : 0;
 }
@@ -38,7 +38,7 @@ const char* TableScenePath(int kind, int hardware, char* buffer, int size) {
   if (size <= 0) return buffer;
   buffer[0] = '\0';
   if (kind < TABLE_KIND_FIRST || kind > TABLE_KIND_LAST) return buffer;
-  std::string folder = installDir + "/data/scene";
+  std::string folder = hostState.installDir + "/data/scene";
   // An 8-bit display draws its rooms in palette colours: those scenes carry the room's palette.
   const char* suffix = hardware ? "_d3d.scn" : GetBitsPerPixel() == 8 ? "_8.scn" : "_16.scn";
   std::snprintf(buffer, static_cast<size_t>(size), "%s/%s%s", folder.c_str(), tableSceneNames[kind], suffix);
@@ -54,32 +54,32 @@ int LoadTableScene(int kind, int reloadTextures) {
   // The scene loader keeps the scene in use when a file fails, so the table stays drawable; put
   // the kept game back and load its table's scene when that is another one.
   RestoreGameSettings();
-  int restored = keptGameSettings.tableKind;
+  int restored = shellState.keptGameSettings.tableKind;
   if (restored == kind || restored < TABLE_KIND_FIRST || restored > TABLE_KIND_LAST) return 0;
   return LoadSceneOfKind(restored, reloadTextures);
 }
 
 void SaveGameSettings() {
   MenuState s = ReadMenuState();
-  keptGameSettings.pointsGoal = s.scoreboard[SCORE_POINTS_GOAL];
-  keptGameSettings.gamesPerMatch = s.scoreboard[SCORE_GAMES_PER_MATCH];
-  keptGameSettings.gameType = static_cast<int16_t>(s.gameType);
-  keptGameSettings.eightBallRules = s.eightBallRules;
-  keptGameSettings.playMode = static_cast<int16_t>(s.playMode);
-  keptGameSettings.tableProps = s.tableProps;
-  keptGameSettings.tableKind = s.tableKind;
+  shellState.keptGameSettings.pointsGoal = s.scoreboard[SCORE_POINTS_GOAL];
+  shellState.keptGameSettings.gamesPerMatch = s.scoreboard[SCORE_GAMES_PER_MATCH];
+  shellState.keptGameSettings.gameType = static_cast<int16_t>(s.gameType);
+  shellState.keptGameSettings.eightBallRules = s.eightBallRules;
+  shellState.keptGameSettings.playMode = static_cast<int16_t>(s.playMode);
+  shellState.keptGameSettings.tableProps = s.tableProps;
+  shellState.keptGameSettings.tableKind = s.tableKind;
 }
 
 void RestoreGameSettings() {
-  const KeptGameSettings& k = keptGameSettings;
+  const KeptGameSettings& k = shellState.keptGameSettings;
   matchState.scoreboard[SCORE_POINTS_GOAL] = k.pointsGoal;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = k.gamesPerMatch;
-  gameType = k.gameType;
-  eightBallRules = k.eightBallRules;
-  playMode = k.playMode;
-  tableProps = k.tableProps;
+  simState.gameType = k.gameType;
+  rulesState.eightBallRules = k.eightBallRules;
+  rulesState.playMode = k.playMode;
+  tableState.tableProps = k.tableProps;
   if (k.tableKind >= TABLE_KIND_FIRST && k.tableKind <= TABLE_KIND_LAST) {
-    tableKind = k.tableKind;
+    tableState.tableKind = k.tableKind;
     SelectTableKind(k.tableKind);
   }
 }
@@ -178,21 +178,21 @@ int ClampSetupField(int field, int value) {
 
 void ComputePresetSliders(int sliders[3][4]) {
   // SetTableSettingsPreset writes the physics of the preset; everything it touches is put back.
-  const double keptRolling = rollingDecel, keptHalfRolling = halfRollingDecel, keptRail = railSpeed;
-  const TableDims keptGeometry = tableGeometry;
-  const CushionCoefficients keptCoefficients = cushionCoefficients;
-  const TableProps keptProps = tableProps;
+  const double keptRolling = tableState.rollingDecel, keptHalfRolling = tableState.halfRollingDecel, keptRail = tableState.railSpeed;
+  const TableDims keptGeometry = tableState.tableGeometry;
+  const CushionCoefficients keptCoefficients = tableState.cushionCoefficients;
+  const TableProps keptProps = tableState.tableProps;
   for (int p = PRESET_AMATEUR; p <= PRESET_CHAMP; ++p) {
     SetTableSettingsPreset(p);
-    sliders[p][0] = tableProps.tableSpeedSlider;
-    sliders[p][1] = tableProps.railSpeedSlider;
-    sliders[p][2] = tableProps.pocketSizeSlider;
-    sliders[p][3] = tableProps.pocketCutSlider;
-    rollingDecel = keptRolling;
-    halfRollingDecel = keptHalfRolling;
-    railSpeed = keptRail;
-    tableGeometry = keptGeometry;
-    cushionCoefficients = keptCoefficients;
-    tableProps = keptProps;
+    sliders[p][0] = tableState.tableProps.tableSpeedSlider;
+    sliders[p][1] = tableState.tableProps.railSpeedSlider;
+    sliders[p][2] = tableState.tableProps.pocketSizeSlider;
+    sliders[p][3] = tableState.tableProps.pocketCutSlider;
+    tableState.rollingDecel = keptRolling;
+    tableState.halfRollingDecel = keptHalfRolling;
+    tableState.railSpeed = keptRail;
+    tableState.tableGeometry = keptGeometry;
+    tableState.cushionCoefficients = keptCoefficients;
+    tableState.tableProps = keptProps;
   }
 }

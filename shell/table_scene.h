@@ -18,7 +18,6 @@ struct KeptGameSettings {
   TableProps tableProps;
   int tableKind;
 };
-extern KeptGameSettings keptGameSettings;
 
 constexpr int TABLE_KIND_FIRST = 1, TABLE_KIND_LAST = 4;
 extern const char* const tableSceneNames[TABLE_KIND_LAST + 1];  // [1] "backroom" .. [4] "corner_room"
@@ -81,7 +80,6 @@ int ClampSetupField(int field, int value);
 int GameSetupDlgProc(int dialogId, const std::string& text);
 constexpr int DIALOG_GAME_SETUP = 110;
 constexpr int DIALOG_SETUP_ACKNOWLEDGE = 148;  // "Are you sure you want to cancel the current match..."
-extern TableProps setupTableProps;
 
 // Game thread: the slider positions each of Amateur, Pro and Champ gives on the current table,
 // found without leaving any physics setting changed.

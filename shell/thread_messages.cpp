@@ -12,6 +12,10 @@
 #include "shell/dialog_helpers.h"
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -22,13 +26,13 @@ constexpr int STRING_FATAL_CAPTION = 103;
 }  // namespace
 
 void RunMessageBoxRoutine(int kind, int stringId) {
-  bool wasGdi = gdiModeF;
+  bool wasGdi = hostState.gdiModeF;
   if (!wasGdi) {
-    bool flip = kind == 1 || kind == 3 || gameInitialisedF;
-    if (fullScreen && flip) DDFlipToGDI();
+    bool flip = kind == 1 || kind == 3 || gameState.gameInitialisedF;
+    if (displayState.fullScreen && flip) DDFlipToGDI();
     InputAcquire(0);
-    gdiModeF = 1;
-    menuModeF = 1;
+    hostState.gdiModeF = 1;
+    hostState.menuModeF = 1;
   }
   DialogForm form;
   form.dialogId = stringId;
@@ -38,25 +42,25 @@ void RunMessageBoxRoutine(int kind, int stringId) {
   form.buttons = {{IDOK, "OK"}};
   form.icon = kind == 1 ? DIALOG_ICON_WARNING : kind == 3 ? DIALOG_ICON_ERROR : DIALOG_ICON_NONE;
   RunDialogForm(form);
-  if (!wasGdi && !haltedF) {
+  if (!wasGdi && !hostState.haltedF) {
     InputAcquire(1);
-    gdiModeF = 0;
-    menuModeF = 0;
+    hostState.gdiModeF = 0;
+    hostState.menuModeF = 0;
   }
 }
 
 int RunAckRoutine(int dialogId, DialogProc proc, const std::string& text, std::atomic<int>& enteredF) {
-  if (fullScreen) DDFlipToGDI();
-  if (!gdiModeF && !haltedF) {
+  if (displayState.fullScreen) DDFlipToGDI();
+  if (!hostState.gdiModeF && !hostState.haltedF) {
     enteredF = 1;
-    menuModeF = 1;
+    hostState.menuModeF = 1;
     InputAcquire(0);
     SetGDIMode(1);
   }
   int r = (proc ? proc : AckDlgProc)(dialogId, text);
-  dialogResult = r;
+  hostState.dialogResult = r;
   if (enteredF) {
-    resumeRequestF = 1;
+    windowThreadState.resumeRequestF = 1;
     enteredF = 0;
   }
   return r;
@@ -67,48 +71,48 @@ void RunStatusFontDialog(int ignored, int width) {
     PostAndWait(WM_USER_FONT_DIALOG, static_cast<uintptr_t>(ignored), width, std::string());
     return;
   }
-  bool wasGdi = gdiModeF;
-  if (fullScreen) DDFlipToGDI();
-  if (!gdiModeF && !haltedF) {
-    gdiModeF = 1;
+  bool wasGdi = hostState.gdiModeF;
+  if (displayState.fullScreen) DDFlipToGDI();
+  if (!hostState.gdiModeF && !hostState.haltedF) {
+    hostState.gdiModeF = 1;
     InputAcquire(0);
-    menuModeF = 1;
+    hostState.menuModeF = 1;
   }
-  ChooseStatusFont(0, screenWidth);
-  if (!wasGdi && !haltedF) {
+  ChooseStatusFont(0, displayState.screenWidth);
+  if (!wasGdi && !hostState.haltedF) {
     InputAcquire(1);
-    gdiModeF = 0;
-    menuModeF = 0;
+    hostState.gdiModeF = 0;
+    hostState.menuModeF = 0;
   }
 }
 
 namespace {
 
 void SetGdiModeRoutine(int on) {
-  if ((on != 0) == (gdiModeF != 0)) return;
+  if ((on != 0) == (hostState.gdiModeF != 0)) return;
   if (on) {
     DDFlipToGDIWithMenu();
-    gdiModeF = 1;
+    hostState.gdiModeF = 1;
   } else {
     if (IsWindowThread())
       RedrawMainWindow();
     else
       RequestGameViewRepaint();
-    gdiModeF = 0;
+    hostState.gdiModeF = 0;
   }
 }
 
 void HaltRoutine() {
   DebugLog(2, "**** HALT");
-  haltedF = 1;
+  hostState.haltedF = 1;
   RequestGameViewRepaint();
   CDSetPauseReason(1);
 }
 
 void UnhaltRoutine() {
-  if (!fAppActive) return;
+  if (!hostState.fAppActive) return;
   DebugLog(2, "**** UNHALT");
-  haltedF = 0;
+  hostState.haltedF = 0;
   CDClearPauseReason(1);
 }
 
@@ -125,6 +129,6 @@ void InstallHostServices() {
 
 void RestoreMainWindow() {
   if (!IsWindowThread()) return;
-  if (haltedF) SetMainWindowPlacement(GetMainWindowNormalRect(), IsMainWindowMaximized());
+  if (hostState.haltedF) SetMainWindowPlacement(GetMainWindowNormalRect(), IsMainWindowMaximized());
   BringMainWindowToFront();
 }

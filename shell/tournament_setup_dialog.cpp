@@ -27,6 +27,8 @@
 #include "shell/shot_clock_group.h"
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
+#include "players/players_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -60,8 +62,8 @@ QString Text(const char* s) { return QString::fromUtf8(s); }
 // dialog reads its edits.
 int ReadNumber(const QString& text, int chars) {
   std::string s = text.left(chars).toStdString();
-  std::memset(dialogText, 0, sizeof dialogText);
-  std::strncpy(dialogText, s.c_str(), sizeof dialogText - 1);
+  std::memset(shellState.dialogText, 0, sizeof shellState.dialogText);
+  std::strncpy(shellState.dialogText, s.c_str(), sizeof shellState.dialogText - 1);
   return ParseDlgNumber();
 }
 
@@ -72,27 +74,27 @@ struct KeptSettings {
 };
 
 KeptSettings KeepSettings() {
-  return {tournamentType,         opponentStrength,          tournamentHandicapF, tournamentRaceLength,
-          tournamentPointsGoal,   tournamentTableKind,       tournamentTableSetup, tournamentExtensionSeconds,
-          tournamentExtensions,   tournamentShotClock,       tournamentGameRow,   tournamentPlayerCount};
+  return {tournamentState.tournamentType,         tournamentState.opponentStrength,          tournamentState.tournamentHandicapF, tournamentState.tournamentRaceLength,
+          tournamentState.tournamentPointsGoal,   tournamentState.tournamentTableKind,       tournamentState.tournamentTableSetup, tournamentState.tournamentExtensionSeconds,
+          tournamentState.tournamentExtensions,   tournamentState.tournamentShotClock,       tournamentState.tournamentGameRow,   tournamentState.tournamentPlayerCount};
 }
 
 void RestoreSettings(const KeptSettings& k) {
-  tournamentType = k.type;
-  opponentStrength = k.strength;
-  tournamentHandicapF = k.handicapped;
-  tournamentRaceLength = k.raceLength;
-  tournamentPointsGoal = k.pointsGoal;
-  tournamentTableKind = k.tableKind;
-  tournamentTableSetup = k.tableSetup;
-  tournamentExtensionSeconds = k.extensionSeconds;
-  tournamentExtensions = k.extensions;
-  tournamentShotClock = k.shotClock;
-  tournamentPlayerCount = k.playerCount;
+  tournamentState.tournamentType = k.type;
+  tournamentState.opponentStrength = k.strength;
+  tournamentState.tournamentHandicapF = k.handicapped;
+  tournamentState.tournamentRaceLength = k.raceLength;
+  tournamentState.tournamentPointsGoal = k.pointsGoal;
+  tournamentState.tournamentTableKind = k.tableKind;
+  tournamentState.tournamentTableSetup = k.tableSetup;
+  tournamentState.tournamentExtensionSeconds = k.extensionSeconds;
+  tournamentState.tournamentExtensions = k.extensions;
+  tournamentState.tournamentShotClock = k.shotClock;
+  tournamentState.tournamentPlayerCount = k.playerCount;
   int row = k.gameRow >= 0 && k.gameRow < TOURNAMENT_GAME_ROWS ? k.gameRow : 5;
-  tournamentGameRow = row;
-  tournamentGameType = tournamentGameRows[row].gameType;
-  tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
+  tournamentState.tournamentGameRow = row;
+  tournamentState.tournamentGameType = tournamentGameRows[row].gameType;
+  tournamentState.tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
 }
 
 class TournamentSetupDialog : public QDialog {
@@ -184,16 +186,16 @@ class TournamentSetupDialog : public QDialog {
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int) { OnGameRow(); });
     connect(sizes_, &QButtonGroup::idClicked, this, [](int id) {
-      tournamentPlayerCount = static_cast<int16_t>(id == ID_SIZE_4 ? 4 : id == ID_SIZE_8 ? 8 : 16);
+      tournamentState.tournamentPlayerCount = static_cast<int16_t>(id == ID_SIZE_4 ? 4 : id == ID_SIZE_8 ? 8 : 16);
     });
-    connect(strengths_, &QButtonGroup::idClicked, this, [](int id) { opponentStrength = id - ID_EASY; });
+    connect(strengths_, &QButtonGroup::idClicked, this, [](int id) { tournamentState.opponentStrength = id - ID_EASY; });
     connect(types_, &QButtonGroup::idClicked, this, [this](int id) { OnType(id - ID_WORLD); });
-    connect(setups_, &QButtonGroup::idClicked, this, [](int id) { tournamentTableSetup = id - ID_AMATEUR; });
+    connect(setups_, &QButtonGroup::idClicked, this, [](int id) { tournamentState.tournamentTableSetup = id - ID_AMATEUR; });
     connect(tables_, &QButtonGroup::idClicked, this, [](int id) {
-      tournamentTableKind = id == ID_CHAMP_POOL ? TABLE_CHAMP : id == ID_BAR_POOL ? TABLE_BAR : TABLE_SNOOKER_KIND;
+      tournamentState.tournamentTableKind = id == ID_CHAMP_POOL ? TABLE_CHAMP : id == ID_BAR_POOL ? TABLE_BAR : TABLE_SNOOKER_KIND;
     });
     connect(handicapped, &QCheckBox::clicked, this, [this] {
-      tournamentHandicapF = tournamentHandicapF ? 0 : 1;
+      tournamentState.tournamentHandicapF = tournamentState.tournamentHandicapF ? 0 : 1;
       ShowMatchLength();
     });
     connect(useClock, &QCheckBox::toggled, this, [this](bool on) { EnableClock(on); });
@@ -217,37 +219,37 @@ class TournamentSetupDialog : public QDialog {
   QWidget* Item(int id) { return FindDlgItem(this, id); }
   QLineEdit* EditOf(int id) { return static_cast<QLineEdit*>(Item(id)); }
   QAbstractButton* ButtonOf(int id) { return static_cast<QAbstractButton*>(Item(id)); }
-  bool Straight() const { return tournamentGameType == GAME_STRAIGHT_POOL; }
+  bool Straight() const { return tournamentState.tournamentGameType == GAME_STRAIGHT_POOL; }
 
   void SetNumber(int id, int value) { EditOf(id)->setText(QString::number(value)); }
 
   void Open() {
     kept_ = KeepSettings();
     raceEdited_ = pointsEdited_ = false;
-    if (tournamentGameRow < 0 || tournamentGameRow >= TOURNAMENT_GAME_ROWS) RestoreSettings(kept_);
+    if (tournamentState.tournamentGameRow < 0 || tournamentState.tournamentGameRow >= TOURNAMENT_GAME_ROWS) RestoreSettings(kept_);
     filling_ = true;
     for (int row = 0; row < TOURNAMENT_GAME_ROWS; ++row) {
       auto* item = new QListWidgetItem(QString::fromStdString(TournamentGameRowText(row)), list_);
       item->setData(Qt::UserRole, row);
     }
-    list_->setCurrentRow(tournamentGameRow);
+    list_->setCurrentRow(tournamentState.tournamentGameRow);
     filling_ = false;
     ShowMatchLength();
-    int sizeId = tournamentPlayerCount == 4 ? ID_SIZE_4 : tournamentPlayerCount == 16 ? ID_SIZE_16 : ID_SIZE_8;
-    if (tournamentPlayerCount != 4 && tournamentPlayerCount != 16) tournamentPlayerCount = 8;
+    int sizeId = tournamentState.tournamentPlayerCount == 4 ? ID_SIZE_4 : tournamentState.tournamentPlayerCount == 16 ? ID_SIZE_16 : ID_SIZE_8;
+    if (tournamentState.tournamentPlayerCount != 4 && tournamentState.tournamentPlayerCount != 16) tournamentState.tournamentPlayerCount = 8;
     ButtonOf(sizeId)->setChecked(true);
-    if (opponentStrength < STRENGTH_EASY || opponentStrength > STRENGTH_HARD) opponentStrength = STRENGTH_MEDIUM;
-    ButtonOf(ID_EASY + opponentStrength)->setChecked(true);
-    if (tournamentType < TOURNAMENT_WORLD || tournamentType > TOURNAMENT_LOCAL) tournamentType = TOURNAMENT_CITY;
-    ButtonOf(ID_WORLD + tournamentType)->setChecked(true);
-    tournamentTableSetup = TournamentTypeTableSetup(tournamentType);
-    ButtonOf(ID_AMATEUR + tournamentTableSetup)->setChecked(true);
-    int tableId = tournamentTableKind == TABLE_BAR ? ID_BAR_POOL
-                  : tournamentTableKind == TABLE_SNOOKER_KIND ? ID_SNOOKER
+    if (tournamentState.opponentStrength < STRENGTH_EASY || tournamentState.opponentStrength > STRENGTH_HARD) tournamentState.opponentStrength = STRENGTH_MEDIUM;
+    ButtonOf(ID_EASY + tournamentState.opponentStrength)->setChecked(true);
+    if (tournamentState.tournamentType < TOURNAMENT_WORLD || tournamentState.tournamentType > TOURNAMENT_LOCAL) tournamentState.tournamentType = TOURNAMENT_CITY;
+    ButtonOf(ID_WORLD + tournamentState.tournamentType)->setChecked(true);
+    tournamentState.tournamentTableSetup = TournamentTypeTableSetup(tournamentState.tournamentType);
+    ButtonOf(ID_AMATEUR + tournamentState.tournamentTableSetup)->setChecked(true);
+    int tableId = tournamentState.tournamentTableKind == TABLE_BAR ? ID_BAR_POOL
+                  : tournamentState.tournamentTableKind == TABLE_SNOOKER_KIND ? ID_SNOOKER
                                                                : ID_CHAMP_POOL;
-    if (tableId == ID_CHAMP_POOL) tournamentTableKind = TABLE_CHAMP;
+    if (tableId == ID_CHAMP_POOL) tournamentState.tournamentTableKind = TABLE_CHAMP;
     ButtonOf(tableId)->setChecked(true);
-    static_cast<QCheckBox*>(Item(ID_HANDICAPPED))->setChecked(tournamentHandicapF != 0);
+    static_cast<QCheckBox*>(Item(ID_HANDICAPPED))->setChecked(tournamentState.tournamentHandicapF != 0);
 
     int seconds = GetShotClockLimit();
     uint8_t extensions = 0;
@@ -269,13 +271,13 @@ class TournamentSetupDialog : public QDialog {
     int value;
     if (Straight()) {
       label->setText(Text("Points"));
-      value = pointsEdited_ ? tournamentPointsGoal : DefaultTournamentMatchLength(tournamentGameType, tournamentType);
+      value = pointsEdited_ ? tournamentState.tournamentPointsGoal : DefaultTournamentMatchLength(tournamentState.tournamentGameType, tournamentState.tournamentType);
     } else {
       label->setText(Text("Games"));
-      if (tournamentHandicapF && tournamentRaceLength < HANDICAP_MIN_RACE) tournamentRaceLength = HANDICAP_MIN_RACE;
-      value = raceEdited_ ? tournamentRaceLength : DefaultTournamentMatchLength(tournamentGameType, tournamentType);
+      if (tournamentState.tournamentHandicapF && tournamentState.tournamentRaceLength < HANDICAP_MIN_RACE) tournamentState.tournamentRaceLength = HANDICAP_MIN_RACE;
+      value = raceEdited_ ? tournamentState.tournamentRaceLength : DefaultTournamentMatchLength(tournamentState.tournamentGameType, tournamentState.tournamentType);
       // A handicapped race is never shorter than three games, the default included.
-      if (tournamentHandicapF && value < HANDICAP_MIN_RACE) value = HANDICAP_MIN_RACE;
+      if (tournamentState.tournamentHandicapF && value < HANDICAP_MIN_RACE) value = HANDICAP_MIN_RACE;
     }
     SetNumber(ID_MATCH_LENGTH, value);
   }
@@ -283,11 +285,11 @@ class TournamentSetupDialog : public QDialog {
   void TakeMatchLength(int chars) {
     int n = ReadNumber(EditOf(ID_MATCH_LENGTH)->text(), chars);
     if (Straight()) {
-      tournamentPointsGoal = ClampSetupField(SETUP_POINTS_GOAL, n);
+      tournamentState.tournamentPointsGoal = ClampSetupField(SETUP_POINTS_GOAL, n);
       pointsEdited_ = true;
     } else {
-      if (tournamentHandicapF && n < HANDICAP_MIN_RACE) n = HANDICAP_MIN_RACE;
-      tournamentRaceLength = ClampSetupField(SETUP_GAMES_PER_MATCH, n);
+      if (tournamentState.tournamentHandicapF && n < HANDICAP_MIN_RACE) n = HANDICAP_MIN_RACE;
+      tournamentState.tournamentRaceLength = ClampSetupField(SETUP_GAMES_PER_MATCH, n);
       raceEdited_ = true;
     }
     ShowMatchLength();
@@ -295,9 +297,9 @@ class TournamentSetupDialog : public QDialog {
 
   void SelectRow(int row) {
     if (row < 0 || row >= TOURNAMENT_GAME_ROWS) return;
-    tournamentGameRow = row;
-    tournamentGameType = tournamentGameRows[row].gameType;
-    tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
+    tournamentState.tournamentGameRow = row;
+    tournamentState.tournamentGameType = tournamentGameRows[row].gameType;
+    tournamentState.tournamentEightBallRules = tournamentGameRows[row].eightBallRules;
   }
 
   int ListRow() const {
@@ -313,24 +315,24 @@ class TournamentSetupDialog : public QDialog {
 
   void OnType(int type) {
     raceEdited_ = pointsEdited_ = false;
-    tournamentType = type;
-    tournamentTableSetup = TournamentTypeTableSetup(type);
+    tournamentState.tournamentType = type;
+    tournamentState.tournamentTableSetup = TournamentTypeTableSetup(type);
     ShowMatchLength();
-    ButtonOf(ID_AMATEUR + tournamentTableSetup)->setChecked(true);
+    ButtonOf(ID_AMATEUR + tournamentState.tournamentTableSetup)->setChecked(true);
   }
 
   void OnOk() {
     TakeMatchLength(MATCH_OK_CHARS);
     SelectRow(ListRow());
-    if (Straight()) tournamentRaceLength = 1;  // one game to the points goal
+    if (Straight()) tournamentState.tournamentRaceLength = 1;  // one game to the points goal
     if (static_cast<QCheckBox*>(Item(ID_USE_CLOCK))->isChecked()) {
-      tournamentShotClock = ClampSetupField(SETUP_CLOCK_SECONDS, ReadNumber(EditOf(ID_SECONDS)->text(), CLOCK_OK_CHARS));
-      tournamentExtensions =
+      tournamentState.tournamentShotClock = ClampSetupField(SETUP_CLOCK_SECONDS, ReadNumber(EditOf(ID_SECONDS)->text(), CLOCK_OK_CHARS));
+      tournamentState.tournamentExtensions =
           ClampSetupField(SETUP_CLOCK_EXTENSIONS, ReadNumber(EditOf(ID_EXTENSIONS)->text(), CLOCK_OK_CHARS));
-      tournamentExtensionSeconds =
+      tournamentState.tournamentExtensionSeconds =
           ClampSetupField(SETUP_CLOCK_LENGTH, ReadNumber(EditOf(ID_LENGTH)->text(), CLOCK_OK_CHARS));
     } else {
-      tournamentShotClock = 0;
+      tournamentState.tournamentShotClock = 0;
     }
     RedrawMainWindow();
     done(1);

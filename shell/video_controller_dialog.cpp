@@ -23,6 +23,7 @@
 #include "shell/thread_messages.h"
 #include "shell/video_controller.h"
 #include "shell/window_thread.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ class VideoControllerDialog : public QDialog {
         closing_ = true;
         PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_TRY_SHOT);
         RedrawMainWindow();
-        resumeRequestF = 1;
+        windowThreadState.resumeRequestF = 1;
         Dismiss();
         break;
       default: break;
@@ -111,7 +112,7 @@ class VideoControllerDialog : public QDialog {
     closing_ = true;
     PostGameMessage(GM_MOVIE_CONTROL, MOVIE_CMD_CLOSE);
     RedrawMainWindow();
-    if (cancel) resumeRequestF = 1;
+    if (cancel) windowThreadState.resumeRequestF = 1;
     Dismiss();
   }
 

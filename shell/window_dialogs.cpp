@@ -11,8 +11,10 @@
 #include "display/renderer.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
-
-uint8_t spotBallFlags[SPOT_BALL_SLOTS];
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -104,16 +106,16 @@ AboutLines ReadAboutLines(const VersionResource* resource) {
 
 VideoStatsLines ReadVideoStatsLines(int windowWidth, int windowHeight) {
   VideoStatsLines l;
-  if (fullScreen) {
+  if (displayState.fullScreen) {
     l.mode = LoadStringText(STRING_FULL_SCREEN);
-    l.resolution = fullScreenRefresh ? Formatted("%dx%d %dHz", fullScreenWidth, fullScreenHeight, fullScreenRefresh)
-                                     : Formatted("%dx%d", fullScreenWidth, fullScreenHeight);
+    l.resolution = displayState.fullScreenRefresh ? Formatted("%dx%d %dHz", displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenRefresh)
+                                     : Formatted("%dx%d", displayState.fullScreenWidth, displayState.fullScreenHeight);
   } else {
     l.mode = LoadStringText(STRING_DESKTOP_WINDOW);
     l.resolution = Formatted("%dx%d", windowWidth, windowHeight);
   }
   int buffering = 0, memory = 0;
-  switch (surfaceMode) {
+  switch (displayState.surfaceMode) {
     case SURFACE_MODE_WINDOW: buffering = STRING_SINGLE; memory = STRING_VIDEO; break;
     case SURFACE_MODE_WINDOW_PLAIN: buffering = STRING_SINGLE; memory = STRING_SYSTEM; break;
     case SURFACE_MODE_DOUBLE: buffering = STRING_DOUBLE; memory = STRING_VIDEO; break;
@@ -125,12 +127,12 @@ VideoStatsLines ReadVideoStatsLines(int windowWidth, int windowHeight) {
     l.buffering = LoadStringText(buffering);
     l.bufferMemory = LoadStringText(memory);
   }
-  l.frameRate = Number(framesPerSecond);
-  l.bitDepth = Number(bitsPerPixel);
-  int hardware = !hardwareRendererFoundF        ? STRING_NO_HARDWARE
-                 : compatibleHardwareFoundF     ? STRING_COMPATIBLE_HARDWARE
+  l.frameRate = Number(simState.framesPerSecond);
+  l.bitDepth = Number(displayState.bitsPerPixel);
+  int hardware = !displayState.hardwareRendererFoundF        ? STRING_NO_HARDWARE
+                 : displayState.compatibleHardwareFoundF     ? STRING_COMPATIBLE_HARDWARE
                                                 : STRING_INCOMPATIBLE_HARDWARE;
-  l.hardware = std::string(LoadStringText(hardware3DF ? STRING_USING_D3D : STRING_NOT_USING_D3D)) + " (" +
+  l.hardware = std::string(LoadStringText(displayState.hardware3DF ? STRING_USING_D3D : STRING_NOT_USING_D3D)) + " (" +
                LoadStringText(hardware) + ")";
   return l;
 }
@@ -145,7 +147,7 @@ int SpotPocketControlOfBall(int snooker, int ball) {
 }
 
 void WithGameThreadParked(void (*fn)()) {
-  const bool park = gameThreadRunning && gameInitialisedF && !crossThreadDialogF;
+  const bool park = hostState.gameThreadRunning && gameState.gameInitialisedF && !hostState.crossThreadDialogF;
   if (park) SuspendGameThread(1);
   fn();
   if (park) SuspendGameThread(0);

@@ -50,9 +50,6 @@ int VideoStatisticsDlgProc(int dialogId, const std::string& text);
 // --- Spot/Pocket Balls -------------------------------------------------------------------------
 
 constexpr int SPOT_BALL_SLOTS = 23;
-// Per ball, 1 when it is on the table: filled when the dialog opens, edited there and handed to
-// the game thread with GM_SPOT_BALLS.
-extern uint8_t spotBallFlags[SPOT_BALL_SLOTS];
 // The balls the dialog shows: 1..15 in pool, 1..21 in snooker.
 int SpotPocketBallCount(int snooker);
 // The check box of a ball (0 for a ball the dialog does not show).

@@ -21,9 +21,14 @@
 #include "shell/thread_messages.h"
 #include "shell/video_controller.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 void (*remapDialogWindow)(int keyCode) = nullptr;
-uint32_t menuModeTime = 0;
 
 namespace {
 
@@ -38,8 +43,8 @@ int lastActivateApp = 0;
 
 // Serves a waiting request and releases the game thread that waits for it.
 void ReleaseWaitingCaller() {
-  crossThreadDialogF = 0;
-  threadResumeEvent.Set();
+  hostState.crossThreadDialogF = 0;
+  hostState.threadResumeEvent.Set();
 }
 
 void ServeSentCalls() { ServePendingWindowMessages(0); }
@@ -47,18 +52,18 @@ void ServeSentCalls() { ServePendingWindowMessages(0); }
 void OnTerminated() {
   DebugLog(2, "WM_USER_TERM received");
   PostGameMessage(GM_EXIT_PROCESS, 0, 0);
-  if (gameThreadRunning) {
-    if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS, ServeSentCalls))
+  if (hostState.gameThreadRunning) {
+    if (!JoinThreadFor(windowThreadState.gameThread, GAME_THREAD_TERMINATE_WAIT_MS, ServeSentCalls))
       DebugLog(0, "Game Thread Wait For Terminate Timed Out!!!!!!!!!!!!!!!!");
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
   }
   PostQuitMessage(0);
 }
 
 void OnClose() {
-  resumeRequestF = ConfirmExitGame();
-  if (!resumeRequestF) {
-    if (!haltedF) resumeRequestF = 1;
+  windowThreadState.resumeRequestF = ConfirmExitGame();
+  if (!windowThreadState.resumeRequestF) {
+    if (!hostState.haltedF) windowThreadState.resumeRequestF = 1;
     return;
   }
   RequestProgramExit();
@@ -70,7 +75,7 @@ void OnMoveOrSize(const WindowMessage& msg) {
     Halt();
     return;
   }
-  if (!fullScreen) PostGameMessage(static_cast<int>(msg.message), static_cast<uint32_t>(msg.wParam), 0);
+  if (!displayState.fullScreen) PostGameMessage(static_cast<int>(msg.message), static_cast<uint32_t>(msg.wParam), 0);
 }
 
 }  // namespace
@@ -78,14 +83,14 @@ void OnMoveOrSize(const WindowMessage& msg) {
 int ConfirmExitGame() {
   // The running shot is finished at once and its queued sounds dropped, by the game thread.
   PostGameMessage(GM_END_ACTION, 0, 0);
-  if (remoteShotReceivedF || shotInProgressF) return 0;
+  if (gameState.remoteShotReceivedF || simState.shotInProgressF) return 0;
   if (AskAckDialog(DIALOG_EXIT) != 1) return 0;
   // The window thread knows the play mode from the game thread's published state; the live play
   // mode (a peer leaving changes it for a moment), the session and the send buffer are the game
   // thread's and are used with it parked.
   if (ReadMenuState().playMode == PLAY_REMOTE) {
     SuspendGameThread(1);
-    if (playMode == PLAY_REMOTE) {
+    if (rulesState.playMode == PLAY_REMOTE) {
       Remote_Send_Type_Twice(SEND_DISCONNECT);
       Remote_Disconnect(0);
     }
@@ -101,7 +106,7 @@ intptr_t MainWndProc(const WindowMessage& msg) {
   switch (msg.message) {
     case GM_GAME_THREAD_STARTED:
       // The game thread's queue exists: the devices may start.
-      if (initResult == 0) PostGameMessage(GM_DEVICE_INITIALIZE, 0, 0);
+      if (windowThreadState.initResult == 0) PostGameMessage(GM_DEVICE_INITIALIZE, 0, 0);
       return 0;
 
     case WM_COMMAND:
@@ -115,7 +120,7 @@ intptr_t MainWndProc(const WindowMessage& msg) {
     case WM_DROPFILES:
       if (!msg.text.empty()) PostGameMessage(GM_LOAD_GAME, 0, 1, msg.text);
       BringMainWindowToFront();
-      resumeRequestF = 1;
+      windowThreadState.resumeRequestF = 1;
       return 0;
 
     case WM_MOVE:
@@ -124,16 +129,16 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       return 0;
     case WM_ACTIVATE:
       lastActivate = static_cast<int>(msg.wParam & 0xFFFF);
-      if (lastActivate && lastActivateApp && !IsMainWindowMinimized()) fAppActive = 1;
-      PostGameMessage(WM_ACTIVATE, static_cast<uint32_t>(fAppActive.load()), 0);
+      if (lastActivate && lastActivateApp && !IsMainWindowMinimized()) hostState.fAppActive = 1;
+      PostGameMessage(WM_ACTIVATE, static_cast<uint32_t>(hostState.fAppActive.load()), 0);
       return 0;
     case WM_ACTIVATEAPP:
       lastActivateApp = static_cast<int>(msg.wParam & 0xFFFF);
-      fAppActive = (msg.wParam != 0 && !IsMainWindowMinimized()) ? 1 : 0;
-      PostGameMessage(WM_ACTIVATEAPP, static_cast<uint32_t>(fAppActive.load()), 0);
+      hostState.fAppActive = (msg.wParam != 0 && !IsMainWindowMinimized()) ? 1 : 0;
+      PostGameMessage(WM_ACTIVATEAPP, static_cast<uint32_t>(hostState.fAppActive.load()), 0);
       return 0;
     case WM_PAINT:
-      if (crossThreadDialogF)
+      if (hostState.crossThreadDialogF)
         GamePaint(nullptr);
       else
         PostGameMessage(WM_PAINT, 0, 0);
@@ -143,29 +148,29 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       return 0;
     case WM_KEYDOWN:
       // Escape in menu mode goes back to the game, unless it is the same press that entered it.
-      if (msg.wParam == VK_ESCAPE && !chatInputF && gdiModeF && !movieShowingF &&
-          static_cast<int32_t>(ClockReadTime() - menuModeTime) > MENU_ESCAPE_GUARD_MS)
-        resumeRequestF = 1;
+      if (msg.wParam == VK_ESCAPE && !gameState.chatInputF && hostState.gdiModeF && !gameState.movieShowingF &&
+          static_cast<int32_t>(ClockReadTime() - shellState.menuModeTime) > MENU_ESCAPE_GUARD_MS)
+        windowThreadState.resumeRequestF = 1;
       return 0;
     case WM_CHAR:
-      if (chatInputF) PostGameMessage(GM_CHAT_CHAR, static_cast<uint32_t>(msg.wParam), WM_CHAR);
+      if (gameState.chatInputF) PostGameMessage(GM_CHAT_CHAR, static_cast<uint32_t>(msg.wParam), WM_CHAR);
       return 0;
     case WM_SYSKEYUP:
       if (msg.wParam == VK_RETURN) {
         PostGameMessage(GM_TOGGLEMODE, 0, 0);
-        resumeRequestF = 1;
+        windowThreadState.resumeRequestF = 1;
       }
       return 0;
 
     case WM_USER_MENU_MODE:
       // The window thread's own reading of the timer: the game clock is the game thread's.
-      menuModeTime = ClockReadTime();
-      menuModeF = 1;
+      shellState.menuModeTime = ClockReadTime();
+      hostState.menuModeF = 1;
       InputAcquire(0);
       SetGDIMode(1);
       return 0;
     case WM_USER_INIT_RESULT:
-      initResult = static_cast<int>(msg.lParam);
+      windowThreadState.initResult = static_cast<int>(msg.lParam);
       return 0;
     case WM_USER_REMAP_KEY:
       if (remapDialogWindow) remapDialogWindow(static_cast<int>(msg.lParam));
@@ -179,7 +184,7 @@ intptr_t MainWndProc(const WindowMessage& msg) {
         int kind = static_cast<int>(msg.lParam);
         CallShotDlgProc(OPPONENT_DIALOGS[kind], kind == OPPONENT_PICK_POCKET ? 1 : 0);
       }
-      resumeRequestF = 1;
+      windowThreadState.resumeRequestF = 1;
       return 0;
     case WM_USER_TERM:
       OnTerminated();
@@ -200,9 +205,9 @@ intptr_t MainWndProc(const WindowMessage& msg) {
       ReleaseWaitingCaller();
       return 0;
     case WM_USER_OFFER_AUTOSAVE:
-      if (FileExists(autosavePath) && AskAckDialog(DIALOG_OFFER_AUTOSAVE) == 1) {
+      if (FileExists(windowThreadState.autosavePath) && AskAckDialog(DIALOG_OFFER_AUTOSAVE) == 1) {
         MarkAutosaveRestore();
-        PostGameMessage(GM_LOAD_GAME, 0, 1, autosavePath);
+        PostGameMessage(GM_LOAD_GAME, 0, 1, windowThreadState.autosavePath);
       }
       return 0;
     case WM_USER_FONT_DIALOG:

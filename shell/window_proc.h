@@ -16,4 +16,3 @@ void RequestProgramExit();
 // The Modify Key Map dialog's receiver of keys read in key-remap mode (null while it is closed);
 // called on the window thread.
 extern void (*remapDialogWindow)(int keyCode);
-extern uint32_t menuModeTime;

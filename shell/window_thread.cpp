@@ -35,14 +35,10 @@
 #include "shell/service_links.h"
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
-
-std::atomic<bool> mainWindow{false};
-JoinableThread gameThread;
-std::atomic<int> initResult{0};
-std::atomic<int> resumeRequestF{0};
-std::atomic<int> startingUpF{0};
-std::string commandLineFile;
-std::string autosavePath;
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "media/media_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -65,36 +61,34 @@ uint64_t SystemAvailableMemory() {
   return (static_cast<uint64_t>(info.freeram) + info.bufferram + info.freeswap) * unit;
 }
 
-int WaitingForInit() { return initResult == 0; }
+int WaitingForInit() { return windowThreadState.initResult == 0; }
 
 void CloseMainWindow() {
   if (MainWindowExists()) DestroyMainWindow();
-  mainWindow = false;
+  windowThreadState.mainWindow = false;
 }
 
 // Placement of the main window from the settings: full screen at its mode size, else the
 // stored window rectangle, maximised when it was.
 void PlaceMainWindow() {
-  if (fullScreen) {
-    SetMainWindowFullScreen(fullScreenWidth, fullScreenHeight);
+  if (displayState.fullScreen) {
+    SetMainWindowFullScreen(displayState.fullScreenWidth, displayState.fullScreenHeight);
     return;
   }
-  WinRect r{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
-  SetMainWindowPlacement(r, windowMaximized != 0);
+  WinRect r{displayState.windowRect.left, displayState.windowRect.top, displayState.windowRect.right, displayState.windowRect.bottom};
+  SetMainWindowPlacement(r, displayState.windowMaximized != 0);
 }
-
 
 void ServeSentCallsWhileWaiting() { ServePendingWindowMessages(0); }
 
 // Ends the game thread: asks it to leave its loop and joins it within the time limit.
 void EndGameThread() {
-  if (!gameThreadRunning) return;
+  if (!hostState.gameThreadRunning) return;
   PostGameMessage(GM_EXIT_PROCESS, 0, 0);
-  if (!JoinThreadFor(gameThread, GAME_THREAD_TERMINATE_WAIT_MS, ServeSentCallsWhileWaiting))
+  if (!JoinThreadFor(windowThreadState.gameThread, GAME_THREAD_TERMINATE_WAIT_MS, ServeSentCallsWhileWaiting))
     DebugLog(0, "Game Thread Wait For Terminate Timed Out!!!!!!!!!!!!!!!!");
-  gameThreadRunning = false;
+  hostState.gameThreadRunning = false;
 }
-
 
 // Why a folder cannot be used, in words.
 std::string FolderProblemReason(int error) {
@@ -171,13 +165,13 @@ namespace {
 std::string PluginFolder() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists(fs::path(installDir) / kRosterLibrary, ec)) return installDir;
+  if (fs::exists(fs::path(hostState.installDir) / kRosterLibrary, ec)) return hostState.installDir;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     const fs::path lib = (exe.parent_path() / kInstalledPluginFolder).lexically_normal();
     if (fs::exists(lib / kRosterLibrary, ec)) return lib.string();
   }
-  return installDir;
+  return hostState.installDir;
 }
 
 }  // namespace
@@ -211,9 +205,9 @@ int PumpMessagesWithDialog() {
 }
 
 void ResumeStep() {
-  if (!resumeRequestF) return;
-  resumeRequestF = 0;
-  menuModeF = 0;
+  if (!windowThreadState.resumeRequestF) return;
+  windowThreadState.resumeRequestF = 0;
+  hostState.menuModeF = 0;
   SetGDIMode(0);
   ReactivateMainWindow();
   PostGameMessage(GM_RESUME, 0, 0);
@@ -223,18 +217,18 @@ int InitInstance(const std::string&) {
   if (!CheckWindowsVersion()) return 0;
   InitKeyActions();
   if (!LoadPreferences()) return 0;
-  WinRect rect{windowRect.left, windowRect.top, windowRect.right, windowRect.bottom};
+  WinRect rect{displayState.windowRect.left, displayState.windowRect.top, displayState.windowRect.right, displayState.windowRect.bottom};
   if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) rect = {0, 0, 640, 480};
   if (!CreateMainWindow(kWindowTitle, rect, MainWndProc)) return 0;
-  mainWindow = true;
+  windowThreadState.mainWindow = true;
   BringMainWindowToFront();
   GetMenuHandles();
   InitMenuKeyNames();
-  if (!GfxDesktopIsHighColor() && !fullScreen) {
+  if (!GfxDesktopIsHighColor() && !displayState.fullScreen) {
     ShowWarningIcon(STRING_DESKTOP_NOT_HIGH_COLOR);
-    fullScreen = 1;
+    displayState.fullScreen = 1;
   }
-  SetPreferences(userPrefs);
+  SetPreferences(shellState.userPrefs);
   if (!LoadOpponentProfiles()) return 0;
   PlaceMainWindow();
   AcceptDroppedFiles(true);
@@ -244,25 +238,25 @@ int InitInstance(const std::string&) {
 
 int WinMain(const std::string& commandLine) {
   InstallServiceLinks();
-  mainWindow = false;
-  windowThreadId = std::this_thread::get_id();
-  commandLineFile = CommandLineFile(commandLine);
+  windowThreadState.mainWindow = false;
+  hostState.windowThreadId = std::this_thread::get_id();
+  windowThreadState.commandLineFile = CommandLineFile(commandLine);
 
   if (!GetInstallPath(EXE_NAME)) {
     std::error_code ec;
-    installDir = std::filesystem::current_path(ec).string();
+    hostState.installDir = std::filesystem::current_path(ec).string();
   }
   // The renderer plug-ins live in the install folder, wherever the program was started from.
-  rendererFolder = PluginFolder();
+  displayState.rendererFolder = PluginFolder();
   if (!CheckUserFolders()) return 0;
-  autosavePath = AutosavePath();
+  windowThreadState.autosavePath = AutosavePath();
 
-  if (AppExists(commandLineFile) == 1) return 0;
+  if (AppExists(windowThreadState.commandLineFile) == 1) return 0;
   RemoveStaleUserTempFiles();
 
-  startingUpF = 1;
+  windowThreadState.startingUpF = 1;
   int ok = InitInstance(commandLine);
-  startingUpF = 0;
+  windowThreadState.startingUpF = 0;
   if (!ok) {
     CloseMainWindow();
     return 0;
@@ -274,16 +268,16 @@ int WinMain(const std::string& commandLine) {
     return 0;
   }
 
-  messageDoneEvent.Reset();
-  threadSuspendedEvent.Reset();
-  threadResumeEvent.Reset();
+  hostState.messageDoneEvent.Reset();
+  hostState.threadSuspendedEvent.Reset();
+  hostState.threadResumeEvent.Reset();
 
   // The queue opens before the thread runs, so the window thread's first post cannot be lost.
-  gameQueue.Open();
-  gameThreadRunning = true;
-  if (!StartJoinableThread(gameThread, GameThreadProc)) {
-    gameThreadRunning = false;
-    gameQueue.Close();
+  hostState.gameQueue.Open();
+  hostState.gameThreadRunning = true;
+  if (!StartJoinableThread(windowThreadState.gameThread, GameThreadProc)) {
+    hostState.gameThreadRunning = false;
+    hostState.gameQueue.Close();
     DebugLog(0, "GameThread create failed");
     CloseMainWindow();
     return 0;
@@ -291,22 +285,22 @@ int WinMain(const std::string& commandLine) {
 
   // First loop: answer GM_GAME_THREAD_STARTED until the device result arrives (MainWndProc
   // handles both).
-  initResult = 0;
+  windowThreadState.initResult = 0;
   ClearQuit();
   // The system asking the program to end takes the path of a confirmed Exit.
   SetTerminationRequestHandler(RequestProgramExit);
   RunWindowLoop(WaitingForInit, nullptr);
 
-  if (initResult > 0) {
+  if (windowThreadState.initResult > 0) {
     // The panel must fit the desktop window the device came up in.
-    if (!fullScreen && GetScreenRect().right - GetScreenRect().left >= statusPanelMinWidth) WidenMainWindow();
-    if (soundCreateResult == DSERR_ALLOCATED) AckDlgProc(DIALOG_SOUND_ERROR, std::string());
+    if (!displayState.fullScreen && GetScreenRect().right - GetScreenRect().left >= statusPanel.statusPanelMinWidth) WidenMainWindow();
+    if (mediaState.soundCreateResult == DSERR_ALLOCATED) AckDlgProc(DIALOG_SOUND_ERROR, std::string());
     BuildDisplayModeMenu(1);
     UpdateMenuBarState();
-    if (commandLineFile.empty()) PostGameMessage(GM_INTRODUCTION, 0, 0);
-    StripQuotes(commandLineFile);
-    if (!commandLineFile.empty() && FileExists(commandLineFile))
-      PostGameMessage(GM_GAME_INITIALIZE, 0, 1, commandLineFile);
+    if (windowThreadState.commandLineFile.empty()) PostGameMessage(GM_INTRODUCTION, 0, 0);
+    StripQuotes(windowThreadState.commandLineFile);
+    if (!windowThreadState.commandLineFile.empty() && FileExists(windowThreadState.commandLineFile))
+      PostGameMessage(GM_GAME_INITIALIZE, 0, 1, windowThreadState.commandLineFile);
     else
       PostGameMessage(GM_GAME_INITIALIZE, 0, 0);
 
@@ -321,18 +315,18 @@ int WinMain(const std::string& commandLine) {
     CDAbort();
     DeleteScreenFonts();
     FreeOpponentProfiles();
-    gameQueue.Close();
+    hostState.gameQueue.Close();
     ReleaseAppInstance();
     CloseMainWindow();
     return 1;
   }
 
   InputAcquire(0);
-  if (int dialog = StartupErrorDialogId(initResult)) AckDlgProc(dialog, std::string());
+  if (int dialog = StartupErrorDialogId(windowThreadState.initResult)) AckDlgProc(dialog, std::string());
   EndGameThread();
   FreeKeyActionNames();
   CDAbort();
-  gameQueue.Close();
+  hostState.gameQueue.Close();
   ReleaseAppInstance();
   CloseMainWindow();
   return 1;

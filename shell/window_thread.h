@@ -35,15 +35,6 @@ int CheckUserFolders();
 // is the only one.
 void RemoveStaleUserTempFiles();
 
-// Window-thread state.
-extern std::atomic<bool> mainWindow;  // the main window exists
-extern JoinableThread gameThread;
-extern std::atomic<int> initResult;
-extern std::atomic<int> resumeRequestF;
-extern std::atomic<int> startingUpF;
-extern std::string commandLineFile;
-extern std::string autosavePath;
-
 // The main loop's resume step, run after each message dispatched at its own level.
 void ResumeStep();
 

@@ -10,6 +10,7 @@
 #include "core/table_kind.h"
 #include "core/vec_math.h"
 #include "bench/core_baseline/baseline.h"
+#include "core/core_state.h"
 
 namespace core_baseline {
 
@@ -36,8 +37,8 @@ constexpr int INFLECTION_PASSES = 50;
 constexpr int BISECT_PASSES = 200;
 
 void RecordBallEvent(double t) {
-  if (t < nextEventTime) {
-    nextEventTime = t;
+  if (t < simState.nextEventTime) {
+    simState.nextEventTime = t;
     bestEventCode = testEventCode;
   }
 }
@@ -59,7 +60,7 @@ void ReportRoll(double s, double V) {
 
 // The jaw segment runs from q away from the table; only one coordinate is compared.
 bool WithinJawExtent(const double* q, double Xx, double Xz) {
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
   if (q[0] <= 1.0 - W) return Xx <= q[0];
   if (q[0] < W - 1.0) {
     if (q[2] <= 1.0 - L) return Xz <= q[2];
@@ -70,21 +71,21 @@ bool WithinJawExtent(const double* q, double Xx, double Xz) {
 }
 
 bool LongCushionWindow(double z) {
-  const double LC = tableGeometry.tableHalfLength - tableGeometry.cornerPocketOpening;
-  const double S = tableGeometry.sidePocketOpening;
+  const double LC = tableState.tableGeometry.tableHalfLength - tableState.tableGeometry.cornerPocketOpening;
+  const double S = tableState.tableGeometry.sidePocketOpening;
   if (z > LC + EDGE_SLACK || z < -LC - EDGE_SLACK) return false;
   if (-(S - EDGE_SLACK) < z && z < S - EDGE_SLACK) return false;
   return true;
 }
 
 bool EndCushionWindow(double x) {
-  const double WC = tableGeometry.tableHalfWidth - tableGeometry.cornerPocketOpening;
+  const double WC = tableState.tableGeometry.tableHalfWidth - tableState.tableGeometry.cornerPocketOpening;
   return !(x > WC + EDGE_SLACK || x < -WC - EDGE_SLACK);
 }
 
 double JawRadiusSq(int j) {
-  if (tableKind != TABLE_SNOOKER) return 1.0;
-  return j < 4 ? cushionLines.sideJawPointRadiusSq : cushionLines.cornerJawPointRadiusSq;
+  if (tableState.tableKind != TABLE_SNOOKER) return 1.0;
+  return j < 4 ? tableState.cushionLines.sideJawPointRadiusSq : tableState.cushionLines.cornerJawPointRadiusSq;
 }
 
 void PredictRollingPoints(const MotionSegment* seg, const double (*centres)[3], int count, EventCode firstCode,
@@ -94,7 +95,7 @@ void PredictRollingPoints(const MotionSegment* seg, const double (*centres)[3], 
     const double dx = centres[k][0] - seg->pos[0], dz = centres[k][2] - seg->pos[2];
     const double d = seg->dir[0] * dx + seg->dir[2] * dz;
     if (d < 0.0) continue;
-    const double r2 = jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq;
+    const double r2 = jaws ? JawRadiusSq(k) : tableState.cushionLines.pocketDropRadiusSq;
     const double e = r2 + d * d - (dx * dx + dz * dz);
     if (jaws ? e < 0.0 : e <= 0.0) continue;
     double s = d - std::sqrt(e);
@@ -146,7 +147,7 @@ void SlidingLine(double lambda, double p, double u, double alpha, bool positiveS
 }
 
 void PredictSlidingCushions(const MotionSegment* seg) {
-  const CushionLines& c = cushionLines;
+  const CushionLines& c = tableState.cushionLines;
   SlidingLine(c.cushionLineNegX, seg->pos[0], slideVel[0], slideAccel[0], false, true, seg, EVENT_CUSHION_NEG_X);
   SlidingLine(c.cushionLinePosX, seg->pos[0], slideVel[0], slideAccel[0], true, true, seg, EVENT_CUSHION_POS_X);
   SlidingLine(c.cushionLineNegZ, seg->pos[2], slideVel[1], slideAccel[1], false, false, seg, EVENT_CUSHION_NEG_Z);
@@ -154,7 +155,7 @@ void PredictSlidingCushions(const MotionSegment* seg) {
 }
 
 void PredictSlidingJawSegments(const MotionSegment* seg) {
-  const CushionLines& c = cushionLines;
+  const CushionLines& c = tableState.cushionLines;
   for (int j = 0; j < JAW_COUNT; ++j) {
     testEventCode = EVENT_JAW_SEGMENT_FIRST + j;
     const double* n = c.jawNormals[j];
@@ -206,14 +207,14 @@ void LoadPointQuartic(const MotionSegment* seg, const double* Q, double r2) {
   contactQuartic[2] = (vx * vx + vz * vz) + (dx * ax + dz * az);
   contactQuartic[3] = 2 * (dx * vx + dz * vz);
   contactQuartic[4] = (dx * dx + dz * dz) - r2;
-  contactLimit = nextEventTime;
+  contactLimit = simState.nextEventTime;
 }
 
 void PredictSlidingPoints(const MotionSegment* seg, const double (*centres)[3], EventCode firstCode, bool jaws) {
   const int count = jaws ? JAW_COUNT : POCKET_COUNT;
   for (int k = 0; k < count; ++k) {
     testEventCode = firstCode + k;
-    LoadPointQuartic(seg, centres[k], jaws ? JawRadiusSq(k) : cushionLines.pocketDropRadiusSq);
+    LoadPointQuartic(seg, centres[k], jaws ? JawRadiusSq(k) : tableState.cushionLines.pocketDropRadiusSq);
     jawTouchF = jaws ? 1 : 0;
     const double t = core_baseline::FirstContactTime();
     jawTouchF = 0;
@@ -255,19 +256,19 @@ EventCode PredictedEventCode() { return bestEventCode; }
 double RollDistanceToTime(double s, double V) {
   if (s < 0.0 || V <= 0.0) return NO_CONTACT_TIME;
   if (s == 0.0) return 0.0;
-  const double q = V * V - 2 * rollingDecel * s;
+  const double q = V * V - 2 * tableState.rollingDecel * s;
   if (q < 0.0) return NO_CONTACT_TIME;
   const double u = V - SafeSqrt(q);
   if (u < 0.0) return NO_CONTACT_TIME;
-  return u / rollingDecel;
+  return u / tableState.rollingDecel;
 }
 
 void PredictRollingPockets(const MotionSegment* seg) {
-  PredictRollingPoints(seg, cushionLines.predictPocketCentres, POCKET_COUNT, EVENT_POCKET_FIRST, false);
+  PredictRollingPoints(seg, tableState.cushionLines.predictPocketCentres, POCKET_COUNT, EVENT_POCKET_FIRST, false);
 }
 
 void PredictRollingJawPoints(const MotionSegment* seg) {
-  PredictRollingPoints(seg, cushionLines.jawPoints, JAW_COUNT, EVENT_JAW_POINT_FIRST, true);
+  PredictRollingPoints(seg, tableState.cushionLines.jawPoints, JAW_COUNT, EVENT_JAW_POINT_FIRST, true);
 }
 
 void PredictRollingJawSegments(const MotionSegment* seg) {
@@ -275,8 +276,8 @@ void PredictRollingJawSegments(const MotionSegment* seg) {
   const double* D = seg->dir;
   for (int j = 0; j < JAW_COUNT; ++j) {
     testEventCode = EVENT_JAW_SEGMENT_FIRST + j;
-    const double* n = cushionLines.jawNormals[j];
-    const double* q = cushionLines.jawSegmentPoints[j];
+    const double* n = tableState.cushionLines.jawNormals[j];
+    const double* q = tableState.cushionLines.jawSegmentPoints[j];
     const double f = -(D[0] * n[0] + D[2] * n[2]);
     if (f <= 0.0) continue;
     const double c = n[0] * (P[0] - q[0]) + n[2] * (P[2] - q[2]);
@@ -290,7 +291,7 @@ void PredictRollingJawSegments(const MotionSegment* seg) {
 void PredictRollingCushions(const MotionSegment* seg) {
   const double* P = seg->pos;
   const double* D = seg->dir;
-  const CushionLines& cl = cushionLines;
+  const CushionLines& cl = tableState.cushionLines;
   if (D[0] < 0.0) {
     testEventCode = EVENT_CUSHION_NEG_X;
     const double c = P[0] - cl.cushionLineNegX;
@@ -325,8 +326,8 @@ void PredictRollingCushions(const MotionSegment* seg) {
 
 void PredictBallEvents() {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    const BallState& st = stateQueue[stateRecordIndex + b];
-    BallPrediction& entry = ballPredictions[b];
+    const BallState& st = simState.stateQueue[simState.stateRecordIndex + b];
+    BallPrediction& entry = simState.ballPredictions[b];
     if (st.phase == PHASE_REST || st.phase == PHASE_OFF_TABLE || st.phase == PHASE_AIRBORNE) {
       entry.time = NO_EVENT_TIME;
       entry.valid = 1;
@@ -334,42 +335,42 @@ void PredictBallEvents() {
     }
     if (entry.valid) continue;
     predictBall = b;
-    const MotionSegment* seg = &motionSegments[b];
-    nextEventTime = NO_EVENT_TIME;
+    const MotionSegment* seg = &simState.motionSegments[b];
+    simState.nextEventTime = NO_EVENT_TIME;
     bestEventCode = b;
     switch (seg->phase) {
       case PHASE_SPINNING:
         testEventCode = b;
-        RecordBallEvent(seg->rate / spinDecel);
+        RecordBallEvent(seg->rate / tableState.spinDecel);
         break;
       case PHASE_ROLLING:
-        if (tableKind != TABLE_BILLIARDS) {
+        if (tableState.tableKind != TABLE_BILLIARDS) {
           core_baseline::PredictRollingPockets(seg);
           core_baseline::PredictRollingJawSegments(seg);
         }
         core_baseline::PredictRollingCushions(seg);
-        if (tableKind != TABLE_BILLIARDS) core_baseline::PredictRollingJawPoints(seg);
+        if (tableState.tableKind != TABLE_BILLIARDS) core_baseline::PredictRollingJawPoints(seg);
         testEventCode = b;
-        RecordBallEvent(seg->speed / rollingDecel);
+        RecordBallEvent(seg->speed / tableState.rollingDecel);
         break;
       case PHASE_SLIDING:
         slideVel[0] = seg->speed * seg->dir[0];
         slideVel[1] = seg->speed * seg->dir[2];
-        slideAccel[0] = slideDecel * seg->skid[0];
-        slideAccel[1] = slideDecel * seg->skid[2];
+        slideAccel[0] = tableState.slideDecel * seg->skid[0];
+        slideAccel[1] = tableState.slideDecel * seg->skid[2];
         testEventCode = b;
-        RecordBallEvent(seg->skidSpeed / slideFriction);
+        RecordBallEvent(seg->skidSpeed / tableState.slideFriction);
         PredictSlidingCushions(seg);
-        if (tableKind != TABLE_BILLIARDS) {
+        if (tableState.tableKind != TABLE_BILLIARDS) {
           PredictSlidingJawSegments(seg);
-          PredictSlidingPoints(seg, cushionLines.jawPoints, EVENT_JAW_POINT_FIRST, true);
-          PredictSlidingPoints(seg, cushionLines.predictPocketCentres, EVENT_POCKET_FIRST, false);
+          PredictSlidingPoints(seg, tableState.cushionLines.jawPoints, EVENT_JAW_POINT_FIRST, true);
+          PredictSlidingPoints(seg, tableState.cushionLines.predictPocketCentres, EVENT_POCKET_FIRST, false);
         }
         break;
       default:
         break;
     }
-    entry.time = nextEventTime != NO_EVENT_TIME ? nextEventTime + seg->startTime : NO_EVENT_TIME;
+    entry.time = simState.nextEventTime != NO_EVENT_TIME ? simState.nextEventTime + seg->startTime : NO_EVENT_TIME;
     entry.code = bestEventCode;
     entry.valid = 1;
   }

@@ -12,6 +12,7 @@
 #include "core/sim_flags.h"
 #include "core/vec_math.h"
 #include "bench/core_baseline/baseline.h"
+#include "core/core_state.h"
 
 namespace core_baseline {
 
@@ -69,21 +70,21 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
         CopyQuat(s->orient, out->orient);
         break;
       }
-      double v = V - rollingDecel * t;
+      double v = V - tableState.rollingDecel * t;
       if (v < 0.0) v = 0.0;
       double r;
       if (R * FAST_SPIN_RATIO > V) {
-        r = R - spinDecel * t;
+        r = R - tableState.spinDecel * t;
       } else {
         r = R * v / V;
       }
       out->speed = v;
       out->rate = r;
-      const double e = t * (V - halfRollingDecel * t);
+      const double e = t * (V - tableState.halfRollingDecel * t);
       out->pos[0] = s->pos[0] + e * s->dir[0];
       out->pos[1] = 0.0;
       out->pos[2] = s->pos[2] + e * s->dir[2];
-      if (!skipRotationF) Rotate(s->orient, s->axis, t * (R + r) / 2, out->orient);
+      if (!simState.skipRotationF) Rotate(s->orient, s->axis, t * (R + r) / 2, out->orient);
       break;
     }
     case PHASE_SLIDING: {
@@ -91,17 +92,17 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       const double* D = s->dir;
       const double* A = s->axis;
       const double* S = s->skid;
-      out->pos[0] = s->pos[0] + t * (V * D[0] + t * halfSlideDecel * S[0]);
+      out->pos[0] = s->pos[0] + t * (V * D[0] + t * tableState.halfSlideDecel * S[0]);
       out->pos[1] = 0.0;
-      out->pos[2] = s->pos[2] + t * (V * D[2] + t * halfSlideDecel * S[2]);
-      double vel[3] = {V * D[0] + slideDecel * t * S[0], 0.0, V * D[2] + slideDecel * t * S[2]};
+      out->pos[2] = s->pos[2] + t * (V * D[2] + t * tableState.halfSlideDecel * S[2]);
+      double vel[3] = {V * D[0] + tableState.slideDecel * t * S[0], 0.0, V * D[2] + tableState.slideDecel * t * S[2]};
       out->speed = NormalizeXZ(vel);
       std::memcpy(out->dir, vel, sizeof vel);
-      double spin[3] = {R * A[0] + slideSpinDecel * t * S[2], R * A[1], R * A[2] - slideSpinDecel * t * S[0]};
+      double spin[3] = {R * A[0] + tableState.slideSpinDecel * t * S[2], R * A[1], R * A[2] - tableState.slideSpinDecel * t * S[0]};
       out->rate = Normalize3(spin);
       std::memcpy(out->axis, spin, sizeof spin);
-      if (!skipRotationF) {
-        const double k = slideSpinDecel * t / 2;
+      if (!simState.skipRotationF) {
+        const double k = tableState.slideSpinDecel * t / 2;
         double w[3] = {R * A[0] + k * S[2], R * A[1], R * A[2] - k * S[0]};
         const double len = Normalize3(w);
         if (len == 0.0) {
@@ -123,10 +124,10 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       out->axis[1] = s->axis[1];
       out->axis[2] = 0.0;
       out->speed = s->speed;
-      double r = s->rate - spinDecel * t;
+      double r = s->rate - tableState.spinDecel * t;
       if (r < 0.0) r = 0.0;
       out->rate = r;
-      if (!skipRotationF) TurnAboutVertical(s->orient, s->axis[1], t * (s->rate - spinDecel * t / 2), out->orient);
+      if (!simState.skipRotationF) TurnAboutVertical(s->orient, s->axis[1], t * (s->rate - tableState.spinDecel * t / 2), out->orient);
       break;
     }
     case PHASE_AIRBORNE: {
@@ -136,10 +137,10 @@ void EvaluateSegment(const MotionSegment* s, double t, BallState* out) {
       out->rate = s->rate;
       out->pos[0] = s->pos[0] + V * D[0] * t;
       out->pos[2] = s->pos[2] + V * D[2] * t;
-      double y = s->pos[1] + t * (V * D[1] + t * halfGravity);
+      double y = s->pos[1] + t * (V * D[1] + t * tableState.halfGravity);
       if (y > CLOTH_SNAP) y = 0.0;
       out->pos[1] = y;
-      double vel[3] = {V * D[0], V * D[1] + gravity * t, V * D[2]};
+      double vel[3] = {V * D[0], V * D[1] + tableState.gravity * t, V * D[2]};
       out->speed = Normalize3(vel);
       std::memcpy(out->dir, vel, sizeof vel);
       Rotate(s->orient, s->axis, t * s->rate, out->orient);
@@ -206,18 +207,18 @@ void ClassifyMotion(BallState* state) {
 }
 
 void AdvanceAllBalls() {
-  simClock = simClock + nextEventTime;
-  stateTimes[nextStateSlot] = simClock;
-  BallState* current = &stateQueue[stateRecordIndex];
-  BallState* next = &stateQueue[nextRecordIndex];
-  if (nextEventTime == 0.0) {
+  simState.simClock = simState.simClock + simState.nextEventTime;
+  simState.stateTimes[simState.nextStateSlot] = simState.simClock;
+  BallState* current = &simState.stateQueue[simState.stateRecordIndex];
+  BallState* next = &simState.stateQueue[simState.nextRecordIndex];
+  if (simState.nextEventTime == 0.0) {
     std::memcpy(next, current, BALL_SLOTS * sizeof(BallState));
     return;
   }
   for (int b = 0; b < BALL_SLOTS; ++b) {
     next[b] = current[b];
-    const MotionSegment* s = &motionSegments[b];
-    EvaluateSegment(s, simClock - s->startTime, &next[b]);
+    const MotionSegment* s = &simState.motionSegments[b];
+    EvaluateSegment(s, simState.simClock - s->startTime, &next[b]);
   }
 }
 }  // namespace core_baseline

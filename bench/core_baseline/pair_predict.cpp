@@ -8,6 +8,7 @@
 #include "core/physics_presets.h"
 #include "core/vec_math.h"
 #include "bench/core_baseline/baseline.h"
+#include "core/core_state.h"
 
 namespace core_baseline {
 
@@ -18,7 +19,7 @@ constexpr double CONTACT_DISTANCE_SQ = 4.0;  // centres two radii apart
 
 bool Moving(MotionPhase p) { return p == PHASE_ROLLING || p == PHASE_SLIDING; }
 
-double StoreContact(double t) { return t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simClock + t; }
+double StoreContact(double t) { return t == NO_CONTACT_TIME ? NO_CONTACT_TIME : simState.simClock + t; }
 
 // The loaded quartic F (degree 0), its derivative F' (1) and F'' (2) at t.
 double Contact(int degree, double t) {
@@ -113,8 +114,8 @@ void LoadPairQuartic(double px, double pz, double vx, double vz, double ax, doub
 }
 
 double MovingPair(const BallState* step, int i, int j) {
-  const double ti = ballPredictions[i].time, tj = ballPredictions[j].time;
-  contactLimit = (ti < tj ? ti : tj) - simClock;
+  const double ti = simState.ballPredictions[i].time, tj = simState.ballPredictions[j].time;
+  contactLimit = (ti < tj ? ti : tj) - simState.simClock;
   const PairKinematics& a = pairKinematics[i];
   const PairKinematics& b = pairKinematics[j];
   LoadPairQuartic(step[i].pos[0] - step[j].pos[0], step[i].pos[2] - step[j].pos[2], a.vx - b.vx, a.vz - b.vz,
@@ -126,8 +127,8 @@ double MovingPair(const BallState* step, int i, int j) {
 }
 
 void FillRow(const BallState* state, int i, bool rolling) {
-  const BallState* step = &stateQueue[stateRecordIndex];
-  double* row = pairTimeRows[i];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
+  double* row = simState.pairTimeRows[i];
   for (int j = 0; j < BALL_SLOTS; ++j) {
     if (j == i) continue;
     const MotionPhase pj = step[j].phase;
@@ -144,12 +145,12 @@ void FillRow(const BallState* state, int i, bool rolling) {
         }
         const double s = d - std::sqrt(e);
         if (s <= 0.0) {
-          row[j] = simClock;
+          row[j] = simState.simClock;
           continue;
         }
         row[j] = StoreContact(core_baseline::RollDistanceToTime(s, state->speed));
       } else {
-        contactLimit = ballPredictions[i].time - simClock;
+        contactLimit = simState.ballPredictions[i].time - simState.simClock;
         const PairKinematics& k = pairKinematics[i];
         LoadPairQuartic(state->pos[0] - step[j].pos[0], state->pos[2] - step[j].pos[2], k.vx, k.vz, k.ax, k.az);
         row[j] = StoreContact(PairContactTime());
@@ -162,22 +163,22 @@ void FillRow(const BallState* state, int i, bool rolling) {
 }  // namespace
 
 void ComputePairKinematics() {
-  const BallState* step = &stateQueue[stateRecordIndex];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   for (int b = 0; b < BALL_SLOTS; ++b) {
     const BallState& s = step[b];
     PairKinematics& k = pairKinematics[b];
     if (s.phase == PHASE_ROLLING) {
       k.vx = s.speed * s.dir[0];
       k.vz = s.speed * s.dir[2];
-      k.ax = -rollingDecel * s.dir[0];
-      k.az = -rollingDecel * s.dir[2];
+      k.ax = -tableState.rollingDecel * s.dir[0];
+      k.az = -tableState.rollingDecel * s.dir[2];
     } else if (s.phase == PHASE_SLIDING) {
       k.vx = s.speed * s.dir[0];
       k.vz = s.speed * s.dir[2];
       double u[3] = {k.vx - s.axis[2] * s.rate, 0.0, k.vz + s.axis[0] * s.rate};
       NormalizeXZ(u);
-      k.ax = -slideDecel * u[0];
-      k.az = -slideDecel * u[2];
+      k.ax = -tableState.slideDecel * u[0];
+      k.az = -tableState.slideDecel * u[2];
     }
   }
 }
@@ -187,7 +188,7 @@ void PredictSlidingPairs(const BallState* state, int ball) { FillRow(state, ball
 
 void PredictPairEvents() {
   core_baseline::ComputePairKinematics();
-  const BallState* step = &stateQueue[stateRecordIndex];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   for (int i = 0; i < BALL_SLOTS; ++i) {
     predictBall = i;
     if (step[i].phase == PHASE_ROLLING) {

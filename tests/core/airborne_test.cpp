@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 BallState Flying(double x, double y, double z, double vx, double vy, double vz) {
@@ -15,12 +16,12 @@ BallState Flying(double x, double y, double z, double vx, double vy, double vz) 
 
 TEST(Airborne, LandingCodes) {
   SetupTable(TABLE_CHAMP_POOL);
-  const double W = tableGeometry.tableHalfWidth;
-  const double* pocket = cushionLines.predictPocketCentres[5];
+  const double W = tableState.tableGeometry.tableHalfWidth;
+  const double* pocket = tableState.cushionLines.predictPocketCentres[5];
   struct Case { BallState s; double wantTime; EventCode wantCode; } cases[] = {
-      {Flying(0, 0, 0, 0, -20, 0), 20 / halfGravity, EVENT_LANDING},
-      {Flying(W + tableGeometry.railOuterWidth + 1.5, -2, 0, 10, -5, 0), 0.0, EVENT_OFF_TABLE},
-      {Flying(pocket[0] - 0.5 * 20 / halfGravity, 0, 0, 0.5, -20, 0), 20 / halfGravity, 6 << 8},
+      {Flying(0, 0, 0, 0, -20, 0), 20 / tableState.halfGravity, EVENT_LANDING},
+      {Flying(W + tableState.tableGeometry.railOuterWidth + 1.5, -2, 0, 10, -5, 0), 0.0, EVENT_OFF_TABLE},
+      {Flying(pocket[0] - 0.5 * 20 / tableState.halfGravity, 0, 0, 0.5, -20, 0), 20 / tableState.halfGravity, 6 << 8},
   };
   for (const Case& c : cases) {
     BallState step[BALL_SLOTS];
@@ -63,11 +64,11 @@ TEST(Airborne, JumpThroughTheStepLoopLandsOnTheSlate) {
   BallState s = Flying(0, 0, 0, 0, -30, 0);
   LoadStepZero(&s, 1);
   FindNextEvent();
-  ASSERT_EQ(eventCount, 2);
-  EXPECT_EQ(eventPairs[0].code, EVENT_LANDING);
-  EXPECT_NEAR(nextEventTime, 30 / halfGravity, 1e-12);
+  ASSERT_EQ(simState.eventCount, 2);
+  EXPECT_EQ(simState.eventPairs[0].code, EVENT_LANDING);
+  EXPECT_NEAR(simState.nextEventTime, 30 / tableState.halfGravity, 1e-12);
   ProcessEvents();
-  const BallState& after = stateQueue[stateRecordIndex];
+  const BallState& after = simState.stateQueue[simState.stateRecordIndex];
   EXPECT_EQ(after.pos[1], 0.0);
   EXPECT_EQ(after.phase, PHASE_AIRBORNE);  // 30 is above the bounce threshold
   EXPECT_LT(after.dir[1], 0.0);
@@ -79,7 +80,7 @@ TEST(Airborne, BallJumpedOverTheRailLeavesTheTable) {
   LoadStepZero(&s, 1);
   const int events = RunToRest(200);
   EXPECT_LT(events, 200);
-  const BallState& end = stateQueue[stateRecordIndex];
+  const BallState& end = simState.stateQueue[simState.stateRecordIndex];
   EXPECT_EQ(end.phase, PHASE_OFF_TABLE);
 }
 // A jump shot from the cue ball resting in a snooker corner's jaws: the cue ball meets a jaw
@@ -89,8 +90,8 @@ TEST(Airborne, BallJumpedOverTheRailLeavesTheTable) {
 TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
   SetupTable(TABLE_SNOOKER);
   FakeCoreScope fakes;
-  gameType = GAME_SNOOKER;
-  ballCount = 22;
+  simState.gameType = GAME_SNOOKER;
+  simState.ballCount = 22;
   const double table[][3] = {
       {0, -33.243547271260312, 66.885427474649276}, {1, -12.918543649124743, 55.112960679179572},
       {2, -28.871526210981223, 50.733203035799079}, {3, 19.190722858540216, 3.0805385032533099},
@@ -100,11 +101,11 @@ TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
       {10, -16.943252170273237, 53.188710875647324}, {12, -14.762017418441753, 61.180160539411709},
       {17, -20.772253203672733, -57.272047941486427}, {19, 32.321909069028131, 59.922498365108694}};
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].phase = PHASE_OFF_TABLE;
-    balls[b].pos[0] = balls[b].pos[2] = OFF_TABLE_MARK;
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.balls[b].pos[0] = simState.balls[b].pos[2] = OFF_TABLE_MARK;
   }
   for (const auto& t : table) {
-    TableBall& b = balls[static_cast<int>(t[0])];
+    TableBall& b = simState.balls[static_cast<int>(t[0])];
     b.phase = PHASE_REST;
     b.pos[0] = t[1];
     b.pos[1] = 0.0;
@@ -123,14 +124,14 @@ TEST(Airborne, JumpFromTheSnookerJawsMeetsTheJawEdgeOnce) {
   double fastest = 0.0;
   for (; events < 5000; ++events) {
     FindNextEvent();
-    if (eventCount == 0) break;
+    if (simState.eventCount == 0) break;
     ProcessEvents();
-    const double v = stateQueue[stateRecordIndex].speed;
+    const double v = simState.stateQueue[simState.stateRecordIndex].speed;
     fastest = v > fastest ? v : fastest;
   }
   EXPECT_LT(events, 200);
   EXPECT_LT(fastest, stroke.speed);
-  gameType = GAME_NINE_BALL;
-  ballCount = 16;
+  simState.gameType = GAME_NINE_BALL;
+  simState.ballCount = 16;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 double VelocityAlong(const BallState& s, double x, double z) { return s.speed * (s.dir[0] * x + s.dir[2] * z); }
@@ -23,12 +24,12 @@ TEST(BallCollision, TouchingBallsWithoutApproachArePushedApart) {
   SetupTable(TABLE_CHAMP_POOL);
   BallState a = MovingBall(0, 0, 1, 0, 3, PHASE_SLIDING);
   BallState b = RestingBall(0, 2);
-  handledPairCount = 0;
+  simState.handledPairCount = 0;
   EXPECT_EQ(BallBallCollision(&a, &b), 0.0);
   EXPECT_NEAR(VelocityAlong(b, 0, 1), 0.2, 1e-12);
   EXPECT_NEAR(VelocityAlong(a, 0, 1), -0.2, 1e-12);
   // No approach is a thin contact: it is remembered for this instant.
-  EXPECT_EQ(handledPairCount, 2);
+  EXPECT_EQ(simState.handledPairCount, 2);
 }
 
 TEST(BallCollision, LeadBallMeetsTwoBallsAtThirtyDegrees) {
@@ -38,10 +39,10 @@ TEST(BallCollision, LeadBallMeetsTwoBallsAtThirtyDegrees) {
   BallState three[3] = {MovingBall(0, 0, 0, 1, V, PHASE_SLIDING), RestingBall(1.0, 2 * c30), RestingBall(-1.0, 2 * c30)};
   LoadStepZero(three, 3);
   FindNextEvent();
-  ASSERT_EQ(eventCount, 4);
-  EXPECT_EQ(nextEventTime, 0.0);
+  ASSERT_EQ(simState.eventCount, 4);
+  EXPECT_EQ(simState.nextEventTime, 0.0);
   ProcessEvents();
-  const BallState* s = &stateQueue[stateRecordIndex];
+  const BallState* s = &simState.stateQueue[simState.stateRecordIndex];
   const double each = 0.875 * 0.8 * c30 * V;
   EXPECT_NEAR(s[1].speed, each, 1e-9);
   EXPECT_NEAR(s[2].speed, each, 1e-9);
@@ -59,10 +60,10 @@ TEST(BallCollision, ClusterKeepsOnlyNearlyTouchingBalls) {
   BallState balls4[3] = {MovingBall(0, 0, 0, 1, 20, PHASE_ROLLING), RestingBall(0, 2.0 + 1e-9), RestingBall(0.3, 3.1)};
   LoadStepZero(balls4, 3);
   FindNextEvent();
-  EXPECT_EQ(eventPairs[0].code, 1);
-  EXPECT_GT(eventCount, exactEventCount);  // the far ball was offered as a near pair
+  EXPECT_EQ(simState.eventPairs[0].code, 1);
+  EXPECT_GT(simState.eventCount, simState.exactEventCount);  // the far ball was offered as a near pair
   ProcessEvents();
-  const BallState* s = &stateQueue[stateRecordIndex];
+  const BallState* s = &simState.stateQueue[simState.stateRecordIndex];
   EXPECT_EQ(s[2].phase, PHASE_REST);  // too far from touching at the event: not hit
   EXPECT_GT(s[1].speed, 10.0);
 }

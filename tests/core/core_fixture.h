@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/core_services.h"
+#include "core/core_state.h"
 
 // What the fake outside services were asked and what they answer.
 struct FakeCore {
@@ -77,8 +78,8 @@ class NoCoreServicesScope {
 };
 
 inline void SetupTable(int kind, int preset = PRESET_DEFAULT) {
-  tableKind = kind;
-  geometryTableKind = -1;
+  tableState.tableKind = kind;
+  tableState.geometryTableKind = -1;
   SelectTableKind(kind);
   SetTableSizeFactors();
   ApplyPhysicsPreset(preset, 0.0, 0.0);
@@ -86,9 +87,9 @@ inline void SetupTable(int kind, int preset = PRESET_DEFAULT) {
   AllocTableGeometry();
   BuildCollisionMesh(kind, 1);
   PrepareAirborneGeometry();
-  skipRotationF = 0;
-  silentSimulationF = 1;
-  finishShotF = 0;
+  simState.skipRotationF = 0;
+  simState.silentSimulationF = 1;
+  simState.finishShotF = 0;
 }
 
 inline BallState RestingBall(double x, double z) {
@@ -123,25 +124,25 @@ inline void LoadStepZero(const BallState* states, int count) {
   for (int b = 0; b < BALL_SLOTS; ++b) {
     BallState s = RestingBall(OFF_TABLE_MARK, OFF_TABLE_MARK);
     s.phase = PHASE_OFF_TABLE;
-    stateQueue[b] = s;
+    simState.stateQueue[b] = s;
   }
-  for (int b = 0; b < count; ++b) stateQueue[b] = states[b];
-  simClock = 0.0;
-  stateTimes[0] = 0.0;
-  handledPairCount = 0;
+  for (int b = 0; b < count; ++b) simState.stateQueue[b] = states[b];
+  simState.simClock = 0.0;
+  simState.stateTimes[0] = 0.0;
+  simState.handledPairCount = 0;
   ResetEventPredictions();
 }
 
 inline void PutBallsOnTable(const BallState* states, int count) {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    std::memset(&balls[b], 0, sizeof balls[b]);
-    balls[b].pos[0] = OFF_TABLE_MARK;
-    balls[b].phase = PHASE_OFF_TABLE;
-    balls[b].orient[0] = 1.0;
+    std::memset(&simState.balls[b], 0, sizeof simState.balls[b]);
+    simState.balls[b].pos[0] = OFF_TABLE_MARK;
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.balls[b].orient[0] = 1.0;
   }
   for (int b = 0; b < count; ++b) {
-    std::memcpy(balls[b].pos, states[b].pos, sizeof balls[b].pos);
-    balls[b].phase = states[b].phase;
+    std::memcpy(simState.balls[b].pos, states[b].pos, sizeof simState.balls[b].pos);
+    simState.balls[b].phase = states[b].phase;
   }
 }
 
@@ -150,23 +151,23 @@ inline void PutBallsOnTable(const BallState* states, int count) {
 // A racked 8-ball triangle on the foot spot (apex toward the head) and the cue ball on the
 // head string, as table balls; slots beyond the rack are off the table.
 inline void RackBalls(int count, double gap = 0.001) {
-  const double L = tableGeometry.tableHalfLength;
+  const double L = tableState.tableGeometry.tableHalfLength;
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    std::memset(&balls[b], 0, sizeof balls[b]);
-    balls[b].pos[0] = OFF_TABLE_MARK;
-    balls[b].phase = PHASE_OFF_TABLE;
-    balls[b].orient[0] = 1.0;
+    std::memset(&simState.balls[b], 0, sizeof simState.balls[b]);
+    simState.balls[b].pos[0] = OFF_TABLE_MARK;
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.balls[b].orient[0] = 1.0;
   }
-  balls[0].pos[0] = 0.0;
-  balls[0].pos[2] = -L / 2;
-  balls[0].phase = PHASE_REST;
+  simState.balls[0].pos[0] = 0.0;
+  simState.balls[0].pos[2] = -L / 2;
+  simState.balls[0].phase = PHASE_REST;
   int slot = 1;
   const double spacing = 2.0 + gap;
   for (int row = 0; row < 6 && slot < count; ++row) {
     for (int k = 0; k <= row && slot < count; ++k, ++slot) {
-      balls[slot].pos[0] = (k - row / 2.0) * spacing;
-      balls[slot].pos[2] = L / 2 + row * spacing * std::sqrt(3.0) / 2;
-      balls[slot].phase = PHASE_REST;
+      simState.balls[slot].pos[0] = (k - row / 2.0) * spacing;
+      simState.balls[slot].pos[2] = L / 2 + row * spacing * std::sqrt(3.0) / 2;
+      simState.balls[slot].phase = PHASE_REST;
     }
   }
 }
@@ -174,9 +175,9 @@ inline void RackBalls(int count, double gap = 0.001) {
 // Strikes the cue ball of step 0 and resets the caches, as a trial shot does.
 inline int StrikeFromTable(const StrokeInput& in) {
   CopyTableToQueue(in.speed);
-  stateQueue[0].dir[0] = -in.aimX;
-  stateQueue[0].dir[2] = -in.aimZ;
-  const int struck = StrikeFromInput(in, &stateQueue[0]);
+  simState.stateQueue[0].dir[0] = -in.aimX;
+  simState.stateQueue[0].dir[2] = -in.aimZ;
+  const int struck = StrikeFromInput(in, &simState.stateQueue[0]);
   ResetEventPredictions();
   return struck;
 }
@@ -186,7 +187,7 @@ inline int RunToRest(int maxEvents, void (*check)() = nullptr) {
   int events = 0;
   for (; events < maxEvents; ++events) {
     FindNextEvent();
-    if (eventCount == 0) break;
+    if (simState.eventCount == 0) break;
     ProcessEvents();
     if (check) check();
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 BallState Struck(const StrokeInput& in, int* result = nullptr) {
@@ -56,12 +57,12 @@ TEST(CueStrike, FarSideOffsetMiscues) {
   SetupTable(TABLE_CHAMP_POOL);
   const StrokeInput in{0.0, -1.0, 0.95, 0.0, 0.0, 100.0};
   const BallState s = Struck(in);
-  EXPECT_TRUE(lastStrike.tipSlidF && lastStrike.slateSlidF);
+  EXPECT_TRUE(simState.lastStrike.tipSlidF && simState.lastStrike.slateSlidF);
   double ny = 1.0;
   EXPECT_EQ(GetStrokeContact(&ny), 1);
   EXPECT_EQ(GetStrokeImpact(), 0.0);
   double want[3];
-  for (int i = 0; i < 3; ++i) want[i] = 0.2 * lastStrike.J * lastStrike.n[i] + 0.06 * lastStrike.T * lastStrike.t[i];
+  for (int i = 0; i < 3; ++i) want[i] = 0.2 * simState.lastStrike.J * simState.lastStrike.n[i] + 0.06 * simState.lastStrike.T * simState.lastStrike.t[i];
   want[1] = 0.0;
   const double len = Length3(want);
   EXPECT_NEAR(s.speed, len, 1e-9);

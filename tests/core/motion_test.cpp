@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 TEST(ClassifyMotion, ThresholdsAreInclusiveAsSlow) {
@@ -40,11 +41,11 @@ TEST(ClassifyMotion, ThresholdsAreInclusiveAsSlow) {
 
 TEST(MotionModel, RollingBallDeceleratesAlongItsLine) {
   SetupTable(TABLE_CHAMP_POOL);
-  rollingDecel = 4.0;
-  halfRollingDecel = 2.0;
+  tableState.rollingDecel = 4.0;
+  tableState.halfRollingDecel = 2.0;
   BallState s = MovingBall(0, 0, 1, 0, 10, PHASE_ROLLING);
   BallState out;
-  nextEventTime = 1.0;
+  simState.nextEventTime = 1.0;
   AdvanceBallCopy(&s, &out);
   EXPECT_DOUBLE_EQ(out.pos[0], 8.0);
   EXPECT_DOUBLE_EQ(out.speed, 6.0);
@@ -58,11 +59,11 @@ TEST(MotionModel, CentreStunSlidesThenRollsAtFiveSevenths) {
   s.rate = 0.0;
   LoadStepZero(&s, 1);
   FindNextEvent();
-  ASSERT_EQ(eventCount, 2);
-  EXPECT_EQ(eventPairs[0].code, 0);
-  EXPECT_DOUBLE_EQ(nextEventTime, 0.25);
+  ASSERT_EQ(simState.eventCount, 2);
+  EXPECT_EQ(simState.eventPairs[0].code, 0);
+  EXPECT_DOUBLE_EQ(simState.nextEventTime, 0.25);
   ProcessEvents();
-  const BallState& after = stateQueue[stateRecordIndex];
+  const BallState& after = simState.stateQueue[simState.stateRecordIndex];
   EXPECT_EQ(after.phase, PHASE_ROLLING);
   EXPECT_NEAR(after.speed, 100.0 * 5 / 7, 1e-9);
   EXPECT_NEAR(after.pos[2], 21.4286, 1e-4);
@@ -80,7 +81,7 @@ TEST(MotionModel, AirborneBallSnapsToClothWithinATenThousandth) {
     s.dir[1] = 0;
     s.dir[2] = 0;
     s.speed = 1e-3;
-    nextEventTime = 1e-300;
+    simState.nextEventTime = 1e-300;
     BallState out;
     AdvanceBallCopy(&s, &out);
     EXPECT_EQ(out.pos[1], c.want) << c.y0;
@@ -91,22 +92,22 @@ TEST(StateRing, ZeroStepCopiesAndRingWraps) {
   SetupTable(TABLE_CHAMP_POOL);
   BallState s = MovingBall(0, 0, 1, 0, 10, PHASE_ROLLING);
   LoadStepZero(&s, 1);
-  nextEventTime = 0.0;
+  simState.nextEventTime = 0.0;
   AdvanceAllBalls();
-  EXPECT_EQ(std::memcmp(&stateQueue[BALL_SLOTS], &stateQueue[0], BALL_SLOTS * sizeof(BallState)), 0);
+  EXPECT_EQ(std::memcmp(&simState.stateQueue[BALL_SLOTS], &simState.stateQueue[0], BALL_SLOTS * sizeof(BallState)), 0);
 
   EXPECT_EQ(NextRecordIndexOf(LAST_STEP_RECORD), 0);
-  stateSlot = 255;
-  nextStateSlot = 0;
-  stateRecordIndex = LAST_STEP_RECORD;
-  nextRecordIndex = 0;
-  queuedSteps = 3;
+  simState.stateSlot = 255;
+  simState.nextStateSlot = 0;
+  simState.stateRecordIndex = LAST_STEP_RECORD;
+  simState.nextRecordIndex = 0;
+  simState.queuedSteps = 3;
   EXPECT_EQ(AppendFinalState(), 4);
-  EXPECT_EQ(stateSlot, 0);
-  EXPECT_EQ(nextStateSlot, 1);
-  EXPECT_EQ(stateRecordIndex, 0);
-  EXPECT_EQ(nextRecordIndex, BALL_SLOTS);
-  EXPECT_EQ(stateTimes[0], NO_EVENT_TIME);
+  EXPECT_EQ(simState.stateSlot, 0);
+  EXPECT_EQ(simState.nextStateSlot, 1);
+  EXPECT_EQ(simState.stateRecordIndex, 0);
+  EXPECT_EQ(simState.nextRecordIndex, BALL_SLOTS);
+  EXPECT_EQ(simState.stateTimes[0], NO_EVENT_TIME);
 }
 
 TEST(StateRing, InterpolationMovesTableBallsAndFlagsMotion) {
@@ -120,17 +121,17 @@ TEST(StateRing, InterpolationMovesTableBallsAndFlagsMotion) {
   step[1] = RestingBall(5, 5);
   PutBallsOnTable(step, 2);
   InterpolateToBallTable(step, 0.5);
-  EXPECT_DOUBLE_EQ(balls[0].pos[0], 0.5 * (10 - halfRollingDecel * 0.5));
-  EXPECT_EQ(balls[0].changed, 1);
-  EXPECT_EQ(balls[1].changed, 0);
-  EXPECT_EQ(shotInProgressF, 1);
+  EXPECT_DOUBLE_EQ(simState.balls[0].pos[0], 0.5 * (10 - tableState.halfRollingDecel * 0.5));
+  EXPECT_EQ(simState.balls[0].changed, 1);
+  EXPECT_EQ(simState.balls[1].changed, 0);
+  EXPECT_EQ(simState.shotInProgressF, 1);
   // The rotation stays a unit quaternion.
-  const double* q = balls[0].orient;
+  const double* q = simState.balls[0].orient;
   EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, 1e-12);
   step[0] = RestingBall(3, 0);
   InterpolateToBallTable(step, 0.0);
-  EXPECT_EQ(shotInProgressF, 0);
-  EXPECT_EQ(balls[0].pos[0], 3.0);
+  EXPECT_EQ(simState.shotInProgressF, 0);
+  EXPECT_EQ(simState.balls[0].pos[0], 3.0);
 }
 }  // namespace
 
@@ -146,10 +147,10 @@ TEST(TravelLimit, StopsAtCushionOrBallUnlessAmplified) {
   EXPECT_NEAR(toBall, 8.0, 1e-9);
   fakeCore.mouseModifier = 2;
   const double amplified = BallTravelLimit(0.0, 1.0);
-  EXPECT_NEAR(amplified, cushionLines.cushionLinePosZ, 1e-9);
+  EXPECT_NEAR(amplified, tableState.cushionLines.cushionLinePosZ, 1e-9);
   fakeCore.mouseModifier = 0;
   // Across the table through the side pocket's mouth: the pocket stops it first.
-  EXPECT_NEAR(BallTravelLimit(1.0, 0.0), tableGeometry.tableHalfWidth, 1e-9);
+  EXPECT_NEAR(BallTravelLimit(1.0, 0.0), tableState.tableGeometry.tableHalfWidth, 1e-9);
 }
 
 TEST(StepLoop, StrikeWithNothingMovingClosesAfterStepZero) {
@@ -157,11 +158,11 @@ TEST(StepLoop, StrikeWithNothingMovingClosesAfterStepZero) {
   BallState s = RestingBall(0, 0);
   LoadStepZero(&s, 1);
   FindNextEvent();
-  EXPECT_EQ(eventCount, 0);
+  EXPECT_EQ(simState.eventCount, 0);
   AppendFinalState();
-  EXPECT_EQ(stateSlot, 1);
-  EXPECT_EQ(stateTimes[1], NO_EVENT_TIME);
-  EXPECT_EQ(queuedSteps, 2);
+  EXPECT_EQ(simState.stateSlot, 1);
+  EXPECT_EQ(simState.stateTimes[1], NO_EVENT_TIME);
+  EXPECT_EQ(simState.queuedSteps, 2);
 }
 }  // namespace
 
@@ -171,7 +172,7 @@ namespace {
 // The playback's interpolation and the ring's segment evaluation compute the same motion.
 TEST(MotionModel, InterpolationAgreesWithSegmentEvaluation) {
   SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
-  skipRotationF = 0;
+  simState.skipRotationF = 0;
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   const MotionPhase phases[] = {PHASE_ROLLING, PHASE_SLIDING, PHASE_SPINNING, PHASE_AIRBORNE};
@@ -209,11 +210,11 @@ TEST(MotionModel, InterpolationAgreesWithSegmentEvaluation) {
     step[0] = s;
     PutBallsOnTable(step, 1);
     InterpolateToBallTable(step, dt);
-    nextEventTime = dt;
+    simState.nextEventTime = dt;
     BallState ring;
     AdvanceBallCopy(&s, &ring);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(balls[0].pos[k], ring.pos[k], 1e-9) << "phase " << int(phase);
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(balls[0].orient[k], ring.orient[k], 1e-9) << "phase " << int(phase);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(simState.balls[0].pos[k], ring.pos[k], 1e-9) << "phase " << int(phase);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(simState.balls[0].orient[k], ring.orient[k], 1e-9) << "phase " << int(phase);
   }
 }
 }  // namespace

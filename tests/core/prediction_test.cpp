@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 double Eval(const QuarticCoefficients& c, double t) { return (((c.c4 * t + c.c3) * t + c.c2) * t + c.c1) * t + c.c0; }
@@ -76,7 +77,7 @@ TEST(SingleBallPrediction, AgreesWithSampledMotion) {
   SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
   std::mt19937 rng(4);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  const double W = tableGeometry.tableHalfWidth - 2, L = tableGeometry.tableHalfLength - 2;
+  const double W = tableState.tableGeometry.tableHalfWidth - 2, L = tableState.tableGeometry.tableHalfLength - 2;
   for (int i = 0; i < 400; ++i) {
     const bool slide = i % 2 == 0;
     const double ang = u(rng) * 3.14159;
@@ -91,16 +92,16 @@ TEST(SingleBallPrediction, AgreesWithSampledMotion) {
     }
     LoadStepZero(&s, 1);
     PredictBallEvents();
-    const BallPrediction p = ballPredictions[0];
+    const BallPrediction p = simState.ballPredictions[0];
     ASSERT_LT(p.time, NO_EVENT_TIME);
     // Before the event the ball stays on the table side of every cushion line and out of
     // every pocket's drop circle.
     const int samples = 400;
     BallState at;
     for (int k = 1; k < samples; ++k) {
-      nextEventTime = p.time * k / samples;
+      simState.nextEventTime = p.time * k / samples;
       AdvanceBallCopy(&s, &at);
-      const CushionLines& c = cushionLines;
+      const CushionLines& c = tableState.cushionLines;
       bool nearPocket = false;
       for (int q = 0; q < POCKET_COUNT; ++q) {
         const double dx = at.pos[0] - c.predictPocketCentres[q][0], dz = at.pos[2] - c.predictPocketCentres[q][2];
@@ -117,11 +118,11 @@ TEST(SingleBallPrediction, AgreesWithSampledMotion) {
         EXPECT_GT(dx * dx + dz * dz, c.pocketDropRadiusSq - 1e-6) << i;
       }
     }
-    nextEventTime = p.time;
+    simState.nextEventTime = p.time;
     AdvanceBallCopy(&s, &at);
     if (p.code >= EVENT_CUSHION_NEG_X && p.code <= EVENT_CUSHION_POS_Z) {
-      const double line[] = {cushionLines.cushionLineNegX, cushionLines.cushionLinePosX, 0, 0,
-                             cushionLines.cushionLineNegZ, cushionLines.cushionLinePosZ};
+      const double line[] = {tableState.cushionLines.cushionLineNegX, tableState.cushionLines.cushionLinePosX, 0, 0,
+                             tableState.cushionLines.cushionLineNegZ, tableState.cushionLines.cushionLinePosZ};
       const double coord = p.code <= EVENT_CUSHION_POS_X ? at.pos[0] : at.pos[2];
       EXPECT_NEAR(coord, line[p.code - EVENT_CUSHION_NEG_X], 1e-6) << i;
     } else if (p.code == 0) {
@@ -139,26 +140,26 @@ TEST(SingleBallPrediction, AgreesWithSampledMotion) {
 
 TEST(SingleBallPrediction, RollingIntoPocketAndStopShort) {
   SetupTable(TABLE_CHAMP_POOL);
-  const double* q = cushionLines.predictPocketCentres[3];
+  const double* q = tableState.cushionLines.predictPocketCentres[3];
   double d[3] = {q[0] - 10, 0, q[2] - 30};
   const double dist = NormalizeXZ(d);
   BallState s = MovingBall(10, 30, d[0], d[2], 30, PHASE_ROLLING);
   LoadStepZero(&s, 1);
   PredictBallEvents();
-  EXPECT_EQ(ballPredictions[0].code, EVENT_POCKET_FIRST + 3);
-  EXPECT_NEAR(ballPredictions[0].time, RollDistanceToTime(dist - 2.25, 30), 1e-12);
+  EXPECT_EQ(simState.ballPredictions[0].code, EVENT_POCKET_FIRST + 3);
+  EXPECT_NEAR(simState.ballPredictions[0].time, RollDistanceToTime(dist - 2.25, 30), 1e-12);
   // Too slow to reach the drop circle: the stop wins.
   s.speed = s.rate = 5;
   LoadStepZero(&s, 1);
   PredictBallEvents();
-  EXPECT_EQ(ballPredictions[0].code, 0);
-  EXPECT_DOUBLE_EQ(ballPredictions[0].time, 5 / rollingDecel);
+  EXPECT_EQ(simState.ballPredictions[0].code, 0);
+  EXPECT_DOUBLE_EQ(simState.ballPredictions[0].time, 5 / tableState.rollingDecel);
   // Already inside the circle and heading for the centre: at once.
   BallState in = MovingBall(q[0] - 1, q[2] - 1, 0.7071067811865476, 0.7071067811865476, 3, PHASE_ROLLING);
   LoadStepZero(&in, 1);
   PredictBallEvents();
-  EXPECT_EQ(ballPredictions[0].code, EVENT_POCKET_FIRST + 3);
-  EXPECT_EQ(ballPredictions[0].time, 0.0);
+  EXPECT_EQ(simState.ballPredictions[0].code, EVENT_POCKET_FIRST + 3);
+  EXPECT_EQ(simState.ballPredictions[0].time, 0.0);
 }
 
 TEST(SingleBallPrediction, CaromTableHasNoPocketsOrJaws) {
@@ -171,7 +172,7 @@ TEST(SingleBallPrediction, CaromTableHasNoPocketsOrJaws) {
         MovingBall(u(rng) * 20, u(rng) * 40, std::sin(ang), std::cos(ang), 80, i % 2 ? PHASE_ROLLING : PHASE_SLIDING);
     LoadStepZero(&s, 1);
     PredictBallEvents();
-    EXPECT_TRUE(ballPredictions[0].code == 0 || (ballPredictions[0].code >= 23 && ballPredictions[0].code <= 28));
+    EXPECT_TRUE(simState.ballPredictions[0].code == 0 || (simState.ballPredictions[0].code >= 23 && simState.ballPredictions[0].code <= 28));
   }
 }
 
@@ -181,9 +182,9 @@ TEST(PairPrediction, HeadOnAndGrazingRollingBalls) {
   LoadStepZero(two, 2);
   FindNextEvent();
   const double analytic = (10 - std::sqrt(100 - 4 * 1.875 * 9)) / (2 * 1.875);
-  ASSERT_EQ(eventCount, 2);
-  EXPECT_EQ(eventPairs[0].code, 1);
-  EXPECT_NEAR(nextEventTime, analytic, 1e-7);
+  ASSERT_EQ(simState.eventCount, 2);
+  EXPECT_EQ(simState.eventPairs[0].code, 1);
+  EXPECT_NEAR(simState.nextEventTime, analytic, 1e-7);
   // A rolling ball whose path grazes a resting ball has no contact; a ball that would stop
   // first has none either; a ball already touching has it now.
   struct Case {
@@ -196,7 +197,7 @@ TEST(PairPrediction, HeadOnAndGrazingRollingBalls) {
     LoadStepZero(pair, 2);
     PredictBallEvents();
     PredictPairEvents();
-    EXPECT_EQ(pairTimeRows[0][1], c.want < 0 ? simClock : c.want) << c.x;
+    EXPECT_EQ(simState.pairTimeRows[0][1], c.want < 0 ? simState.simClock : c.want) << c.x;
   }
 }
 }  // namespace
@@ -205,7 +206,7 @@ namespace {
 // Distance of two balls' centres t seconds after the current step, from their step states
 // and pair kinematics (a still ball has none).
 double PairDistanceAt(int i, int j, double t) {
-  const BallState* step = &stateQueue[stateRecordIndex];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   double p[2];
   for (int k = 0; k < 2; ++k) {
     const int axis = k == 0 ? 0 : 2;
@@ -213,8 +214,8 @@ double PairDistanceAt(int i, int j, double t) {
   }
   const auto moves = [](const BallState& s) { return s.phase == PHASE_ROLLING || s.phase == PHASE_SLIDING; };
   const PairKinematics none{0.0, 0.0, 0.0, 0.0};
-  const PairKinematics& a = moves(step[i]) ? pairKinematics[i] : none;
-  const PairKinematics& b = moves(step[j]) ? pairKinematics[j] : none;
+  const PairKinematics& a = moves(step[i]) ? simState.pairKinematics[i] : none;
+  const PairKinematics& b = moves(step[j]) ? simState.pairKinematics[j] : none;
   const double x = p[0] + (a.vx - b.vx) * t + (a.ax - b.ax) * t * t / 2;
   const double z = p[1] + (a.vz - b.vz) * t + (a.az - b.az) * t * t / 2;
   return std::sqrt(x * x + z * z);
@@ -253,14 +254,14 @@ TEST(PairPrediction, OverlappingPairsThatSeparateMeetAgain) {
     LoadStepZero(pair, 2);
     PredictBallEvents();
     PredictPairEvents();
-    const double entry = pairTimeRows[0][1];
+    const double entry = simState.pairTimeRows[0][1];
     if (c.want == NEVER) {
       EXPECT_EQ(entry, NO_CONTACT_TIME) << c.name;
       continue;
     }
     ASSERT_NE(entry, NO_CONTACT_TIME) << c.name;
     ASSERT_NE(entry, NO_EVENT_TIME) << c.name;
-    const double t = entry - simClock;
+    const double t = entry - simState.simClock;
     EXPECT_GT(t, 0.0) << c.name;
     const double dt = t * 1e-3;
     const double at = PairDistanceAt(0, 1, t);
@@ -278,8 +279,8 @@ TEST(PairPrediction, OverlappingPairsThatSeparateMeetAgain) {
 
 TEST(SingleBallPrediction, CushionWindowEdges) {
   SetupTable(TABLE_CHAMP_POOL);
-  const double L = tableGeometry.tableHalfLength, C = tableGeometry.cornerPocketOpening;
-  const double S = tableGeometry.sidePocketOpening, eps = 1.0 / 32768;
+  const double L = tableState.tableGeometry.tableHalfLength, C = tableState.tableGeometry.cornerPocketOpening;
+  const double S = tableState.tableGeometry.sidePocketOpening, eps = 1.0 / 32768;
   struct Case {
     double z;
     bool cushion;
@@ -292,16 +293,16 @@ TEST(SingleBallPrediction, CushionWindowEdges) {
   for (const Case& c : cases) {
     BallState s = MovingBall(0, c.z, 1, 0, 60, PHASE_ROLLING);
     LoadStepZero(&s, 1);
-    nextEventTime = NO_EVENT_TIME;
-    PredictRollingCushions(&motionSegments[0]);
-    EXPECT_EQ(nextEventTime != NO_EVENT_TIME && PredictedEventCode() == EVENT_CUSHION_POS_X, c.cushion) << c.z;
+    simState.nextEventTime = NO_EVENT_TIME;
+    PredictRollingCushions(&simState.motionSegments[0]);
+    EXPECT_EQ(simState.nextEventTime != NO_EVENT_TIME && PredictedEventCode() == EVENT_CUSHION_POS_X, c.cushion) << c.z;
   }
   // Sliding exactly on the cushion line and moving into it: at once.
-  BallState on = MovingBall(cushionLines.cushionLinePosX, 10, 1, 0, 5, PHASE_SLIDING);
+  BallState on = MovingBall(tableState.cushionLines.cushionLinePosX, 10, 1, 0, 5, PHASE_SLIDING);
   LoadStepZero(&on, 1);
   PredictBallEvents();
-  EXPECT_EQ(ballPredictions[0].code, EVENT_CUSHION_POS_X);
-  EXPECT_EQ(ballPredictions[0].time, 0.0);
+  EXPECT_EQ(simState.ballPredictions[0].code, EVENT_CUSHION_POS_X);
+  EXPECT_EQ(simState.ballPredictions[0].time, 0.0);
 }
 }  // namespace
 
@@ -314,29 +315,29 @@ TEST(SingleBallPrediction, ClearedTargetsHaveNoContactBeforeTheLimit) {
   for (int n = 0; n < 20000; ++n) {
     const double px = pos(rng), pz = pos(rng), vx = vel(rng), vz = vel(rng), ax = acc(rng), az = acc(rng);
     const double r2 = n % 3 == 0 ? 1.0 : 4.0;
-    contactQuartic[0] = (ax * ax + az * az) / 4;
-    contactQuartic[1] = vx * ax + vz * az;
-    contactQuartic[2] = (vx * vx + vz * vz) + (px * ax + pz * az);
-    contactQuartic[3] = 2 * (px * vx + pz * vz);
-    contactQuartic[4] = (px * px + pz * pz) - r2;
-    contactLimit = n % 7 == 0 ? lim(rng) * 1e-4 : lim(rng);
+    simState.contactQuartic[0] = (ax * ax + az * az) / 4;
+    simState.contactQuartic[1] = vx * ax + vz * az;
+    simState.contactQuartic[2] = (vx * vx + vz * vz) + (px * ax + pz * az);
+    simState.contactQuartic[3] = 2 * (px * vx + pz * vz);
+    simState.contactQuartic[4] = (px * px + pz * pz) - r2;
+    simState.contactLimit = n % 7 == 0 ? lim(rng) * 1e-4 : lim(rng);
     const double full = FirstContactTime();
     if (!ContactClearWithin(px, pz, vx, vz, ax, az, r2)) {
       ++declined;
       continue;
     }
     ++cleared;
-    EXPECT_TRUE(full == NO_CONTACT_TIME || full >= contactLimit) << "case " << n << ": " << full;
+    EXPECT_TRUE(full == NO_CONTACT_TIME || full >= simState.contactLimit) << "case " << n << ": " << full;
   }
   EXPECT_GT(cleared, 1000);
   EXPECT_GT(declined, 1000);
   // Closing head-on within the limit: the bound must not hold.
-  contactLimit = 1.0;
+  simState.contactLimit = 1.0;
   EXPECT_FALSE(ContactClearWithin(10.0, 0.0, -20.0, 0.0, 0.0, 0.0, 4.0));
   // The same pair with a limit too short to close in.
-  contactLimit = 0.1;
+  simState.contactLimit = 0.1;
   EXPECT_TRUE(ContactClearWithin(10.0, 0.0, -20.0, 0.0, 0.0, 0.0, 4.0));
   // A limit of no event: a slow pair far apart still has time to meet.
-  contactLimit = NO_EVENT_TIME;
+  simState.contactLimit = NO_EVENT_TIME;
   EXPECT_FALSE(ContactClearWithin(50.0, 0.0, 0.0, 1.0, 0.0, 0.0, 4.0));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 std::string failure;
@@ -23,8 +24,8 @@ bool Finite(const BallState& s) {
 
 bool NearPocket(const BallState& s) {
   for (int k = 0; k < POCKET_COUNT; ++k) {
-    const double dx = s.pos[0] - cushionLines.predictPocketCentres[k][0];
-    const double dz = s.pos[2] - cushionLines.predictPocketCentres[k][2];
+    const double dx = s.pos[0] - tableState.cushionLines.predictPocketCentres[k][0];
+    const double dz = s.pos[2] - tableState.cushionLines.predictPocketCentres[k][2];
     if (dx * dx + dz * dz < 8.0 * 8.0) return true;
   }
   return false;
@@ -33,7 +34,7 @@ bool NearPocket(const BallState& s) {
 // Every step: finite values, no ball inside another, no ball on the cloth inside a cushion.
 void CheckStep() {
   if (!failure.empty()) return;
-  const BallState* step = &stateQueue[stateRecordIndex];
+  const BallState* step = &simState.stateQueue[simState.stateRecordIndex];
   const double slack = 1e-6;
   for (int i = 0; i < BALL_SLOTS; ++i) {
     const BallState& a = step[i];
@@ -42,9 +43,9 @@ void CheckStep() {
       return;
     }
     if (a.phase == PHASE_OFF_TABLE) continue;
-    if (a.phase != PHASE_AIRBORNE && tableKind != TABLE_BILLIARDS ? !NearPocket(a) : a.phase != PHASE_AIRBORNE) {
-      if (a.pos[0] < cushionLines.cushionLineNegX - slack || a.pos[0] > cushionLines.cushionLinePosX + slack ||
-          a.pos[2] < cushionLines.cushionLineNegZ - slack || a.pos[2] > cushionLines.cushionLinePosZ + slack) {
+    if (a.phase != PHASE_AIRBORNE && tableState.tableKind != TABLE_BILLIARDS ? !NearPocket(a) : a.phase != PHASE_AIRBORNE) {
+      if (a.pos[0] < tableState.cushionLines.cushionLineNegX - slack || a.pos[0] > tableState.cushionLines.cushionLinePosX + slack ||
+          a.pos[2] < tableState.cushionLines.cushionLineNegZ - slack || a.pos[2] > tableState.cushionLines.cushionLinePosZ + slack) {
         failure = "ball " + std::to_string(i) + " inside a cushion at x " + std::to_string(a.pos[0]) + " z " +
                   std::to_string(a.pos[2]);
         return;
@@ -52,7 +53,7 @@ void CheckStep() {
     }
     if (a.phase == PHASE_AIRBORNE && !NearPocket(a)) {
       // Over the flat rail top a ball in the air stays above it.
-      const TableDims& g = tableGeometry;
+      const TableDims& g = tableState.tableGeometry;
       const double ax = std::fabs(a.pos[0]), az = std::fabs(a.pos[2]);
       const bool overLongRail = ax > g.tableHalfWidth + g.railWidth && ax < g.tableHalfWidth + g.railOuterWidth &&
                                 az < g.tableHalfLength;
@@ -69,7 +70,7 @@ void CheckStep() {
       const double dx = a.pos[0] - b.pos[0], dy = a.pos[1] - b.pos[1], dz = a.pos[2] - b.pos[2];
       if (dx * dx + dy * dy + dz * dz < 4.0 - 0.04) {
         failure = "balls " + std::to_string(i) + " and " + std::to_string(j) + " overlap at t " +
-                  std::to_string(simClock);
+                  std::to_string(simState.simClock);
         return;
       }
     }
@@ -87,7 +88,7 @@ TEST(Simulation, BreakIsDeterministicAndReachesRest) {
     failure.clear();
     events[run] = RunToRest(5000, CheckStep);
     EXPECT_EQ(failure, "");
-    std::memcpy(ends[run], &stateQueue[stateRecordIndex], sizeof ends[run]);
+    std::memcpy(ends[run], &simState.stateQueue[simState.stateRecordIndex], sizeof ends[run]);
   }
   EXPECT_LT(events[0], 5000);
   EXPECT_EQ(events[0], events[1]);
@@ -185,7 +186,7 @@ TEST(Simulation, BallsThatMeetAgainWhileOverlappingNeverSinkIntoEachOther) {
     const int events = RunToRest(5000, CheckStep);
     EXPECT_EQ(failure, "") << c.name;
     EXPECT_LT(events, 5000) << c.name;
-    const BallState* rest = &stateQueue[stateRecordIndex];
+    const BallState* rest = &simState.stateQueue[simState.stateRecordIndex];
     for (int i = 0; i < BALL_SLOTS; ++i) {
       if (rest[i].phase == PHASE_OFF_TABLE) continue;
       EXPECT_EQ(rest[i].phase, PHASE_REST) << c.name << " ball " << i;
@@ -212,35 +213,35 @@ struct SavedShot {
 };
 
 void SaveShot(SavedShot* s) {
-  std::memcpy(s->ring, stateQueue, sizeof s->ring);
-  std::memcpy(s->times, stateTimes, sizeof s->times);
-  std::memcpy(s->segments, motionSegments, sizeof s->segments);
-  std::memcpy(s->predictions, ballPredictions, sizeof s->predictions);
-  std::memcpy(s->pairRows, pairTimeRows, sizeof s->pairRows);
-  std::memcpy(s->handled, handledPairs, sizeof s->handled);
-  s->handledCount = handledPairCount;
-  s->slot = stateSlot;
-  s->nextSlot = nextStateSlot;
-  s->record = stateRecordIndex;
-  s->nextRecord = nextRecordIndex;
-  s->queued = queuedSteps;
-  s->clock = simClock;
+  std::memcpy(s->ring, simState.stateQueue, sizeof s->ring);
+  std::memcpy(s->times, simState.stateTimes, sizeof s->times);
+  std::memcpy(s->segments, simState.motionSegments, sizeof s->segments);
+  std::memcpy(s->predictions, simState.ballPredictions, sizeof s->predictions);
+  std::memcpy(s->pairRows, simState.pairTimeRows, sizeof s->pairRows);
+  std::memcpy(s->handled, simState.handledPairs, sizeof s->handled);
+  s->handledCount = simState.handledPairCount;
+  s->slot = simState.stateSlot;
+  s->nextSlot = simState.nextStateSlot;
+  s->record = simState.stateRecordIndex;
+  s->nextRecord = simState.nextRecordIndex;
+  s->queued = simState.queuedSteps;
+  s->clock = simState.simClock;
 }
 
 void RestoreShot(const SavedShot& s) {
-  std::memcpy(stateQueue, s.ring, sizeof s.ring);
-  std::memcpy(stateTimes, s.times, sizeof s.times);
-  std::memcpy(motionSegments, s.segments, sizeof s.segments);
-  std::memcpy(ballPredictions, s.predictions, sizeof s.predictions);
-  std::memcpy(pairTimeRows, s.pairRows, sizeof s.pairRows);
-  std::memcpy(handledPairs, s.handled, sizeof s.handled);
-  handledPairCount = s.handledCount;
-  stateSlot = s.slot;
-  nextStateSlot = s.nextSlot;
-  stateRecordIndex = s.record;
-  nextRecordIndex = s.nextRecord;
-  queuedSteps = s.queued;
-  simClock = s.clock;
+  std::memcpy(simState.stateQueue, s.ring, sizeof s.ring);
+  std::memcpy(simState.stateTimes, s.times, sizeof s.times);
+  std::memcpy(simState.motionSegments, s.segments, sizeof s.segments);
+  std::memcpy(simState.ballPredictions, s.predictions, sizeof s.predictions);
+  std::memcpy(simState.pairTimeRows, s.pairRows, sizeof s.pairRows);
+  std::memcpy(simState.handledPairs, s.handled, sizeof s.handled);
+  simState.handledPairCount = s.handledCount;
+  simState.stateSlot = s.slot;
+  simState.nextStateSlot = s.nextSlot;
+  simState.stateRecordIndex = s.record;
+  simState.nextRecordIndex = s.nextRecord;
+  simState.queuedSteps = s.queued;
+  simState.simClock = s.clock;
 }
 
 TEST(Simulation, AShotContinuedFromASavedCopyEndsAsTheUnbrokenShot) {
@@ -251,13 +252,13 @@ TEST(Simulation, AShotContinuedFromASavedCopyEndsAsTheUnbrokenShot) {
     ASSERT_EQ(StrikeFromTable(StrokeInput{0.0, 1.0, 0.0, 0.0, 0.0, 450.0}), 1);
     for (int e = 0; e < breakAt; ++e) {
       FindNextEvent();
-      ASSERT_NE(eventCount, 0);
+      ASSERT_NE(simState.eventCount, 0);
       ProcessEvents();
     }
     SaveShot(&saved);
     const int rest = RunToRest(5000);
     BallState unbroken[BALL_SLOTS];
-    std::memcpy(unbroken, &stateQueue[stateRecordIndex], sizeof unbroken);
+    std::memcpy(unbroken, &simState.stateQueue[simState.stateRecordIndex], sizeof unbroken);
     // Something else runs on the same records meanwhile: a whole other shot.
     RackBalls(16, 0.01);
     StrikeFromTable(StrokeInput{0.3, 0.95, 0.2, 0.1, 0.0, 200.0});
@@ -265,7 +266,7 @@ TEST(Simulation, AShotContinuedFromASavedCopyEndsAsTheUnbrokenShot) {
     RestoreShot(saved);
     EXPECT_EQ(RunToRest(5000), rest) << breakAt;
     for (int b = 0; b < BALL_SLOTS; ++b) {
-      const BallState& s = stateQueue[stateRecordIndex + b];
+      const BallState& s = simState.stateQueue[simState.stateRecordIndex + b];
       EXPECT_EQ(s.phase, unbroken[b].phase) << breakAt << " ball " << b;
       EXPECT_EQ(std::memcmp(s.pos, unbroken[b].pos, sizeof s.pos), 0) << breakAt << " ball " << b;
     }

@@ -4,6 +4,7 @@
 
 #include "core/snooker_mesh.h"
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 void Sub(const double* a, const double* b, double* out) {
@@ -12,8 +13,8 @@ void Sub(const double* a, const double* b, double* out) {
 
 TEST(TableMesh, PoolPieceFiguresAndMirrors) {
   SetupTable(TABLE_CHAMP_POOL);
-  ASSERT_EQ(tablePieceCount, 12);
-  const TablePiece& p9 = tablePieces[9];
+  ASSERT_EQ(tableState.tablePieceCount, 12);
+  const TablePiece& p9 = tableState.tablePieces[9];
   ASSERT_EQ(p9.vertexCount, 4);
   EXPECT_NEAR(p9.vertices[3][0], 22.2222, 1e-4);
   EXPECT_NEAR(p9.vertices[3][1], -0.125, 1e-4);
@@ -21,14 +22,14 @@ TEST(TableMesh, PoolPieceFiguresAndMirrors) {
   EXPECT_NEAR(p9.faces[9].normal[0], -0.7893, 1e-4);
   EXPECT_NEAR(p9.faces[9].normal[1], 0.0, 1e-12);
   EXPECT_NEAR(p9.faces[9].normal[2], 0.6140, 1e-4);
-  const TablePiece& p6 = tablePieces[6];
+  const TablePiece& p6 = tableState.tablePieces[6];
   for (int v = 0; v < 4; ++v) {
     EXPECT_EQ(p6.vertices[v][0], -p9.vertices[v][0]);
     EXPECT_EQ(p6.vertices[v][1], p9.vertices[v][1]);
     EXPECT_EQ(p6.vertices[v][2], -p9.vertices[v][2]);
   }
-  const TablePiece& p2 = tablePieces[2];
-  const TablePiece& p3 = tablePieces[3];
+  const TablePiece& p2 = tableState.tablePieces[2];
+  const TablePiece& p3 = tableState.tablePieces[3];
   EXPECT_EQ(p2.mirror, 1);
   for (int f = 0; f < p3.faceCount; ++f) {
     const int n = p3.faces[f].vertexCount;
@@ -44,8 +45,8 @@ TEST(TableMesh, PoolPieceFiguresAndMirrors) {
 TEST(TableMesh, EveryFaceIsPlanarConvexAndWoundWithItsNormal) {
   for (int kind : {TABLE_CHAMP_POOL, TABLE_SNOOKER, TABLE_BAR_POOL, TABLE_BILLIARDS}) {
     SetupTable(kind);
-    for (int p = 0; p < tablePieceCount; ++p) {
-      const TablePiece& piece = tablePieces[p];
+    for (int p = 0; p < tableState.tablePieceCount; ++p) {
+      const TablePiece& piece = tableState.tablePieces[p];
       for (int f = 0; f < piece.faceCount; ++f) {
         const PieceFace& face = piece.faces[f];
         EXPECT_NEAR(Length3(face.normal), 1.0, 1e-9);
@@ -70,13 +71,13 @@ TEST(TableMesh, VariantTwoMovesOnlyTheOuterTopEdges) {
   TablePiece copy[12];
   static double edges[12][64][2][3];
   for (int p = 0; p < 12; ++p) {
-    copy[p] = tablePieces[p];
-    for (int e = 0; e < copy[p].edgeCount; ++e) std::memcpy(edges[p][e], tablePieces[p].edges[e].ends, sizeof edges[p][e]);
+    copy[p] = tableState.tablePieces[p];
+    for (int e = 0; e < copy[p].edgeCount; ++e) std::memcpy(edges[p][e], tableState.tablePieces[p].edges[e].ends, sizeof edges[p][e]);
   }
   BuildCollisionMesh(TABLE_CHAMP_POOL, 2);
   for (int p = 0; p < 12; ++p) {
     for (int e = 0; e < copy[p].edgeCount; ++e) {
-      const bool same = std::memcmp(edges[p][e], tablePieces[p].edges[e].ends, sizeof edges[p][e]) == 0;
+      const bool same = std::memcmp(edges[p][e], tableState.tablePieces[p].edges[e].ends, sizeof edges[p][e]) == 0;
       EXPECT_EQ(same, !(p < 6 && e == 0)) << p << " " << e;
     }
   }
@@ -84,18 +85,18 @@ TEST(TableMesh, VariantTwoMovesOnlyTheOuterTopEdges) {
 
 TEST(TableMesh, CaromTableHasFourPiecesWithoutVertices) {
   SetupTable(TABLE_BILLIARDS);
-  ASSERT_EQ(tablePieceCount, 4);
+  ASSERT_EQ(tableState.tablePieceCount, 4);
   for (int p = 0; p < 4; ++p) {
-    EXPECT_EQ(tablePieces[p].vertexCount, 0);
+    EXPECT_EQ(tableState.tablePieces[p].vertexCount, 0);
     EXPECT_EQ(IsPocketPieceCode(nullptr, nullptr, MakeMeshCode(p + 1, 1, MESH_KIND_FACE)), 0);
   }
 }
 
 TEST(SnookerMesh, ArcEndPointsAndRoundedJawQueries) {
   SetupTable(TABLE_SNOOKER);
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   const double W = g.tableHalfWidth, L = g.tableHalfLength;
-  const TablePiece& corner = tablePieces[9];  // +x +z, unmirrored
+  const TablePiece& corner = tableState.tablePieces[9];  // +x +z, unmirrored
   ASSERT_EQ(corner.faceCount, 22);
   ASSERT_EQ(corner.edgeCount, 36);
   ASSERT_EQ(corner.vertexCount, 16);
@@ -104,7 +105,7 @@ TEST(SnookerMesh, ArcEndPointsAndRoundedJawQueries) {
   EXPECT_EQ(corner.vertices[7][0], W - g.cornerJawBack);
   EXPECT_EQ(corner.vertices[7][1], -g.railTopHeight);
   EXPECT_EQ(corner.vertices[7][2], L + g.railWidth);
-  const TablePiece& side = tablePieces[11];
+  const TablePiece& side = tableState.tablePieces[11];
   ASSERT_EQ(side.faceCount, 34);
   ASSERT_EQ(side.edgeCount, 59);
   ASSERT_EQ(side.vertexCount, 28);

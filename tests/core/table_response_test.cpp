@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core_fixture.h"
+#include "core/core_state.h"
 
 namespace {
 const double kTowardMinusX[3] = {-1.0, 0.0, 0.0};  // normal of the +x cushion, pointing at the table
@@ -49,10 +50,10 @@ TEST(CushionResponse, GrazingSpinningBallAlwaysLeavesTheCushion) {
 
 TEST(CushionResponse, HitKeepsTheBallInsideTheCushionLines) {
   SetupTable(TABLE_CHAMP_POOL);
-  BallState s = MovingBall(tableGeometry.tableHalfWidth - 0.5, 3, 1, 0, 20, PHASE_ROLLING);
+  BallState s = MovingBall(tableState.tableGeometry.tableHalfWidth - 0.5, 3, 1, 0, 20, PHASE_ROLLING);
   MotionSegment seg;
   EXPECT_GT(CushionHit(EVENT_CUSHION_POS_X, &s, &seg), 0.0);
-  EXPECT_EQ(s.pos[0], tableGeometry.tableHalfWidth - 1);
+  EXPECT_EQ(s.pos[0], tableState.tableGeometry.tableHalfWidth - 1);
   EXPECT_EQ(s.phase, PHASE_SLIDING);
   s.phase = PHASE_OFF_TABLE;
   EXPECT_EQ(CushionHit(EVENT_CUSHION_POS_X, &s, &seg), -1.0);
@@ -61,25 +62,25 @@ TEST(CushionResponse, HitKeepsTheBallInsideTheCushionLines) {
 TEST(CushionResponse, SnookerJawSegmentsUseUnitNormals) {
   SetupTable(TABLE_SNOOKER);
   // Jaw 4's stored normal is about 1.5 long; the rebound must behave as with its unit form.
-  const double* n = cushionLines.jawNormals[4];
+  const double* n = tableState.cushionLines.jawNormals[4];
   double unit[3] = {n[0], 0.0, n[2]};
   NormalizeXZ(unit);
   BallState a = MovingBall(0, 0, -unit[0], -unit[2], 30, PHASE_SLIDING);
   BallState b = a;
   CushionRebound(&a, unit);
-  stateQueue[BALL_SLOTS] = b;
-  nextRecordIndex = BALL_SLOTS;
-  eventPairs[0] = {0, EVENT_JAW_SEGMENT_FIRST + 4};
-  eventCount = 2;
-  silentSimulationF = 1;
+  simState.stateQueue[BALL_SLOTS] = b;
+  simState.nextRecordIndex = BALL_SLOTS;
+  simState.eventPairs[0] = {0, EVENT_JAW_SEGMENT_FIRST + 4};
+  simState.eventCount = 2;
+  simState.silentSimulationF = 1;
   JawSegmentEvents();
-  EXPECT_NEAR(stateQueue[BALL_SLOTS].speed, a.speed, 1e-12);
-  EXPECT_NEAR(stateQueue[BALL_SLOTS].dir[0], a.dir[0], 1e-12);
+  EXPECT_NEAR(simState.stateQueue[BALL_SLOTS].speed, a.speed, 1e-12);
+  EXPECT_NEAR(simState.stateQueue[BALL_SLOTS].dir[0], a.dir[0], 1e-12);
 }
 
 TEST(SlateResponse, BounceThresholdFromBothSides) {
   SetupTable(TABLE_CHAMP_POOL);
-  const double th = cushionCoefficients.slateRestitutionThreshold;
+  const double th = tableState.cushionCoefficients.slateRestitutionThreshold;
   EXPECT_NEAR(th, 13.1798591, 1e-5);
   EXPECT_EQ(SlateRestitution(th * (1 - 1e-12)), 0.0);
   EXPECT_NEAR(SlateRestitution(th * (1 + 1e-12)), 0.0, 1e-9);
@@ -161,19 +162,19 @@ namespace {
 TEST(PocketResponse, BallRollsIntoThePocketWhereItCrossesTheDropCircle) {
   SetupTable(TABLE_CHAMP_POOL);
   FakeCoreScope fakes;
-  silentSimulationF = 0;
-  const double* q = cushionLines.predictPocketCentres[5];
+  simState.silentSimulationF = 0;
+  const double* q = tableState.cushionLines.predictPocketCentres[5];
   BallState s = MovingBall(q[0] - 10, 0, 1, 0, 20, PHASE_ROLLING);
   LoadStepZero(&s, 1);
   FindNextEvent();
-  ASSERT_EQ(eventPairs[0].code, EVENT_POCKET_FIRST + 5);
+  ASSERT_EQ(simState.eventPairs[0].code, EVENT_POCKET_FIRST + 5);
   ProcessEvents();
-  const BallState& after = stateQueue[stateRecordIndex];
+  const BallState& after = simState.stateQueue[simState.stateRecordIndex];
   EXPECT_EQ(after.phase, PHASE_OFF_TABLE);
   EXPECT_NEAR(after.pos[0], q[0] - 2.25, 1e-9);
   ASSERT_EQ(fakeCore.sounds.size(), 1u);
   EXPECT_GE(fakeCore.sounds[0].slot, 7);
   EXPECT_LE(fakeCore.sounds[0].slot, 12);
-  silentSimulationF = 1;
+  simState.silentSimulationF = 1;
 }
 }  // namespace

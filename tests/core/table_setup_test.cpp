@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "core/core_state.h"
 
 namespace {
 void ForceKind(int k) {
-  geometryTableKind = -1;
-  tableKind = k;
+  tableState.geometryTableKind = -1;
+  tableState.tableKind = k;
   SelectTableKind(k);
   SetTableSizeFactors();
   BuildCushionLines(k);
@@ -20,8 +21,8 @@ TEST(TableKind, CushionContactDistances) {
   for (const Case& c : cases) {
     ForceKind(c.kind);
     EXPECT_DOUBLE_EQ(CushionContactDistance(c.kind), c.want) << c.kind;
-    EXPECT_DOUBLE_EQ(cushionLines.cushionLinePosX, tableGeometry.tableHalfWidth - c.want);
-    EXPECT_DOUBLE_EQ(cushionLines.cushionLineNegZ, -(tableGeometry.tableHalfLength - c.want));
+    EXPECT_DOUBLE_EQ(tableState.cushionLines.cushionLinePosX, tableState.tableGeometry.tableHalfWidth - c.want);
+    EXPECT_DOUBLE_EQ(tableState.cushionLines.cushionLineNegZ, -(tableState.tableGeometry.tableHalfLength - c.want));
   }
 }
 
@@ -41,7 +42,7 @@ TEST(TableKind, EachKindMeasuresAsItsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     ForceKind(c.kind);
-    const TableDims& t = tableGeometry;
+    const TableDims& t = tableState.tableGeometry;
     const double r = t.ballRadiusInches;
     EXPECT_DOUBLE_EQ(r, c.ballRadius);
     EXPECT_NEAR(t.tableHalfWidth * r, c.halfWidth, 1e-9);
@@ -52,106 +53,106 @@ TEST(TableKind, EachKindMeasuresAsItsTable) {
     EXPECT_EQ(t.sideJawRadius, t.railWidth);
     // Corner pockets sit beyond both nose lines; the scale is the half length over snooker's.
     const double a = (c.halfWidth + c.cornerCentreOffset) / r, b = (c.halfLength + c.cornerCentreOffset) / r;
-    EXPECT_NEAR(cushionLines.predictPocketCentres[0][0], -a, 1e-9);
-    EXPECT_NEAR(cushionLines.predictPocketCentres[0][2], -b, 1e-9);
-    EXPECT_NEAR(cushionLines.predictPocketCentres[3][0], a, 1e-9);
-    EXPECT_NEAR(cushionLines.predictPocketCentres[3][2], b, 1e-9);
-    EXPECT_NEAR(cushionLines.predictPocketCentres[5][0], t.tableHalfWidth + t.sidePocketCentreOffset, 1e-9);
-    EXPECT_EQ(cushionLines.predictPocketCentres[5][2], 0.0);
-    EXPECT_NEAR(tableScale[c.kind], c.scaleToSnooker, 1e-12);
+    EXPECT_NEAR(tableState.cushionLines.predictPocketCentres[0][0], -a, 1e-9);
+    EXPECT_NEAR(tableState.cushionLines.predictPocketCentres[0][2], -b, 1e-9);
+    EXPECT_NEAR(tableState.cushionLines.predictPocketCentres[3][0], a, 1e-9);
+    EXPECT_NEAR(tableState.cushionLines.predictPocketCentres[3][2], b, 1e-9);
+    EXPECT_NEAR(tableState.cushionLines.predictPocketCentres[5][0], t.tableHalfWidth + t.sidePocketCentreOffset, 1e-9);
+    EXPECT_EQ(tableState.cushionLines.predictPocketCentres[5][2], 0.0);
+    EXPECT_NEAR(tableState.tableScale[c.kind], c.scaleToSnooker, 1e-12);
     // The working pocket values start at their bases.
     EXPECT_EQ(t.cornerPocketOpening, t.cornerPocketBase);
     EXPECT_EQ(t.sidePocketOpening, t.sidePocketBase);
     // A ball touching the long cushion's nose is one radius from its line, give or take the
     // nose's slope.
-    EXPECT_NEAR(cushionLines.cushionLinePosX, t.tableHalfWidth - 1, 0.01);
-    EXPECT_NEAR(cushionLines.cushionLineNegZ, -(t.tableHalfLength - 1), 0.01);
+    EXPECT_NEAR(tableState.cushionLines.cushionLinePosX, t.tableHalfWidth - 1, 0.01);
+    EXPECT_NEAR(tableState.cushionLines.cushionLineNegZ, -(t.tableHalfLength - 1), 0.01);
   }
   // The pool tables' pockets measured in ball radii, the same on both sizes.
   ForceKind(TABLE_CHAMP_POOL);
-  EXPECT_DOUBLE_EQ(tableGeometry.pocketRadius, 2.25);
-  EXPECT_DOUBLE_EQ(tableGeometry.sidePocketCentreOffset, tableGeometry.pocketRadius);
+  EXPECT_DOUBLE_EQ(tableState.tableGeometry.pocketRadius, 2.25);
+  EXPECT_DOUBLE_EQ(tableState.tableGeometry.sidePocketCentreOffset, tableState.tableGeometry.pocketRadius);
   // Snooker: 3.75 in side pockets, and its jaw normals used as stored, not of unit length.
   ForceKind(TABLE_SNOOKER);
-  EXPECT_NEAR(tableGeometry.sidePocketOpening * tableGeometry.ballRadiusInches, 3.75, 1e-9);
-  EXPECT_GT(std::hypot(cushionLines.jawNormals[4][0], cushionLines.jawNormals[4][2]), 1.1);
-  EXPECT_DOUBLE_EQ(cushionLines.jawPoints[2][2], tableGeometry.sidePocketOpening);
-  EXPECT_DOUBLE_EQ(cushionLines.cornerJawPointRadiusSq,
-                   std::pow(tableGeometry.cornerJawRadius + 1, 2));
-  EXPECT_NEAR(tableGeometry.cornerJawRadius * tableGeometry.ballRadiusInches, 6.82842, 1e-9);
+  EXPECT_NEAR(tableState.tableGeometry.sidePocketOpening * tableState.tableGeometry.ballRadiusInches, 3.75, 1e-9);
+  EXPECT_GT(std::hypot(tableState.cushionLines.jawNormals[4][0], tableState.cushionLines.jawNormals[4][2]), 1.1);
+  EXPECT_DOUBLE_EQ(tableState.cushionLines.jawPoints[2][2], tableState.tableGeometry.sidePocketOpening);
+  EXPECT_DOUBLE_EQ(tableState.cushionLines.cornerJawPointRadiusSq,
+                   std::pow(tableState.tableGeometry.cornerJawRadius + 1, 2));
+  EXPECT_NEAR(tableState.tableGeometry.cornerJawRadius * tableState.tableGeometry.ballRadiusInches, 6.82842, 1e-9);
 }
 
 // The rebound and friction constants each kind starts with.
 TEST(TableKind, KindConstantsFollowTheTable) {
   ForceKind(TABLE_CHAMP_POOL);
-  EXPECT_EQ(railSpeed, 1.6875);
+  EXPECT_EQ(tableState.railSpeed, 1.6875);
   ForceKind(TABLE_SNOOKER);
-  EXPECT_EQ(railSpeed, 1.75);
-  EXPECT_EQ(rollingDecel, 5.0);
-  EXPECT_EQ(spinDecel, 18.0);
-  EXPECT_DOUBLE_EQ(slideDecel, 600.0 * 2 / 7);
+  EXPECT_EQ(tableState.railSpeed, 1.75);
+  EXPECT_EQ(tableState.rollingDecel, 5.0);
+  EXPECT_EQ(tableState.spinDecel, 18.0);
+  EXPECT_DOUBLE_EQ(tableState.slideDecel, 600.0 * 2 / 7);
 }
 
 TEST(TableKind, CaromTableHasDegeneratePockets) {
   ForceKind(TABLE_BILLIARDS);
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
-  EXPECT_EQ(cushionLines.jawPoints[4][0], -W);
-  EXPECT_EQ(cushionLines.jawPoints[4][2], -L);
-  EXPECT_EQ(cushionLines.jawPoints[0][2], 0.0);
-  EXPECT_DOUBLE_EQ(cushionLines.predictPocketCentres[3][0], W + 0.984375 / 1.21);
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
+  EXPECT_EQ(tableState.cushionLines.jawPoints[4][0], -W);
+  EXPECT_EQ(tableState.cushionLines.jawPoints[4][2], -L);
+  EXPECT_EQ(tableState.cushionLines.jawPoints[0][2], 0.0);
+  EXPECT_DOUBLE_EQ(tableState.cushionLines.predictPocketCentres[3][0], W + 0.984375 / 1.21);
   // The baulk line sits on the end cushion of the carom table.
-  EXPECT_DOUBLE_EQ(cushionLines.markingLinesA[4][0][1], -L);
+  EXPECT_DOUBLE_EQ(tableState.cushionLines.markingLinesA[4][0][1], -L);
 }
 
 TEST(TableKind, SameKindTwiceKeepsAdjustedValues) {
   ForceKind(TABLE_CHAMP_POOL);
-  tableGeometry.sidePocketOpening = 1.5;
+  tableState.tableGeometry.sidePocketOpening = 1.5;
   int calls = 0;
   static int* counter;
   counter = &calls;
-  tableKindHooks.buildRackLayouts = [](int) { ++*counter; };
+  tableState.tableKindHooks.buildRackLayouts = [](int) { ++*counter; };
   SelectTableKind(TABLE_CHAMP_POOL);
-  EXPECT_EQ(tableGeometry.sidePocketOpening, 1.5);
+  EXPECT_EQ(tableState.tableGeometry.sidePocketOpening, 1.5);
   EXPECT_EQ(calls, 0);
   SelectTableKind(TABLE_BAR_POOL);
   EXPECT_EQ(calls, 1);
-  tableKindHooks.buildRackLayouts = nullptr;
+  tableState.tableKindHooks.buildRackLayouts = nullptr;
 }
 
 TEST(PhysicsPresets, NamedPresetsIgnoreSliders) {
   ForceKind(TABLE_CHAMP_POOL);
-  tableProps = {PRESET_PRO, 100, 200, 300, 400};
+  tableState.tableProps = {PRESET_PRO, 100, 200, 300, 400};
   ApplyTableSettings();
-  EXPECT_EQ(rollingDecel, 3.8);
-  EXPECT_EQ(halfRollingDecel, 1.9);
-  EXPECT_EQ(slideFriction, 370.0);
-  EXPECT_EQ(slideDecel, 370.0 * (2.0 / 7.0));
-  EXPECT_EQ(slideSpinDecel, 370.0 * (5.0 / 7.0));
-  EXPECT_EQ(cushionCoefficients.cushionRestitutionBase, 0.8);
-  EXPECT_NEAR(cushionCoefficients.slateRestitutionThreshold, 13.1798591, 1e-5);
+  EXPECT_EQ(tableState.rollingDecel, 3.8);
+  EXPECT_EQ(tableState.halfRollingDecel, 1.9);
+  EXPECT_EQ(tableState.slideFriction, 370.0);
+  EXPECT_EQ(tableState.slideDecel, 370.0 * (2.0 / 7.0));
+  EXPECT_EQ(tableState.slideSpinDecel, 370.0 * (5.0 / 7.0));
+  EXPECT_EQ(tableState.cushionCoefficients.cushionRestitutionBase, 0.8);
+  EXPECT_NEAR(tableState.cushionCoefficients.slateRestitutionThreshold, 13.1798591, 1e-5);
 
   ForceKind(TABLE_BILLIARDS);
   SetAmateurPhysics();
-  EXPECT_EQ(rollingDecel, 4.5 * 0.65);
+  EXPECT_EQ(tableState.rollingDecel, 4.5 * 0.65);
   SetDefaultPhysics();
-  EXPECT_EQ(rollingDecel, 3.75);
+  EXPECT_EQ(tableState.rollingDecel, 3.75);
 }
 
 TEST(PhysicsPresets, CustomUsesSlidersOverNearestPreset) {
   ForceKind(TABLE_CHAMP_POOL);
-  tableProps = {PRESET_CUSTOM, 8192, 0, 6553, 0};
+  tableState.tableProps = {PRESET_CUSTOM, 8192, 0, 6553, 0};
   ApplyTableSettings();
-  EXPECT_EQ(railSpeed, 0.7);
-  EXPECT_EQ(slideFriction, 410.0);  // the Amateur set underneath
-  EXPECT_EQ(cushionCoefficients.cushionRestitutionBase, 0.7);
-  EXPECT_EQ(rollingDecel, 4.0);
+  EXPECT_EQ(tableState.railSpeed, 0.7);
+  EXPECT_EQ(tableState.slideFriction, 410.0);  // the Amateur set underneath
+  EXPECT_EQ(tableState.cushionCoefficients.cushionRestitutionBase, 0.7);
+  EXPECT_EQ(tableState.rollingDecel, 4.0);
 }
 
 TEST(PhysicsPresets, NearestPresetEdges) {
   struct Case { double rail; int want; } cases[] = {
       {0.7599999, PRESET_AMATEUR}, {0.76, PRESET_PRO}, {0.81, PRESET_PRO}, {0.8100001, PRESET_CHAMP}};
   for (const Case& c : cases) {
-    railSpeed = c.rail;
+    tableState.railSpeed = c.rail;
     EXPECT_EQ(NearestSpeedPreset(), c.want) << c.rail;
   }
 }
@@ -160,39 +161,39 @@ TEST(PhysicsPresets, SettingsRoundTripThroughSliders) {
   for (int preset = PRESET_AMATEUR; preset <= PRESET_CHAMP; ++preset) {
     ForceKind(TABLE_CHAMP_POOL);
     SetTableSettingsPreset(preset);
-    const double decel = rollingDecel, rail = railSpeed;
-    const double side = tableGeometry.sidePocketOpening, jaw = tableGeometry.sideJawBack;
-    tableProps.preset = PRESET_CUSTOM;
+    const double decel = tableState.rollingDecel, rail = tableState.railSpeed;
+    const double side = tableState.tableGeometry.sidePocketOpening, jaw = tableState.tableGeometry.sideJawBack;
+    tableState.tableProps.preset = PRESET_CUSTOM;
     ApplyTableSettings();
     const double step = 1.0 / 32768;
-    EXPECT_NEAR(rollingDecel, decel, 4.0 * step) << preset;
-    EXPECT_NEAR(railSpeed, rail, 0.2 * step) << preset;
-    EXPECT_NEAR(tableGeometry.sideJawBack, jaw, step) << preset;
-    EXPECT_NEAR(tableGeometry.sidePocketOpening, side, 4 * step) << preset;
+    EXPECT_NEAR(tableState.rollingDecel, decel, 4.0 * step) << preset;
+    EXPECT_NEAR(tableState.railSpeed, rail, 0.2 * step) << preset;
+    EXPECT_NEAR(tableState.tableGeometry.sideJawBack, jaw, step) << preset;
+    EXPECT_NEAR(tableState.tableGeometry.sidePocketOpening, side, 4 * step) << preset;
   }
 }
 
 TEST(PhysicsPresets, SettingsPresetDoesNothingOnSnookerAndCarom) {
   ForceKind(TABLE_SNOOKER);
-  const TableDims before = tableGeometry;
-  const double decel = rollingDecel;
+  const TableDims before = tableState.tableGeometry;
+  const double decel = tableState.rollingDecel;
   EXPECT_EQ(SetTableSettingsPreset(PRESET_CHAMP), 0);
-  EXPECT_EQ(rollingDecel, decel);
-  EXPECT_EQ(tableGeometry.sidePocketOpening, before.sidePocketOpening);
+  EXPECT_EQ(tableState.rollingDecel, decel);
+  EXPECT_EQ(tableState.tableGeometry.sidePocketOpening, before.sidePocketOpening);
 }
 
 TEST(PhysicsPresets, HostileSlidersAreClamped) {
   ForceKind(TABLE_CHAMP_POOL);
-  tableProps = {PRESET_CUSTOM, 40960, -5, 99999, 1 << 30};
+  tableState.tableProps = {PRESET_CUSTOM, 40960, -5, 99999, 1 << 30};
   ApplyTableSettings();
-  EXPECT_GT(rollingDecel, 1.0);
-  EXPECT_EQ(tableProps.tableSpeedSlider, 32767);
-  EXPECT_EQ(tableProps.railSpeedSlider, 0);
-  EXPECT_EQ(tableProps.pocketSizeSlider, 20479);
-  EXPECT_EQ(tableProps.pocketCutSlider, 32767);
-  tableProps = {77, 0, 0, 0, 0};
+  EXPECT_GT(tableState.rollingDecel, 1.0);
+  EXPECT_EQ(tableState.tableProps.tableSpeedSlider, 32767);
+  EXPECT_EQ(tableState.tableProps.railSpeedSlider, 0);
+  EXPECT_EQ(tableState.tableProps.pocketSizeSlider, 20479);
+  EXPECT_EQ(tableState.tableProps.pocketCutSlider, 32767);
+  tableState.tableProps = {77, 0, 0, 0, 0};
   ApplyTableSettings();
-  EXPECT_EQ(tableProps.preset, PRESET_CUSTOM);
-  EXPECT_EQ(rollingDecel, 5.0);
+  EXPECT_EQ(tableState.tableProps.preset, PRESET_CUSTOM);
+  EXPECT_EQ(tableState.rollingDecel, 5.0);
 }
 }  // namespace

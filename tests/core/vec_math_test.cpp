@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/core.h"
+#include "core/core_state.h"
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -73,7 +74,7 @@ TEST(VecMath, CrossAndFaceNormal) {
 }
 
 TEST(Random, GoldenSequenceFromInitialState) {
-  randomState = RANDOM_INITIAL_STATE;
+  simState.randomState = RANDOM_INITIAL_STATE;
   // Each draw multiplies the state by 16 modulo the prime.
   uint64_t s = RANDOM_INITIAL_STATE;
   for (int i = 0; i < 1000; ++i) {
@@ -88,19 +89,19 @@ TEST(Random, GoldenSequenceFromInitialState) {
     }
   }
   // Fixed words that a peer on any platform must reproduce.
-  randomState = RANDOM_INITIAL_STATE;
+  simState.randomState = RANDOM_INITIAL_STATE;
   const uint32_t goldenStates[6] = {0x12c3fcf3u, 0x2c3ff884u, 0x03fff9e7u, 0x3fff9e70u, 0x3ffa81fbu, 0x3fa8baabu};
   const uint16_t goldenWords[6] = {50172, 16376, 65529, 65438, 64129, 43194};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(RandomWord(), goldenWords[i]);
-    EXPECT_EQ(randomState, goldenStates[i]);
+    EXPECT_EQ(simState.randomState, goldenStates[i]);
   }
 }
 
 TEST(Random, SeedKeepsStateBelowModulus) {
-  randomState = RANDOM_INITIAL_STATE;
+  simState.randomState = RANDOM_INITIAL_STATE;
   SeedRandom();
-  EXPECT_LT(randomState, randomModulus);
-  EXPECT_NE(randomState, 0u);
+  EXPECT_LT(simState.randomState, randomModulus);
+  EXPECT_NE(simState.randomState, 0u);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // The display device layer: surface chains and their fallbacks, palette, colour table, mode
 // list, lost surfaces, present and the desktop copy.
 #include "display_test_env.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -20,20 +21,20 @@ class ChainTest : public DisplayTest, public ::testing::WithParamInterface<Chain
 
 TEST_P(ChainTest, BuildsTheBestChainTheDeviceAllows) {
   const ChainCase& c = GetParam();
-  fullScreen = c.full;
+  displayState.fullScreen = c.full;
   ASSERT_EQ(GfxInit(), 0);
-  DDCanBlitFromFrontBufferF = c.canBlitFront;
+  displayState.DDCanBlitFromFrontBufferF = c.canBlitFront;
   ddFaults.videoMemoryBytes = c.videoBudget;
   ddFaults.failPrimary = c.failPrimary;
   EXPECT_EQ(DDSetMode(640, 480, 16, 0), c.expectedError);
   if (c.expectedError == 0) {
-    EXPECT_EQ(surfaceMode, c.expectedMode);
-    ASSERT_NE(FrontBuffer, nullptr);
+    EXPECT_EQ(displayState.surfaceMode, c.expectedMode);
+    ASSERT_NE(displayState.FrontBuffer, nullptr);
     ASSERT_NE(BackBuffer, nullptr);
-    EXPECT_EQ(bitsPerPixel, 16);
+    EXPECT_EQ(displayState.bitsPerPixel, 16);
   } else {
     // The steps after a failed build skip the objects that are missing.
-    EXPECT_EQ(FrontBuffer, nullptr);
+    EXPECT_EQ(displayState.FrontBuffer, nullptr);
   }
 }
 
@@ -52,19 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DisplayTest, ModeSetReplacesTheOldChainAndTermReleasesEverything) {
   ASSERT_EQ(Start(1), 0);
   ASSERT_EQ(DDSetMode(800, 600, 16, 0), 0);
-  EXPECT_EQ(modeWidth, 800);
+  EXPECT_EQ(displayState.modeWidth, 800);
   EXPECT_EQ(DDObjSurfaceCount(dd), 3);  // one triple chain, the old one gone
   GfxTerm();
   EXPECT_EQ(dd, nullptr);
-  EXPECT_EQ(FrontBuffer, nullptr);
+  EXPECT_EQ(displayState.FrontBuffer, nullptr);
   EXPECT_EQ(BackBuffer, nullptr);
 }
 
 TEST_F(DisplayTest, PaletteWritesOnlyTheProgramsEntries) {
   ASSERT_EQ(Start(1, 640, 480, 8), 0);
-  ASSERT_EQ(bitsPerPixel, 8);
-  for (auto& e : paletteRGB) e[0] = e[1] = e[2] = 77;
-  ASSERT_EQ(DDCreatePalette(paletteRGB), 1);
+  ASSERT_EQ(displayState.bitsPerPixel, 8);
+  for (auto& e : displayState.paletteRGB) e[0] = e[1] = e[2] = 77;
+  ASSERT_EQ(DDCreatePalette(displayState.paletteRGB), 1);
   uint8_t rgb[256][3];
   for (auto& e : rgb) e[0] = e[1] = e[2] = 200;
   ASSERT_EQ(DDSetPaletteEntries(0, 256, rgb), 1);
@@ -77,7 +78,7 @@ TEST_F(DisplayTest, PaletteWritesOnlyTheProgramsEntries) {
     else
       EXPECT_EQ(entries[i].red, savedSystemPalette[i].red) << i;
   }
-  EXPECT_EQ(colorTable[37], 37u);  // 8-bit: the table is the identity
+  EXPECT_EQ(displayState.colorTable[37], 37u);  // 8-bit: the table is the identity
 }
 
 // A range that reaches below entry 10 or above 245 writes only its part inside 10..245; a
@@ -115,15 +116,15 @@ TEST_F(DisplayTest, ColourTableFollowsThePixelFormat) {
   } cases[] = {{16, 0xFFFF, (1u << 11) | (1u << 5) | 1u}, {15, 0x7FFF, (1u << 10) | 1u}};
   for (const Case& c : cases) {
     ASSERT_EQ(Start(1, 640, 480, c.bits), 0);
-    EXPECT_EQ(bitsPerPixel, c.bits);
+    EXPECT_EQ(displayState.bitsPerPixel, c.bits);
     uint8_t rgb[256][3] = {};
     rgb[1][0] = rgb[1][1] = rgb[1][2] = 255;
     rgb[2][0] = 8;
     rgb[2][1] = 4;
     rgb[2][2] = 8;
     DDSetColorTable(rgb);
-    EXPECT_EQ(colorTable[1], c.white) << c.bits;
-    EXPECT_EQ(colorTable[2], c.small) << c.bits;
+    EXPECT_EQ(displayState.colorTable[1], c.white) << c.bits;
+    EXPECT_EQ(displayState.colorTable[2], c.small) << c.bits;
     GfxTerm();
   }
 }
@@ -148,9 +149,9 @@ TEST_F(DisplayTest, LostSurfacesAreRestoredForLocksAndBlits) {
   EXPECT_EQ(lockedSurface, BackBuffer);
   DDReleaseSurface();
   lockedSurface = nullptr;
-  DDTestLoseSurface(FrontBuffer);
+  DDTestLoseSurface(displayState.FrontBuffer);
   EXPECT_EQ(DDCopyBackToFront(nullptr), 1);
-  DDTestLoseSurface(FrontBuffer);
+  DDTestLoseSurface(displayState.FrontBuffer);
   ddFaults.failRestore = 1;
   EXPECT_EQ(DDCopyBackToFront(nullptr), 0);
   EXPECT_EQ(DDGetSurface(SURF_BACK), 0);
@@ -176,13 +177,13 @@ TEST_F(DisplayTest, ShowFrameFlipsOnlyAFrameDrawnIntoTheBackBuffer) {
   ASSERT_EQ(DDGetSurface(SURF_FRONT), 1);
   DDReleaseSurface();
   EXPECT_EQ(DDShowFrame(0), 1);
-  EXPECT_NE(PixelAt(FrontBuffer, 3, 3), 0x1234u);
+  EXPECT_NE(PixelAt(displayState.FrontBuffer, 3, 3), 0x1234u);
   // Drawn into the back: flipped, retrying while the device is still drawing.
   ASSERT_EQ(DDGetSurface(SURF_BACK), 1);
   DDReleaseSurface();
   ddFaults.flipStillDrawing = 3;
   EXPECT_EQ(DDShowFrame(0), 1);
-  EXPECT_EQ(PixelAt(FrontBuffer, 3, 3), 0x1234u);
+  EXPECT_EQ(PixelAt(displayState.FrontBuffer, 3, 3), 0x1234u);
   // A lost front drops the frame.
   ddFaults.loseOnNextFlip = 1;
   EXPECT_EQ(DDShowFrame(0), 0);
@@ -205,19 +206,19 @@ TEST_F(DisplayTest, BlitToDesktopClampsTheRectangleToTheBackBuffer) {
   ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0xF800, 0), 1);
   // Far larger than the back buffer: copied up to its edge, never beyond.
   DDBlitToGDI(GfxRect{10, 20, 30000, 30000}, 0, 0);
-  EXPECT_EQ(PixelAt(FrontBuffer, 10, 20), 0xF800u);
-  EXPECT_EQ(PixelAt(FrontBuffer, 1023, 767), 0xF800u);
-  EXPECT_EQ(PixelAt(FrontBuffer, 9, 19), 0u);
+  EXPECT_EQ(PixelAt(displayState.FrontBuffer, 10, 20), 0xF800u);
+  EXPECT_EQ(PixelAt(displayState.FrontBuffer, 1023, 767), 0xF800u);
+  EXPECT_EQ(PixelAt(displayState.FrontBuffer, 9, 19), 0u);
 }
 
 TEST_F(DisplayTest, BlitToDesktopConvertsFromThePalettisedDepth) {
   ASSERT_EQ(Start(1, 640, 480, 8), 0);
-  for (auto& e : paletteRGB) e[0] = e[1] = e[2] = 0;
-  paletteRGB[150][0] = 250;  // one bright red entry among black ones
-  ASSERT_EQ(DDCreatePalette(paletteRGB), 1);
+  for (auto& e : displayState.paletteRGB) e[0] = e[1] = e[2] = 0;
+  displayState.paletteRGB[150][0] = 250;  // one bright red entry among black ones
+  ASSERT_EQ(DDCreatePalette(displayState.paletteRGB), 1);
   ASSERT_EQ(DDFillRect(GfxRect{0, 0, 8, 8}, SURF_BACK, 150, 0), 1);
   DDBlitToGDI(GfxRect{100, 50, 8, 8}, 4, 2);
-  EXPECT_EQ(PixelAt(FrontBuffer, 104 + 3, 52 + 3), 150u);
+  EXPECT_EQ(PixelAt(displayState.FrontBuffer, 104 + 3, 52 + 3), 150u);
 }
 
 TEST_F(DisplayTest, BitmapSurfaceLocksOneAtATime) {

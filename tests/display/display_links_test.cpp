@@ -5,6 +5,7 @@
 #include "display/display_links.h"
 #include "display/status_local.h"
 #include "display_test_env.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ class DisplayLinksTest : public DisplayTest {
 
 TEST_F(DisplayLinksTest, WithNothingInstalledModesLayoutAndRedrawRunAlone) {
   ASSERT_EQ(Start(0), 0);
-  viewWidth = viewHeight = 0;
+  displayState.viewWidth = displayState.viewHeight = 0;
   GfxRecalcLayout();
-  EXPECT_GT(viewWidth, 0);
-  EXPECT_GT(viewHeight, 0);
+  EXPECT_GT(displayState.viewWidth, 0);
+  EXPECT_GT(displayState.viewHeight, 0);
   GfxRedrawAll();
   EXPECT_EQ(GfxFullScreenMode(640, 480, 16, 0), 1);
   EXPECT_EQ(GfxWindowMode(), 1);
@@ -73,22 +74,22 @@ TEST_F(DisplayLinksTest, LayoutHandsTheProjectionItWorkedOutFromTheView) {
     *y = projection.centreY;
   };
   displayLinks.setViewProjection = [](int x, int y, double focal) { projection = Projection{x, y, focal}; };
-  viewWidth = viewHeight = 0;
+  displayState.viewWidth = displayState.viewHeight = 0;
   GfxRecalcLayout();
-  EXPECT_EQ(projection.centreX, viewWidth / 2);
-  EXPECT_EQ(projection.centreY, int(viewHeight * 0.75));
-  EXPECT_DOUBLE_EQ(projection.focal, viewWidth / 320.0 * 768.0);
+  EXPECT_EQ(projection.centreX, displayState.viewWidth / 2);
+  EXPECT_EQ(projection.centreY, int(displayState.viewHeight * 0.75));
+  EXPECT_DOUBLE_EQ(projection.focal, displayState.viewWidth / 320.0 * 768.0);
   // A resize moves the kept centre by half the change; the centre stays inside the view.
   const Projection before = projection;
-  const int w = viewWidth, h = viewHeight;
+  const int w = displayState.viewWidth, h = displayState.viewHeight;
   PresenterSetClientSize(800, 600);
   GfxRecalcLayout();
-  EXPECT_EQ(projection.centreX, before.centreX + ((viewWidth - w) >> 1));
-  EXPECT_EQ(projection.centreY, before.centreY + ((viewHeight - h) >> 1));
+  EXPECT_EQ(projection.centreX, before.centreX + ((displayState.viewWidth - w) >> 1));
+  EXPECT_EQ(projection.centreY, before.centreY + ((displayState.viewHeight - h) >> 1));
   PresenterSetClientSize(8, 8);
   GfxRecalcLayout();
   EXPECT_GE(projection.centreX, 1);
-  EXPECT_LE(projection.centreX, std::max(viewWidth - 1, 1));
+  EXPECT_LE(projection.centreX, std::max(displayState.viewWidth - 1, 1));
 }
 
 }  // namespace

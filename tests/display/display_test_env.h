@@ -9,6 +9,7 @@
 #include "display/gfx.h"
 #include "platform/ddraw/presenter.h"
 #include "display/renderer.h"
+#include "display/display_state.h"
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -17,21 +18,21 @@ class DisplayTest : public ::testing::Test {
     DDDesktopSetSize(1024, 768);
     DDDesktopSetBitsPerPixel(16);
     PresenterSetClientSize(640, 480);
-    fullScreen = 0;
-    surfaceMode = 0;
+    displayState.fullScreen = 0;
+    displayState.surfaceMode = 0;
     force16BppF = 0;
-    frameCaptureF = 0;
-    rendererFolder = "/nonexistent";
+    displayState.frameCaptureF = 0;
+    displayState.rendererFolder = "/nonexistent";
   }
   void TearDown() override {
     GfxTerm();
     DrvClose();
     DDFaultsReset();
-    fullScreen = 0;
+    displayState.fullScreen = 0;
   }
   // Brings the device up in a window (full = 0) or full screen at the given mode.
   int Start(int full, int width = 640, int height = 480, int bits = 16) {
-    fullScreen = full;
+    displayState.fullScreen = full;
     if (GfxInit() != 0) return -1;
     return DDSetMode(width, height, bits, 0);
   }

@@ -3,6 +3,8 @@
 
 #include "display_test_env.h"
 #include "game/camera.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -67,12 +69,12 @@ TEST_F(GfxTest, BitmapSlotsFillUpAndAFullTableChangesNothing) {
   std::vector<uint8_t> pixels(4 * 4, 1);
   int ids[BITMAP_SLOT_COUNT];
   for (int i = 0; i < BITMAP_SLOT_COUNT; ++i) {
-    ids[i] = GfxLoadBitmap(pixels.data(), 4, 4, DDSCAPS_SYSTEMMEMORY, 0, colorTable);
+    ids[i] = GfxLoadBitmap(pixels.data(), 4, 4, DDSCAPS_SYSTEMMEMORY, 0, displayState.colorTable);
     ASSERT_EQ(ids[i], i);
   }
   BitmapSlot before[BITMAP_SLOT_COUNT];
   std::memcpy(before, bitMaps, sizeof before);
-  EXPECT_EQ(GfxLoadBitmap(pixels.data(), 4, 4, DDSCAPS_SYSTEMMEMORY, 0, colorTable), -1);
+  EXPECT_EQ(GfxLoadBitmap(pixels.data(), 4, 4, DDSCAPS_SYSTEMMEMORY, 0, displayState.colorTable), -1);
   EXPECT_EQ(std::memcmp(before, bitMaps, sizeof before), 0);
 }
 
@@ -90,32 +92,32 @@ TEST_F(GfxTest, LostBitmapIsRedrawnFromItsPixels) {
 
 TEST_F(GfxTest, ProjectionCentreStartsAtHalfAndThreeQuartersAndFollowsResizes) {
   // A fresh layout (no previous view).
-  viewWidth = viewHeight = 0;
+  displayState.viewWidth = displayState.viewHeight = 0;
   GfxRecalcLayout();
-  EXPECT_EQ(viewCentreX, viewWidth / 2);
-  EXPECT_EQ(viewCentreY, int(viewHeight * 0.75));
-  EXPECT_DOUBLE_EQ(focalLength, viewWidth / 320.0 * 768.0);
-  int x = viewCentreX, y = viewCentreY, w = viewWidth, h = viewHeight;
+  EXPECT_EQ(frameState.viewCentreX, displayState.viewWidth / 2);
+  EXPECT_EQ(frameState.viewCentreY, int(displayState.viewHeight * 0.75));
+  EXPECT_DOUBLE_EQ(frameState.focalLength, displayState.viewWidth / 320.0 * 768.0);
+  int x = frameState.viewCentreX, y = frameState.viewCentreY, w = displayState.viewWidth, h = displayState.viewHeight;
   PresenterSetClientSize(800, 600);
   GfxRecalcLayout();
-  EXPECT_EQ(viewCentreX, x + ((viewWidth - w) >> 1));
-  EXPECT_EQ(viewCentreY, y + ((viewHeight - h) >> 1));
+  EXPECT_EQ(frameState.viewCentreX, x + ((displayState.viewWidth - w) >> 1));
+  EXPECT_EQ(frameState.viewCentreY, y + ((displayState.viewHeight - h) >> 1));
   // Shrinking to almost nothing keeps the centre a pixel inside the view.
   PresenterSetClientSize(8, 8);
   GfxRecalcLayout();
-  EXPECT_GE(viewCentreX, 1);
-  EXPECT_LE(viewCentreX, std::max(viewWidth - 1, 1));
+  EXPECT_GE(frameState.viewCentreX, 1);
+  EXPECT_LE(frameState.viewCentreX, std::max(displayState.viewWidth - 1, 1));
 }
 
 TEST_F(GfxTest, WindowRectangleOffTheDesktopIsReplacedOnReturningToAWindow) {
   GfxTerm();
   ASSERT_EQ(Start(1), 0);
-  windowRect = WindowRect{2000, 100, 2640, 580};
+  displayState.windowRect = WindowRect{2000, 100, 2640, 580};
   ASSERT_EQ(GfxWindowMode(), 1);
-  EXPECT_EQ(windowRect.left, defaultWindowRect.left);
-  EXPECT_EQ(windowRect.right, defaultWindowRect.right);
-  EXPECT_EQ(fullScreen, 0);
-  EXPECT_EQ(surfaceMode, SURFACE_MODE_WINDOW);
+  EXPECT_EQ(displayState.windowRect.left, defaultWindowRect.left);
+  EXPECT_EQ(displayState.windowRect.right, defaultWindowRect.right);
+  EXPECT_EQ(displayState.fullScreen, 0);
+  EXPECT_EQ(displayState.surfaceMode, SURFACE_MODE_WINDOW);
 }
 
 TEST_F(GfxTest, DesktopDepthDecidesHighColour) {

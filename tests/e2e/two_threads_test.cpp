@@ -47,6 +47,10 @@
 #include "shell/menus.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "remote/session_state.h"
 
 namespace {
 
@@ -220,14 +224,14 @@ class Driver {
   std::string failure_;
 };
 
-bool TableLive() { return gameInitialisedF && !menuModeF && !QApplication::activeModalWidget(); }
+bool TableLive() { return gameState.gameInitialisedF && !hostState.menuModeF && !QApplication::activeModalWidget(); }
 
 // A step's test that holds once a shot runs; while none does, the turn is passed again every
 // 30 s, so that it reaches the computer whoever held it.
 std::function<bool()> ShootsAfterPassing() {
   return [passed = std::optional<Clock::time_point>()]() mutable {
     if (!passed) passed = Clock::now();  // the step's first look
-    if (shotInProgressF.load() == 1) return true;
+    if (simState.shotInProgressF.load() == 1) return true;
     if (Clock::now() - *passed > std::chrono::seconds(30) && TableLive()) {
       Command(IDM_CHANGE_TURN);
       passed = Clock::now();
@@ -264,13 +268,13 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
        TableLive, 1500},
       {"the turn passes to the computer", [] { Command(IDM_CHANGE_TURN); }, TableLive, 300},
       {"menu mode entered while the computer thinks", [] { PressKey(Qt::Key_Escape); },
-       [] { return menuModeF.load() == 1; }, 0, 10000},
+       [] { return hostState.menuModeF.load() == 1; }, 0, 10000},
       {"a moment in the menu", nullptr, nullptr, 400},
       // A press that a loaded machine delivers inside the menu's Escape guard is asked again.
       {"menu mode left again", [] { PressKey(Qt::Key_Escape); },
        [] {
          static auto lastPress = Clock::now();
-         if (menuModeF.load() == 0) return true;
+         if (hostState.menuModeF.load() == 0) return true;
          if (Clock::now() - lastPress > std::chrono::milliseconds(1500)) {
            lastPress = Clock::now();
            PressKey(Qt::Key_Escape);
@@ -283,15 +287,15 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
       {"the computer's shot runs", nullptr, ShootsAfterPassing(), 0, 240000},
       {"closing the window while the shot runs is refused and ends the shot",
        [&] {
-         if (shotInProgressF) ++refusedCloses;
+         if (simState.shotInProgressF) ++refusedCloses;
          PostWindowMessage(WM_CLOSE);
        },
-       [] { return shotInProgressF.load() == 0; }, 0, 20000},
+       [] { return simState.shotInProgressF.load() == 0; }, 0, 20000},
       // Whose turn follows depends on what the computer's shot made: the turn is passed until
       // the computer shoots again.
       {"the turn passes to the computer again", [] { Command(IDM_CHANGE_TURN); }, TableLive, 300},
       {"its next shot runs", nullptr, ShootsAfterPassing(), 0, 240000},
-      {"Exit while the shot runs", [] { Command(IDM_EXIT); }, [] { return shotInProgressF.load() == 0; }, 0,
+      {"Exit while the shot runs", [] { Command(IDM_EXIT); }, [] { return simState.shotInProgressF.load() == 0; }, 0,
        20000},
       {"the last close ends the program",
        [] {
@@ -315,7 +319,7 @@ TEST(TwoThreads, NewGamesMenuModeDuringTheComputersTurnAndClosesDuringShotsRunCl
   EXPECT_EQ(d.reached(), 13u);
   EXPECT_GE(refusedCloses, 1);
   EXPECT_GE(exitAsked, 1);
-  EXPECT_FALSE(gameThreadRunning);
+  EXPECT_FALSE(hostState.gameThreadRunning);
 }
 
 namespace {
@@ -334,7 +338,7 @@ struct SideResult {
 Step StrokeStep() {
   return {"the breaker strokes the cue ball", [] { SendKey(Qt::Key_S, true); },
           [tick = 0]() mutable {
-            if (shotInProgressF.load() == 1) {
+            if (simState.shotInProgressF.load() == 1) {
               SendKey(Qt::Key_S, false);
               return true;
             }
@@ -404,14 +408,14 @@ SideResult RunRemoteSide(bool host, const char* name, RemoteEnd end = RemoteEnd:
     steps.push_back(StrokeStep());
     steps.push_back({"closing the window while the shot runs is refused and ends the shot",
                      [&] {
-                       if (shotInProgressF) ++refusedCloses;
+                       if (simState.shotInProgressF) ++refusedCloses;
                        PostWindowMessage(WM_CLOSE);
                      },
-                     [] { return shotInProgressF.load() == 0; }, 0, 20000});
+                     [] { return simState.shotInProgressF.load() == 0; }, 0, 20000});
     steps.push_back({"a moment while the client's copy of the shot runs", nullptr, nullptr, 1500});
   } else if (end == RemoteEnd::CLOSE_DURING_OWN_SHOT) {
     steps.push_back({"the peer's shot arrives and runs", nullptr,
-                     [] { return remoteShotReceivedF.load() == 1 || shotInProgressF.load() == 1; }, 0, 60000});
+                     [] { return gameState.remoteShotReceivedF.load() == 1 || simState.shotInProgressF.load() == 1; }, 0, 60000});
     steps.push_back({"the peer leaves", nullptr, [] { return peerLeftNotices.load() > 0; }, 0, 60000});
   } else if (host) {
     // The client leaves first: its notice here is the sign; then the host ends too.
@@ -461,7 +465,7 @@ namespace {
 // Forks the host copy and runs the client copy here, both to their ends.
 void RunRemoteMatch(RemoteEnd end, const char* folder) {
   // Both copies use a port of this test's own and folders of their own.
-  remoteGamePort = static_cast<uint16_t>(21000 + (getpid() % 500) * 8);
+  remoteSession.remoteGamePort = static_cast<uint16_t>(21000 + (getpid() % 500) * 8);
   const std::string home =
       (std::getenv("XDG_DATA_HOME") ? std::string(std::getenv("XDG_DATA_HOME")) : std::string("/tmp")) + "/" + folder;
   const pid_t child = fork();

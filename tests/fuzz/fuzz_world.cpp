@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/motion.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "shell/shell_state.h"
 #include "core/physics_presets.h"
 #include "players/players.h"
 #include "rules/match_state.h"
@@ -15,16 +19,14 @@
 // The match state and its settings come from the rules' own match_state.cpp, whose range checks
 // the reader uses.
 
-TableBall savedBalls[BALL_SLOTS];
-TableBall balls[BALL_SLOTS];
-int ballCount = 16;
-int tableKind = 1;
-TableProps tableProps;
-std::atomic<uint8_t> shotInProgressF{0};
-uint8_t rewindUnavailableF = 0;
-int16_t gameType = GAME_NINE_BALL;
-int32_t statisticsOffF = 0;
-int snapshotDecodeF = 0;
+
+// The states the reader and the match records touch; the rest of the game is not built here.
+constinit SimState simState;
+constinit TableState tableState;
+GameState gameState;
+constinit OpponentState opponentState;
+const PreferenceBlock prefDefaults = {};
+ShellState shellState;
 
 namespace {
 int shotClockLimitValue = 0;
@@ -49,15 +51,9 @@ void StatusInvalidate() {}
 void BackupSeatStatistics() {}
 
 // Game thread, shell, opponent and remote: plain values and services that do nothing.
-double hitForce = 0.0;
-int selectedBall = 0;
-int16_t modeStateWord = 0, playStateWord = 0;
-uint8_t pathPreviewF = 0, redrawF = 0, computerViewSetF = 0;
-char dialogText[1024];
-int opponentCount = 8;
 const char* OpponentName(int index) {
   static const char* names[] = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"};
-  return index >= 0 && index < opponentCount ? names[index] : "";
+  return index >= 0 && index < opponentState.opponentCount ? names[index] : "";
 }
 void SaveAimView() {}
 void SelectTableMarkings(int) {}

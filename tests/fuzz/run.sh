@@ -11,13 +11,15 @@ cxx=$(command -v clang++-14 || command -v clang++)
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -ffp-contract=off -Wall -I.)
 
-common=(players/player_database.cpp players/players_file.cpp players/players_services.cpp
+common=(players/players_state.cpp players/player_database.cpp players/players_file.cpp players/players_services.cpp
         platform/files/atomic_file.cpp)
+# The atomic file writes go through Qt's QSaveFile.
+qtcore=$(pkg-config --cflags --libs Qt6Core)
 "$cxx" "${flags[@]}" tests/fuzz/players_file_fuzz.cpp "${common[@]}" tests/fuzz/fuzz_stubs.cpp \
-  -o "$out/players_file_fuzz"
+  $qtcore -fPIC -o "$out/players_file_fuzz"
 "$cxx" "${flags[@]}" tests/fuzz/game_file_fuzz.cpp "${common[@]}" shell/game_file.cpp shell/autosave.cpp \
-  players/tournament_state.cpp rules/match_state.cpp tests/fuzz/fuzz_world.cpp \
-  -o "$out/game_file_fuzz"
+  players/tournament_state.cpp rules/match_state.cpp rules/rules_state.cpp tests/fuzz/fuzz_world.cpp \
+  $qtcore -fPIC -o "$out/game_file_fuzz"
 
 "$cxx" "${flags[@]}" tests/fuzz/movie_fuzz.cpp media/movie_player.cpp media/movie_sound.cpp \
   media/movie_codecs.cpp platform/ddraw/*.cpp platform/sound/*.cpp \

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -11,26 +15,26 @@ class AimingTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     SetupTable(TABLE_CHAMP_POOL);
-    ballCount = 16;
+    simState.ballCount = 16;
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      balls[i].phase = PHASE_OFF_TABLE;
-      balls[i].pos[0] = OFF_TABLE_MARK;
+      simState.balls[i].phase = PHASE_OFF_TABLE;
+      simState.balls[i].pos[0] = OFF_TABLE_MARK;
     }
     Place(0, 0.0, -40.0);
-    selectedBall = 0;
-    eightBallRules = RULES_BCA;
+    gameState.selectedBall = 0;
+    rulesState.eightBallRules = RULES_BCA;
   }
   static void Place(int b, double x, double z) {
-    balls[b].phase = PHASE_REST;
-    balls[b].pos[0] = x;
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = z;
+    simState.balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = x;
+    simState.balls[b].pos[1] = 0.0;
+    simState.balls[b].pos[2] = z;
   }
-  static double Inch() { return tableScale[tableKind] / tableGeometry.ballRadiusInches; }
+  static double Inch() { return tableState.tableScale[tableState.tableKind] / tableState.tableGeometry.ballRadiusInches; }
 };
 
 TEST_F(AimingTest, PlacementLimits) {
-  const double L = tableGeometry.tableHalfLength, W = tableGeometry.tableHalfWidth;
+  const double L = tableState.tableGeometry.tableHalfLength, W = tableState.tableGeometry.tableHalfWidth;
   struct Case {
     const char* name;
     int kind, type, mode, flags;
@@ -54,20 +58,20 @@ TEST_F(AimingTest, PlacementLimits) {
   };
   for (const Case& c : cases) {
     SetupTable(c.kind);
-    gameType = static_cast<int16_t>(c.type);
-    playMode = static_cast<int16_t>(c.mode);
-    eightBallRules = c.type == GAME_EIGHT_BALL ? RULES_PUB : RULES_BCA;
+    simState.gameType = static_cast<int16_t>(c.type);
+    rulesState.playMode = static_cast<int16_t>(c.mode);
+    rulesState.eightBallRules = c.type == GAME_EIGHT_BALL ? RULES_PUB : RULES_BCA;
     matchState.shotFlags = static_cast<uint8_t>(c.flags);
-    for (int i = 0; i < BALL_SLOTS; ++i) balls[i].phase = PHASE_OFF_TABLE;
+    for (int i = 0; i < BALL_SLOTS; ++i) simState.balls[i].phase = PHASE_OFF_TABLE;
     Place(0, c.x, c.z);
     double dx = c.dx, dz = c.dz;
     ASSERT_TRUE(LimitPlacementMove(0, &dx, &dz)) << c.name;
     double nx = c.x + dx, nz = c.z + dz;
     if (c.kind == TABLE_BILLIARDS && c.mode != PLAY_TRICK_SHOTS) {
-      EXPECT_NEAR(nx, 8.0 / tableGeometry.ballRadiusInches, 1e-9) << c.name;
+      EXPECT_NEAR(nx, 8.0 / tableState.tableGeometry.ballRadiusInches, 1e-9) << c.name;
       EXPECT_EQ(nz, c.z) << c.name;
     } else if (c.type == GAME_SNOOKER) {
-      const double baulk = 29.0 * Inch() - tableGeometry.tableHalfLength;
+      const double baulk = 29.0 * Inch() - tableState.tableGeometry.tableHalfLength;
       ASSERT_LT(c.z, baulk);
       double r = std::hypot(nx, nz - baulk);
       EXPECT_NEAR(r, 11.5 * Inch(), 1e-9) << c.name;
@@ -89,25 +93,25 @@ TEST_F(AimingTest, ABallCannotBeDraggedThroughAnother) {
 
 TEST_F(AimingTest, AReleasedBallOnTopOfAnotherGoesBackToItsLastFreePlace) {
   Place(1, 0.0, -30.0);
-  lastFreePosition[0] = 0.0;
-  lastFreePosition[1] = 0.0;
-  lastFreePosition[2] = -40.0;
-  balls[0].pos[2] = -30.5;  // overlapping ball 1
+  gameState.lastFreePosition[0] = 0.0;
+  gameState.lastFreePosition[1] = 0.0;
+  gameState.lastFreePosition[2] = -40.0;
+  simState.balls[0].pos[2] = -30.5;  // overlapping ball 1
   ASSERT_TRUE(BallOverlapsAnother());
   ReturnOverlappingBall();
-  EXPECT_EQ(balls[0].pos[2], -40.0);
+  EXPECT_EQ(simState.balls[0].pos[2], -40.0);
   EXPECT_EQ(matchState.aimView.target[2], -40.0);
 }
 
 TEST_F(AimingTest, TipOffsetsStayInsideTheBallFace) {
   matchState.cueDistance = 1.5;
   matchState.tipOffsetY = 0.6;
-  mouseDeltaX = -100000;  // far to the right
-  mouseDeltaY = 0;
+  gameState.mouseDeltaX = -100000;  // far to the right
+  gameState.mouseDeltaY = 0;
   EnglishHandler();
   EXPECT_DOUBLE_EQ(matchState.tipOffsetX, std::sqrt(1.0 - 0.36) - 1.0 / 4096.0);
-  mouseDeltaX = 0;
-  mouseDeltaY = -100000;
+  gameState.mouseDeltaX = 0;
+  gameState.mouseDeltaY = -100000;
   EnglishHandler();
   double x = matchState.tipOffsetX;
   EXPECT_DOUBLE_EQ(matchState.tipOffsetY, -(std::sqrt(1.0 - x * x) - 1.0 / 4096.0));
@@ -125,16 +129,16 @@ TEST_F(AimingTest, HitForceAndStrokeSpeedCaps) {
                         {GAME_THREE_CUSHION, PLAY_TWO_PLAYERS, 0, 500.0},
                         {GAME_ONE_CUSHION, PLAY_PRACTICE, 0, 500.0}};
   for (const Case& c : cases) {
-    gameType = static_cast<int16_t>(c.type);
-    playMode = static_cast<int16_t>(c.mode);
+    simState.gameType = static_cast<int16_t>(c.type);
+    rulesState.playMode = static_cast<int16_t>(c.mode);
     matchState.shotFlags = static_cast<uint8_t>(c.flags);
-    hitForce = 96.0;
-    mouseDeltaY = -100000;
+    gameState.hitForce = 96.0;
+    gameState.mouseDeltaY = -100000;
     HitForceHandler();
-    EXPECT_EQ(hitForce, c.cap) << c.type << " " << c.mode;
-    mouseDeltaY = 100000;
+    EXPECT_EQ(gameState.hitForce, c.cap) << c.type << " " << c.mode;
+    gameState.mouseDeltaY = 100000;
     HitForceHandler();
-    EXPECT_EQ(hitForce, 0.0);
+    EXPECT_EQ(gameState.hitForce, 0.0);
     SetStrokeSpeed(10000.0);
     EXPECT_EQ(matchState.strokeSpeed, c.cap);
   }
@@ -144,10 +148,10 @@ TEST_F(AimingTest, FineTuneYawsSixteenTimesLessAndMovesABall128TimesLess) {
   auto yawOf = [](int modifier) {
     LevelCamera();
     matchState.mouseModifier = static_cast<uint8_t>(modifier);
-    mouseDeltaX = 100;
-    mouseDeltaY = 0;
+    gameState.mouseDeltaX = 100;
+    gameState.mouseDeltaY = 0;
     RotateViewByMouse();
-    return std::atan2(cameraForward[0], cameraForward[2]);
+    return std::atan2(frameState.cameraForward[0], frameState.cameraForward[2]);
   };
   double normal = yawOf(0), fine = yawOf(1);
   EXPECT_NEAR(normal / fine, 16.0, 1e-6);
@@ -156,10 +160,10 @@ TEST_F(AimingTest, FineTuneYawsSixteenTimesLessAndMovesABall128TimesLess) {
     Place(0, 0.0, -40.0);
     matchState.mouseModifier = static_cast<uint8_t>(modifier);
     matchState.shotFlags = SHOT_BALL_IN_HAND;
-    mouseDeltaX = 0;
-    mouseDeltaY = -64;
+    gameState.mouseDeltaX = 0;
+    gameState.mouseDeltaY = -64;
     BallInHandHandler();
-    return balls[0].pos[2] + 40.0;
+    return simState.balls[0].pos[2] + 40.0;
   };
   double m0 = moveOf(0), m1 = moveOf(1);
   EXPECT_NEAR(m0 / m1, 128.0, 1e-6);
@@ -169,14 +173,14 @@ TEST_F(AimingTest, FineTuneYawsSixteenTimesLessAndMovesABall128TimesLess) {
 TEST_F(AimingTest, DrawingTheCueBackIntoAnObstacleKeepsItsDistance) {
   matchState.cueDistance = 1.5;
   matchState.tipDepth = 1.0;
-  mouseDeltaY = 4;
+  gameState.mouseDeltaY = 4;
   StrokeCue();
   EXPECT_GT(matchState.cueDistance, 1.5);  // nothing in the way (no clearance test built)
   double d = matchState.cueDistance;
-  mouseDeltaY = -1000;
+  gameState.mouseDeltaY = -1000;
   EXPECT_EQ(StrokeCue(), 1);  // reaching tipDepth strikes
   EXPECT_LT(matchState.cueDistance, d);
-  EXPECT_EQ(strokeDoneF, 1);
+  EXPECT_EQ(gameState.strokeDoneF, 1);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "scene/clip.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -12,15 +15,15 @@ class AutoZoomTest : public ControlTest {
     SetupTable(TABLE_CHAMP_POOL);
     LevelCamera();  // the first table selection places the start-up eye
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      balls[i].phase = PHASE_REST;
-      balls[i].pos[0] = 0.0;
-      balls[i].pos[2] = 0.0;
+      simState.balls[i].phase = PHASE_REST;
+      simState.balls[i].pos[0] = 0.0;
+      simState.balls[i].pos[2] = 0.0;
     }
-    viewSlopeLeft = viewSlopeRight = 160.0f / 768.0f;
-    viewSlopeTop = viewSlopeBottom = 120.0f / 768.0f;
+    frameState.viewSlopeLeft = frameState.viewSlopeRight = 160.0f / 768.0f;
+    frameState.viewSlopeTop = frameState.viewSlopeBottom = 120.0f / 768.0f;
     matchState.aimView.distance[0] = matchState.aimView.distance[1] = 100.0;
-    shotComputedF = 0;
-    shotTally = ShotTally{};
+    simState.shotComputedF = 0;
+    simState.shotTally = ShotTally{};
     ResetAutoZoom();
   }
   static void Passes(uint32_t until) {
@@ -33,45 +36,45 @@ class AutoZoomTest : public ControlTest {
 
 TEST_F(AutoZoomTest, BallsAtRestNeverStartIt) {
   Passes(2000);
-  EXPECT_EQ(autoZoomActiveF, 0);
-  EXPECT_EQ(zoomDistance, 100.0);
+  EXPECT_EQ(gameState.autoZoomActiveF, 0);
+  EXPECT_EQ(gameState.zoomDistance, 100.0);
 }
 
 TEST_F(AutoZoomTest, AMovingBallOutOfViewWidensTheViewWhichThenGlidesToRest) {
-  balls[3].phase = PHASE_ROLLING;
-  balls[3].pos[0] = 60.0;  // far to one side of a view 100 from the target
-  double last = zoomDistance;
+  simState.balls[3].phase = PHASE_ROLLING;
+  simState.balls[3].pos[0] = 60.0;  // far to one side of a view 100 from the target
+  double last = gameState.zoomDistance;
   bool grew = false;
   for (int i = 0; i < 50; ++i) {
     Passes(fakeNow + 20);
-    EXPECT_GE(zoomDistance, last);  // only ever widens
-    grew |= zoomDistance > last;
-    last = zoomDistance;
+    EXPECT_GE(gameState.zoomDistance, last);  // only ever widens
+    grew |= gameState.zoomDistance > last;
+    last = gameState.zoomDistance;
   }
   EXPECT_TRUE(grew);
-  EXPECT_EQ(autoZoomActiveF, 1);
-  balls[3].phase = PHASE_REST;
+  EXPECT_EQ(gameState.autoZoomActiveF, 1);
+  simState.balls[3].phase = PHASE_REST;
   Passes(fakeNow + 760);
-  EXPECT_EQ(autoZoomActiveF, 0);  // settled within 750 ms of the last move
-  double settled = zoomDistance;
+  EXPECT_EQ(gameState.autoZoomActiveF, 0);  // settled within 750 ms of the last move
+  double settled = gameState.zoomDistance;
   Passes(fakeNow + 500);
-  EXPECT_EQ(zoomDistance, settled);
+  EXPECT_EQ(gameState.zoomDistance, settled);
 }
 
 TEST_F(AutoZoomTest, ContactsOffTheRailsSlideTheTargetTowardTheCentre) {
   matchState.aimView.target[0] = 20.0;
   matchState.aimView.target[2] = -30.0;
-  shotComputedF = 1;
-  shotTally.contactPointCount = 1;
-  shotTally.contactPoints[0][0] = 1000.0;
-  shotTally.contactPoints[0][2] = 1000.0;
-  zoomRequired = zoomDistance + 50.0;
-  zoomTickTime = 0;
+  simState.shotComputedF = 1;
+  simState.shotTally.contactPointCount = 1;
+  simState.shotTally.contactPoints[0][0] = 1000.0;
+  simState.shotTally.contactPoints[0][2] = 1000.0;
+  gameState.zoomRequired = gameState.zoomDistance + 50.0;
+  gameState.zoomTickTime = 0;
   AdvanceTo(100);
   AutoZoomMove();
-  EXPECT_EQ(zoomAnchor, contactCentre);
-  EXPECT_EQ(contactCentre[0], 0.0);
-  EXPECT_EQ(contactCentre[2], 0.0);
+  EXPECT_EQ(gameState.zoomAnchor, gameState.contactCentre);
+  EXPECT_EQ(gameState.contactCentre[0], 0.0);
+  EXPECT_EQ(gameState.contactCentre[2], 0.0);
   EXPECT_LT(matchState.aimView.target[0], 20.0);
   EXPECT_GT(matchState.aimView.target[2], -30.0);
 }

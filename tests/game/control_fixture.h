@@ -12,6 +12,11 @@
 #include "opponent/opponent.h"
 #include "platform/thread/thread.h"
 #include "remote/remote.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 struct ControlLog {
   std::vector<uint32_t> shotResends;
@@ -70,25 +75,25 @@ class ControlTest : public ::testing::Test {
     ClearPlayStack();
     matchState = MatchState{};
     matchState.ballOn = 255;
-    playMode = PLAY_TWO_PLAYERS;
-    gameType = GAME_NINE_BALL;
-    remoteState = 0;
-    remoteShotSync = 0;
-    replayState = 0;
-    skipRulesF = 0;
-    demoModeF = 0;
-    playbackMode = 0;
-    shotInProgressF = 0;
-    redrawF = 0;
-    ignoreKeyF = ignoreMouseF = 0;
-    mouseDeltaX = mouseDeltaY = 0;
-    mouseButtons = 0;
-    computerThinkingF = 0;
-    computerViewSetF = 0;
-    endOfShotStep = 4;
-    strokeSensitivity = rotationSensitivity = 320;
-    viewWidth = 320;
-    viewHeight = 240;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
+    simState.gameType = GAME_NINE_BALL;
+    gameState.remoteState = 0;
+    gameState.remoteShotSync = 0;
+    gameState.replayState = 0;
+    gameState.skipRulesF = 0;
+    rulesState.demoModeF = 0;
+    simState.playbackMode = 0;
+    simState.shotInProgressF = 0;
+    gameState.redrawF = 0;
+    gameState.ignoreKeyF = gameState.ignoreMouseF = 0;
+    gameState.mouseDeltaX = gameState.mouseDeltaY = 0;
+    gameState.mouseButtons = 0;
+    gameState.computerThinkingF = 0;
+    gameState.computerViewSetF = 0;
+    gameState.endOfShotStep = 4;
+    gameState.strokeSensitivity = gameState.rotationSensitivity = 320;
+    displayState.viewWidth = 320;
+    displayState.viewHeight = 240;
     LevelCamera();
   }
   void TearDown() override { clockTimeSource = PlatformMillis; }
@@ -97,15 +102,15 @@ class ControlTest : public ::testing::Test {
   static void LevelCamera() {
     const double eye[3] = {0, 0, -100}, right[3] = {-1, 0, 0}, up[3] = {0, 1, 0}, fwd[3] = {0, 0, 1};
     for (int i = 0; i < 3; ++i) {
-      cameraEye[i] = eye[i];
-      cameraRight[i] = right[i];
-      cameraUp[i] = up[i];
-      cameraForward[i] = fwd[i];
-      cameraTarget[i] = 0.0;
-      cameraRotation[i] = 0.0;
+      frameState.cameraEye[i] = eye[i];
+      frameState.cameraRight[i] = right[i];
+      frameState.cameraUp[i] = up[i];
+      frameState.cameraForward[i] = fwd[i];
+      gameState.cameraTarget[i] = 0.0;
+      gameState.cameraRotation[i] = 0.0;
     }
-    cameraLimitsF = 0;
-    viewCentreX = 160;
-    viewCentreY = 120;
+    gameState.cameraLimitsF = 0;
+    frameState.viewCentreX = 160;
+    frameState.viewCentreY = 120;
   }
 };

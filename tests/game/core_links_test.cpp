@@ -8,6 +8,8 @@
 #include "game/game.h"
 #include "rules/rules.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
 
 namespace {
 class CoreLinks : public ::testing::Test {
@@ -16,16 +18,16 @@ class CoreLinks : public ::testing::Test {
     InstallCoreLinks();
     SetupTable(TABLE_CHAMP_POOL);
     RackBalls(16, 0.01);
-    gameType = GAME_NINE_BALL;
+    simState.gameType = GAME_NINE_BALL;
     savedMatch = matchState;
   }
   void TearDown() override {
     matchState = savedMatch;
-    selectedBall = -1;
-    hitForce = 0.0;
-    finishShotF = 0;
-    playbackMode = 0;
-    shotInProgressF = 0;
+    gameState.selectedBall = -1;
+    gameState.hitForce = 0.0;
+    simState.finishShotF = 0;
+    simState.playbackMode = 0;
+    simState.shotInProgressF = 0;
   }
   MatchState savedMatch;
 };
@@ -54,46 +56,46 @@ TEST_F(CoreLinks, PreviewPlaysTheHitForceAlongTheMatchStateAim) {
   matchState.aimDirection[2] = -1.0;
   matchState.tipOffsetX = matchState.tipOffsetY = 0.0;
   matchState.cueElevation = 0.0;
-  hitForce = 80.0;
+  gameState.hitForce = 80.0;
   StartPreviewShot();
   EXPECT_EQ(matchState.strokeSpeed, 80.0);
-  EXPECT_EQ(stateQueue[0].dir[2], 1.0);
-  EXPECT_GT(stateQueue[0].speed, 0.0);
+  EXPECT_EQ(simState.stateQueue[0].dir[2], 1.0);
+  EXPECT_GT(simState.stateQueue[0].speed, 0.0);
 }
 
 TEST_F(CoreLinks, DraggedBallIsTheSelectedOneAndAmplifyPassesOtherBalls) {
   BallState two[2] = {RestingBall(0, 0), RestingBall(0, 10)};
   PutBallsOnTable(two, 2);
-  selectedBall = -1;
+  gameState.selectedBall = -1;
   EXPECT_EQ(BallTravelLimit(0.0, 1.0), 0.0);
-  selectedBall = 0;
+  gameState.selectedBall = 0;
   matchState.mouseModifier = 0;
   EXPECT_NEAR(BallTravelLimit(0.0, 1.0), 8.0, 1e-9);
   matchState.mouseModifier = 2;
-  EXPECT_NEAR(BallTravelLimit(0.0, 1.0), cushionLines.cushionLinePosZ, 1e-9);
+  EXPECT_NEAR(BallTravelLimit(0.0, 1.0), tableState.cushionLines.cushionLinePosZ, 1e-9);
 }
 
 TEST_F(CoreLinks, RewindRaisesTheGameLoopFlags) {
-  rewindUnavailableF = 0;
-  EventBufSize = 10;
-  playedF = 0;
-  skipRulesF = ignoreMouseF = ignoreKeyF = redrawF = 0;
+  simState.rewindUnavailableF = 0;
+  simState.EventBufSize = 10;
+  simState.playedF = 0;
+  gameState.skipRulesF = gameState.ignoreMouseF = gameState.ignoreKeyF = gameState.redrawF = 0;
   ASSERT_EQ(StartPlayback(2), 0);
-  EXPECT_EQ(skipRulesF, 1);
+  EXPECT_EQ(gameState.skipRulesF, 1);
   AdvancePlayback();
-  EXPECT_EQ(ignoreMouseF, 1);
-  EXPECT_EQ(ignoreKeyF, 1);
-  skipRulesF = ignoreMouseF = ignoreKeyF = 0;
+  EXPECT_EQ(gameState.ignoreMouseF, 1);
+  EXPECT_EQ(gameState.ignoreKeyF, 1);
+  gameState.skipRulesF = gameState.ignoreMouseF = gameState.ignoreKeyF = 0;
 }
 
 TEST_F(CoreLinks, ScratchedCueBallIsPlacedInTheKitchen) {
-  balls[0].phase = PHASE_OFF_TABLE;
-  balls[0].pos[0] = OFF_TABLE_MARK;
-  shotInProgressF = 0;
+  simState.balls[0].phase = PHASE_OFF_TABLE;
+  simState.balls[0].pos[0] = OFF_TABLE_MARK;
+  simState.shotInProgressF = 0;
   ASSERT_EQ(PlaybackDone(), 1);
-  EXPECT_EQ(cueBallScratchedF, 1);
-  EXPECT_NE(balls[0].pos[0], OFF_TABLE_MARK);
-  EXPECT_LT(balls[0].pos[2], 0.0);  // the head half
-  cueBallScratchedF = 0;
+  EXPECT_EQ(simState.cueBallScratchedF, 1);
+  EXPECT_NE(simState.balls[0].pos[0], OFF_TABLE_MARK);
+  EXPECT_LT(simState.balls[0].pos[2], 0.0);  // the head half
+  simState.cueBallScratchedF = 0;
 }
 }  // namespace

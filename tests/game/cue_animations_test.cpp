@@ -5,6 +5,8 @@
 
 #include "game/cue_animations.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -13,21 +15,21 @@ class CueAnimationTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     SetupTable(TABLE_CHAMP_POOL);
-    ballCount = 16;
+    simState.ballCount = 16;
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      balls[i].phase = PHASE_OFF_TABLE;
-      balls[i].pos[0] = OFF_TABLE_MARK;
+      simState.balls[i].phase = PHASE_OFF_TABLE;
+      simState.balls[i].pos[0] = OFF_TABLE_MARK;
     }
-    balls[0].phase = PHASE_REST;
-    balls[0].pos[0] = 0.0;
-    balls[0].pos[1] = 0.0;
-    balls[0].pos[2] = -40.0;
-    plannedStroke = PlannedStroke{};
+    simState.balls[0].phase = PHASE_REST;
+    simState.balls[0].pos[0] = 0.0;
+    simState.balls[0].pos[1] = 0.0;
+    simState.balls[0].pos[2] = -40.0;
+    opponentState.plannedStroke = PlannedStroke{};
     AimAlong(1.0, 0.0);
     matchState.cueElevation = matchState.wantedElevation = 0.1;
   }
   void TearDown() override {
-    plannedStroke = PlannedStroke{};
+    opponentState.plannedStroke = PlannedStroke{};
     ControlTest::TearDown();
   }
   // An aim frame whose back axis lies along (x, 0, z).
@@ -57,19 +59,19 @@ class CueAnimationTest : public ControlTest {
 
 TEST_F(CueAnimationTest, CueBallSlidesWithEaseOutAndKeepsItsHeight) {
   matchState.shotFlags = 0;
-  balls[0].pos[1] = 0.25;
-  plannedStroke.cueX = 12.0;
-  plannedStroke.cueZ = -10.0;
+  simState.balls[0].pos[1] = 0.25;
+  opponentState.plannedStroke.cueX = 12.0;
+  opponentState.plannedStroke.cueZ = -10.0;
   ASSERT_EQ(SlideCueBallToSpot(1), 0);
   AdvanceTo(333);  // t = 0.5: ease-out has covered three quarters
   SlideCueBallToSpot(0);
-  EXPECT_NEAR(balls[0].pos[0], 0.0 + 0.75 * 12.0, 0.02);
-  EXPECT_NEAR(balls[0].pos[2], -40.0 + 0.75 * 30.0, 0.05);
+  EXPECT_NEAR(simState.balls[0].pos[0], 0.0 + 0.75 * 12.0, 0.02);
+  EXPECT_NEAR(simState.balls[0].pos[2], -40.0 + 0.75 * 30.0, 0.05);
   AdvanceTo(700);
   EXPECT_EQ(SlideCueBallToSpot(0), 1);
-  EXPECT_EQ(balls[0].pos[0], 12.0);
-  EXPECT_EQ(balls[0].pos[2], -10.0);
-  EXPECT_EQ(balls[0].pos[1], 0.25);
+  EXPECT_EQ(simState.balls[0].pos[0], 12.0);
+  EXPECT_EQ(simState.balls[0].pos[2], -10.0);
+  EXPECT_EQ(simState.balls[0].pos[1], 0.25);
   EXPECT_EQ(SlideCueBallToSpot(0), 1);  // an ended slide stays ended
 }
 
@@ -92,9 +94,9 @@ TEST_F(CueAnimationTest, CueTurnsTheShortWayOntoThePlan) {
     fakeNow = 0;
     ClockReset();
     AimAlong(c.fromX, c.fromZ);
-    plannedStroke.aimX = c.planX;
-    plannedStroke.aimZ = c.planZ;
-    plannedStroke.elevation = 0.3;
+    opponentState.plannedStroke.aimX = c.planX;
+    opponentState.plannedStroke.aimZ = c.planZ;
+    opponentState.plannedStroke.elevation = 0.3;
     const double a0 = Angle();
     std::vector<double> turned;
     RunToEnd([&](int start) {
@@ -115,18 +117,18 @@ TEST_F(CueAnimationTest, CueTurnsTheShortWayOntoThePlan) {
 
 TEST_F(CueAnimationTest, OppositeAimTurnsAHalfTurnWithinTwoThirdsOfASecond) {
   AimAlong(1.0, 0.0);
-  plannedStroke.aimX = 1.0;  // the shot goes along +x: the cue must come round to the other side
-  plannedStroke.aimZ = 0.0;
-  plannedStroke.elevation = 0.1;
+  opponentState.plannedStroke.aimX = 1.0;  // the shot goes along +x: the cue must come round to the other side
+  opponentState.plannedStroke.aimZ = 0.0;
+  opponentState.plannedStroke.elevation = 0.1;
   int passes = RunToEnd(TurnCueToPlan);
   EXPECT_LE(passes * 20, 700 + 40);
   EXPECT_NEAR(matchState.aimDirection[0], -1.0, 1e-12);
 }
 
 TEST_F(CueAnimationTest, TurnTakesTipOffsetsAndAStraightDownStrokeEndsVertical) {
-  plannedStroke.tipX = 0.2;
-  plannedStroke.tipY = -0.1;
-  plannedStroke.aimX = plannedStroke.aimZ = 0.0;
+  opponentState.plannedStroke.tipX = 0.2;
+  opponentState.plannedStroke.tipY = -0.1;
+  opponentState.plannedStroke.aimX = opponentState.plannedStroke.aimZ = 0.0;
   RunToEnd(TurnCueToPlan);
   EXPECT_EQ(matchState.tipOffsetX, -0.2);
   EXPECT_EQ(matchState.tipOffsetY, -0.1);

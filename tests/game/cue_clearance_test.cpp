@@ -9,6 +9,10 @@
 #include "opponent/opponent.h"
 #include "rules/rules.h"
 #include "scene/scene_model.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -46,35 +50,35 @@ struct FakeScene {
   }
   // Lists the plain leaf's polygon.
   void ListPlain() {
-    bspLeaves = leaves;
-    bspLeafCount = 2;
-    cuePolygonList[0] = CuePolygonEntry{&leaves[1], 0};
-    cuePolygonCount = 1;
+    sceneModel.bspLeaves = leaves;
+    sceneModel.bspLeafCount = 2;
+    sceneModel.cuePolygonList[0] = CuePolygonEntry{&leaves[1], 0};
+    sceneModel.cuePolygonCount = 1;
   }
   // Lists the instance's polygon: kind 3..7, offset by origin.
   void ListInstance(int kind, double ox, double oz) {
     leaves[2].flags = uint8_t(kind);
     leaves[2].origin[0] = ox;
     leaves[2].origin[2] = oz;
-    bspLeaves = leaves;
-    bspLeafCount = 2;
-    cuePolygonList[0] = CuePolygonEntry{&leaves[2], 0};
-    cuePolygonCount = 1;
+    sceneModel.bspLeaves = leaves;
+    sceneModel.bspLeafCount = 2;
+    sceneModel.cuePolygonList[0] = CuePolygonEntry{&leaves[2], 0};
+    sceneModel.cuePolygonCount = 1;
   }
 };
 
 class CueClearanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedLeaves = bspLeaves;
-    savedLeafCount = bspLeafCount;
-    savedPolygonCount = cuePolygonCount;
-    cuePolygonCount = 0;
+    savedLeaves = sceneModel.bspLeaves;
+    savedLeafCount = sceneModel.bspLeafCount;
+    savedPolygonCount = sceneModel.cuePolygonCount;
+    sceneModel.cuePolygonCount = 0;
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      balls[i] = TableBall{};
-      balls[i].phase = PHASE_OFF_TABLE;
-      balls[i].pos[0] = balls[i].pos[2] = OFF_TABLE_MARK;
-      aiBallPositions[i][0] = aiBallPositions[i][1] = OFF_TABLE_MARK;
+      simState.balls[i] = TableBall{};
+      simState.balls[i].phase = PHASE_OFF_TABLE;
+      simState.balls[i].pos[0] = simState.balls[i].pos[2] = OFF_TABLE_MARK;
+      opponentState.aiBallPositions[i][0] = opponentState.aiBallPositions[i][1] = OFF_TABLE_MARK;
     }
     Place(0, cueX, cueZ);
     matchState = MatchState{};
@@ -84,15 +88,15 @@ class CueClearanceTest : public ::testing::Test {
     matchState.cueDistance = 1.0;
   }
   void TearDown() override {
-    bspLeaves = savedLeaves;
-    bspLeafCount = savedLeafCount;
-    cuePolygonCount = savedPolygonCount;
+    sceneModel.bspLeaves = savedLeaves;
+    sceneModel.bspLeafCount = savedLeafCount;
+    sceneModel.cuePolygonCount = savedPolygonCount;
   }
   static void Place(int b, double x, double z) {
-    balls[b].phase = PHASE_REST;
-    balls[b].pos[0] = x;
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = z;
+    simState.balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = x;
+    simState.balls[b].pos[1] = 0.0;
+    simState.balls[b].pos[2] = z;
   }
   // The players' lift from the match state's aim at elevation e.
   static double PlayerLift(double e) {
@@ -119,7 +123,7 @@ class CueClearanceTest : public ::testing::Test {
 TEST_F(CueClearanceTest, LevelCueFrameIsUnitAroundTheTip) {
   matchState.cueElevation = 0.0;
   PlaceCueStick();
-  const PlacedCue& c = placedCue;
+  const PlacedCue& c = gameState.placedCue;
   EXPECT_NEAR(std::hypot(c.side[0], c.side[1], c.side[2]), 1.0, 1e-15);
   EXPECT_NEAR(std::hypot(c.cross[0], c.cross[1], c.cross[2]), 1.0, 1e-15);
   EXPECT_NEAR(c.box[0][1] - c.box[0][0], 1.0, 1e-12);
@@ -155,9 +159,9 @@ TEST_F(CueClearanceTest, CueAgainstBalls) {
     Place(1, cueX + c.dx, cueZ + c.dz);
     EXPECT_EQ(CollidesAt(c.elevation), c.hit);
   }
-  balls[1].phase = PHASE_OFF_TABLE;
-  balls[1].pos[0] = cueX;
-  balls[1].pos[2] = cueZ - 8.0;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[1].pos[0] = cueX;
+  simState.balls[1].pos[2] = cueZ - 8.0;
   EXPECT_EQ(CollidesAt(0.0), 0);  // a pocketed ball keeps its place but is not there
 }
 
@@ -201,8 +205,8 @@ TEST_F(CueClearanceTest, ComputerLiftUsesItsPositionsAimAndLongerCue) {
   LiftCueToClear(&s, CUE_COMPUTER_EXTRA_LENGTH, 1);
   EXPECT_EQ(s.elevation, 0.0);  // the table's ball is not where the search has it
 
-  aiBallPositions[1][0] = cueX;
-  aiBallPositions[1][1] = cueZ + beyond;
+  opponentState.aiBallPositions[1][0] = cueX;
+  opponentState.aiBallPositions[1][1] = cueZ + beyond;
   LiftCueToClear(&s, CUE_COMPUTER_EXTRA_LENGTH, 1);
   EXPECT_GT(s.elevation, 0.0);
 

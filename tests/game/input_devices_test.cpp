@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
+#include "game/game_state.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class InputDevicesTest : public ControlTest {
   void SetUp() override {
     ControlTest::SetUp();
     InputResetAll();
-    chatInputF = 0;
+    gameState.chatInputF = 0;
     MouseInit();
     KeyboardInit();
     InputAcquire(1);
@@ -91,7 +92,7 @@ TEST_F(InputDevicesTest, AFastMouseStillMeasuresOverTheLastTwoHundredMillisecond
   double s = StrokeSpeed();
   EXPECT_NEAR(s, 256000.0, 256000.0 * 0.05);  // one count per millisecond
   int oldest = 301;
-  for (const StrokeSample& e : strokeHistory)
+  for (const StrokeSample& e : gameState.strokeHistory)
     if (e.value != STROKE_SAMPLE_EMPTY && e.time < oldest) oldest = e.time;
   EXPECT_LE(oldest, 100);  // the ring reaches back beyond 200 ms
 }
@@ -133,12 +134,12 @@ TEST_F(InputDevicesTest, AHardPushFromRestMeasuresFromTheFlush) {
 }
 
 TEST_F(InputDevicesTest, ReacquiringWhileTypingAChatLineLeavesTheKeyboardReleased) {
-  chatInputF = 1;
+  gameState.chatInputF = 1;
   InputAcquire(0);
   InputAcquire(1);
   EXPECT_FALSE(DIKeyboardAcquired());
-  EXPECT_TRUE(mouseAcquiredF);
-  chatInputF = 0;
+  EXPECT_TRUE(gameState.mouseAcquiredF);
+  gameState.chatInputF = 0;
   InputAcquire(1);
   EXPECT_TRUE(DIKeyboardAcquired());
 }

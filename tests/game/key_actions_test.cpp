@@ -5,6 +5,10 @@
 #include <string>
 
 #include "platform/input/input.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -14,12 +18,12 @@ class KeyActionsTest : public ControlTest {
     ControlTest::SetUp();
     InputResetAll();
     InitKeyActions();
-    chatInputF = 0;
+    gameState.chatInputF = 0;
     KeyboardInit();
     KeyboardAcquire(1);
-    zoomKeyF = 0;
-    pathPreviewF = 0;
-    noShotToReplayF = 0;
+    gameState.zoomKeyF = 0;
+    gameState.pathPreviewF = 0;
+    gameState.noShotToReplayF = 0;
     SetShotClockLimit(0);
   }
   void TearDown() override {
@@ -95,15 +99,15 @@ TEST_F(KeyActionsTest, ActionMasksByPlayMode) {
       {PLAY_SHARK_SKINS, 0, 0, {5, 10, 34, 52, 53, 56, 57, 58}, {39}},
   };
   for (const Case& c : cases) {
-    playMode = static_cast<int16_t>(c.mode);
+    rulesState.playMode = static_cast<int16_t>(c.mode);
     matchState.currentPlayer = static_cast<uint8_t>(c.player);
-    playbackMode = c.playback;
-    replayMaskTurns = 0;
+    simState.playbackMode = c.playback;
+    gameState.replayMaskTurns = 0;
     ComputeActionMasks(PS_AIM);
     for (int a : c.disabled) EXPECT_FALSE(IsActionEnabled(a)) << "mode " << c.mode << " action " << a;
     for (int a : c.enabled) EXPECT_TRUE(IsActionEnabled(a)) << "mode " << c.mode << " action " << a;
   }
-  playbackMode = 0;
+  simState.playbackMode = 0;
 }
 
 TEST_F(KeyActionsTest, MomentaryStatesEndWhenTheirKeyIsReleased) {
@@ -142,26 +146,26 @@ TEST_F(KeyActionsTest, StrokeStickPushesTheStateExceptWhilePlacingABall) {
 }
 
 TEST_F(KeyActionsTest, ReplayWaitsForTheShotClockInComputerPlay) {
-  playMode = PLAY_COMPUTER;
+  rulesState.playMode = PLAY_COMPUTER;
   SetShotClockLimit(30);
   EXPECT_EQ(DispatchCommand(PS_AIM, 19), PS_AIM);  // R
   EXPECT_EQ(DispatchCommand(PS_AIM, 22), PS_AIM);  // U: never against the computer
   SetShotClockLimit(0);
   EXPECT_EQ(DispatchCommand(PS_AIM, 19), PS_REPLAY_START);
-  playMode = PLAY_PRACTICE;
+  rulesState.playMode = PLAY_PRACTICE;
   EXPECT_EQ(DispatchCommand(PS_AIM, 22), PS_UNDO_START);
-  noShotToReplayF = 1;
+  gameState.noShotToReplayF = 1;
   EXPECT_EQ(DispatchCommand(PS_AIM, 22), PS_AIM);
   EXPECT_EQ(DispatchCommand(PS_AIM, 19), PS_AIM);
 }
 
 TEST_F(KeyActionsTest, TrackingShootNeedsThePathPreview) {
   EXPECT_EQ(DispatchCommand(PS_AIM, 57), PS_AIM);
-  pathPreviewF = 1;
-  hitForce = 96.0;
+  gameState.pathPreviewF = 1;
+  gameState.hitForce = 96.0;
   EXPECT_EQ(DispatchCommand(PS_AIM, 57), PS_SHOOT);
   EXPECT_EQ(matchState.strokeSpeed, 96.0);
-  EXPECT_EQ(strokeDoneF, 1);
+  EXPECT_EQ(gameState.strokeDoneF, 1);
 }
 
 // The menus' conditions reach the keys through the game's links: Ctrl-L and Ctrl-S defer their
@@ -177,43 +181,43 @@ TEST_F(KeyActionsTest, LoadAndSaveKeysFollowTheMenusConditions) {
     gameLinks.canLoadGame = [] { return allowed; };
     gameLinks.canSaveGame = [] { return allowed; };
     for (const auto& k : keys) {
-      deferredMenuCommand = 0;
+      gameState.deferredMenuCommand = 0;
       EXPECT_EQ(DispatchCommand(PS_AIM, k.key), PS_AIM);
-      EXPECT_EQ(deferredMenuCommand, allow ? k.menuId : 0) << k.key;
+      EXPECT_EQ(gameState.deferredMenuCommand, allow ? k.menuId : 0) << k.key;
     }
   }
   gameLinks = GameLinks{};
   for (const auto& k : keys) {
-    deferredMenuCommand = 0;
+    gameState.deferredMenuCommand = 0;
     DispatchCommand(PS_AIM, k.key);
-    EXPECT_EQ(deferredMenuCommand, 0) << k.key;
+    EXPECT_EQ(gameState.deferredMenuCommand, 0) << k.key;
   }
   gameLinks = installed;
-  deferredMenuCommand = 0;
+  gameState.deferredMenuCommand = 0;
 }
 
 TEST_F(KeyActionsTest, ReplayRateStopsAtZeroAndMinusThree) {
-  replayRate = -1;
+  gameState.replayRate = -1;
   for (int i = 0; i < 5; ++i) IncreaseReplayRate();
-  EXPECT_EQ(replayRate, 0);
+  EXPECT_EQ(gameState.replayRate, 0);
   for (int i = 0; i < 5; ++i) DecreaseReplayRate();
-  EXPECT_EQ(replayRate, -3);
+  EXPECT_EQ(gameState.replayRate, -3);
 }
 
 TEST_F(KeyActionsTest, RemapperHelpers) {
   LoadDefaultKeysForEdit();
   EXPECT_EQ(FindDuplicateKey(), -1);
-  remapKeys[40] = remapKeys[39];
+  gameState.remapKeys[40] = gameState.remapKeys[39];
   EXPECT_EQ(FindDuplicateKey(), 39);
-  keyActions[7].key = 99;
+  gameState.keyActions[7].key = 99;
   EXPECT_EQ(FindKeyAction(99), 7);
   RestoreDefaultKeys();
   EXPECT_EQ(FindKeyAction(99), ACTION_NONE);
   EXPECT_EQ(ActionKey(1), 574);
-  EXPECT_EQ(keyActions[28].menuId, 40007);
-  EXPECT_EQ(keyActions[7].menuId, -1);
-  EXPECT_EQ(keyActions[0].menuId, 0);
-  EXPECT_EQ(std::string(keyActions[39].name), "Stroke Stick");
+  EXPECT_EQ(gameState.keyActions[28].menuId, 40007);
+  EXPECT_EQ(gameState.keyActions[7].menuId, -1);
+  EXPECT_EQ(gameState.keyActions[0].menuId, 0);
+  EXPECT_EQ(std::string(gameState.keyActions[39].name), "Stroke Stick");
 }
 
 }  // namespace
@@ -221,17 +225,17 @@ TEST_F(KeyActionsTest, RemapperHelpers) {
 namespace {
 
 TEST_F(ControlTest, ChatTypingStartsOnlyInRemotePlayWithAnEmptyStampedLine) {
-  chatInputF = 0;
+  gameState.chatInputF = 0;
   StartChatTyping();
-  EXPECT_EQ(chatInputF, 0);  // not a remote match
-  playMode = PLAY_REMOTE;
+  EXPECT_EQ(gameState.chatInputF, 0);  // not a remote match
+  rulesState.playMode = PLAY_REMOTE;
   AdvanceTo(5000);
-  chatInputLength = 3;
+  remoteSession.chatInputLength = 3;
   StartChatTyping();
-  EXPECT_EQ(chatInputF, 1);
-  EXPECT_EQ(chatTypingStartTime, 5000u);
-  EXPECT_EQ(chatInputLength, 0);
-  chatInputF = 0;
+  EXPECT_EQ(gameState.chatInputF, 1);
+  EXPECT_EQ(remoteSession.chatTypingStartTime, 5000u);
+  EXPECT_EQ(remoteSession.chatInputLength, 0);
+  gameState.chatInputF = 0;
   HideChat();
 }
 

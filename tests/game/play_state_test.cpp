@@ -6,6 +6,9 @@
 #include "platform/input/input.h"
 #include "rules/rules_services.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -26,10 +29,10 @@ TEST_F(PlayStateTest, StalePlaybackStatesAreSkippedAndTheTopCanBeReplaced) {
   EXPECT_EQ(PopPlayState(PS_AIM_START), PS_VIEW);
   PushPlayState(PS_SHOT_RUNNING);
   EXPECT_EQ(PopPlayState(PS_AIM_START), PS_AIM_START);
-  playbackMode = 1;
+  simState.playbackMode = 1;
   PushPlayState(PS_SHOT_RUNNING);
   EXPECT_EQ(PopPlayState(PS_AIM_START), PS_SHOT_RUNNING);
-  playbackMode = 0;
+  simState.playbackMode = 0;
   EXPECT_EQ(ReplaceTopPlayState(PS_MOVE, PS_AIM_START), PS_AIM_START);  // empty stack
   PushPlayState(PS_ENGLISH);
   EXPECT_EQ(ReplaceTopPlayState(PS_MOVE, PS_AIM_START), PS_MOVE);
@@ -54,9 +57,9 @@ TEST_F(PlayStateTest, AfterAKibitzShotThePanelShowsTheAimAgain) {
   rulesServices.planComputerShot = [](int) { return int(PLAN_PASS_TURN); };  // decided at once
   for (uint8_t flags : {uint8_t{0}, uint8_t{SHOT_BALL_IN_HAND}}) {
     matchState.shotFlags = flags;
-    previousPlayState = PS_AIM;
+    gameState.previousPlayState = PS_AIM;
     EXPECT_EQ(StepPlayState(PS_KIBITZ_START, 0), PS_AIM);
-    EXPECT_EQ(playStateWord, flags ? 6 : 2);
+    EXPECT_EQ(gameState.playStateWord, flags ? 6 : 2);
   }
   rulesServices = saved;
 }
@@ -75,15 +78,15 @@ class PlayedShotTest : public ControlTest {
     InputResetAll();
     InputInit();
     InitKeyActions();
-    playMode = PLAY_TWO_PLAYERS;
-    gameType = GAME_NINE_BALL;
-    autoLineup = 1;
-    zoomKeyF = 0;
-    pathPreviewF = 0;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
+    simState.gameType = GAME_NINE_BALL;
+    gameState.autoLineup = 1;
+    gameState.zoomKeyF = 0;
+    gameState.pathPreviewF = 0;
     SetShotClockLimit(0);
     ResetAimPoint();
     ResetPlayFlags();
-    playState = StepPlayState(PS_NEW_RACK, 0);
+    gameState.playState = StepPlayState(PS_NEW_RACK, 0);
   }
   void TearDown() override {
     InputTerm();
@@ -94,11 +97,11 @@ class PlayedShotTest : public ControlTest {
   void Pass() {
     AdvanceTo(fakeNow + 10);
     PollInput();
-    playState = StepPlayState(playState, pendingCommand);
-    if (playbackMode != 0) {
-      if (playbackMode == 1) ComputeShotEvents();
+    gameState.playState = StepPlayState(gameState.playState, gameState.pendingCommand);
+    if (simState.playbackMode != 0) {
+      if (simState.playbackMode == 1) ComputeShotEvents();
       AdvancePlayback();
-      if (playbackMode == 0) shotEnded = true;
+      if (simState.playbackMode == 0) shotEnded = true;
     } else if (shotEnded) {
       EndOfShot(1);
       shotEnded = false;
@@ -108,9 +111,9 @@ class PlayedShotTest : public ControlTest {
 };
 
 TEST_F(PlayedShotTest, AimStrokePlayBackJudgeAndBeginTheNextTurn) {
-  EXPECT_EQ(playState, PS_AIM_START);
-  for (int i = 0; i < 300 && playState != PS_AIM; ++i) Pass();
-  ASSERT_EQ(playState, PS_AIM);
+  EXPECT_EQ(gameState.playState, PS_AIM_START);
+  for (int i = 0; i < 300 && gameState.playState != PS_AIM; ++i) Pass();
+  ASSERT_EQ(gameState.playState, PS_AIM);
 
   // Aim: the mouse turns the aim a little to the side.
   double before = matchState.aimDirection[0];
@@ -121,7 +124,7 @@ TEST_F(PlayedShotTest, AimStrokePlayBackJudgeAndBeginTheNextTurn) {
   // Stroke Stick held: the stroke states; the mouse draws back, then pushes forward.
   InputFeedKey(31, 1, fakeNow);
   Pass();  // the key enters the stroke start, whose handler runs in the same pass
-  EXPECT_EQ(playState, PS_STROKE);
+  EXPECT_EQ(gameState.playState, PS_STROKE);
   EXPECT_EQ(TopPlayState(), PS_AIM);
   for (int i = 0; i < 3; ++i) {
     InputFeedMouseMove(0, 2, fakeNow + 5);
@@ -129,41 +132,41 @@ TEST_F(PlayedShotTest, AimStrokePlayBackJudgeAndBeginTheNextTurn) {
   }
   double drawn = matchState.cueDistance;
   EXPECT_GT(drawn, 1.5);
-  const double cueStart[3] = {balls[0].pos[0], balls[0].pos[1], balls[0].pos[2]};
-  for (int i = 0; i < 40 && playState == PS_STROKE; ++i) {
+  const double cueStart[3] = {simState.balls[0].pos[0], simState.balls[0].pos[1], simState.balls[0].pos[2]};
+  for (int i = 0; i < 40 && gameState.playState == PS_STROKE; ++i) {
     InputFeedMouseMove(0, -3, fakeNow + 5);
     Pass();
   }
-  ASSERT_EQ(playState, PS_SHOT_RUNNING);
+  ASSERT_EQ(gameState.playState, PS_SHOT_RUNNING);
   EXPECT_GT(matchState.strokeSpeed, 16.0);  // measured from the forward run
   EXPECT_LE(matchState.strokeSpeed, 350.0);
   InputFeedKey(31, 0, fakeNow);
 
   // The shot runs to rest, the rules judge it, and the next turn begins in aiming.
-  for (int i = 0; i < 20000 && (playState == PS_SHOT_RUNNING || playbackMode != 0); ++i) Pass();
-  EXPECT_EQ(playbackMode, 0);
-  EXPECT_EQ(playState, PS_AIM_START);
+  for (int i = 0; i < 20000 && (gameState.playState == PS_SHOT_RUNNING || simState.playbackMode != 0); ++i) Pass();
+  EXPECT_EQ(simState.playbackMode, 0);
+  EXPECT_EQ(gameState.playState, PS_AIM_START);
   EXPECT_EQ(PlayStackDepth(), 0);
-  double moved = std::hypot(balls[0].pos[0] - cueStart[0], balls[0].pos[2] - cueStart[2]);
+  double moved = std::hypot(simState.balls[0].pos[0] - cueStart[0], simState.balls[0].pos[2] - cueStart[2]);
   EXPECT_GT(moved, 1.0);
-  EXPECT_EQ(endOfShotStep, 4);
+  EXPECT_EQ(gameState.endOfShotStep, 4);
   // BeginTurn aimed the new turn at the cue ball where it stopped.
-  EXPECT_DOUBLE_EQ(matchState.aimView.target[0], balls[0].pos[0]);
-  EXPECT_DOUBLE_EQ(matchState.aimView.target[2], balls[0].pos[2]);
+  EXPECT_DOUBLE_EQ(matchState.aimView.target[0], simState.balls[0].pos[0]);
+  EXPECT_DOUBLE_EQ(matchState.aimView.target[2], simState.balls[0].pos[2]);
   EXPECT_EQ(controlLog.evaluations, 1);
   EXPECT_EQ(matchState.shotFlags & SHOT_BREAK, 0);  // the break was judged: no longer a break
 }
 
 TEST_F(PlayedShotTest, TheShotClockRunningOutDuringTheStrokeStrokesAtSpeedZero) {
-  for (int i = 0; i < 300 && playState != PS_AIM; ++i) Pass();
+  for (int i = 0; i < 300 && gameState.playState != PS_AIM; ++i) Pass();
   InputFeedKey(31, 1, fakeNow);
   Pass();
-  ASSERT_EQ(playState, PS_STROKE);
+  ASSERT_EQ(gameState.playState, PS_STROKE);
   InputFeedKey(30, 1, fakeNow);  // a key in the same pass is not dispatched
   AdvanceTo(fakeNow + 10);
   PollInput();
-  playState = StepPlayState(PS_CLOCK_EXPIRED, pendingCommand);
-  EXPECT_EQ(playState, PS_SHOT_RUNNING);
+  gameState.playState = StepPlayState(PS_CLOCK_EXPIRED, gameState.pendingCommand);
+  EXPECT_EQ(gameState.playState, PS_SHOT_RUNNING);
   EXPECT_EQ(matchState.strokeSpeed, 0.0);
 }
 
@@ -196,29 +199,29 @@ TEST_F(PlayedShotTest, AFastPushFromRestStrikesAtAFiniteSpeedWithinTheCap) {
       SetUp();
     }
     first = false;
-    for (int i = 0; i < 300 && playState != PS_AIM; ++i) Pass();
-    ASSERT_EQ(playState, PS_AIM);
+    for (int i = 0; i < 300 && gameState.playState != PS_AIM; ++i) Pass();
+    ASSERT_EQ(gameState.playState, PS_AIM);
     ASSERT_NE(matchState.shotFlags & SHOT_BREAK, 0);
     if (!c.breakShot) matchState.shotFlags = 0;
     TableBall before[BALL_SLOTS];
-    std::copy(balls, balls + BALL_SLOTS, before);
+    std::copy(simState.balls, simState.balls + BALL_SLOTS, before);
     InputFeedKey(31, 1, fakeNow);
     Pass();
-    ASSERT_EQ(playState, PS_STROKE);
+    ASSERT_EQ(gameState.playState, PS_STROKE);
     for (int k = 0; k < c.events; ++k) InputFeedMouseMove(0, -c.counts, fakeNow + (c.oneStamp ? 5 : 2 + 3 * k));
     Pass();
-    ASSERT_EQ(playState, PS_SHOT_RUNNING);
+    ASSERT_EQ(gameState.playState, PS_SHOT_RUNNING);
     EXPECT_TRUE(std::isfinite(matchState.strokeSpeed));
     EXPECT_DOUBLE_EQ(matchState.strokeSpeed, c.speed);
     // The strike drove the cue ball at that speed (a centre hit keeps all of it).
-    EXPECT_DOUBLE_EQ(lastStrike.V, c.speed);
-    EXPECT_GT(stateQueue[0].speed, 0.99 * c.speed);
+    EXPECT_DOUBLE_EQ(simState.lastStrike.V, c.speed);
+    EXPECT_GT(simState.stateQueue[0].speed, 0.99 * c.speed);
     InputFeedKey(31, 0, fakeNow);
-    for (int i = 0; i < 20000 && (playState == PS_SHOT_RUNNING || playbackMode != 0); ++i) Pass();
-    ASSERT_EQ(playbackMode, 0);
+    for (int i = 0; i < 20000 && (gameState.playState == PS_SHOT_RUNNING || simState.playbackMode != 0); ++i) Pass();
+    ASSERT_EQ(simState.playbackMode, 0);
     int moved = 0;
-    for (int b = 1; b < ballCount; ++b)
-      moved += std::hypot(balls[b].pos[0] - before[b].pos[0], balls[b].pos[2] - before[b].pos[2]) > 0.01;
+    for (int b = 1; b < simState.ballCount; ++b)
+      moved += std::hypot(simState.balls[b].pos[0] - before[b].pos[0], simState.balls[b].pos[2] - before[b].pos[2]) > 0.01;
     if (c.breakShot) {
       EXPECT_GT(moved, 0) << "the rack was not touched";
     }

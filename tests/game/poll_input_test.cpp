@@ -8,6 +8,9 @@
 #include "platform/window/window.h"
 #include "rules/match_state.h"
 #include "shell/thread_messages.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -52,12 +55,12 @@ class PollInputTest : public ::testing::Test {
     pollReadKey = FakeKey;
     mouseReads.clear();
     keyReads.clear();
-    lastMouseButtons = 0;
-    ignoreMouseF = ignoreKeyF = 0;
-    remapModeF = 0;
-    finishShotF = 0;
-    playbackMode = 0;
-    playState = PS_AIM;
+    gameState.lastMouseButtons = 0;
+    gameState.ignoreMouseF = gameState.ignoreKeyF = 0;
+    gameState.remapModeF = 0;
+    simState.finishShotF = 0;
+    simState.playbackMode = 0;
+    gameState.playState = PS_AIM;
     PumpWindowEvents();
     posted.clear();
   }
@@ -78,9 +81,9 @@ TEST_F(PollInputTest, AButtonWinsOverAKeyOfTheSamePass) {
   mouseReads = {{0, 0, 1}, {0, 0, 1}};
   keyReads = {0x1E};
   EXPECT_EQ(PollInput(), 1);
-  EXPECT_EQ(pendingCommand, KEY_MOUSE1);
+  EXPECT_EQ(gameState.pendingCommand, KEY_MOUSE1);
   EXPECT_EQ(PollInput(), 1);
-  EXPECT_EQ(pendingCommand, 0x1E);  // the key waited for the next pass
+  EXPECT_EQ(gameState.pendingCommand, 0x1E);  // the key waited for the next pass
 }
 
 TEST_F(PollInputTest, ButtonSetChangesGiveTheLowestHeldButton) {
@@ -92,43 +95,43 @@ TEST_F(PollInputTest, ButtonSetChangesGiveTheLowestHeldButton) {
   for (const Step& s : steps) {
     mouseReads = {{0, 0, s.buttons}};
     PollInput();
-    EXPECT_EQ(pendingCommand, s.command) << s.buttons;
+    EXPECT_EQ(gameState.pendingCommand, s.command) << s.buttons;
   }
 }
 
 TEST_F(PollInputTest, IgnoredMouseDropsMovementAndButtons) {
-  ignoreMouseF = 1;
+  gameState.ignoreMouseF = 1;
   mouseReads = {{5, -3, 1}};
   EXPECT_EQ(PollInput(), 0);
-  EXPECT_EQ(mouseDeltaX, 0);
-  EXPECT_EQ(pendingCommand, 0);
-  EXPECT_EQ(ignoreMouseF, 0);
+  EXPECT_EQ(gameState.mouseDeltaX, 0);
+  EXPECT_EQ(gameState.pendingCommand, 0);
+  EXPECT_EQ(gameState.ignoreMouseF, 0);
   mouseReads = {{5, -3, 0}};
   EXPECT_EQ(PollInput(), 1);
-  EXPECT_EQ(mouseDeltaX, 5);
+  EXPECT_EQ(gameState.mouseDeltaX, 5);
 }
 
 TEST_F(PollInputTest, AltKeyEntersMenuModeAndFinishesALocalShot) {
-  playMode = PLAY_TWO_PLAYERS;
-  playbackMode = 1;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
+  simState.playbackMode = 1;
   keyReads = {KEY_ALT | 0x21};
   PollInput();
-  EXPECT_EQ(pendingCommand, KEY_ALT | 0x21);  // the key is kept
-  EXPECT_EQ(finishShotF, 1);
+  EXPECT_EQ(gameState.pendingCommand, KEY_ALT | 0x21);  // the key is kept
+  EXPECT_EQ(simState.finishShotF, 1);
   EXPECT_EQ(Posted(WM_USER_MENU_MODE).size(), 1u);
 
-  finishShotF = 0;
-  playMode = PLAY_REMOTE;  // a remote shot is never cut short
+  simState.finishShotF = 0;
+  rulesState.playMode = PLAY_REMOTE;  // a remote shot is never cut short
   keyReads = {KEY_ALT | 0x21};
   PollInput();
-  EXPECT_EQ(finishShotF, 0);
+  EXPECT_EQ(simState.finishShotF, 0);
   EXPECT_EQ(Posted(WM_USER_MENU_MODE).size(), 1u);
-  playbackMode = 0;
-  playMode = PLAY_TWO_PLAYERS;
+  simState.playbackMode = 0;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
 }
 
 TEST_F(PollInputTest, RemapModePassesOnlyBindableKeys) {
-  remapModeF = 1;
+  gameState.remapModeF = 1;
   struct Case {
     int key;
     bool passed;
@@ -139,7 +142,7 @@ TEST_F(PollInputTest, RemapModePassesOnlyBindableKeys) {
   for (const Case& c : cases) {
     keyReads = {c.key};
     EXPECT_EQ(PollInput(), 0);
-    EXPECT_EQ(pendingCommand, 0);
+    EXPECT_EQ(gameState.pendingCommand, 0);
     std::vector<WindowMessage> remaps = Posted(WM_USER_REMAP_KEY);
     ASSERT_EQ(remaps.size(), c.passed ? 1u : 0u) << c.key;
     if (c.passed) {

@@ -11,6 +11,9 @@
 #include "rules/rules.h"
 #include "scene/ball_draw.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -35,39 +38,39 @@ class ShotPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetupTable(TABLE_CHAMP_POOL);
-    silentSimulationF = 0;
+    simState.silentSimulationF = 0;
     lines.clear();
     previewLineRoutine = Capture;
-    ballCount = 16;
+    simState.ballCount = 16;
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      balls[i] = TableBall{};
-      balls[i].phase = PHASE_OFF_TABLE;
-      balls[i].pos[0] = balls[i].pos[2] = OFF_TABLE_MARK;
-      balls[i].orient[0] = 1.0;
+      simState.balls[i] = TableBall{};
+      simState.balls[i].phase = PHASE_OFF_TABLE;
+      simState.balls[i].pos[0] = simState.balls[i].pos[2] = OFF_TABLE_MARK;
+      simState.balls[i].orient[0] = 1.0;
     }
     Place(0, 0.0, -20.0, CUE_COLOUR);
     Place(1, 0.0, 0.0, ONE_COLOUR);
     Place(2, 15.0, -20.0, TWO_COLOUR);
     matchState = MatchState{};
     matchState.aimDirection[2] = -1.0;  // the cue behind the cue ball: the shot goes along +z
-    gameType = GAME_NINE_BALL;
-    eightBallRules = RULES_BCA;
-    hitForce = 40.0;
-    pathPreviewF = 1;
-    shotInProgressF = 0;
-    replayState = skipRulesF = finishShotF = 0;
-    pendingMouseX = pendingMouseY = 0;
-    mouseAcquiredF = 0;
+    simState.gameType = GAME_NINE_BALL;
+    rulesState.eightBallRules = RULES_BCA;
+    gameState.hitForce = 40.0;
+    gameState.pathPreviewF = 1;
+    simState.shotInProgressF = 0;
+    gameState.replayState = gameState.skipRulesF = simState.finishShotF = 0;
+    gameState.pendingMouseX = gameState.pendingMouseY = 0;
+    gameState.mouseAcquiredF = 0;
   }
   void TearDown() override {
     previewLineRoutine = DrawWorldLine;
-    pathPreviewF = 0;
+    gameState.pathPreviewF = 0;
   }
   static void Place(int b, double x, double z, uint8_t colour) {
-    balls[b].phase = PHASE_REST;
-    balls[b].pos[0] = x;
-    balls[b].pos[2] = z;
-    balls[b].colour = colour;
+    simState.balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = x;
+    simState.balls[b].pos[2] = z;
+    simState.balls[b].colour = colour;
   }
   static std::vector<Line> LinesOf(uint8_t colour) {
     std::vector<Line> out;
@@ -84,14 +87,14 @@ TEST_F(ShotPreviewTest, NothingWhileOffOrDuringAShot) {
   };
   for (const Case c : {Case{0, 0}, Case{1, 1}, Case{0, 1}}) {
     SCOPED_TRACE(testing::Message() << int(c.on) << " " << int(c.shot));
-    pathPreviewF = c.on;
-    shotInProgressF = c.shot;
-    stateQueue[0].speed = 123.0;
-    previewEventCount = 7;
+    gameState.pathPreviewF = c.on;
+    simState.shotInProgressF = c.shot;
+    simState.stateQueue[0].speed = 123.0;
+    gameState.previewEventCount = 7;
     DrawShotPathPreview();
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(stateQueue[0].speed, 123.0);  // no simulation ran
-    EXPECT_EQ(previewEventCount, 7);
+    EXPECT_EQ(simState.stateQueue[0].speed, 123.0);  // no simulation ran
+    EXPECT_EQ(gameState.previewEventCount, 7);
   }
 }
 
@@ -123,40 +126,40 @@ TEST_F(ShotPreviewTest, PathsOfTheMovingBallsOnly) {
 
 TEST_F(ShotPreviewTest, LeavesThePhysicsStateAsItFoundIt) {
   // A shot just shown: its ring must survive for the replay and the rewind.
-  for (int i = 0; i < STATE_RECORD_CNT; ++i) stateQueue[i].pos[0] = i * 0.5;
-  for (int i = 0; i < STATE_QUEUE_CNT; ++i) stateTimes[i] = i * 0.25;
-  stateRecordIndex = 5 * BALL_SLOTS;
-  nextRecordIndex = 6 * BALL_SLOTS;
-  stateSlot = 5;
-  nextStateSlot = 6;
-  queuedSteps = 3;
-  simClock = 9.5;
-  rewindUnavailableF = 0;
-  replayState = 2;
-  skipRulesF = 1;
+  for (int i = 0; i < STATE_RECORD_CNT; ++i) simState.stateQueue[i].pos[0] = i * 0.5;
+  for (int i = 0; i < STATE_QUEUE_CNT; ++i) simState.stateTimes[i] = i * 0.25;
+  simState.stateRecordIndex = 5 * BALL_SLOTS;
+  simState.nextRecordIndex = 6 * BALL_SLOTS;
+  simState.stateSlot = 5;
+  simState.nextStateSlot = 6;
+  simState.queuedSteps = 3;
+  simState.simClock = 9.5;
+  simState.rewindUnavailableF = 0;
+  gameState.replayState = 2;
+  gameState.skipRulesF = 1;
   matchState.strokeSpeed = 3.0;
   static BallState queue[STATE_RECORD_CNT];
-  std::memcpy(queue, stateQueue, sizeof queue);
+  std::memcpy(queue, simState.stateQueue, sizeof queue);
   TableBall table[BALL_SLOTS];
-  std::memcpy(table, balls, sizeof table);
+  std::memcpy(table, simState.balls, sizeof table);
 
   DrawShotPathPreview();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(std::memcmp(queue, stateQueue, sizeof queue), 0);
-  EXPECT_EQ(std::memcmp(table, balls, sizeof table), 0);
-  for (int i = 0; i < STATE_QUEUE_CNT; ++i) ASSERT_EQ(stateTimes[i], i * 0.25);
-  EXPECT_EQ(stateRecordIndex, 5 * BALL_SLOTS);
-  EXPECT_EQ(nextRecordIndex, 6 * BALL_SLOTS);
-  EXPECT_EQ(stateSlot, 5);
-  EXPECT_EQ(nextStateSlot, 6);
-  EXPECT_EQ(queuedSteps, 3);
-  EXPECT_EQ(simClock, 9.5);
-  EXPECT_EQ(rewindUnavailableF, 0);
-  EXPECT_EQ(replayState, 2);
-  EXPECT_EQ(skipRulesF, 1);
+  EXPECT_EQ(std::memcmp(queue, simState.stateQueue, sizeof queue), 0);
+  EXPECT_EQ(std::memcmp(table, simState.balls, sizeof table), 0);
+  for (int i = 0; i < STATE_QUEUE_CNT; ++i) ASSERT_EQ(simState.stateTimes[i], i * 0.25);
+  EXPECT_EQ(simState.stateRecordIndex, 5 * BALL_SLOTS);
+  EXPECT_EQ(simState.nextRecordIndex, 6 * BALL_SLOTS);
+  EXPECT_EQ(simState.stateSlot, 5);
+  EXPECT_EQ(simState.nextStateSlot, 6);
+  EXPECT_EQ(simState.queuedSteps, 3);
+  EXPECT_EQ(simState.simClock, 9.5);
+  EXPECT_EQ(simState.rewindUnavailableF, 0);
+  EXPECT_EQ(gameState.replayState, 2);
+  EXPECT_EQ(gameState.skipRulesF, 1);
   EXPECT_EQ(matchState.strokeSpeed, 3.0);
-  EXPECT_EQ(silentSimulationF, 0);
-  EXPECT_EQ(skipRotationF, 0);
+  EXPECT_EQ(simState.silentSimulationF, 0);
+  EXPECT_EQ(simState.skipRotationF, 0);
 }
 
 TEST_F(ShotPreviewTest, UsesThePresetSpeedNotTheStroke) {
@@ -171,7 +174,7 @@ TEST_F(ShotPreviewTest, UsesThePresetSpeedNotTheStroke) {
   const std::vector<Line> before = LinesOf(ONE_COLOUR);
   ASSERT_FALSE(before.empty());
   lines.clear();
-  hitForce = 60.0;
+  gameState.hitForce = 60.0;
   DrawShotPathPreview();
   const std::vector<Line> harder = LinesOf(ONE_COLOUR);
   ASSERT_FALSE(harder.empty());
@@ -197,16 +200,16 @@ TEST_F(ShotPreviewTest, ColourWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ball " << c.ball << " game " << c.game);
-    balls[c.ball].colour = c.colour;
-    balls[c.ball].pattern = c.pattern;
-    gameType = int16_t(c.game);
-    eightBallRules = c.rules;
+    simState.balls[c.ball].colour = c.colour;
+    simState.balls[c.ball].pattern = c.pattern;
+    simState.gameType = int16_t(c.game);
+    rulesState.eightBallRules = c.rules;
     EXPECT_EQ(PathColourWord(c.ball, c.toggle), c.want);
   }
 }
 
 TEST_F(ShotPreviewTest, StripedRollingPathCarriesTheStripeColour) {
-  balls[1].pattern = 1;
+  simState.balls[1].pattern = 1;
   DrawShotPathPreview();
   const std::vector<Line> one = LinesOf(ONE_COLOUR);
   ASSERT_FALSE(one.empty());
@@ -221,10 +224,10 @@ TEST_F(ShotPreviewTest, StripedRollingPathCarriesTheStripeColour) {
 }
 
 TEST_F(ShotPreviewTest, JumpShotDrawsAnArcOfAtLeastSixDashes) {
-  balls[1].phase = PHASE_OFF_TABLE;
-  balls[1].pos[0] = OFF_TABLE_MARK;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[1].pos[0] = OFF_TABLE_MARK;
   matchState.cueElevation = 0.9;
-  hitForce = 150.0;
+  gameState.hitForce = 150.0;
   DrawShotPathPreview();
   const std::vector<Line> cue = LinesOf(CUE_COLOUR);
   int above = 0;
@@ -233,11 +236,11 @@ TEST_F(ShotPreviewTest, JumpShotDrawsAnArcOfAtLeastSixDashes) {
 }
 
 TEST_F(ShotPreviewTest, BallJumpingOffTheTableEndsAtItsLastDash) {
-  balls[1].phase = PHASE_OFF_TABLE;
-  balls[1].pos[0] = OFF_TABLE_MARK;
-  Place(0, 0.0, tableGeometry.tableHalfLength - 6.0, CUE_COLOUR);
+  simState.balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[1].pos[0] = OFF_TABLE_MARK;
+  Place(0, 0.0, tableState.tableGeometry.tableHalfLength - 6.0, CUE_COLOUR);
   matchState.cueElevation = 0.7;
-  hitForce = 400.0;
+  gameState.hitForce = 400.0;
   DrawShotPathPreview();
   const std::vector<Line> cue = LinesOf(CUE_COLOUR);
   ASSERT_FALSE(cue.empty());
@@ -246,7 +249,7 @@ TEST_F(ShotPreviewTest, BallJumpingOffTheTableEndsAtItsLastDash) {
     EXPECT_NE(l.p1[2], OFF_TABLE_MARK);
   }
   // Thrown up off the cushion, it flies out over the rail at one end.
-  EXPECT_GT(std::fabs(cue.back().p1[2]), tableGeometry.tableHalfLength + tableGeometry.railWidth);
+  EXPECT_GT(std::fabs(cue.back().p1[2]), tableState.tableGeometry.tableHalfLength + tableState.tableGeometry.railWidth);
 }
 
 // A row of touching balls down the table: every knock runs through the whole row, and back
@@ -257,20 +260,20 @@ class LongShotTest : public ShotPreviewTest {
     ShotPreviewTest::SetUp();
     for (int b = 1; b < BALL_SLOTS; ++b) Place(b, 0.0, -20.0 + 2.0 * b, uint8_t(b));
     Place(0, 0.0, -40.0, CUE_COLOUR);
-    hitForce = 200.0;
+    gameState.hitForce = 200.0;
   }
 };
 
 TEST_F(LongShotTest, CounterCountsEveryEventAndTheMouseStopsTheFrame) {
   DrawShotPathPreview();
-  const int events = previewEventCount;
+  const int events = gameState.previewEventCount;
   EXPECT_GT(events, 300);  // past what a byte holds
   const size_t full = lines.size();
 
   lines.clear();
-  pendingMouseX = 1;  // the mouse moved: the preview gives up after the first 20 events
+  gameState.pendingMouseX = 1;  // the mouse moved: the preview gives up after the first 20 events
   DrawShotPathPreview();
-  EXPECT_EQ(previewEventCount, PREVIEW_MOUSE_EVENTS);
+  EXPECT_EQ(gameState.previewEventCount, PREVIEW_MOUSE_EVENTS);
   EXPECT_LT(lines.size(), full);
 }
 

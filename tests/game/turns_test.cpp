@@ -4,6 +4,11 @@
 #include "opponent/search.h"
 #include "platform/thread/thread.h"
 #include "scene/frame.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -11,11 +16,11 @@ class TurnsTest : public ControlTest {
  protected:
   // A local stroke in a connected remote game, sent at time 0.
   void StrokeInRemoteGame() {
-    playMode = PLAY_REMOTE;
-    remoteState = 1;
+    rulesState.playMode = PLAY_REMOTE;
+    gameState.remoteState = 1;
     matchState.currentPlayer = 0;
     RemoteSendShot(1);
-    shotStartTime = shotResendTime = ClockNow();
+    gameState.shotStartTime = gameState.shotResendTime = ClockNow();
   }
   // Passes of the loop every 100 ms from `from` to `to`: the playback's re-send check while
   // it runs, then the end of shot.
@@ -53,18 +58,18 @@ TEST_F(TurnsTest, SilentPeerGetsTheShotEveryTwoSecondsThenOneMessageAndTheSyncGi
     EXPECT_EQ(controlLog.syncSends[i] - controlLog.syncSends[i - 1], 2000u);
   EXPECT_LT(controlLog.syncSends.back() - first, 20000u);
   EXPECT_EQ(controlLog.errors, (std::vector<int>{99, 126}));
-  EXPECT_EQ(endOfShotStep, 4);
+  EXPECT_EQ(gameState.endOfShotStep, 4);
 }
 
 TEST_F(TurnsTest, AcknowledgedShotAndSyncEndWithoutMessages) {
   StrokeInRemoteGame();
-  remoteShotSync = 2;  // the peer acknowledged the shot
+  gameState.remoteShotSync = 2;  // the peer acknowledged the shot
   int done = 0;
   for (uint32_t t = 100; t <= 5000 && !done; t += 100) {
     AdvanceTo(t);
     if (t == 1000) EndOfShot(1);
     else if (t > 1000) done = EndOfShot(0);
-    if (remoteShotSync == 3 && t >= 1500) remoteShotSync = 4;  // sync acknowledged
+    if (gameState.remoteShotSync == 3 && t >= 1500) gameState.remoteShotSync = 4;  // sync acknowledged
   }
   EXPECT_TRUE(done);
   EXPECT_TRUE(controlLog.shotResends.empty());
@@ -79,7 +84,7 @@ TEST_F(TurnsTest, LostConnectionEndsTheWaitsWithoutAMessage) {
     AdvanceTo(t);
     if (t == 500) EndOfShot(1);
     else if (t > 500) done = EndOfShot(0);
-    if (t == 1000) remoteState = 0;
+    if (t == 1000) gameState.remoteState = 0;
   }
   EXPECT_TRUE(done);
   EXPECT_TRUE(controlLog.errors.empty());
@@ -101,10 +106,10 @@ TEST_F(TurnsTest, ClockWrapBreaksNoTimeOut) {
 }
 
 TEST_F(TurnsTest, WatcherResendsItsAckAndJudgesTheShotItselfAfterTwentySeconds) {
-  playMode = PLAY_REMOTE;
-  remoteState = 1;
+  rulesState.playMode = PLAY_REMOTE;
+  gameState.remoteState = 1;
   matchState.currentPlayer = 1;
-  shotAckResendTime = 0;
+  gameState.shotAckResendTime = 0;
   AdvanceTo(500);
   EXPECT_EQ(WaitRemoteShotEnd(1), 0);
   int done = 0;
@@ -122,11 +127,11 @@ TEST_F(TurnsTest, WatcherResendsItsAckAndJudgesTheShotItselfAfterTwentySeconds) 
 }
 
 TEST_F(TurnsTest, WatcherAppliesTheShootersSync) {
-  playMode = PLAY_REMOTE;
-  remoteState = 1;
+  rulesState.playMode = PLAY_REMOTE;
+  gameState.remoteState = 1;
   matchState.currentPlayer = 1;
   WaitRemoteShotEnd(1);
-  remoteShotSync = 7;
+  gameState.remoteShotSync = 7;
   AdvanceTo(300);
   EXPECT_EQ(WaitRemoteShotEnd(0), 1);
   EXPECT_EQ(controlLog.syncApplied, 1);
@@ -144,17 +149,17 @@ TEST_F(TurnsTest, OnlyOnePocketAsksForAPocketAfterARemoteGameOver) {
       {GAME_ONE_POCKET, PLAY_TWO_PLAYERS, 1, 1},
   };
   for (const Case& c : cases) {
-    gameType = c.game;
-    playMode = c.mode;
+    simState.gameType = c.game;
+    rulesState.playMode = c.mode;
     matchState.currentPlayer = c.player;
     matchState.shotOutcome = OUTCOME_GAME_OVER;
-    shotInProgressF = 1;  // keeps the command here instead of posting it to the window
-    deferredMenuCommand = -1;
+    simState.shotInProgressF = 1;  // keeps the command here instead of posting it to the window
+    gameState.deferredMenuCommand = -1;
     FinishRemoteShot();
-    EXPECT_EQ(deferredMenuCommand, c.asks ? 108 : -1) << c.game << " " << c.mode << " " << c.player;
+    EXPECT_EQ(gameState.deferredMenuCommand, c.asks ? 108 : -1) << c.game << " " << c.mode << " " << c.player;
   }
-  shotInProgressF = 0;
-  finishShotF = 0;
+  simState.shotInProgressF = 0;
+  simState.finishShotF = 0;
 }
 
 TEST_F(TurnsTest, OutsideRemotePlayTheEndOfShotJudgesAndBeginsTheTurn) {
@@ -166,45 +171,45 @@ TEST_F(TurnsTest, OutsideRemotePlayTheEndOfShotJudgesAndBeginsTheTurn) {
 
 TEST_F(TurnsTest, KibitzPreviewIsSwitchedOffUnlessThePlayerTurnedItOn) {
   for (int byUser : {0, 1}) {
-    kibitzShotF = 1;
-    pathPreviewF = 1;
-    pathPreviewByUserF = static_cast<uint8_t>(byUser);
+    gameState.kibitzShotF = 1;
+    gameState.pathPreviewF = 1;
+    gameState.pathPreviewByUserF = static_cast<uint8_t>(byUser);
     EndOfShot(1);
     EndOfShot(0);
-    EXPECT_EQ(pathPreviewF, byUser) << byUser;
-    EXPECT_EQ(kibitzShotF, 0);
+    EXPECT_EQ(gameState.pathPreviewF, byUser) << byUser;
+    EXPECT_EQ(gameState.kibitzShotF, 0);
   }
 }
 
 TEST_F(TurnsTest, ComputerSearchWithoutAShotPassesTheTurn) {
-  playMode = PLAY_COMPUTER;
+  rulesState.playMode = PLAY_COMPUTER;
   matchState.currentPlayer = 1;
-  computerViewSetF = 1;
-  coSearchState = CO_SEARCH_IDLE;
+  gameState.computerViewSetF = 1;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
   controlLog.plans = {PLAN_SEARCHING, PLAN_SEARCHING, PLAN_NO_SHOT};
   RunComputerTurn(1);
   int ready = 0;
-  for (int pass = 0; pass < 10 && computerThinkingF; ++pass) ready |= RunComputerTurn(0);
+  for (int pass = 0; pass < 10 && gameState.computerThinkingF; ++pass) ready |= RunComputerTurn(0);
   EXPECT_FALSE(ready);
-  EXPECT_EQ(computerThinkingF, 0);
+  EXPECT_EQ(gameState.computerThinkingF, 0);
   EXPECT_EQ(controlLog.posted, std::vector<int>{GM_CHANGE_TURN});
 }
 
 TEST_F(TurnsTest, ComputerResignsOrStrokes) {
-  playMode = PLAY_COMPUTER;
+  rulesState.playMode = PLAY_COMPUTER;
   matchState.currentPlayer = 1;
-  computerViewSetF = 1;
-  coSearchState = CO_SEARCH_IDLE;
+  gameState.computerViewSetF = 1;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
   controlLog.plans = {PLAN_RESIGN};
   RunComputerTurn(1);
-  for (int pass = 0; pass < 5 && computerThinkingF; ++pass) RunComputerTurn(0);
+  for (int pass = 0; pass < 5 && gameState.computerThinkingF; ++pass) RunComputerTurn(0);
   EXPECT_EQ(controlLog.posted, std::vector<int>{GM_RESIGN});
 
   controlLog.posted.clear();
   controlLog.plans = {PLAN_SEARCHING, PLAN_STROKE_READY};
-  plannedStroke = PlannedStroke{};
-  plannedStroke.speed = 120.0;
-  plannedStroke.aimZ = 1.0;
+  opponentState.plannedStroke = PlannedStroke{};
+  opponentState.plannedStroke.speed = 120.0;
+  opponentState.plannedStroke.aimZ = 1.0;
   RunComputerTurn(1);
   int ready = 0;
   // The cue turns and makes its practice strokes over a couple of seconds of game time.
@@ -221,19 +226,19 @@ TEST_F(TurnsTest, ComputerResignsOrStrokes) {
 }
 
 TEST_F(TurnsTest, TheShotCameraIgnoresTheFollowThroughForOneSecond) {
-  shotCameraHoldF = 1;
-  shotStartTime = 0;
-  zoomKeyF = 0;
-  double before[3] = {cameraForward[0], cameraForward[1], cameraForward[2]};
+  gameState.shotCameraHoldF = 1;
+  gameState.shotStartTime = 0;
+  gameState.zoomKeyF = 0;
+  double before[3] = {frameState.cameraForward[0], frameState.cameraForward[1], frameState.cameraForward[2]};
   AdvanceTo(999);
-  mouseDeltaX = 50;
+  gameState.mouseDeltaX = 50;
   ShotRunningStep();
-  EXPECT_EQ(cameraForward[0], before[0]);
+  EXPECT_EQ(frameState.cameraForward[0], before[0]);
   AdvanceTo(1000);
-  mouseDeltaX = 50;
+  gameState.mouseDeltaX = 50;
   ShotRunningStep();
-  EXPECT_NE(cameraForward[0], before[0]);
-  EXPECT_EQ(shotCameraHoldF, 0);
+  EXPECT_NE(frameState.cameraForward[0], before[0]);
+  EXPECT_EQ(gameState.shotCameraHoldF, 0);
 }
 
 }  // namespace
@@ -241,20 +246,20 @@ TEST_F(TurnsTest, TheShotCameraIgnoresTheFollowThroughForOneSecond) {
 namespace {
 
 TEST_F(ControlTest, TheComputersStrokeKeepsItsChosenShotForTheRules) {
-  chosenCandidate = CandidateShot{};
-  chosenCandidate.type = 8;  // a combination
-  chosenCandidate.pocket = 3;
-  chosenCandidate.objectBall = 2;
-  chosenCandidate.secondBall = 9;
+  opponentState.chosenCandidate = CandidateShot{};
+  opponentState.chosenCandidate.type = 8;  // a combination
+  opponentState.chosenCandidate.pocket = 3;
+  opponentState.chosenCandidate.objectBall = 2;
+  opponentState.chosenCandidate.secondBall = 9;
   PrepareShotStart();
-  EXPECT_EQ(chosenShot[0], 8);
-  EXPECT_EQ(chosenShot[1], 3);
-  EXPECT_EQ(chosenShot[2], 2);
-  EXPECT_EQ(chosenShot[3], 9);
-  chosenCandidate.pocket = -1;  // no pocket called
+  EXPECT_EQ(rulesState.chosenShot[0], 8);
+  EXPECT_EQ(rulesState.chosenShot[1], 3);
+  EXPECT_EQ(rulesState.chosenShot[2], 2);
+  EXPECT_EQ(rulesState.chosenShot[3], 9);
+  opponentState.chosenCandidate.pocket = -1;  // no pocket called
   PrepareShotStart();
-  EXPECT_EQ(chosenShot[1], 255);
-  chosenCandidate = CandidateShot{};
+  EXPECT_EQ(rulesState.chosenShot[1], 255);
+  opponentState.chosenCandidate = CandidateShot{};
 }
 
 }  // namespace
@@ -278,28 +283,28 @@ TEST_F(ControlTest, EveryStrokeStartsItsShotAlike) {
     ClockSetShift(2);
     AdvanceTo(1234);
     matchState.tipOffsetX = 0.25;
-    matchStateBackup = MatchState{};
+    rulesState.matchStateBackup = MatchState{};
     matchState.shotOutcome = 3;
     matchState.mouseModifier = 2;
-    mouseAction = 5;
-    cueVisibleF = 1;
-    shotCameraHoldF = 0;
-    shotStartTime = shotResendTime = 0;
-    remoteShotSync = 0;
-    computerViewSetF = 1;
+    gameState.mouseAction = 5;
+    frameState.cueVisibleF = 1;
+    gameState.shotCameraHoldF = 0;
+    gameState.shotStartTime = gameState.shotResendTime = 0;
+    gameState.remoteShotSync = 0;
+    gameState.computerViewSetF = 1;
     c.strike();
     EXPECT_EQ(IsShotClockRunning(), 0);
-    EXPECT_EQ(gameClock.clockShift, 0);
-    EXPECT_EQ(matchStateBackup.tipOffsetX, 0.25);  // kept for undo and replay
-    EXPECT_EQ(cueVisibleF, 0);
-    EXPECT_EQ(shotCameraHoldF, 1);
-    EXPECT_EQ(shotStartTime, 1234u);
-    EXPECT_EQ(shotResendTime, 1234u);
+    EXPECT_EQ(simState.gameClock.clockShift, 0);
+    EXPECT_EQ(rulesState.matchStateBackup.tipOffsetX, 0.25);  // kept for undo and replay
+    EXPECT_EQ(frameState.cueVisibleF, 0);
+    EXPECT_EQ(gameState.shotCameraHoldF, 1);
+    EXPECT_EQ(gameState.shotStartTime, 1234u);
+    EXPECT_EQ(gameState.shotResendTime, 1234u);
     EXPECT_EQ(matchState.shotOutcome, 0);
     EXPECT_EQ(matchState.mouseModifier, 0);
-    EXPECT_EQ(mouseAction, 0);
-    EXPECT_EQ(remoteShotSync, c.sends ? 1 : 0);
-    EXPECT_EQ(computerViewSetF, c.sends ? 0 : 1);
+    EXPECT_EQ(gameState.mouseAction, 0);
+    EXPECT_EQ(gameState.remoteShotSync, c.sends ? 1 : 0);
+    EXPECT_EQ(gameState.computerViewSetF, c.sends ? 0 : 1);
   }
   SetShotClockLimit(0);
 }
@@ -309,30 +314,30 @@ TEST_F(ControlTest, EveryStrokeStartsItsShotAlike) {
 TEST_F(ControlTest, StoppingTheComputersSearchLeavesItIdle) {
   for (int thinking : {0, 1}) {
     SCOPED_TRACE(thinking);
-    computerThinkingF = static_cast<uint8_t>(thinking);
-    coSearchState = CO_SEARCH_ENDED;
+    gameState.computerThinkingF = static_cast<uint8_t>(thinking);
+    opponentState.coSearchState = CO_SEARCH_ENDED;
     EXPECT_EQ(AbortComputerSearch(), thinking);
-    EXPECT_EQ(computerThinkingF, 0);
-    EXPECT_EQ(coSearchState, thinking ? CO_SEARCH_IDLE : CO_SEARCH_ENDED);
+    EXPECT_EQ(gameState.computerThinkingF, 0);
+    EXPECT_EQ(opponentState.coSearchState, thinking ? CO_SEARCH_IDLE : CO_SEARCH_ENDED);
   }
-  computerThinkingF = 1;
-  coSearchState = CO_SEARCH_ENDED;
+  gameState.computerThinkingF = 1;
+  opponentState.coSearchState = CO_SEARCH_ENDED;
   EndComputerSearch();
-  EXPECT_EQ(computerThinkingF, 0);
-  EXPECT_EQ(coSearchState, CO_SEARCH_IDLE);
+  EXPECT_EQ(gameState.computerThinkingF, 0);
+  EXPECT_EQ(opponentState.coSearchState, CO_SEARCH_IDLE);
 
   for (int thinking : {0, 1}) {
     SCOPED_TRACE(thinking);
     ClearPlayStack();
-    computerThinkingF = static_cast<uint8_t>(thinking);
-    coSearchState = CO_SEARCH_ENDED;
-    sceneDirtyF = 0;
+    gameState.computerThinkingF = static_cast<uint8_t>(thinking);
+    opponentState.coSearchState = CO_SEARCH_ENDED;
+    frameState.sceneDirtyF = 0;
     StepPlayState(PS_REPLAY_START, 0);
-    EXPECT_EQ(computerThinkingF, 0);
-    EXPECT_EQ(coSearchState, thinking ? CO_SEARCH_IDLE : CO_SEARCH_ENDED);
-    EXPECT_EQ(sceneDirtyF, thinking);
+    EXPECT_EQ(gameState.computerThinkingF, 0);
+    EXPECT_EQ(opponentState.coSearchState, thinking ? CO_SEARCH_IDLE : CO_SEARCH_ENDED);
+    EXPECT_EQ(frameState.sceneDirtyF, thinking);
   }
-  replayState = 0;
+  gameState.replayState = 0;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "core/game_clock.h"
 #include "sound_test_fixture.h"
 #include "tests/media/break_shot.h"
+#include "core/core_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -25,13 +27,13 @@ int16_t Sample(const SoundSlot* s, uint32_t frame) {
 // again. Returns the peak against full scale.
 double MixPeak(const std::vector<SoundStart>& starts, uint32_t periodMs) {
   int32_t output = 1;
-  EXPECT_EQ(SndGetVolume(primarySoundBuffer, &output), SND_OK);
+  EXPECT_EQ(SndGetVolume(mediaState.primarySoundBuffer, &output), SND_OK);
   const uint32_t first = starts.empty() ? 0 : starts.front().ms;
   const long periodFrames = static_cast<long>(periodMs) * RATE / 1000;
   std::vector<double> mix;
   for (size_t i = 0; i < starts.size(); i++) {
     const SoundStart& s = starts[i];
-    const SoundSlot* sound = soundSlots[s.slot];
+    const SoundSlot* sound = mediaState.soundSlots[s.slot];
     const long at = static_cast<long>(s.ms - first) * RATE / 1000 / periodFrames * periodFrames;
     long frames = sound->sampleBytes / 2;
     for (size_t j = i + 1; j < starts.size(); j++)
@@ -59,20 +61,20 @@ class BusyBreak : public SoundQueueFixture {
     ClockReset();
     EXPECT_EQ(StartPlayback(1), 0);
     for (int pass = 0; pass < 100000; pass++) {
-      if (playbackMode != 0) ComputeShotEvents();
+      if (simState.playbackMode != 0) ComputeShotEvents();
       ClockTick();
-      if (playbackMode != 0) AdvancePlayback();
-      if (playbackMode == 0 && activeVoiceCount == 0 && pendingSoundCount == 0) break;
+      if (simState.playbackMode != 0) AdvancePlayback();
+      if (simState.playbackMode == 0 && simState.activeVoiceCount == 0 && pendingSoundCount == 0) break;
       clock.Advance(passMs);
     }
-    EXPECT_EQ(playbackMode, 0) << "the break did not come to rest";
+    EXPECT_EQ(simState.playbackMode, 0) << "the break did not come to rest";
     return StartRecorder::starts;
   }
 };
 
 TEST_F(BusyBreak, LoudestMomentStaysWithinFullScale) {
-  const uint32_t merged = soundMergeWindowMs;
-  const uint32_t periodMs = std::max<uint32_t>(SndGetMixPeriodMs(directSound), 1);
+  const uint32_t merged = mediaState.soundMergeWindowMs;
+  const uint32_t periodMs = std::max<uint32_t>(SndGetMixPeriodMs(mediaState.directSound), 1);
   for (uint32_t passMs : {1u, 5u, 16u, 33u, 66u}) {
     SCOPED_TRACE(passMs);
     const std::vector<SoundStart> starts = PlayBreak(passMs);
@@ -80,9 +82,9 @@ TEST_F(BusyBreak, LoudestMomentStaysWithinFullScale) {
     const double peak = MixPeak(starts, periodMs);
     EXPECT_LT(peak, 1.0);
     // The same break with every play a start of its own, for comparison.
-    soundMergeWindowMs = 0;
+    mediaState.soundMergeWindowMs = 0;
     const std::vector<SoundStart> every = PlayBreak(passMs);
-    soundMergeWindowMs = merged;
+    mediaState.soundMergeWindowMs = merged;
     std::printf("passes every %2u ms: %3zu starts peak %.2f, unmerged %3zu starts peak %.2f\n",
                 passMs, starts.size(), peak, every.size(), MixPeak(every, periodMs));
   }

@@ -6,16 +6,17 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
 
 inline void SetUpBreakShot(double strokeSpeed) {
   SetupTable(TABLE_CHAMP_POOL, PRESET_DEFAULT);
-  silentSimulationF = 0;
-  gameType = GAME_EIGHT_BALL;
-  ballCount = 16;
+  simState.silentSimulationF = 0;
+  simState.gameType = GAME_EIGHT_BALL;
+  simState.ballCount = 16;
   BuildRackLayouts();
   RackBalls(GAME_EIGHT_BALL, 0);
   // Straight at the head ball, centre ball, the cue nearly level.
-  double dx = balls[1].pos[0] - balls[0].pos[0], dz = balls[1].pos[2] - balls[0].pos[2];
+  double dx = simState.balls[1].pos[0] - simState.balls[0].pos[0], dz = simState.balls[1].pos[2] - simState.balls[0].pos[2];
   const double len = std::sqrt(dx * dx + dz * dz);
   matchState.aimDirection[0] = -dx / len;
   matchState.aimDirection[1] = 0.0;

@@ -9,6 +9,7 @@
 #include "cd_music_fixture.h"
 #include "media/cd_audio.h"
 #include "platform/cdaudio/cdaudio.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -18,22 +19,22 @@ TEST_F(CdMusic, NoDiscPlaysNothing) {
   EXPECT_EQ(CDPlay(), 0);
   EXPECT_EQ(CDGetPlayState(), CD_STATE_NONE);
   EXPECT_EQ(CDAbort(), 1) << "nothing was played: the device stays open";
-  EXPECT_NE(cdDeviceId, -1);
+  EXPECT_NE(mediaState.cdDeviceId, -1);
 }
 
 TEST_F(CdMusic, PlayFromTheDataTrackStartsTrackTwo) {
   WriteMusicTrack(dir / "track02.wav", 20);
   WriteMusicTrack(dir / "track03.wav", 20);
   ASSERT_EQ(CDPlay(), 1);
-  EXPECT_EQ(cdTrack, 2);
-  EXPECT_EQ(cdTrackCount, 3);
+  EXPECT_EQ(mediaState.cdTrack, 2);
+  EXPECT_EQ(mediaState.cdTrackCount, 3);
   EXPECT_EQ(CDGetPlayState(), CD_STATE_PLAYING);
   EXPECT_EQ(CDNextTrack(), 1);
-  EXPECT_EQ(cdTrack, 3);
+  EXPECT_EQ(mediaState.cdTrack, 3);
   EXPECT_EQ(CDNextTrack(), 1) << "wraps past the data track";
-  EXPECT_EQ(cdTrack, 2);
+  EXPECT_EQ(mediaState.cdTrack, 2);
   EXPECT_EQ(CDPreviousTrack(), 1);
-  EXPECT_EQ(cdTrack, 3);
+  EXPECT_EQ(mediaState.cdTrack, 3);
   EXPECT_EQ(CDStop(), 1);
   EXPECT_EQ(CDGetPlayState(), CD_STATE_STOPPED);
 }
@@ -43,14 +44,14 @@ TEST_F(CdMusic, PauseReasonsHoldTheMusicUntilTheLastClears) {
   ASSERT_EQ(CDPlay(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 1);
-  EXPECT_EQ(cdPlayState, CD_STATE_PAUSED_FOR_REASON);
-  EXPECT_EQ(cdSavedPosition & 0xFF, 2u);
+  EXPECT_EQ(mediaState.cdPlayState, CD_STATE_PAUSED_FOR_REASON);
+  EXPECT_EQ(mediaState.cdSavedPosition & 0xFF, 2u);
   EXPECT_EQ(CDSetPauseReason(CD_REASON_HALTED), 1);
   EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 0);
   EXPECT_EQ(CDGetPlayState(), CD_STATE_PAUSED_FOR_REASON);
   EXPECT_EQ(CDClearPauseReason(CD_REASON_HALTED), 1);
-  EXPECT_EQ(cdPlayState, CD_STATE_PLAYING);
-  EXPECT_EQ(cdPauseReasons, 0);
+  EXPECT_EQ(mediaState.cdPlayState, CD_STATE_PLAYING);
+  EXPECT_EQ(mediaState.cdPauseReasons, 0);
 }
 
 TEST_F(CdMusic, AReasonWhileStoppedPausesNothingAndStays) {
@@ -58,8 +59,8 @@ TEST_F(CdMusic, AReasonWhileStoppedPausesNothingAndStays) {
   ASSERT_EQ(CDPlay(), 1);
   ASSERT_EQ(CDStop(), 1);
   EXPECT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 0);
-  EXPECT_EQ(cdPlayState, CD_STATE_STOPPED);
-  EXPECT_EQ(cdPauseReasons, CD_REASON_MOVIES);
+  EXPECT_EQ(mediaState.cdPlayState, CD_STATE_STOPPED);
+  EXPECT_EQ(mediaState.cdPauseReasons, CD_REASON_MOVIES);
   EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 0);
 }
 
@@ -71,8 +72,8 @@ TEST_F(CdMusic, AReasonClearedWhileStoppedDoesNotHoldALaterPause) {
   ASSERT_EQ(CDPlay(), 1);
   ASSERT_EQ(CDSetPauseReason(CD_REASON_MOVIES), 1);
   EXPECT_EQ(CDClearPauseReason(CD_REASON_MOVIES), 1);
-  EXPECT_EQ(cdPlayState, CD_STATE_PLAYING);
-  EXPECT_EQ(cdPauseReasons, 0);
+  EXPECT_EQ(mediaState.cdPlayState, CD_STATE_PLAYING);
+  EXPECT_EQ(mediaState.cdPauseReasons, 0);
 }
 
 TEST_F(CdMusic, ThePauseButtonKeepsThePositionForPlay) {
@@ -84,8 +85,8 @@ TEST_F(CdMusic, ThePauseButtonKeepsThePositionForPlay) {
   ASSERT_EQ(CDPlay(), 1);
   EXPECT_EQ(CDGetPlayState(), CD_STATE_PLAYING);
   EXPECT_EQ(CDEject(), 1);
-  EXPECT_EQ(cdDeviceId, -1);
-  EXPECT_EQ(cdPlayState, CD_STATE_NONE);
+  EXPECT_EQ(mediaState.cdDeviceId, -1);
+  EXPECT_EQ(mediaState.cdPlayState, CD_STATE_NONE);
 }
 
 TEST_F(CdMusic, TheOnlyAudioTrackEndsTheMusicAtItsEnd) {
@@ -97,7 +98,7 @@ TEST_F(CdMusic, TheOnlyAudioTrackEndsTheMusicAtItsEnd) {
   while (CDGetPlayState() == CD_STATE_PLAYING && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(CDGetPlayState(), CD_STATE_STOPPED);
-  EXPECT_EQ(cdTrack, 2);
+  EXPECT_EQ(mediaState.cdTrack, 2);
 }
 
 TEST(CdPlayRange, TrackEndCarriesTheTrackLength) {

@@ -13,6 +13,7 @@
 
 #include "media/cd_audio.h"
 #include "platform/cdaudio/cdaudio.h"
+#include "media/media_state.h"
 
 // Writes a mono 8 kHz WAVE track of a soft tone, `seconds` long.
 inline void WriteMusicTrack(const std::filesystem::path& path, double seconds) {
@@ -44,12 +45,12 @@ class MusicFolderTest : public ::testing::Test {
   }
   static void Reset() {
     CDAbort();
-    if (cdDeviceId != -1) CdaClose(cdDeviceId);
-    cdDeviceId = -1;
-    cdTrack = 1;
-    cdPlayState = CD_STATE_NONE;
-    cdPauseReasons = 0;
-    cdSavedPosition = 0;
+    if (mediaState.cdDeviceId != -1) CdaClose(mediaState.cdDeviceId);
+    mediaState.cdDeviceId = -1;
+    mediaState.cdTrack = 1;
+    mediaState.cdPlayState = CD_STATE_NONE;
+    mediaState.cdPauseReasons = 0;
+    mediaState.cdSavedPosition = 0;
   }
   std::filesystem::path dir;
 };

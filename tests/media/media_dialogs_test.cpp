@@ -19,6 +19,7 @@
 #include "shell/window_dialogs.h"
 #include "shell/thread_messages.h"
 #include "shell/video_controller.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(CdAudioDialog, ButtonsFollowPlayAndPause) {
   EXPECT_EQ(CDAudioDlgProc(163, std::string()), 0);
   EXPECT_EQ(afterPlay, (std::vector<bool>{false, false, true, true}));
   EXPECT_EQ(afterPause, (std::vector<bool>{true, true, false, false, false}));
-  EXPECT_EQ(cdPlayState, CD_STATE_PAUSED);
+  EXPECT_EQ(mediaState.cdPlayState, CD_STATE_PAUSED);
 }
 
 QWidget* Controller() {

@@ -14,6 +14,9 @@
 #include "game/movie_front.h"
 #include "platform/dialog/dialog.h"
 #include "shell/window_thread.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -31,16 +34,16 @@ class MovieSession : public ::testing::Test {
     ASSERT_EQ(DDCreateObject(&dd), DD_OK);
     mveClock = FakeClock;
     mveIdle = FakeIdle;
-    mediaRoot = BZ_DATA_DIR;
-    movieSessionResult = 1;
-    moviePlayerState = 0;
-    lastMovieIndex = -1;
-    movieTryShotF = 0;
+    mediaState.mediaRoot = BZ_DATA_DIR;
+    gameState.movieSessionResult = 1;
+    gameState.moviePlayerState = 0;
+    gameState.lastMovieIndex = -1;
+    gameState.movieTryShotF = 0;
   }
   void TearDown() override {
     StopMovies();
-    movieSessionResult = 1;
-    moviePlayerState = 0;
+    gameState.movieSessionResult = 1;
+    gameState.moviePlayerState = 0;
     DDObjectRelease(dd);
     dd = nullptr;
   }
@@ -55,13 +58,13 @@ class MovieSession : public ::testing::Test {
 TEST_F(MovieSession, ATrickMovieOpensItsFileAndPlays) {
   ASSERT_EQ(PlayMovies(40052), 1);
   EXPECT_EQ(Passes(6), 1);
-  EXPECT_EQ(lastMovieIndex, 1);
-  EXPECT_TRUE(EndsWith(moviePath, "/bzparlord/1_20.mve")) << moviePath;
-  EXPECT_EQ(movieShowingF, 1);
+  EXPECT_EQ(gameState.lastMovieIndex, 1);
+  EXPECT_TRUE(EndsWith(mediaState.moviePath, "/bzparlord/1_20.mve")) << mediaState.moviePath;
+  EXPECT_EQ(gameState.movieShowingF, 1);
   EXPECT_GT(MveGetStats().frames, 2);
   // A playlist movie stays on its last frame after its end.
   EXPECT_EQ(Passes(100), 1);
-  EXPECT_EQ(moviePlayerState, 2);
+  EXPECT_EQ(gameState.moviePlayerState, 2);
 }
 
 TEST_F(MovieSession, PlaylistsWrapAtBothEnds) {
@@ -69,12 +72,12 @@ TEST_F(MovieSession, PlaylistsWrapAtBothEnds) {
   Passes(4);
   MovieControl(MOVIE_CMD_PREVIOUS);
   Passes(3);
-  EXPECT_EQ(lastMovieIndex, TRICK_PLAYLIST_LAST);
-  EXPECT_TRUE(EndsWith(moviePath, "/1_9.mve")) << moviePath;
+  EXPECT_EQ(gameState.lastMovieIndex, TRICK_PLAYLIST_LAST);
+  EXPECT_TRUE(EndsWith(mediaState.moviePath, "/1_9.mve")) << mediaState.moviePath;
   MovieControl(MOVIE_CMD_NEXT);
   Passes(3);
-  EXPECT_EQ(lastMovieIndex, 0);
-  EXPECT_TRUE(EndsWith(moviePath, "/2_1.mve")) << moviePath;
+  EXPECT_EQ(gameState.lastMovieIndex, 0);
+  EXPECT_TRUE(EndsWith(mediaState.moviePath, "/2_1.mve")) << mediaState.moviePath;
 }
 
 TEST_F(MovieSession, PauseThenPlayResumesStopThenPlayRestarts) {
@@ -99,17 +102,17 @@ TEST_F(MovieSession, ReturnToVideoAfterReturnToGameFails) {
   ASSERT_EQ(PlayMovies(40154), 1);
   Passes(4);
   EXPECT_EQ(PlayMovies(MOVIE_ID_RETURN_TO_GAME), 0);
-  EXPECT_EQ(lastMovieIndex, -1);
+  EXPECT_EQ(gameState.lastMovieIndex, -1);
   ASSERT_EQ(PlayMovies(MOVIE_ID_RETURN_TO_VIDEO), 1);
   EXPECT_EQ(Passes(5), 0);
-  EXPECT_EQ(movieSessionResult, 1);
-  EXPECT_EQ(movieShowingF, 0);
+  EXPECT_EQ(gameState.movieSessionResult, 1);
+  EXPECT_EQ(gameState.movieShowingF, 0);
 }
 
 TEST_F(MovieSession, AnUnknownIdFailsTheSession) {
   ASSERT_EQ(PlayMovies(40064), 1);
   EXPECT_EQ(Passes(5), 0);
-  EXPECT_EQ(movieSessionResult, 1);
+  EXPECT_EQ(gameState.movieSessionResult, 1);
 }
 
 TEST_F(MovieSession, TryShotEndsTheSessionWithThePositionFile) {
@@ -117,18 +120,18 @@ TEST_F(MovieSession, TryShotEndsTheSessionWithThePositionFile) {
   Passes(4);
   MovieControl(MOVIE_CMD_TRY_SHOT);
   EXPECT_EQ(Passes(10), 0);
-  EXPECT_EQ(movieTryShotF, 1);
-  EXPECT_TRUE(EndsWith(positionFilePath, "/trick/Timed Bank.bzp")) << positionFilePath;
-  EXPECT_EQ(movieShowingF, 0);
+  EXPECT_EQ(gameState.movieTryShotF, 1);
+  EXPECT_TRUE(EndsWith(mediaState.positionFilePath, "/trick/Timed Bank.bzp")) << mediaState.positionFilePath;
+  EXPECT_EQ(gameState.movieShowingF, 0);
   // Leaving the movies forgets the tried shot.
   EXPECT_EQ(PlayMovies(MOVIE_ID_RETURN_TO_GAME), 0);
-  EXPECT_EQ(movieTryShotF, 0);
+  EXPECT_EQ(gameState.movieTryShotF, 0);
 }
 
 TEST_F(MovieSession, ASingleMovieEndsItsSessionAtItsEnd) {
   ASSERT_EQ(PlayMovies(102), 1);
   EXPECT_EQ(Passes(200), 0);
-  EXPECT_TRUE(EndsWith(moviePath, "/qmlogo.mve"));
+  EXPECT_TRUE(EndsWith(mediaState.moviePath, "/qmlogo.mve"));
 }
 
 std::vector<int> shownDialogs;
@@ -158,27 +161,27 @@ TEST_F(MovieSession, ADamagedMovieFileIsReportedOnce) {
   };
   const fs::path root = fs::path(::testing::TempDir()) / "damaged_movies";
   fs::create_directories(root / "bzparlord");
-  const std::thread::id savedWindowThread = windowThreadId;
-  windowThreadId = std::this_thread::get_id();
+  const std::thread::id savedWindowThread = hostState.windowThreadId;
+  hostState.windowThreadId = std::this_thread::get_id();
   SetDialogBackend(RecordDialog);
   for (const Case& c : cases) {
     std::vector<char> damaged(bytes.begin(), bytes.begin() + static_cast<long>(c.keep));
     if (c.patchAt >= 0) damaged[static_cast<size_t>(c.patchAt)] ^= 0x5A;
     std::ofstream(root / "bzparlord" / "1_20.mve", std::ios::binary | std::ios::trunc)
         .write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
-    mediaRoot = root.string();
+    mediaState.mediaRoot = root.string();
     shownDialogs.clear();
     ASSERT_EQ(PlayMovies(40052), 1) << c.what;
     EXPECT_EQ(Passes(300), 1) << c.what;
-    EXPECT_EQ(moviePlayerState, 2) << c.what;
+    EXPECT_EQ(gameState.moviePlayerState, 2) << c.what;
     EXPECT_EQ(shownDialogs, std::vector<int>{58300}) << c.what;
     StopMovies();
-    movieSessionResult = 1;
-    moviePlayerState = 0;
+    gameState.movieSessionResult = 1;
+    gameState.moviePlayerState = 0;
   }
   SetDialogBackend(nullptr);
-  windowThreadId = savedWindowThread;
-  mediaRoot = BZ_DATA_DIR;
+  hostState.windowThreadId = savedWindowThread;
+  mediaState.mediaRoot = BZ_DATA_DIR;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ddraw/ddraw_device.h"
 #include "platform/sound/sound_device.h"
 #include "tools/movies/mve_encoder.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -537,12 +538,12 @@ TEST(MovieTable, MenuIdsGiveTheirFiles) {
   for (Row r : {Row{40052, "1_20.mve", 1, -1100}, Row{40119, "2_1.mve", 0, -1100}, Row{40153, "vertlins.mve", 1, 0},
                 Row{40182, "straits.mve", 0, 0}, Row{101, "1_45.mve", 0, 0}}) {
     ASSERT_EQ(BuildMoviePath(r.id), 0) << r.id;
-    EXPECT_NE(moviePath.find(std::string("/bzparlord/") + r.movie), std::string::npos) << r.id;
-    EXPECT_EQ(movieHasPositionF, r.hasPosition) << r.id;
-    EXPECT_EQ(movieVolume, r.volume) << r.id;
+    EXPECT_NE(mediaState.moviePath.find(std::string("/bzparlord/") + r.movie), std::string::npos) << r.id;
+    EXPECT_EQ(mediaState.movieHasPositionF, r.hasPosition) << r.id;
+    EXPECT_EQ(mediaState.movieVolume, r.volume) << r.id;
   }
   ASSERT_EQ(BuildMoviePath(40052), 0);
-  EXPECT_NE(positionFilePath.find("/trick/Timed Bank.bzp"), std::string::npos);
+  EXPECT_NE(mediaState.positionFilePath.find("/trick/Timed Bank.bzp"), std::string::npos);
   EXPECT_EQ(BuildMoviePath(40013), -1);
   EXPECT_EQ(trickPlaylist[0], 40119);
   EXPECT_EQ(trickPlaylist[TRICK_PLAYLIST_LAST], 40114);

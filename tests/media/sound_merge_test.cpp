@@ -4,6 +4,8 @@
 
 #include "core/game_clock.h"
 #include "sound_test_fixture.h"
+#include "core/core_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ struct Expected {
 };
 
 TEST_F(SoundMerge, PlaysInsideTheWindowStartOnceAtTheLoudest) {
-  ASSERT_GE(soundMergeWindowMs, SOUND_MERGE_MIN_MS);
-  EXPECT_GE(soundMergeWindowMs, SndGetMixPeriodMs(directSound));  // one mixing period at least
-  const int w = static_cast<int>(soundMergeWindowMs);
+  ASSERT_GE(mediaState.soundMergeWindowMs, SOUND_MERGE_MIN_MS);
+  EXPECT_GE(mediaState.soundMergeWindowMs, SndGetMixPeriodMs(mediaState.directSound));  // one mixing period at least
+  const int w = static_cast<int>(mediaState.soundMergeWindowMs);
   const struct {
     const char* name;
     std::vector<Play> plays;
@@ -48,7 +50,7 @@ TEST_F(SoundMerge, PlaysInsideTheWindowStartOnceAtTheLoudest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    clock.Advance(10 * soundMergeWindowMs);  // clear of the previous case
+    clock.Advance(10 * mediaState.soundMergeWindowMs);  // clear of the previous case
     const uint32_t t0 = FakeGameClock::now;
     StartRecorder::starts.clear();
     int elapsed = 0;
@@ -76,7 +78,7 @@ TEST_F(SoundMerge, PlaysInsideTheWindowStartOnceAtTheLoudest) {
 // of one kind due together start once, at the loudest of them.
 TEST_F(SoundMerge, VoicesDueOnOnePassStartOncePerSound) {
   const int8_t extra = 0;
-  const int later = 5 + static_cast<int>(soundMergeWindowMs);
+  const int later = 5 + static_cast<int>(mediaState.soundMergeWindowMs);
   const struct { int slot; int volume; int delay; } events[] = {
       {4, -900, 3}, {4, -150, 5}, {4, -600, 5}, {3, -700, 4}, {4, -300, 4}, {4, -50, later},
   };
@@ -87,13 +89,13 @@ TEST_F(SoundMerge, VoicesDueOnOnePassStartOncePerSound) {
   EXPECT_EQ(StartRecorder::starts[0].volume, -150);
   EXPECT_EQ(StartRecorder::starts[1].slot, 3);
   EXPECT_EQ(StartRecorder::starts[1].volume, -700);
-  EXPECT_EQ(activeVoiceCount, 1);
-  clock.Advance(soundMergeWindowMs);
-  SoundQueueTick(1, soundMergeWindowMs);  // the last one, after the window: a start of its own
+  EXPECT_EQ(simState.activeVoiceCount, 1);
+  clock.Advance(mediaState.soundMergeWindowMs);
+  SoundQueueTick(1, mediaState.soundMergeWindowMs);  // the last one, after the window: a start of its own
   ASSERT_EQ(StartRecorder::starts.size(), 3u);
   EXPECT_EQ(StartRecorder::starts[2].slot, 4);
   EXPECT_EQ(StartRecorder::starts[2].volume, -50);
-  EXPECT_EQ(StartRecorder::starts[2].ms, StartRecorder::starts[0].ms + soundMergeWindowMs);
+  EXPECT_EQ(StartRecorder::starts[2].ms, StartRecorder::starts[0].ms + mediaState.soundMergeWindowMs);
   EXPECT_NE(StartRecorder::starts[2].buffer, StartRecorder::starts[0].buffer);
 }
 

@@ -3,6 +3,8 @@
 #include "core/core.h"
 #include "core/game_clock.h"
 #include "sound_test_fixture.h"
+#include "core/core_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ std::vector<int> ActiveVoices() {
     prev = v;
   }
   EXPECT_EQ(activeVoiceTail, prev);
-  EXPECT_EQ(static_cast<int>(out.size()), activeVoiceCount);
+  EXPECT_EQ(static_cast<int>(out.size()), simState.activeVoiceCount);
   return out;
 }
 
@@ -50,16 +52,16 @@ TEST_F(SoundQueue, InitBuildsThePoolInOrder) {
   for (int i = 0; i < 256; i++) EXPECT_EQ(order[i], i);
   EXPECT_EQ(soundVoices[255].next, -1);
   EXPECT_EQ(activeVoiceHead, -1);
-  EXPECT_EQ(activeVoiceCount, 0);
-  EXPECT_EQ(gameClock.clockTickCallback, &SoundQueueTick);
+  EXPECT_EQ(simState.activeVoiceCount, 0);
+  EXPECT_EQ(simState.gameClock.clockTickCallback, &SoundQueueTick);
 }
 
 TEST_F(SoundQueue, EffectsOffQueuesNothing) {
-  effectsOn = 0;
+  mediaState.effectsOn = 0;
   Queue(1, 1);
   EXPECT_EQ(pendingSoundCount, 0);
   SoundQueueTick(1, 5);
-  EXPECT_EQ(activeVoiceCount, 0);
+  EXPECT_EQ(simState.activeVoiceCount, 0);
   EXPECT_FALSE(SlotPlaying(1));
 }
 
@@ -109,17 +111,17 @@ TEST_F(SoundQueue, DueEventsPlayWhileTheClockStands) {
   SoundQueueTick(0, 0);
   EXPECT_TRUE(SlotPlaying(6));
   EXPECT_TRUE(SlotPlaying(7));
-  EXPECT_EQ(activeVoiceCount, 0);
+  EXPECT_EQ(simState.activeVoiceCount, 0);
 }
 
 TEST_F(SoundQueue, FlushFreesEveryVoiceWithoutPlaying) {
   for (int i = 0; i < 5; i++) Queue(1 + i % 4, 100);
   SoundQueueTick(1, 1);
-  EXPECT_EQ(activeVoiceCount, 5);
+  EXPECT_EQ(simState.activeVoiceCount, 5);
   FlushSoundQueue();
   for (int i = 0; i < 3; i++) Queue(6, 0);  // queued in the same pass: freed as well
   SoundQueueTick(1, 1000);
-  EXPECT_EQ(activeVoiceCount, 0);
+  EXPECT_EQ(simState.activeVoiceCount, 0);
   EXPECT_EQ(activeVoiceHead, -1);
   EXPECT_EQ(FreeVoices(), 256);
   EXPECT_EQ(flushSoundsF, 0);
@@ -131,7 +133,7 @@ TEST_F(SoundQueue, AFullPoolDropsFurtherEvents) {
     for (int i = 0; i < 200; i++) Queue(1, 10000);
     SoundQueueTick(0, 0);
   }
-  EXPECT_EQ(activeVoiceCount, SOUND_VOICE_COUNT);
+  EXPECT_EQ(simState.activeVoiceCount, SOUND_VOICE_COUNT);
   EXPECT_EQ(freeVoiceHead, -1);
   EXPECT_EQ(ActiveVoices().size(), 256u);
   FlushSoundQueue();
@@ -162,7 +164,7 @@ class SoundQueueOnTheClock : public SoundQueue {
     for (int ms = 1; ms < 100000; ms++) {
       fakeNow++;
       ClockTick();
-      if (activeVoiceCount == 0) return ms;
+      if (simState.activeVoiceCount == 0) return ms;
     }
     return -1;
   }
@@ -189,10 +191,10 @@ namespace {
 // The physics queues a pocket drop later the slower the ball falls: 200 ms at the slowest
 // band down to nothing at the fastest.
 TEST_F(SoundQueue, PocketDropsAreHeldBackByTheirSpeedBand) {
-  finishShotF = 0;
-  silentSimulationF = 0;
+  simState.finishShotF = 0;
+  simState.silentSimulationF = 0;
   ClockClearTicks();
-  stateTimes[nextStateSlot] = 0.5;
+  simState.stateTimes[simState.nextStateSlot] = 0.5;
   const struct { double speed; int slot; int delay; } cases[] = {
       {10, 7, 700}, {50, 8, 660}, {100, 9, 620}, {150, 10, 580}, {200, 11, 540}, {250, 12, 500}};
   for (const auto& c : cases) {

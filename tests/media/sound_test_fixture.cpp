@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/game_clock.h"
+#include "media/media_state.h"
 
 FakeGameClock::FakeGameClock() : saved(clockTimeSource) {
   now = 1000;
@@ -31,7 +32,7 @@ StartRecorder::StartRecorder() {
 StartRecorder::~StartRecorder() { soundStartObserver = nullptr; }
 
 bool SlotPlaying(int slot) {
-  const SoundSlot* s = soundSlots[slot];
+  const SoundSlot* s = mediaState.soundSlots[slot];
   if (!s) return false;
   for (int i = 0; i < s->bufferCount; i++) {
     uint32_t status = 0;

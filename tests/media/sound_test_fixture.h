@@ -11,6 +11,7 @@
 #include "media/sound_queue.h"
 #include "media/media_local.h"
 #include "media/wave_file.h"
+#include "media/media_state.h"
 
 class SoundFixture : public testing::Test {
  protected:
@@ -53,11 +54,11 @@ class SoundQueueFixture : public SoundFixture {
  protected:
   void SetUp() override {
     SoundFixture::SetUp();
-    effectsOn = 1;
+    mediaState.effectsOn = 1;
     InitSoundQueue();
   }
   void TearDown() override {
-    effectsOn = 0;
+    mediaState.effectsOn = 0;
     SoundFixture::TearDown();
   }
 };

@@ -1,4 +1,5 @@
 #include "players_fixture.h"
+#include "players/players_state.h"
 
 class PlayerDatabaseTest : public DataFolderTest {
  protected:
@@ -36,8 +37,8 @@ TEST_F(PlayerDatabaseTest, DeleteNeverReusesIdsAndUnseatsTheDeleted) {
   SeatPlayer("B", 1, 0);
   EXPECT_EQ(DeletePlayer(99), 0);
   ASSERT_EQ(DeletePlayer(b), 1);
-  EXPECT_EQ(seats[1].playerId, b);
-  EXPECT_EQ(seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].playerId, b);
+  EXPECT_EQ(playersState.seats[1].record, nullptr);
   EXPECT_EQ(AddPlayer("C", 0), 2);
   EXPECT_EQ(GetPlayerDatabase().nextId, 3);
   EXPECT_EQ(GetPlayerRecord(a)->name, "A");
@@ -46,19 +47,19 @@ TEST_F(PlayerDatabaseTest, DeleteNeverReusesIdsAndUnseatsTheDeleted) {
 TEST_F(PlayerDatabaseTest, SeatedRecordSurvivesAddsAndNameCopyIsBounded) {
   std::string longName(100, 'z');
   SeatPlayer(longName.c_str(), 0, 0);
-  PlayerRecord* seated = seats[0].record;
+  PlayerRecord* seated = playersState.seats[0].record;
   for (int i = 0; i < 50; ++i) AddPlayer(("P" + std::to_string(i)).c_str(), 0);
-  EXPECT_EQ(seats[0].record, seated);  // adding never moves a seated record
-  EXPECT_EQ(std::string(primaryPlayerName), longName.substr(0, PLAYER_NAME_SIZE - 1));
+  EXPECT_EQ(playersState.seats[0].record, seated);  // adding never moves a seated record
+  EXPECT_EQ(std::string(playersState.primaryPlayerName), longName.substr(0, PLAYER_NAME_SIZE - 1));
 }
 
 TEST_F(PlayerDatabaseTest, SeatingOverAPrivateRecordReleasesIt) {
-  seats[1] = PlayerSeat{0, 0, new PlayerRecord{}};
-  seats[1].record->name = "Remote";
+  playersState.seats[1] = PlayerSeat{0, 0, new PlayerRecord{}};
+  playersState.seats[1].record->name = "Remote";
   SeatPlayer("Local", 1, 0);  // leak checkers catch a private record left behind
-  EXPECT_EQ(seats[1].shared, 1);
-  EXPECT_EQ(seats[1].record->name, "Local");
-  EXPECT_STREQ(secondaryPlayerName, "Local");
+  EXPECT_EQ(playersState.seats[1].shared, 1);
+  EXPECT_EQ(playersState.seats[1].record->name, "Local");
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Local");
 }
 
 TEST_F(PlayerDatabaseTest, FileIdsArePositionsAfterReading) {
@@ -72,5 +73,5 @@ TEST_F(PlayerDatabaseTest, FileIdsArePositionsAfterReading) {
   EXPECT_EQ(GetPlayerIdByName("B"), 0);
   EXPECT_EQ(GetPlayerIdByName("C"), 1);
   EXPECT_EQ(GetPlayerDatabase().nextId, 2);
-  EXPECT_EQ(seats[0].playerId, -1);
+  EXPECT_EQ(playersState.seats[0].playerId, -1);
 }

@@ -5,6 +5,9 @@
 #include "game/game.h"
 #include "shell/dialog_helpers.h"
 #include "rules/rules.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -13,17 +16,17 @@ class StatisticsTest : public DataFolderTest {
   void SetUp() override {
     DataFolderTest::SetUp();
     LoadPlayerDatabase();
-    playMode = PLAY_TWO_PLAYERS;
-    replayState = 0;
-    replayCountedF = 0;
-    statisticsOffF = 0;
-    tournamentF = 0;
-    tournamentHandicapF = 0;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
+    gameState.replayState = 0;
+    playersState.replayCountedF = 0;
+    playersState.statisticsOffF = 0;
+    tournamentState.tournamentF = 0;
+    tournamentState.tournamentHandicapF = 0;
     matchState = MatchState{};
     SeatPlayer("Ann", 0, 0);
     SeatPlayer("Bob", 1, 0);
   }
-  GameStatsBlock& Block(int seat, int t) { return seats[seat].record->games[t - 1]; }
+  GameStatsBlock& Block(int seat, int t) { return playersState.seats[seat].record->games[t - 1]; }
 };
 
 struct RatingCase {
@@ -51,7 +54,7 @@ TEST_F(StatisticsTest, RatingUpdates) {
     b = GameStatsBlock{};
     b.rating = c.r1;
     b.gamesPlayed = c.g1;
-    EXPECT_EQ(UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, c.winner), 1);
+    EXPECT_EQ(UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_NINE_BALL, c.winner), 1);
     EXPECT_EQ(a.rating, c.want0) << c.r0 << " vs " << c.r1;
     EXPECT_EQ(b.rating, c.want1) << c.r0 << " vs " << c.r1;
     EXPECT_EQ(a.gamesPlayed, c.g0 + 1);
@@ -99,18 +102,18 @@ TEST_F(StatisticsTest, GuardStopsEveryCounter) {
       {"rack loaded from a file", PLAY_TWO_PLAYERS, 0, 0, 1, false},
   };
   for (const Case& c : cases) {
-    playMode = int16_t(c.mode);
-    replayState = c.replay;
-    replayCountedF = c.counted;
-    statisticsOffF = c.off;
-    PlayerRecord before = *seats[0].record;
+    rulesState.playMode = int16_t(c.mode);
+    gameState.replayState = c.replay;
+    playersState.replayCountedF = c.counted;
+    playersState.statisticsOffF = c.off;
+    PlayerRecord before = *playersState.seats[0].record;
     CountShot(0, GAME_EIGHT_BALL);
     CountFoul(0, GAME_EIGHT_BALL);
     CountBallsMade(0, GAME_EIGHT_BALL, 2);
     CountPoints(0, GAME_EIGHT_BALL, 1);
     CountStrike(0);
     CountSecondBallTurn(0);
-    UpdateRatings(seats[0].record, seats[1].record, GAME_EIGHT_BALL, 1);
+    UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_EIGHT_BALL, 1);
     GameStatsBlock& b = Block(0, GAME_EIGHT_BALL);
     const GameStatsBlock& o = before.games[GAME_EIGHT_BALL - 1];
     int d = c.counts ? 1 : 0;
@@ -119,20 +122,20 @@ TEST_F(StatisticsTest, GuardStopsEveryCounter) {
     EXPECT_EQ(b.ballsMade, o.ballsMade + 2 * d) << c.what;
     EXPECT_EQ(b.points, o.points + d) << c.what;
     EXPECT_EQ(b.gamesPlayed, o.gamesPlayed + d) << c.what;
-    EXPECT_EQ(seats[0].record->bowlliardsStrikes, before.bowlliardsStrikes + d) << c.what;
-    EXPECT_EQ(seats[0].record->colourAfterRedTurns, before.colourAfterRedTurns + d) << c.what;
+    EXPECT_EQ(playersState.seats[0].record->bowlliardsStrikes, before.bowlliardsStrikes + d) << c.what;
+    EXPECT_EQ(playersState.seats[0].record->colourAfterRedTurns, before.colourAfterRedTurns + d) << c.what;
   }
   EmptySeat(1);
   CountShot(1, GAME_EIGHT_BALL);  // an empty seat is passed over
-  replayState = 0;
-  playMode = PLAY_TWO_PLAYERS;
-  statisticsOffF = 0;
-  EXPECT_EQ(UpdateRatings(seats[0].record, nullptr, GAME_EIGHT_BALL, 1), 0);
+  gameState.replayState = 0;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
+  playersState.statisticsOffF = 0;
+  EXPECT_EQ(UpdateRatings(playersState.seats[0].record, nullptr, GAME_EIGHT_BALL, 1), 0);
 }
 
 TEST_F(StatisticsTest, HandicappedStraightPoolCountsOnlyPoints) {
-  tournamentF = 1;
-  tournamentHandicapF = 1;
+  tournamentState.tournamentF = 1;
+  tournamentState.tournamentHandicapF = 1;
   GameStatsBlock before = Block(0, GAME_STRAIGHT_POOL);
   CountShot(0, GAME_STRAIGHT_POOL);
   CountTurn(0, GAME_STRAIGHT_POOL);
@@ -140,7 +143,7 @@ TEST_F(StatisticsTest, HandicappedStraightPoolCountsOnlyPoints) {
   CountFoul(0, GAME_STRAIGHT_POOL);
   CountPoints(0, GAME_STRAIGHT_POOL, 3);
   matchState.creditedBalls[0] = 9;
-  EXPECT_EQ(UpdateRatings(seats[0].record, seats[1].record, GAME_STRAIGHT_POOL, 1), 0);
+  EXPECT_EQ(UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_STRAIGHT_POOL, 1), 0);
   GameStatsBlock& b = Block(0, GAME_STRAIGHT_POOL);
   EXPECT_EQ(b.shots, before.shots);
   EXPECT_EQ(b.turns, before.turns);
@@ -189,21 +192,21 @@ TEST_F(StatisticsTest, ScoringTurnsAndRuns) {
   RecordBowlliardsGame(0, GAME_BOWLLIARDS);
   matchState.scoreboard[SCORE_POINTS] = 120;
   RecordBowlliardsGame(0, GAME_BOWLLIARDS);
-  EXPECT_EQ(seats[0].record->perfectGames, 1);
+  EXPECT_EQ(playersState.seats[0].record->perfectGames, 1);
   EXPECT_EQ(Block(0, GAME_BOWLLIARDS).gameBallShots, 300);
 }
 
 TEST_F(StatisticsTest, MiscallRestoresTheShotsCounting) {
   CountShot(0, GAME_EIGHT_BALL);
   BackupSeatStatistics();
-  PlayerRecord before = *seats[0].record;
+  PlayerRecord before = *playersState.seats[0].record;
   CountShot(0, GAME_EIGHT_BALL);
   CountBallsMade(0, GAME_EIGHT_BALL, 2);
   CountShotAtGameBall(0, GAME_EIGHT_BALL);
   CountSpare(0);
   AddSecondBallPoints(0, 0, 7);
   RestoreSeatStatistics();
-  const PlayerRecord& r = *seats[0].record;
+  const PlayerRecord& r = *playersState.seats[0].record;
   for (int p = 1; p < PLAYER_RECORD_SLOTS; ++p)
     EXPECT_EQ(*PlayerRecordEntry(const_cast<PlayerRecord&>(r), p), *PlayerRecordEntry(before, p)) << p;
 
@@ -212,14 +215,14 @@ TEST_F(StatisticsTest, MiscallRestoresTheShotsCounting) {
   CountShot(0, GAME_EIGHT_BALL);
   RestoreSeatStatistics();
   EXPECT_EQ(Block(0, GAME_EIGHT_BALL).shots, 1);
-  EXPECT_EQ(seats[0].record->name, "Cy");
+  EXPECT_EQ(playersState.seats[0].record->name, "Cy");
 }
 
 TEST_F(StatisticsTest, RatingsIgnoreARecordThatIsNoLongerSeated) {
-  PlayerRecord* bob = seats[1].record;
+  PlayerRecord* bob = playersState.seats[1].record;
   int32_t before = Block(0, GAME_NINE_BALL).rating;
-  DeletePlayer(seats[1].playerId);
-  EXPECT_EQ(UpdateRatings(seats[0].record, bob, GAME_NINE_BALL, 1), 0);
+  DeletePlayer(playersState.seats[1].playerId);
+  EXPECT_EQ(UpdateRatings(playersState.seats[0].record, bob, GAME_NINE_BALL, 1), 0);
   EXPECT_EQ(Block(0, GAME_NINE_BALL).rating, before);
 }
 
@@ -231,7 +234,7 @@ TEST_F(StatisticsTest, CountingWhileDialogsAddAndDeletePlayers) {
       std::string name = "Guest " + std::to_string(i % 7);
       SeatPlayer(name.c_str(), 1, 0);
       AddPlayer(("New " + std::to_string(i)).c_str(), 1);
-      DeletePlayer(seats[1].playerId);
+      DeletePlayer(playersState.seats[1].playerId);
     }
   });
   for (int i = 0; i < 2000; ++i) {
@@ -260,8 +263,8 @@ TEST_F(StatisticsTest, ExtremeStoredValuesNeitherOverflowNorCrash) {
   CountPoints(0, GAME_NINE_BALL, -5);
   EXPECT_EQ(a.shots, INT32_MAX);
   EXPECT_EQ(a.points, INT32_MIN);
-  UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, 1);
-  UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, 2);
+  UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_NINE_BALL, 1);
+  UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_NINE_BALL, 2);
   EXPECT_GE(b.rating, 100);
   EXPECT_EQ(HandicapGames(INT32_MAX, INT32_MIN, GAME_NINE_BALL, 7), 4);
   EXPECT_EQ(HandicapGames(INT32_MIN, INT32_MAX - 100, GAME_NINE_BALL, 7), -4);
@@ -279,7 +282,7 @@ TEST_F(StatisticsTest, RatingArithmeticHoldsAtTheTopOfTheGameCounts) {
     b = GameStatsBlock{};
     b.rating = 1000;
     b.gamesPlayed = games;
-    UpdateRatings(seats[0].record, seats[1].record, GAME_NINE_BALL, 1);
+    UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_NINE_BALL, 1);
     EXPECT_EQ(a.gamesPlayed, games == INT32_MAX ? INT32_MAX : games + 1);
     EXPECT_EQ(a.rating, 1016) << games;
     EXPECT_EQ(b.rating, 984) << games;

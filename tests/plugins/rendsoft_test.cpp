@@ -13,6 +13,8 @@
 #include "game/camera.h"
 #include "scene/clip.h"
 #include "display/renderer.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +26,10 @@ class RendSoftTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DrvClose();
-    softwareOnly = 0;
-    secondaryDeviceF = 0;
-    rendererFolder = BZ_BIN_DIR;
-    bitsPerPixel = 16;
+    displayState.softwareOnly = 0;
+    displayState.secondaryDeviceF = 0;
+    displayState.rendererFolder = BZ_BIN_DIR;
+    displayState.bitsPerPixel = 16;
     ASSERT_NE(LoadRendererDll("rendsoft.dll", 0, 16), nullptr);
     ASSERT_EQ(DrvSetMode(640, 480, 16, 6), 1);
     Clear();
@@ -37,8 +39,8 @@ class RendSoftTest : public ::testing::Test {
     buffer.assign(size_t(kPitch) * (kH + 2), 0);
     // One guard row above and below the view.
     RndBufferSetup(buffer.data() + kPitch, kPitch, ViewportRect{0, 0, kW, kH});
-    viewportWidth = kW;
-    viewportHeight = kH;
+    displayState.viewportWidth = kW;
+    displayState.viewportHeight = kH;
   }
   uint16_t At(int x, int y) const {
     uint16_t v;
@@ -174,12 +176,12 @@ TEST_F(RendSoftTest, LinesAreClippedToTheViewWhateverTheirEnds) {
 }
 
 TEST_F(RendSoftTest, OverlayLinesStayInsideTheViewWhateverTheirEnds) {
-  viewCentreX = kW / 2;
-  viewCentreY = kH / 2;
-  focalLength = 100.0;
+  frameState.viewCentreX = kW / 2;
+  frameState.viewCentreY = kH / 2;
+  frameState.focalLength = 100.0;
   SetFrameBufferAddress(buffer.data() + kPitch, kPitch);
   SetViewport(ViewportRect{0, 0, kW, kH});
-  colorTable[1] = 0xFFFF;
+  displayState.colorTable[1] = 0xFFFF;
   struct Case {
     ClipLine line;
   } cases[] = {{{-50, -30, kW + 40, kH + 60}}, {{-200, 5, kW + 300, 40}}, {{10, -500, 30, kH + 900}},
@@ -203,15 +205,15 @@ class RendererChoiceTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("renderers_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    rendererFolder = dir.string();
-    softwareOnly = 0;
-    secondaryDeviceF = 0;
-    hardware3DF = hardwareRendererActiveF = hardwareRendererFoundF = compatibleHardwareFoundF = 0;
+    displayState.rendererFolder = dir.string();
+    displayState.softwareOnly = 0;
+    displayState.secondaryDeviceF = 0;
+    displayState.hardware3DF = displayState.hardwareRendererActiveF = displayState.hardwareRendererFoundF = displayState.compatibleHardwareFoundF = 0;
   }
   void TearDown() override {
     DrvClose();
     fs::remove_all(dir);
-    hardware3DF = hardwareRendererActiveF = hardwareRendererFoundF = compatibleHardwareFoundF = 0;
+    displayState.hardware3DF = displayState.hardwareRendererActiveF = displayState.hardwareRendererFoundF = displayState.compatibleHardwareFoundF = 0;
   }
   void Install(const char* as) {
     fs::copy_file(fs::path(BZ_BIN_DIR) / "librendsoft.so", dir / as, fs::copy_options::overwrite_existing);
@@ -228,10 +230,10 @@ TEST_F(RendererChoiceTest, SoftwareLibraryIsChosenWhenAloneAndNotOnASeparateDevi
   Install("librendsoft.so");
   ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
   EXPECT_TRUE(RendererLoaded());
-  EXPECT_EQ(hardware3DF, 0);
-  EXPECT_EQ(hardwareRendererFoundF, 0);
+  EXPECT_EQ(displayState.hardware3DF, 0);
+  EXPECT_EQ(displayState.hardwareRendererFoundF, 0);
   DrvClose();
-  secondaryDeviceF = 1;
+  displayState.secondaryDeviceF = 1;
   DDDesktopSetBitsPerPixel(16);
   EXPECT_EQ(SelectRenderer(0, 0, 16), nullptr);
 }
@@ -240,15 +242,15 @@ TEST_F(RendererChoiceTest, HardwareLibraryComesFirstUnlessSoftwareIsAsked) {
   Install("librendspec.so");
   Install("librendsoft.so");
   ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
-  EXPECT_EQ(hardware3DF, 1);
-  EXPECT_EQ(hardwareRendererActiveF, 1);
+  EXPECT_EQ(displayState.hardware3DF, 1);
+  EXPECT_EQ(displayState.hardwareRendererActiveF, 1);
   DrvClose();
-  hardware3DF = hardwareRendererActiveF = 0;
-  softwareOnly = 1;
+  displayState.hardware3DF = displayState.hardwareRendererActiveF = 0;
+  displayState.softwareOnly = 1;
   ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
-  EXPECT_EQ(hardware3DF, 0);
-  EXPECT_EQ(hardwareRendererFoundF, 1);  // seen, kept as found
-  EXPECT_EQ(compatibleHardwareFoundF, 1);
+  EXPECT_EQ(displayState.hardware3DF, 0);
+  EXPECT_EQ(displayState.hardwareRendererFoundF, 1);  // seen, kept as found
+  EXPECT_EQ(displayState.compatibleHardwareFoundF, 1);
 }
 
 TEST_F(RendererChoiceTest, IncompatibleDirect3DLibraryIsOnlyNoted) {
@@ -257,9 +259,9 @@ TEST_F(RendererChoiceTest, IncompatibleDirect3DLibraryIsOnlyNoted) {
   Install("librendd3d.so");
   Install("librendsoft.so");
   ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
-  EXPECT_EQ(hardware3DF, 0);
-  EXPECT_EQ(hardwareRendererFoundF, 1);
-  EXPECT_EQ(compatibleHardwareFoundF, 0);
+  EXPECT_EQ(displayState.hardware3DF, 0);
+  EXPECT_EQ(displayState.hardwareRendererFoundF, 1);
+  EXPECT_EQ(displayState.compatibleHardwareFoundF, 0);
 }
 
 TEST_F(RendererChoiceTest, AFileThatIsNotALibraryIsRefused) {

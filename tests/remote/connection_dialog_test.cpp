@@ -10,6 +10,7 @@
 #include "platform/dialog/qt_dialog.h"
 #include "remote_fixture.h"
 #include "shell/remote_links.h"
+#include "remote/session_state.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ class ConnectionDialogs : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    remoteGamePort = TestPort(6);
-    connectAbortF = 0;
+    remoteSession.remoteGamePort = TestPort(6);
+    remoteSession.connectAbortF = 0;
   }
   void TearDown() override {
     DPClose();
-    remoteGamePort = NET_DEFAULT_PORT;
+    remoteSession.remoteGamePort = NET_DEFAULT_PORT;
     DialogTest::TearDown();
   }
   static QAbstractButton* Button(QWidget* dialog, int id) {
@@ -44,14 +45,14 @@ TEST_F(ConnectionDialogs, WaitingBoxCancelSetsTheAbortFlagAndCloses) {
   QWidget* box = WaitingBox();
   ASSERT_NE(box, nullptr);
   Button(box, IDCANCEL)->click();
-  EXPECT_EQ(connectAbortF, 1);
+  EXPECT_EQ(remoteSession.connectAbortF, 1);
   EXPECT_EQ(IsWaitingDialogOpen(), 0);
 
-  connectAbortF = 0;
+  remoteSession.connectAbortF = 0;
   OpenWaitingDialog();
   CloseWaitingDialog();  // the connection was made: no abort
   EXPECT_EQ(IsWaitingDialogOpen(), 0);
-  EXPECT_EQ(connectAbortF, 0);
+  EXPECT_EQ(remoteSession.connectAbortF, 0);
 }
 
 TEST_F(ConnectionDialogs, ConnectionChoiceCreateOrConnectAndTheGameName) {
@@ -102,7 +103,7 @@ TEST_F(ConnectionDialogs, EmptySessionListKeepsOkDisabledAndRefreshSearchesAgain
 
 TEST_F(ConnectionDialogs, AFoundSessionIsJoinedWithOk) {
   std::string error;
-  NetSession* host = NetCreateSession(applicationGuid, "Shark", remoteGamePort, &error);
+  NetSession* host = NetCreateSession(applicationGuid, "Shark", remoteSession.remoteGamePort, &error);
   ASSERT_NE(host, nullptr) << error;
   WhenDialogOpens([](QDialog* d) {
     auto* list = qobject_cast<QListWidget*>(FindDlgItem(d, 1024));

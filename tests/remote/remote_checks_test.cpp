@@ -10,6 +10,8 @@
 #include "platform/bytes/byte_order.h"
 #include "remote/remote.h"
 #include "rules/rules.h"
+#include "core/core_state.h"
+#include "remote/session_state.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ struct BadCase {
 }  // namespace
 
 TEST(RemoteChecks, WellFormedPacketsPass) {
-  gameType = GAME_NINE_BALL;
-  prePositionCount = -1;
+  simState.gameType = GAME_NINE_BALL;
+  remoteSession.prePositionCount = -1;
   std::vector<uint8_t> chat = Make(SEND_MESSAGE, 6);
   std::memcpy(chat.data() + 3, "hello", 6);
   std::vector<uint8_t> turn = Make(SEND_PLAYERTURN, 2);
@@ -62,8 +64,8 @@ TEST(RemoteChecks, WellFormedPacketsPass) {
 }
 
 TEST(RemoteChecks, MalformedPacketsAreRefusedWithAReason) {
-  gameType = GAME_NINE_BALL;
-  prePositionCount = -1;
+  simState.gameType = GAME_NINE_BALL;
+  remoteSession.prePositionCount = -1;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<BadCase> cases;
@@ -202,8 +204,8 @@ TEST(RemoteChecks, MalformedPacketsAreRefusedWithAReason) {
 // Finite but huge values: as floats in the renderers they became infinite, then NaN, and a NaN
 // texel index reads outside the ball texture; in the physics their products overflow.
 TEST(RemoteChecks, HugeButFiniteValuesAreRefused) {
-  gameType = GAME_NINE_BALL;
-  prePositionCount = -1;
+  simState.gameType = GAME_NINE_BALL;
+  remoteSession.prePositionCount = -1;
   std::vector<BadCase> cases;
   const struct {
     const char* what;
@@ -259,23 +261,23 @@ TEST(RemoteChecks, HugeButFiniteValuesAreRefused) {
 }
 
 TEST(RemoteChecks, BallRecordsMustComeInOrderAndStopAtTheLast) {
-  gameType = GAME_NINE_BALL;
+  simState.gameType = GAME_NINE_BALL;
   auto piece = [](int type) {
     std::vector<uint8_t> p = Make(type, PRE_POSITION_PAYLOAD);
     p[3 + 58] = PHASE_REST;
     return p;
   };
   auto first = piece(SEND_PRE_POSITION_L), next = piece(SEND_PRE_POSITION_H);
-  prePositionCount = -1;
+  remoteSession.prePositionCount = -1;
   EXPECT_NE(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
-  prePositionCount = 0;
+  remoteSession.prePositionCount = 0;
   EXPECT_EQ(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
-  prePositionCount = 21;
+  remoteSession.prePositionCount = 21;
   EXPECT_EQ(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
-  prePositionCount = 22;  // all 23 records are in: a 24th would write past the table
+  remoteSession.prePositionCount = 22;  // all 23 records are in: a 24th would write past the table
   EXPECT_NE(RemoteCheckPacket(next.data(), int(next.size())), nullptr);
   EXPECT_EQ(RemoteCheckPacket(first.data(), int(first.size())), nullptr);
-  prePositionCount = -1;
+  remoteSession.prePositionCount = -1;
 }
 
 TEST(RemoteChecks, GameOverReasonsAndGroupOwnersSwapSides) {

@@ -7,6 +7,12 @@
 #include "remote/remote_handlers.h"
 #include "rules/call_shot.h"
 #include "shell/window_proc.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -23,11 +29,11 @@ std::vector<uint8_t> ShotPayload(double x, double speed) {
 }  // namespace
 
 TEST_F(RemoteExchange, PlayerInfoGoesOutAsNameThenRecordAndIsResentUntilAcknowledged) {
-  CopyPlayerName(primaryPlayerName, "Ann");
+  CopyPlayerName(playersState.primaryPlayerName, "Ann");
   PlayerRecord record;
   InitPlayerRecord(record, "Ann", 1, 7);
   record.games[GAME_NINE_BALL - 1].gamesWon = 12;
-  seats[0] = PlayerSeat{0, 7, &record};
+  playersState.seats[0] = PlayerSeat{0, 7, &record};
   Remote_Send_Player_Info(&record);
   PeerPacket name = PeerReceive();
   ASSERT_EQ(name.type, SEND_NAME);
@@ -40,16 +46,16 @@ TEST_F(RemoteExchange, PlayerInfoGoesOutAsNameThenRecordAndIsResentUntilAcknowle
   EXPECT_EQ(GetLe32(info.payload.data() + 28 + 64 * (GAME_NINE_BALL - 1) + 8), 12u);
 
   // Not acknowledged: the receive pass sends both again once 2000 ms have passed.
-  playerInfoAckedF = 0;
-  playerInfoSentTime = ClockNow() - PLAYER_INFO_RESEND_MS;
+  remoteSession.playerInfoAckedF = 0;
+  remoteSession.playerInfoSentTime = ClockNow() - PLAYER_INFO_RESEND_MS;
   int redraw = 0;
   Remote_Receive_Messages(&redraw);
   EXPECT_EQ(PeerReceive().type, SEND_NAME);
   EXPECT_EQ(PeerReceive().type, SEND_PLAYERINFO);
   PeerSend(Packet(SEND_PLAYERINFO_ACK));
   ReceiveUntil(SEND_PLAYERINFO_ACK);
-  EXPECT_EQ(playerInfoAckedF, 1);
-  seats[0] = PlayerSeat{0, -1, nullptr};
+  EXPECT_EQ(remoteSession.playerInfoAckedF, 1);
+  playersState.seats[0] = PlayerSeat{0, -1, nullptr};
 }
 
 TEST_F(RemoteExchange, PeerNameAndRecordTakeSeatOneAndAreAcknowledged) {
@@ -60,12 +66,12 @@ TEST_F(RemoteExchange, PeerNameAndRecordTakeSeatOneAndAreAcknowledged) {
   PutLe32(info.data() + 28 + 64 * (GAME_EIGHT_BALL - 1), 1234);  // rating
   PeerSend(Packet(SEND_PLAYERINFO, info));
   ReceiveUntil(SEND_PLAYERINFO);
-  EXPECT_STREQ(secondaryPlayerName, "Bob");
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->name, "Bob");
-  EXPECT_EQ(seats[1].record->id, 99);
-  EXPECT_EQ(seats[1].record->games[GAME_EIGHT_BALL - 1].rating, 1234);
-  EXPECT_EQ(seats[1].playerId, 0);
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Bob");
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->name, "Bob");
+  EXPECT_EQ(playersState.seats[1].record->id, 99);
+  EXPECT_EQ(playersState.seats[1].record->games[GAME_EIGHT_BALL - 1].rating, 1234);
+  EXPECT_EQ(playersState.seats[1].playerId, 0);
   EXPECT_EQ(PeerReceive().type, SEND_PLAYERINFO_ACK);
 }
 
@@ -78,25 +84,25 @@ TEST_F(RemoteExchange, PeerRecordBelongsToTheSeatAcrossSessions) {
     PutLe32(info.data() + 4, 40 + session);
     PeerSend(Packet(SEND_PLAYERINFO, info));
     ReceiveUntil(SEND_PLAYERINFO);
-    ASSERT_NE(seats[1].record, nullptr);
-    EXPECT_EQ(seats[1].shared, 0);
-    EXPECT_EQ(seats[1].record->id, 40 + session);
-    EXPECT_EQ(RemoteSeatRecord(), seats[1].record);
+    ASSERT_NE(playersState.seats[1].record, nullptr);
+    EXPECT_EQ(playersState.seats[1].shared, 0);
+    EXPECT_EQ(playersState.seats[1].record->id, 40 + session);
+    EXPECT_EQ(RemoteSeatRecord(), playersState.seats[1].record);
     if (session == 1) EmptySeat(1);  // the seat frees its private copy itself
   }
   // A record from the database in seat 1 is neither renamed nor freed by the peer's messages.
   PlayerRecord local;
   local.name = "Cy";
   EmptySeat(1);
-  seats[1] = PlayerSeat{1, 7, &local};
+  playersState.seats[1] = PlayerSeat{1, 7, &local};
   EXPECT_EQ(RemoteSeatRecord(), nullptr);
   const std::string bob = "Bob";
   PeerSend(Packet(SEND_NAME, std::vector<uint8_t>(bob.begin(), bob.end())));
   ReceiveUntil(SEND_NAME);
   EXPECT_EQ(local.name, "Cy");
   RemoteFreeSeatRecord();
-  EXPECT_EQ(seats[1].record, &local);
-  seats[1] = PlayerSeat{1, -1, nullptr};
+  EXPECT_EQ(playersState.seats[1].record, &local);
+  playersState.seats[1] = PlayerSeat{1, -1, nullptr};
 }
 
 TEST_F(RemoteExchange, SettingsMakeTheSenderFirstToPlayWithItsRandomState) {
@@ -104,11 +110,11 @@ TEST_F(RemoteExchange, SettingsMakeTheSenderFirstToPlayWithItsRandomState) {
   PutLe32(settings.data(), 0xCAFEF00Du);
   PeerSend(Packet(SEND_SETTINGS, settings));
   EXPECT_EQ(ReceiveUntil(SEND_SETTINGS), 1);
-  EXPECT_EQ(randomState, 0xCAFEF00Du);
+  EXPECT_EQ(simState.randomState, 0xCAFEF00Du);
   EXPECT_EQ(matchState.currentPlayer, 1);
   EXPECT_EQ(matchState.breakingPlayer, 1);
   // And the other way: the host's settings carry its state.
-  randomState = 0x12345678u;
+  simState.randomState = 0x12345678u;
   Remote_Send_Settings();
   PeerPacket p = PeerReceive();
   ASSERT_EQ(p.type, SEND_SETTINGS);
@@ -116,14 +122,14 @@ TEST_F(RemoteExchange, SettingsMakeTheSenderFirstToPlayWithItsRandomState) {
 }
 
 TEST_F(RemoteExchange, LocalShotIsSentKeptForResendingAndAcknowledged) {
-  balls[0].pos[0] = 1.5;
-  balls[0].pos[1] = 0.0;
-  balls[0].pos[2] = -20.25;
+  simState.balls[0].pos[0] = 1.5;
+  simState.balls[0].pos[1] = 0.0;
+  simState.balls[0].pos[2] = -20.25;
   matchState.aimDirection[2] = 1.0;
   matchState.strokeSpeed = 42.0;
   matchState.currentPlayer = 0;
   RemoteSendShot(1);
-  EXPECT_EQ(remoteShotSync, SHOT_SENT);
+  EXPECT_EQ(gameState.remoteShotSync, SHOT_SENT);
   PeerPacket shot = PeerReceive();
   ASSERT_EQ(shot.type, SEND_SHOT);
   ASSERT_EQ(shot.payload.size(), size_t(SHOT_PAYLOAD));
@@ -138,20 +144,20 @@ TEST_F(RemoteExchange, LocalShotIsSentKeptForResendingAndAcknowledged) {
 
   PeerSend(Packet(SEND_SHOT_ACK), false);
   ReceiveUntil(SEND_SHOT_ACK);
-  EXPECT_EQ(remoteShotSync, SHOT_ACKED);
+  EXPECT_EQ(gameState.remoteShotSync, SHOT_ACKED);
   // A late acknowledgement after the state has moved on changes nothing.
-  remoteShotSync = SYNC_SENT;
+  gameState.remoteShotSync = SYNC_SENT;
   PeerSend(Packet(SEND_SHOT_ACK), false);
   ReceiveUntil(SEND_SHOT_ACK);
-  EXPECT_EQ(remoteShotSync, SYNC_SENT);
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_SENT);
 }
 
 TEST_F(RemoteExchange, PeerShotIsAcknowledgedTakenAndRepeatsAreSkippedOrDropped) {
   matchState.currentPlayer = 1;  // the peer is to play
   PeerSend(Packet(SEND_SHOT, ShotPayload(2.0, 30.0)), false);
   EXPECT_EQ(ReceiveUntil(SEND_SHOT), 1);
-  EXPECT_EQ(remoteShotSync, SHOT_RECEIVED);
-  EXPECT_EQ(balls[0].pos[0], 2.0);
+  EXPECT_EQ(gameState.remoteShotSync, SHOT_RECEIVED);
+  EXPECT_EQ(simState.balls[0].pos[0], 2.0);
   EXPECT_EQ(matchState.tipOffsetX, 0.25);
   EXPECT_EQ(matchState.strokeSpeed, 30.0);
   EXPECT_EQ(PeerReceive().type, SEND_SHOT_ACK);
@@ -160,22 +166,22 @@ TEST_F(RemoteExchange, PeerShotIsAcknowledgedTakenAndRepeatsAreSkippedOrDropped)
   PeerSend(Packet(SEND_SHOT, ShotPayload(9.0, 1.0)), false);
   PeerSend(Packet(SEND_STRAIGHTGOAL, {0x10, 0x00}));
   ReceiveUntil(SEND_STRAIGHTGOAL);
-  EXPECT_EQ(balls[0].pos[0], 2.0);
+  EXPECT_EQ(simState.balls[0].pos[0], 2.0);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 16);
 
   // While the received shot is replayed, another shot ends the pass unhandled.
-  remoteShotReceivedF = 1;
+  gameState.remoteShotReceivedF = 1;
   PeerSend(Packet(SEND_SHOT, ShotPayload(7.0, 1.0)), false);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   int redraw = 7;
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 0);
-  EXPECT_EQ(lastRemoteMessage, REMOTE_NO_MESSAGE);
-  EXPECT_EQ(balls[0].pos[0], 2.0);
-  remoteShotReceivedF = 0;
+  EXPECT_EQ(gameState.lastRemoteMessage, REMOTE_NO_MESSAGE);
+  EXPECT_EQ(simState.balls[0].pos[0], 2.0);
+  gameState.remoteShotReceivedF = 0;
 }
 
 TEST_F(RemoteExchange, SyncIsStoredOnlyAfterTheShotAndAppliedWithPlayersTranslated) {
-  gameType = GAME_EIGHT_BALL;
+  simState.gameType = GAME_EIGHT_BALL;
   const int n = POOL_SYNC_BALLS;
   std::vector<uint8_t> sync(size_t(SYNC_BALL_BYTES * n + SYNC_TAIL_BYTES), 0);
   for (int i = 0; i < n; ++i) {
@@ -196,16 +202,16 @@ TEST_F(RemoteExchange, SyncIsStoredOnlyAfterTheShotAndAppliedWithPlayersTranslat
   PutLe32(sync.data() + t + 32, 0xABCD0123u);
 
   // Before the shot arrived: acknowledged and dropped.
-  remoteShotSync = SYNC_IDLE_REMOTE;
+  gameState.remoteShotSync = SYNC_IDLE_REMOTE;
   PeerSend(Packet(SEND_SYNC_MESSAGE, sync), false);
   ReceiveUntil(SEND_SYNC_MESSAGE);
-  EXPECT_EQ(remoteShotSync, SYNC_IDLE_REMOTE);
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_IDLE_REMOTE);
   EXPECT_EQ(PeerReceive().type, SEND_SYNC_ACK);
 
-  remoteShotSync = SHOT_RECEIVED;
+  gameState.remoteShotSync = SHOT_RECEIVED;
   PeerSend(Packet(SEND_SYNC_MESSAGE, sync), false);
   ReceiveUntil(SEND_SYNC_MESSAGE);
-  EXPECT_EQ(remoteShotSync, SYNC_BUFFERED);
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_BUFFERED);
   EXPECT_EQ(PeerReceive().type, SEND_SYNC_ACK);
   // A second copy is acknowledged again but not stored over the first.
   PeerSend(Packet(SEND_SYNC_MESSAGE, sync), false);
@@ -213,9 +219,9 @@ TEST_F(RemoteExchange, SyncIsStoredOnlyAfterTheShotAndAppliedWithPlayersTranslat
   EXPECT_EQ(PeerReceive().type, SEND_SYNC_ACK);
 
   Remote_Apply_Sync();
-  EXPECT_EQ(balls[3].pos[0], 13.0);
-  EXPECT_EQ(balls[3].pos[1], 0.0);
-  EXPECT_EQ(balls[3].pos[2], -8.0);
+  EXPECT_EQ(simState.balls[3].pos[0], 13.0);
+  EXPECT_EQ(simState.balls[3].pos[1], 0.0);
+  EXPECT_EQ(simState.balls[3].pos[2], -8.0);
   EXPECT_EQ(matchState.currentPlayer, 1);
   EXPECT_EQ(matchState.breakingPlayer, 0);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 3);
@@ -224,7 +230,7 @@ TEST_F(RemoteExchange, SyncIsStoredOnlyAfterTheShotAndAppliedWithPlayersTranslat
   EXPECT_EQ(matchState.lowGroupOwner, 1);
   EXPECT_EQ(matchState.creditedBalls[0], 0x0F00);
   EXPECT_EQ(matchState.creditedBalls[1], 0x00F0);
-  EXPECT_EQ(randomState, 0xABCD0123u);
+  EXPECT_EQ(simState.randomState, 0xABCD0123u);
 }
 
 TEST_F(RemoteExchange, OwnSyncCarriesElevenBallsAndSheetsInBowlliardsOnly) {
@@ -233,9 +239,9 @@ TEST_F(RemoteExchange, OwnSyncCarriesElevenBallsAndSheetsInBowlliardsOnly) {
     size_t size;
   };
   for (Case c : {Case{GAME_NINE_BALL, 17 * 22 + 43}, Case{GAME_BOWLLIARDS, 17 * 11 + 43 + 208}}) {
-    gameType = int16_t(c.game);
+    simState.gameType = int16_t(c.game);
     Remote_Send_Sync();
-    EXPECT_EQ(remoteShotSync, SYNC_SENT);
+    EXPECT_EQ(gameState.remoteShotSync, SYNC_SENT);
     PeerPacket p = PeerReceive();
     ASSERT_EQ(p.type, SEND_SYNC_MESSAGE);
     EXPECT_EQ(p.payload.size(), c.size) << c.game;
@@ -244,15 +250,15 @@ TEST_F(RemoteExchange, OwnSyncCarriesElevenBallsAndSheetsInBowlliardsOnly) {
 
 TEST_F(RemoteExchange, ChatLineArrivesUnderThePeersName) {
   ChatInit();
-  chatInnerWidth = 10000;
-  CopyPlayerName(secondaryPlayerName, "Bob");
+  remoteSession.chatInnerWidth = 10000;
+  CopyPlayerName(playersState.secondaryPlayerName, "Bob");
   const char line[] = "nice shot";
   PeerSend(Packet(SEND_MESSAGE, std::vector<uint8_t>(line, line + sizeof line)));
   int redraw = 0;
   ReceiveUntil(SEND_MESSAGE, &redraw);
   EXPECT_EQ(redraw, 1);
-  EXPECT_STREQ(chatHistory, "<Bob>  nice shot");
-  EXPECT_STREQ(chatRing[chatRingNewest].text, "<Bob>  nice shot");
+  EXPECT_STREQ(remoteSession.chatHistory, "<Bob>  nice shot");
+  EXPECT_STREQ(remoteSession.chatRing[remoteSession.chatRingNewest].text, "<Bob>  nice shot");
   ChatTerm();
 }
 
@@ -268,21 +274,21 @@ TEST_F(RemoteExchange, MalformedPacketsAreDroppedAndTheNextGoodOneIsHandled) {
   ReceiveUntil(SEND_MATCHGOAL);
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 7);
   EXPECT_EQ(matchState.currentPlayer, 0);
-  EXPECT_EQ(remoteShotSync, 0);
+  EXPECT_EQ(gameState.remoteShotSync, 0);
 }
 
 TEST_F(RemoteExchange, DisconnectTwiceEndsTheSessionOnceAndSetsUpPractice) {
-  gameType = GAME_EIGHT_BALL;
+  simState.gameType = GAME_EIGHT_BALL;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   PeerSend(Packet(SEND_DISCONNECT), false);
   PeerSend(Packet(SEND_DISCONNECT), false);
   EXPECT_EQ(ReceiveUntil(SEND_DISCONNECT), 1);
-  EXPECT_EQ(remoteState, REMOTE_NONE);
-  EXPECT_EQ(remoteActiveF, 0);
+  EXPECT_EQ(gameState.remoteState, REMOTE_NONE);
+  EXPECT_EQ(remoteSession.remoteActiveF, 0);
   EXPECT_FALSE(DPSessionOpen());
-  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_PRACTICE);
-  EXPECT_EQ(pendingSetup.pendingGameType, GAME_EIGHT_BALL);
-  EXPECT_EQ(pendingSetup.pendingGamesPerMatch, 5);
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, PLAY_PRACTICE);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, GAME_EIGHT_BALL);
+  EXPECT_EQ(gameState.pendingSetup.pendingGamesPerMatch, 5);
   int redraw = 0;
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 0);  // nothing more is received
 }
@@ -302,13 +308,13 @@ TEST_F(RemoteExchange, PeerLeavingClosesTheDialogShowingItsCallOnly) {
   for (const Case& c : {Case{1, true}, Case{0, false}}) {
     SCOPED_TRACE(int(c.currentPlayer));
     callShotCommands.clear();
-    callShotDialog.open = 1;
+    rulesState.callShotDialog.open = 1;
     callShotDialogCommand = RecordCallShotCommand;
     matchState.currentPlayer = c.currentPlayer;
     EXPECT_EQ(RemoteDispatch(SEND_DISCONNECT), 1);
     EXPECT_EQ(callShotCommands, c.closed ? std::vector<int>{CALL_SHOT_COMMAND_CANCEL} : std::vector<int>{});
   }
-  callShotDialog.open = 0;
+  rulesState.callShotDialog.open = 0;
   callShotDialogCommand = nullptr;
 }
 
@@ -317,51 +323,51 @@ TEST_F(RemoteExchange, PeerLeavingClosesTheDialogShowingItsCallOnly) {
 TEST_F(RemoteExchange, PeerLeavingWhileInactiveLeavesThePanelNamingTheLocalPlayerOnly) {
   PlayerRecord local;
   local.name = "Ann";
-  seats[0] = PlayerSeat{0, 3, &local};
-  CopyPlayerName(primaryPlayerName, "Ann");
-  CopyPlayerName(secondaryPlayerName, "Remote Side");
+  playersState.seats[0] = PlayerSeat{0, 3, &local};
+  CopyPlayerName(playersState.primaryPlayerName, "Ann");
+  CopyPlayerName(playersState.secondaryPlayerName, "Remote Side");
   const std::string bob = "Bob";
   PeerSend(Packet(SEND_NAME, std::vector<uint8_t>(bob.begin(), bob.end())));
   ReceiveUntil(SEND_NAME);
-  EXPECT_STREQ(secondaryPlayerName, "Bob");
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Bob");
 
-  fAppActive = 0;
+  hostState.fAppActive = 0;
   upperPanelDirtyF = lowerPanelDirtyF = 0;
   PeerSend(Packet(SEND_DISCONNECT), false);
   EXPECT_EQ(ReceiveUntil(SEND_DISCONNECT), 1);
-  EXPECT_STREQ(primaryPlayerName, "Ann");
-  EXPECT_STREQ(secondaryPlayerName, "Ann");
-  EXPECT_EQ(playMode, PLAY_REMOTE);  // the practice game itself is set up by the new-game message
+  EXPECT_STREQ(playersState.primaryPlayerName, "Ann");
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Ann");
+  EXPECT_EQ(rulesState.playMode, PLAY_REMOTE);  // the practice game itself is set up by the new-game message
   EXPECT_EQ(upperPanelDirtyF, 1);     // redrawn as soon as the window is active again
-  seats[0] = PlayerSeat{0, -1, nullptr};
+  playersState.seats[0] = PlayerSeat{0, -1, nullptr};
 }
 
 TEST_F(RemoteExchange, LeavingRemotePlayForAnotherModeNamesTheSidesOfThatMode) {
   PlayerRecord local;
   local.name = "Ann";
-  seats[0] = PlayerSeat{0, 3, &local};
-  CopyPlayerName(primaryPlayerName, "Ann");
-  CopyPlayerName(secondaryPlayerName, "Bob");
-  playMode = PLAY_COMPUTER;  // the new game's mode is in force when the session is closed
+  playersState.seats[0] = PlayerSeat{0, 3, &local};
+  CopyPlayerName(playersState.primaryPlayerName, "Ann");
+  CopyPlayerName(playersState.secondaryPlayerName, "Bob");
+  rulesState.playMode = PLAY_COMPUTER;  // the new game's mode is in force when the session is closed
   Remote_Send_Type_Twice(SEND_DISCONNECT);
   Remote_Disconnect(0);
-  EXPECT_STRNE(secondaryPlayerName, "Bob");
-  EXPECT_STREQ(secondaryPlayerName, statusLabels.computerSide);
-  seats[0] = PlayerSeat{0, -1, nullptr};
+  EXPECT_STRNE(playersState.secondaryPlayerName, "Bob");
+  EXPECT_STREQ(playersState.secondaryPlayerName, statusLabels.computerSide);
+  playersState.seats[0] = PlayerSeat{0, -1, nullptr};
 }
 
 TEST_F(RemoteExchange, PeerThatVanishesEndsTheSessionAsIfItHadSaidGoodbye) {
   NetCloseSession(peer);
   peer = nullptr;
   EXPECT_EQ(ReceiveUntil(SEND_DISCONNECT), 1);
-  EXPECT_EQ(remoteState, REMOTE_NONE);
+  EXPECT_EQ(gameState.remoteState, REMOTE_NONE);
   EXPECT_FALSE(DPSessionOpen());
 }
 
 TEST_F(RemoteExchange, OwnDisconnectGoesOutTwiceAndClosesTheSession) {
   Remote_Send_Type_Twice(SEND_DISCONNECT);
   Remote_Disconnect(0);
-  EXPECT_EQ(remoteState, REMOTE_NONE);
+  EXPECT_EQ(gameState.remoteState, REMOTE_NONE);
   std::vector<PeerPacket> got = PeerDrain(500);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].type, SEND_DISCONNECT);
@@ -370,11 +376,11 @@ TEST_F(RemoteExchange, OwnDisconnectGoesOutTwiceAndClosesTheSession) {
 }
 
 TEST_F(RemoteExchange, SendersAreSilentOutsideRemotePlay) {
-  playMode = PLAY_TWO_PLAYERS;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
   Remote_Send_Type(SEND_QUIT_MATCH);
   Remote_Send_Settings();
   RemoteSendShot(1);
-  playMode = PLAY_REMOTE;
+  rulesState.playMode = PLAY_REMOTE;
   Remote_Send_Type(SEND_SAFETY);
   PeerPacket p = PeerReceive();
   EXPECT_EQ(p.type, SEND_SAFETY);  // the first and only packet sent
@@ -383,13 +389,13 @@ TEST_F(RemoteExchange, SendersAreSilentOutsideRemotePlay) {
 TEST_F(RemoteExchange, AimUpdatesAreLimitedAndTheCueBallMoveWins) {
   matchState.aimDirection[0] = 0.5;
   matchState.cueElevation = 0.25;
-  balls[0].pos[0] = 3.0;
-  lastAimUpdateTime = ClockNow();
+  simState.balls[0].pos[0] = 3.0;
+  remoteSession.lastAimUpdateTime = ClockNow();
   Remote_Request_Aim_Update(AIM_REQUEST_CUE);
   Remote_Send_Aim_Update(0);  // within 66 ms of the last: waits
   Remote_Request_Aim_Update(AIM_REQUEST_CUE_BALL);
   Remote_Send_Aim_Update(1);
-  EXPECT_EQ(aimUpdateRequest, 0);
+  EXPECT_EQ(gameState.aimUpdateRequest, 0);
   PeerPacket p = PeerReceive();
   ASSERT_EQ(p.type, SEND_STICKAIM_CUEBALL);
   ASSERT_EQ(p.payload.size(), size_t(STICKAIM_CUEBALL_PAYLOAD));

@@ -23,6 +23,11 @@
 #include "rules/rules.h"
 #include "shell/table_scene.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 // Ports of this test process, below the range the kernel hands out to unbound sockets.
 inline uint16_t TestPort(int offset = 0) { return uint16_t(20000 + (getpid() % 600) * 20 + offset); }
@@ -48,8 +53,8 @@ class RemoteSessionTest : public ::testing::Test {
   NetSession* peer = nullptr;
 
   void SetUp() override {
-    gameInitialisedF = 0;
-    windowThreadId = std::thread::id();  // the handlers run as on the game thread
+    gameState.gameInitialisedF = 0;
+    hostState.windowThreadId = std::thread::id();  // the handlers run as on the game thread
     SetDialogBackend([](const DialogForm&) { return int(IDOK); });  // messages answer at once
     ASSERT_EQ(DPOpenHost("Shark", "Ann", kPort), 1);
     std::vector<NetSessionInfo> found;
@@ -58,14 +63,14 @@ class RemoteSessionTest : public ::testing::Test {
     peer = NetJoinSession(applicationGuid, "127.0.0.1", kPort, found[0].instance, 3000, &error);
     ASSERT_NE(peer, nullptr) << error;
     Remote_Alloc_Buffers();
-    playMode = PLAY_REMOTE;
-    remoteState = REMOTE_CONNECTED_STATE;
-    playerInfoAckedF = 1;  // no player-info re-sends unless a test wants them
-    previousRemoteType = 0xFF;
-    remoteShotReceivedF = 0;
-    remoteShotSync = 0;
+    rulesState.playMode = PLAY_REMOTE;
+    gameState.remoteState = REMOTE_CONNECTED_STATE;
+    remoteSession.playerInfoAckedF = 1;  // no player-info re-sends unless a test wants them
+    remoteSession.previousRemoteType = 0xFF;
+    gameState.remoteShotReceivedF = 0;
+    gameState.remoteShotSync = 0;
     matchState = MatchState{};
-    gameType = GAME_NINE_BALL;
+    simState.gameType = GAME_NINE_BALL;
   }
 
   void TearDown() override {
@@ -73,8 +78,8 @@ class RemoteSessionTest : public ::testing::Test {
     peer = nullptr;
     DPClose();
     Remote_Free_Buffers();
-    remoteState = REMOTE_NONE;
-    playMode = PLAY_TWO_PLAYERS;
+    gameState.remoteState = REMOTE_NONE;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
     SetDialogBackend(nullptr);
   }
 
@@ -124,7 +129,7 @@ class RemoteSessionTest : public ::testing::Test {
     int r = 0, rd = 0;
     for (int i = 0; i < 2000; ++i) {
       r = Remote_Receive_Messages(&rd);
-      if (lastRemoteMessage == type) break;
+      if (gameState.lastRemoteMessage == type) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (redraw) *redraw = rd;

@@ -10,6 +10,12 @@
 #include "game/turns.h"
 #include "remote_fixture.h"
 #include "shell/remote_links.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -31,9 +37,9 @@ class ShotHandshake : public RemoteSessionTest {
     turnServices.offerPostShotChoice = [] {};
     turnServices.postGameMessage = [](int, uint32_t, int32_t) {};
     matchState.currentPlayer = 0;
-    replayState = 0;
-    skipRulesF = 0;
-    endOfShotStep = 4;
+    gameState.replayState = 0;
+    gameState.skipRulesF = 0;
+    gameState.endOfShotStep = 4;
   }
   void TearDown() override {
     turnServices = defaultTurnServices;
@@ -48,7 +54,7 @@ class ShotHandshake : public RemoteSessionTest {
   // while they roll and the end of shot after. `passHook` runs first in every pass.
   void PlayShot(uint32_t rest, void (*passHook)(ShotHandshake*, uint32_t) = nullptr) {
     RemoteSendShot(1);
-    shotStartTime = shotResendTime = ClockNow();
+    gameState.shotStartTime = gameState.shotResendTime = ClockNow();
     for (uint32_t t = 100; t <= 80000; t += 100) {
       Advance(t);
       if (passHook) passHook(this, t);
@@ -91,7 +97,7 @@ TEST_F(ShotHandshake, AnsweringPeerEndsBothWaitsWithoutResendsOrMessages) {
       self->PeerSend(Packet(SEND_SHOT_ACK), false);
       self->ReceiveUntil(SEND_SHOT_ACK);
     }
-    if (remoteShotSync == SYNC_SENT) {
+    if (gameState.remoteShotSync == SYNC_SENT) {
       EXPECT_EQ(self->PeerReceive().type, SEND_SYNC_MESSAGE);
       self->PeerSend(Packet(SEND_SYNC_ACK), false);
       self->ReceiveUntil(SEND_SYNC_ACK);
@@ -99,7 +105,7 @@ TEST_F(ShotHandshake, AnsweringPeerEndsBothWaitsWithoutResendsOrMessages) {
   });
   EXPECT_TRUE(PeerDrain(300).empty());
   EXPECT_TRUE(shownErrors.empty());
-  EXPECT_EQ(remoteShotSync, SYNC_IDLE_LOCAL);  // the next turn began
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_IDLE_LOCAL);  // the next turn began
 }
 
 namespace {
@@ -137,21 +143,21 @@ class ConnectHandshake : public ::testing::Test {
   void SetUp() override {
     savedDialogs_ = remoteDialogs;
     remoteDialogs = RemoteDialogs{ChooseFirst, ChooseCreate, KeepName, JoinFirstFound};
-    remoteGamePort = TestPort(4);
-    windowThreadId = std::thread::id();
+    remoteSession.remoteGamePort = TestPort(4);
+    hostState.windowThreadId = std::thread::id();
     SetDialogBackend([](const DialogForm&) { return int(IDOK); });
-    playMode = PLAY_TWO_PLAYERS;
-    remoteState = REMOTE_NONE;
-    gameInitialisedF = 0;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
+    gameState.remoteState = REMOTE_NONE;
+    gameState.gameInitialisedF = 0;
     matchState = MatchState{};
     peerStep = 0;
-    CopyPlayerName(primaryPlayerName, "Ann");
+    CopyPlayerName(playersState.primaryPlayerName, "Ann");
   }
   void TearDown() override {
     Remote_Disconnect(0);
     remoteDialogs = savedDialogs_;
-    remoteGamePort = NET_DEFAULT_PORT;
-    playMode = PLAY_TWO_PLAYERS;
+    remoteSession.remoteGamePort = NET_DEFAULT_PORT;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
     SetDialogBackend(nullptr);
   }
 
@@ -161,10 +167,10 @@ class ConnectHandshake : public ::testing::Test {
 }  // namespace
 
 TEST_F(ConnectHandshake, HostWaitsForTheClientThenSendsSettingsAndItsPlayer) {
-  randomState = 0x0BADCAFEu;
+  simState.randomState = 0x0BADCAFEu;
   std::thread client([] {
     std::vector<NetSessionInfo> found;
-    for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", remoteGamePort, 100, &found);
+    for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", remoteSession.remoteGamePort, 100, &found);
     if (found.empty()) return;
     std::string error;
     NetSession* s = NetJoinSession(applicationGuid, "127.0.0.1", found[0].port, found[0].instance, 3000, &error);
@@ -179,9 +185,9 @@ TEST_F(ConnectHandshake, HostWaitsForTheClientThenSendsSettingsAndItsPlayer) {
   });
   EXPECT_EQ(Remote_Connect(), 0);
   client.join();
-  EXPECT_EQ(remoteState, REMOTE_CONNECTED_STATE);
+  EXPECT_EQ(gameState.remoteState, REMOTE_CONNECTED_STATE);
   EXPECT_EQ(DPIsHost(), 1);
-  EXPECT_EQ(playMode, PLAY_TWO_PLAYERS);  // put back; the new game sets the remote mode
+  EXPECT_EQ(rulesState.playMode, PLAY_TWO_PLAYERS);  // put back; the new game sets the remote mode
   EXPECT_EQ(matchState.currentPlayer, 0);
   ASSERT_EQ(peerStep.load(), 1);
   ASSERT_EQ(peerSettings.type, SEND_SETTINGS);
@@ -193,7 +199,7 @@ TEST_F(ConnectHandshake, HostWaitsForTheClientThenSendsSettingsAndItsPlayer) {
 TEST_F(ConnectHandshake, ClientSendsConnectOnceAndTheHostPlaysFirst) {
   remoteDialogs.createOrConnect = ChooseConnect;
   std::string error;
-  NetSession* host = NetCreateSession(applicationGuid, "Shark", remoteGamePort, &error);
+  NetSession* host = NetCreateSession(applicationGuid, "Shark", remoteSession.remoteGamePort, &error);
   ASSERT_NE(host, nullptr) << error;
   std::thread peer([host] {
     PeerPacket connect = WaitPacket(host);
@@ -208,11 +214,11 @@ TEST_F(ConnectHandshake, ClientSendsConnectOnceAndTheHostPlaysFirst) {
   });
   EXPECT_EQ(Remote_Connect(), 0);
   peer.join();
-  EXPECT_EQ(remoteState, REMOTE_CONNECTED_STATE);
+  EXPECT_EQ(gameState.remoteState, REMOTE_CONNECTED_STATE);
   EXPECT_EQ(DPIsHost(), 0);
   EXPECT_EQ(matchState.currentPlayer, 1);
   EXPECT_EQ(matchState.breakingPlayer, 1);
-  EXPECT_EQ(randomState, 0x600DF00Du);
+  EXPECT_EQ(simState.randomState, 0x600DF00Du);
   EXPECT_EQ(peerName.type, SEND_NAME);
   EXPECT_EQ(peerSettings.type, SEND_PLAYERINFO);
   Remote_Disconnect(0);
@@ -230,10 +236,10 @@ TEST_F(ConnectHandshake, CancelWhileWaitingEndsWithoutAConnection) {
     }
   });
   EXPECT_EQ(Remote_Connect(), 1);
-  EXPECT_EQ(remoteState, REMOTE_NONE);
+  EXPECT_EQ(gameState.remoteState, REMOTE_NONE);
   EXPECT_FALSE(DPSessionOpen());
-  EXPECT_EQ(remoteActiveF, 0);
-  EXPECT_EQ(playMode, PLAY_TWO_PLAYERS);
+  EXPECT_EQ(remoteSession.remoteActiveF, 0);
+  EXPECT_EQ(rulesState.playMode, PLAY_TWO_PLAYERS);
 }
 
 TEST_F(ConnectHandshake, CancelledDialogsAndASecondInitLeaveNoSession) {
@@ -249,13 +255,13 @@ TEST_F(ConnectHandshake, CancelledDialogsAndASecondInitLeaveNoSession) {
   EXPECT_FALSE(DPSessionOpen());
   remoteDialogs.enterGameName = KeepName;
   ASSERT_EQ(DPInit("Shark", "Ann"), 1);
-  EXPECT_STREQ(sessionNameText, "Shark");
+  EXPECT_STREQ(remoteSession.sessionNameText, "Shark");
   EXPECT_EQ(DPInit("Shark", "Ann"), 0);  // a session exists: refused, and left alone
   EXPECT_TRUE(DPSessionOpen());
   DPClose();
   // A name longer than the session's is cut to 31 characters.
-  ASSERT_EQ(DPOpenHost("A network game name longer than thirty-one", "Ann", remoteGamePort), 1);
-  EXPECT_EQ(std::strlen(sessionNameText), size_t(DP_SESSION_NAME_MAX));
+  ASSERT_EQ(DPOpenHost("A network game name longer than thirty-one", "Ann", remoteSession.remoteGamePort), 1);
+  EXPECT_EQ(std::strlen(remoteSession.sessionNameText), size_t(DP_SESSION_NAME_MAX));
   DPClose();
 }
 
@@ -299,15 +305,15 @@ namespace {
 // Joins the first session of this game found on the loopback address as a raw peer.
 NetSession* JoinAsPeer() {
   std::vector<NetSessionInfo> found;
-  for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", remoteGamePort, 100, &found);
+  for (int i = 0; i < 100 && found.empty(); ++i) NetEnumSessions(applicationGuid, "127.0.0.1", remoteSession.remoteGamePort, 100, &found);
   if (found.empty()) return nullptr;
   std::string error;
   return NetJoinSession(applicationGuid, "127.0.0.1", found[0].port, found[0].instance, 3000, &error);
 }
 
 struct HandshakeTimeout {
-  explicit HandshakeTimeout(int ms) { remoteHandshakeTimeoutMs = ms; }
-  ~HandshakeTimeout() { remoteHandshakeTimeoutMs = DP_HANDSHAKE_TIMEOUT_MS; }
+  explicit HandshakeTimeout(int ms) { remoteSession.remoteHandshakeTimeoutMs = ms; }
+  ~HandshakeTimeout() { remoteSession.remoteHandshakeTimeoutMs = DP_HANDSHAKE_TIMEOUT_MS; }
 };
 
 }  // namespace
@@ -320,25 +326,25 @@ TEST_F(ConnectHandshake, ASilentCallerIsDroppedAndTheSessionIsOfferedAgain) {
   std::thread peers([&] {
     NetSession* silent = JoinAsPeer();
     if (!silent) {
-      connectAbortF = 1;
+      remoteSession.connectAbortF = 1;
       return;
     }
     // While it holds the seat the session is offered to no one else.
     std::vector<NetSessionInfo> found;
-    NetEnumSessions(applicationGuid, "127.0.0.1", remoteGamePort, 100, &found);
+    NetEnumSessions(applicationGuid, "127.0.0.1", remoteSession.remoteGamePort, 100, &found);
     const bool hiddenWhileHeld = found.empty();
     for (int i = 0; i < 1000 && NetPeerConnected(silent); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool dropped = !NetPeerConnected(silent);
     NetCloseSession(silent);
     if (!dropped || !hiddenWhileHeld) {
-      connectAbortF = 1;  // the host would wait for good: end its wait so that the test reports
+      remoteSession.connectAbortF = 1;  // the host would wait for good: end its wait so that the test reports
       return;
     }
     silentDropped = 1;
     NetSession* client = JoinAsPeer();
     if (!client) {
-      connectAbortF = 1;
+      remoteSession.connectAbortF = 1;
       return;
     }
     joinedAgain = 1;
@@ -352,6 +358,6 @@ TEST_F(ConnectHandshake, ASilentCallerIsDroppedAndTheSessionIsOfferedAgain) {
   EXPECT_EQ(silentDropped.load(), 1);
   EXPECT_EQ(joinedAgain.load(), 1);
   EXPECT_EQ(peerSettings.type, SEND_SETTINGS);
-  EXPECT_EQ(remoteState, REMOTE_CONNECTED_STATE);
+  EXPECT_EQ(gameState.remoteState, REMOTE_CONNECTED_STATE);
   EXPECT_EQ(DPIsHost(), 1);
 }

@@ -1,6 +1,10 @@
 // Structured messages from a real peer: each arrives with the players translated, and a pass
 // stops at the first handler that ends it.
 #include "remote_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -28,11 +32,11 @@ TEST_F(RemoteMessages, APassEndsAtTheFirstHandlerThatAsksAndTheRestWaits) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all three are waiting
   int redraw = 0;
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 1);
-  EXPECT_EQ(lastRemoteMessage, SEND_SETTINGS);
+  EXPECT_EQ(gameState.lastRemoteMessage, SEND_SETTINGS);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 50);
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 0);
   EXPECT_EQ(Remote_Receive_Messages(&redraw), 0);
-  EXPECT_EQ(lastRemoteMessage, SEND_MATCHGOAL);
+  EXPECT_EQ(gameState.lastRemoteMessage, SEND_MATCHGOAL);
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 9);
 }
 
@@ -58,7 +62,7 @@ TEST_F(RemoteMessages, TurnChangeIsTranslatedToThisSide) {
     EXPECT_EQ(matchState.shotOutcome, c.wantOutcome);
     EXPECT_EQ(matchState.shotFlags, c.wantFlags);
     EXPECT_EQ(matchState.outcomeReason, REASON_NONE);
-    EXPECT_EQ(remoteShotSync, c.wantCurrent == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL);
+    EXPECT_EQ(gameState.remoteShotSync, c.wantCurrent == 1 ? SYNC_IDLE_REMOTE : SYNC_IDLE_LOCAL);
   }
 }
 
@@ -91,12 +95,12 @@ TEST_F(RemoteMessages, BallPositionAndRerackTakeTheBallsAndTranslateTheGroup) {
   PutF64(one, 12, 0.0);
   PutF64(one, 20, -7.25);
   one[28] = PHASE_REST;
-  balls[5].changed = 0;
+  simState.balls[5].changed = 0;
   PeerSend(Packet(SEND_BALL_POSITION, one));
   EXPECT_EQ(ReceiveUntil(SEND_BALL_POSITION), 1);
-  EXPECT_EQ(balls[5].pos[0], 12.5);
-  EXPECT_EQ(balls[5].pos[2], -7.25);
-  EXPECT_EQ(balls[5].changed, 255);
+  EXPECT_EQ(simState.balls[5].pos[0], 12.5);
+  EXPECT_EQ(simState.balls[5].pos[2], -7.25);
+  EXPECT_EQ(simState.balls[5].changed, 255);
 
   std::vector<uint8_t> rerack = Balls25(30.0);
   rerack.push_back(SHOT_BREAK);  // flags
@@ -106,10 +110,10 @@ TEST_F(RemoteMessages, BallPositionAndRerackTakeTheBallsAndTranslateTheGroup) {
   matchState.strokeSpeed = 3.0;
   PeerSend(Packet(SEND_RERACK, rerack));
   EXPECT_EQ(ReceiveUntil(SEND_RERACK), 1);
-  EXPECT_EQ(balls[22].pos[0], 52.0);
+  EXPECT_EQ(simState.balls[22].pos[0], 52.0);
   EXPECT_EQ(matchState.lowGroupOwner, 2);
   EXPECT_EQ(matchState.shotFlags, SHOT_BREAK);
-  EXPECT_EQ(randomState, 0x5EED5EEDu);
+  EXPECT_EQ(simState.randomState, 0x5EED5EEDu);
   EXPECT_EQ(matchState.strokeSpeed, 0.0);
 }
 
@@ -133,15 +137,15 @@ TEST_F(RemoteMessages, PositionArrivesAsBallRecordsThenTheTranslatedStartOfShot)
   PutLe32(pos.data() + 244, RULES_BAR);
   PeerSend(Packet(SEND_POSITION, pos));
   EXPECT_EQ(ReceiveUntil(SEND_POSITION), 1);
-  EXPECT_EQ(savedBalls[22].pos[0], 23.0);
-  EXPECT_EQ(savedBalls[22].colour, 22);
-  EXPECT_EQ(matchStateBackup.currentPlayer, 1);
-  EXPECT_EQ(matchStateBackup.breakingPlayer, 0);
-  EXPECT_EQ(matchStateBackup.scoreboard[SCORE_POINTS], 22);
-  EXPECT_EQ(matchStateBackup.scoreboard[SCORE_POINTS + 1], 11);
-  EXPECT_EQ(matchStateBackup.outcomeReason, 4);
-  EXPECT_EQ(gameType, GAME_EIGHT_BALL);
-  EXPECT_EQ(eightBallRules, RULES_BAR);
+  EXPECT_EQ(rulesState.savedBalls[22].pos[0], 23.0);
+  EXPECT_EQ(rulesState.savedBalls[22].colour, 22);
+  EXPECT_EQ(rulesState.matchStateBackup.currentPlayer, 1);
+  EXPECT_EQ(rulesState.matchStateBackup.breakingPlayer, 0);
+  EXPECT_EQ(rulesState.matchStateBackup.scoreboard[SCORE_POINTS], 22);
+  EXPECT_EQ(rulesState.matchStateBackup.scoreboard[SCORE_POINTS + 1], 11);
+  EXPECT_EQ(rulesState.matchStateBackup.outcomeReason, 4);
+  EXPECT_EQ(simState.gameType, GAME_EIGHT_BALL);
+  EXPECT_EQ(rulesState.eightBallRules, RULES_BAR);
   // A second position without fresh ball records is refused.
   PeerSend(Packet(SEND_POSITION, pos));
   PeerSend(Packet(SEND_MATCHGOAL, {3, 0}));
@@ -153,8 +157,8 @@ TEST_F(RemoteMessages, GameStatsGiveBothMachinesTheShootersFigures) {
   PlayerRecord mine, theirs;
   InitPlayerRecord(mine, "Ann", 1, 1);
   InitPlayerRecord(theirs, "Bob", 0, 0);
-  seats[0] = PlayerSeat{0, 1, &mine};
-  seats[1] = PlayerSeat{0, 0, &theirs};
+  playersState.seats[0] = PlayerSeat{0, 1, &mine};
+  playersState.seats[1] = PlayerSeat{0, 0, &theirs};
   std::vector<uint8_t> stats(GAMESTATS_PAYLOAD, 0);
   PutLe16(stats.data(), GAME_NINE_BALL - 1);
   PutLe32(stats.data() + 2, 5);          // its entry [3]
@@ -171,8 +175,8 @@ TEST_F(RemoteMessages, GameStatsGiveBothMachinesTheShootersFigures) {
   EXPECT_EQ(t.turns, 40);
   EXPECT_EQ(m.rating, 999);
   EXPECT_EQ(m.turns, 17);
-  seats[0] = PlayerSeat{0, -1, nullptr};
-  seats[1] = PlayerSeat{0, -1, nullptr};
+  playersState.seats[0] = PlayerSeat{0, -1, nullptr};
+  playersState.seats[1] = PlayerSeat{0, -1, nullptr};
 }
 
 TEST_F(RemoteMessages, MiscallTakesThePeersTableAndMatchWithThePlayersTranslated) {
@@ -194,8 +198,8 @@ TEST_F(RemoteMessages, MiscallTakesThePeersTableAndMatchWithThePlayersTranslated
   matchState.currentPlayer = 1;  // the peer declares the miscall on its turn
   PeerSend(Packet(SEND_MISCALL, m));
   EXPECT_EQ(ReceiveUntil(SEND_MISCALL), 1);
-  EXPECT_EQ(balls[10].pos[0], 50.0);
-  EXPECT_EQ(balls[10].changed, 255);
+  EXPECT_EQ(simState.balls[10].pos[0], 50.0);
+  EXPECT_EQ(simState.balls[10].changed, 255);
   EXPECT_EQ(matchState.currentPlayer, 0);
   EXPECT_EQ(matchState.breakingPlayer, 1);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 2);
@@ -207,6 +211,6 @@ TEST_F(RemoteMessages, MiscallTakesThePeersTableAndMatchWithThePlayersTranslated
   EXPECT_EQ(matchState.creditedBalls[1], 0x0003);
   EXPECT_EQ(matchState.ballsOwed[1], 4);
   EXPECT_EQ(matchState.bowlliardsFrames[1][0].score, 9);
-  EXPECT_EQ(randomState, 0xFACEFEEDu);
-  EXPECT_EQ(remoteShotSync, SYNC_IDLE_LOCAL);
+  EXPECT_EQ(simState.randomState, 0xFACEFEEDu);
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_IDLE_LOCAL);
 }

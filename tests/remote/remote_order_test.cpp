@@ -4,6 +4,10 @@
 #include "remote_fixture.h"
 
 #include "rules/rules_services.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
 
 namespace {
 
@@ -31,8 +35,8 @@ class RemoteOrder : public RemoteSessionTest {
   std::vector<int> PassesUntil(int type) {
     std::vector<int> ended;
     for (int i = 0; i < 2000; ++i) {
-      if (Remote_Receive_Messages(nullptr) == 1 || lastRemoteMessage == type) ended.push_back(lastRemoteMessage);
-      if (lastRemoteMessage == type) break;
+      if (Remote_Receive_Messages(nullptr) == 1 || gameState.lastRemoteMessage == type) ended.push_back(gameState.lastRemoteMessage);
+      if (gameState.lastRemoteMessage == type) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return ended;
@@ -55,9 +59,9 @@ std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.
 
 // The newest message of the chat history.
 std::string LastChatMessage() {
-  int start = chatHistoryUsed;
-  while (start > 0 && chatHistory[start - 1] != 0) --start;
-  return std::string(chatHistory + start);
+  int start = remoteSession.chatHistoryUsed;
+  while (start > 0 && remoteSession.chatHistory[start - 1] != 0) --start;
+  return std::string(remoteSession.chatHistory + start);
 }
 
 std::vector<uint8_t> Shot(double x) {
@@ -106,23 +110,23 @@ std::vector<std::vector<uint8_t>> EverythingButTheHandshake() {
 // Seen on a host showing "Waiting For Connection": about fifteen of the peer's call-shot windows
 // opened, the match goal and a shot clock of 4368 s changed and stayed for the next Game Setup.
 TEST_F(RemoteOrder, AWaitingHostTakesOnlyTheClientsConnect) {
-  remoteState = REMOTE_HOST_WAITING;
+  gameState.remoteState = REMOTE_HOST_WAITING;
   matchState.scoreboard[SCORE_POINTS_GOAL] = 100;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   SetShotClockLimit(0);
   SetShotClockExtensions(0, 0);
-  tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
-  randomState = 0x1234u;
-  CopyPlayerName(secondaryPlayerName, "");
+  tableState.tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
+  simState.randomState = 0x1234u;
+  CopyPlayerName(playersState.secondaryPlayerName, "");
   ChatInit();
-  chatInnerWidth = 10000;
+  remoteSession.chatInnerWidth = 10000;
   for (const auto& p : EverythingButTheHandshake()) PeerSend(p);
   std::vector<uint8_t> settings = Packet(SEND_SETTINGS, Le32(0xBADu));
   PeerSend(settings);
   PeerSend(Packet(SEND_CONNECT));
 
   EXPECT_EQ(PassesUntil(SEND_CONNECT), std::vector<int>({SEND_CONNECT}));
-  EXPECT_EQ(remoteState, REMOTE_HOST_WAITING);
+  EXPECT_EQ(gameState.remoteState, REMOTE_HOST_WAITING);
   EXPECT_TRUE(DPSessionOpen());
   EXPECT_EQ(opponentDialogs, 0);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 100);
@@ -133,32 +137,32 @@ TEST_F(RemoteOrder, AWaitingHostTakesOnlyTheClientsConnect) {
   GetShotClockExtensions(&extensions, &seconds);
   EXPECT_EQ(extensions, 0);
   EXPECT_EQ(seconds, 0);
-  EXPECT_EQ(tableProps.pocketSizeSlider, 300);
-  EXPECT_EQ(randomState, 0x1234u);
+  EXPECT_EQ(tableState.tableProps.pocketSizeSlider, 300);
+  EXPECT_EQ(simState.randomState, 0x1234u);
   EXPECT_EQ(matchState.currentPlayer, 0);
-  EXPECT_EQ(remoteShotSync, 0);
-  EXPECT_STREQ(secondaryPlayerName, "");
-  EXPECT_EQ(seats[1].record, nullptr);
-  EXPECT_EQ(chatHistoryUsed, -1);
+  EXPECT_EQ(gameState.remoteShotSync, 0);
+  EXPECT_STREQ(playersState.secondaryPlayerName, "");
+  EXPECT_EQ(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(remoteSession.chatHistoryUsed, -1);
   EXPECT_TRUE(PeerDrain(200).empty());  // nothing acknowledged, nothing answered
   ChatTerm();
 }
 
 TEST_F(RemoteOrder, AWaitingClientTakesOnlyTheHostsSettingsAndConnectedSidesNoSecondConnect) {
-  remoteState = REMOTE_CLIENT_WAITING;
+  gameState.remoteState = REMOTE_CLIENT_WAITING;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   for (const auto& p : EverythingButTheHandshake()) PeerSend(p);
   PeerSend(Packet(SEND_CONNECT));
   PeerSend(Packet(SEND_SETTINGS, Le32(0x600Du)));
   EXPECT_EQ(PassesUntil(SEND_SETTINGS), std::vector<int>({SEND_SETTINGS}));
-  EXPECT_EQ(randomState, 0x600Du);
+  EXPECT_EQ(simState.randomState, 0x600Du);
   EXPECT_EQ(matchState.currentPlayer, 1);  // the host plays first
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_PER_MATCH], 5);
   EXPECT_EQ(opponentDialogs, 0);
-  EXPECT_EQ(remoteState, REMOTE_CLIENT_WAITING);
+  EXPECT_EQ(gameState.remoteState, REMOTE_CLIENT_WAITING);
 
   // Connected, the hand-shake's messages are over: a connect is dropped, the rest flows.
-  remoteState = REMOTE_CONNECTED_STATE;
+  gameState.remoteState = REMOTE_CONNECTED_STATE;
   PeerSend(Packet(SEND_CONNECT));
   PeerSend(Packet(SEND_MATCHGOAL, Le16(9)));
   EXPECT_EQ(PassesUntil(SEND_MATCHGOAL), std::vector<int>({SEND_MATCHGOAL}));
@@ -169,13 +173,13 @@ TEST_F(RemoteOrder, AWaitingClientTakesOnlyTheHostsSettingsAndConnectedSidesNoSe
 // him ("FOUL - 4 BALLS DID NOT HIT RAILS") and the turn went to the peer; a turn change received
 // then passed the turn.
 TEST_F(RemoteOrder, ShotsTurnsAndChoicesComeOnlyFromTheSeatToPlay) {
-  gameType = GAME_NINE_BALL;
+  simState.gameType = GAME_NINE_BALL;
   matchState.currentPlayer = 0;
   matchState.shotFlags = SHOT_PUSH_OUT_ALLOWED;
   matchState.ballOn = MATCH_NO_BALL;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
-  balls[0].pos[0] = -1.0;
-  remoteShotSync = SYNC_IDLE_LOCAL;
+  simState.balls[0].pos[0] = -1.0;
+  gameState.remoteShotSync = SYNC_IDLE_LOCAL;
   std::vector<uint8_t> rerack(RERACK_PAYLOAD, 0);
   for (int i = 0; i < BALL_SLOTS; ++i) rerack[size_t(25 * i + 24)] = PHASE_REST;
   std::vector<uint8_t> cueBall(BALL_POSITION_PAYLOAD, 0);
@@ -198,8 +202,8 @@ TEST_F(RemoteOrder, ShotsTurnsAndChoicesComeOnlyFromTheSeatToPlay) {
   EXPECT_EQ(PassesUntil(SEND_STRAIGHTGOAL), std::vector<int>({SEND_STRAIGHTGOAL}));
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 77);
   EXPECT_EQ(matchState.currentPlayer, 0);
-  EXPECT_EQ(remoteShotSync, SYNC_IDLE_LOCAL);
-  EXPECT_EQ(balls[0].pos[0], -1.0);
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_IDLE_LOCAL);
+  EXPECT_EQ(simState.balls[0].pos[0], -1.0);
   EXPECT_EQ(matchState.shotFlags, SHOT_PUSH_OUT_ALLOWED);
   EXPECT_EQ(matchState.ballOn, MATCH_NO_BALL);
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON], 1);
@@ -208,11 +212,11 @@ TEST_F(RemoteOrder, ShotsTurnsAndChoicesComeOnlyFromTheSeatToPlay) {
 
   // On the peer's turn the same stroke is its own and is played.
   matchState.currentPlayer = 1;
-  remoteShotSync = SYNC_IDLE_REMOTE;
+  gameState.remoteShotSync = SYNC_IDLE_REMOTE;
   PeerSend(Packet(SEND_SHOT, Shot(4.0)), false);
   EXPECT_EQ(PassesUntil(SEND_SHOT), std::vector<int>({SEND_SHOT}));
-  EXPECT_EQ(remoteShotSync, SHOT_RECEIVED);
-  EXPECT_EQ(balls[0].pos[0], 4.0);
+  EXPECT_EQ(gameState.remoteShotSync, SHOT_RECEIVED);
+  EXPECT_EQ(simState.balls[0].pos[0], 4.0);
   EXPECT_EQ(PeerReceive().type, SEND_SHOT_ACK);
 }
 
@@ -225,14 +229,14 @@ TEST_F(RemoteOrder, ThePeersNewGameGivesItTheFirstShot) {
   EXPECT_EQ(PassesUntil(SEND_GAMESELECT), std::vector<int>({SEND_GAMESELECT}));
   EXPECT_EQ(matchState.currentPlayer, 1);
   EXPECT_EQ(matchState.breakingPlayer, 1);
-  EXPECT_EQ(remoteShotSync, SYNC_IDLE_REMOTE);
+  EXPECT_EQ(gameState.remoteShotSync, SYNC_IDLE_REMOTE);
 }
 
 // A peer's name and chat were shown byte for byte: escape sequences, bells and C1 controls went
 // into the panel and the chat history.
 TEST_F(RemoteOrder, PeerNameAndChatAreGameTextWithinTheirFields) {
   ChatInit();
-  chatInnerWidth = 100000;
+  remoteSession.chatInnerWidth = 100000;
   struct Case {
     const char* what;
     std::string name, wantName;
@@ -245,9 +249,9 @@ TEST_F(RemoteOrder, PeerNameAndChatAreGameTextWithinTheirFields) {
   for (const Case& c : names) {
     PeerSend(Packet(SEND_NAME, Text(c.name)));
     PassesUntil(SEND_NAME);
-    EXPECT_EQ(std::string(secondaryPlayerName), c.wantName) << c.what;
+    EXPECT_EQ(std::string(playersState.secondaryPlayerName), c.wantName) << c.what;
   }
-  CopyPlayerName(secondaryPlayerName, "Bob");
+  CopyPlayerName(playersState.secondaryPlayerName, "Bob");
   const Case lines[] = {
       {"controls dropped", std::string("clear\x1b[2J\r\n\x9b" "now\x07") + '\0', "<Bob>  clear[2Jnow"},
       {"254 bytes without a zero keep 253", std::string(254, 'a'), "<Bob>  " + std::string(253, 'a')},

@@ -5,6 +5,11 @@
 #include "players/statistics.h"
 #include "remote/remote_handlers.h"
 #include "shell/game_file.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -104,36 +109,36 @@ TEST_F(RemoteRanges, EveryMatchStateAPeerLeavesIsOneASavedGameLoads) {
 
   for (const StateCase& c : cases) {
     SCOPED_TRACE(c.what);
-    gameType = int16_t(c.gameType);
+    simState.gameType = int16_t(c.gameType);
     matchState = MatchState{};
     matchState.ballOn = matchState.freeBall = MATCH_NO_BALL;
     matchState.currentPlayer = 1;  // the peer is to play and to choose
-    tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
+    tableState.tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
     SetShotClockLimit(0);
-    remoteShotSync = SHOT_RECEIVED;
-    keptSyncLength = 0;
+    gameState.remoteShotSync = SHOT_RECEIVED;
+    remoteSession.keptSyncLength = 0;
     ASSERT_EQ(SavedGameLoads(), 1);
     const MatchState before = matchState;
     PeerSend(Packet(c.message, c.payload));
     PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(before.scoreboard[SCORE_POINTS_GOAL])));  // marks the end
     ReceiveUntil(SEND_STRAIGHTGOAL);
-    const bool stored = remoteShotSync == SYNC_BUFFERED;
+    const bool stored = gameState.remoteShotSync == SYNC_BUFFERED;
     if (stored) Remote_Apply_Sync();
     EXPECT_EQ(SavedGameLoads(), 1);
     const bool changed = std::memcmp(&before, &matchState, sizeof before) != 0 ||
-                         tableProps.pocketSizeSlider != 300 || GetShotClockLimit() != 0;
+                         tableState.tableProps.pocketSizeSlider != 300 || GetShotClockLimit() != 0;
     EXPECT_EQ(changed, c.taken);
   }
   PeerDrain(100);
 }
 
 TEST_F(RemoteRanges, APositionBeyondTheGamesASavedGameHoldsIsRefused) {
-  tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
+  tableState.tableProps = TableProps{PRESET_PRO, 100, 200, 300, 400};
   SetShotClockLimit(0);
   for (int games : {100, 99}) {
     SCOPED_TRACE(games);
-    matchStateBackup = MatchState{};
-    matchStateBackup.ballOn = matchStateBackup.freeBall = MATCH_NO_BALL;
+    rulesState.matchStateBackup = MatchState{};
+    rulesState.matchStateBackup.ballOn = rulesState.matchStateBackup.freeBall = MATCH_NO_BALL;
     for (int i = 0; i < BALL_SLOTS; ++i) {
       std::vector<uint8_t> piece(PRE_POSITION_PAYLOAD, 0);
       PutF64(piece, 24, 1.0);
@@ -147,7 +152,7 @@ TEST_F(RemoteRanges, APositionBeyondTheGamesASavedGameHoldsIsRefused) {
     PeerSend(Packet(SEND_POSITION, pos));
     PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(0)));
     ReceiveUntil(SEND_STRAIGHTGOAL);
-    EXPECT_EQ(matchStateBackup.scoreboard[SCORE_GAMES_PER_MATCH], games == 100 ? 0 : 99);
+    EXPECT_EQ(rulesState.matchStateBackup.scoreboard[SCORE_GAMES_PER_MATCH], games == 100 ? 0 : 99);
     RestoreMatchState();
     EXPECT_EQ(SavedGameLoads(), 1);
   }
@@ -177,14 +182,14 @@ class RemoteRecords : public RemoteSessionTest {
   void SetUp() override {
     RemoteSessionTest::SetUp();
     InitPlayerRecord(mine, "Ann", PLAYER_KIND_HUMAN, 0);
-    seats[0] = PlayerSeat{0, 0, &mine};
-    statisticsOffF = 0;
-    replayState = 0;
+    playersState.seats[0] = PlayerSeat{0, 0, &mine};
+    playersState.statisticsOffF = 0;
+    gameState.replayState = 0;
   }
   void TearDown() override {
     RemoteFreeSeatRecord();
-    seats[0] = PlayerSeat{1, -1, nullptr};
-    seats[1] = PlayerSeat{1, -1, nullptr};
+    playersState.seats[0] = PlayerSeat{1, -1, nullptr};
+    playersState.seats[1] = PlayerSeat{1, -1, nullptr};
     RemoteSessionTest::TearDown();
   }
 };
@@ -216,7 +221,7 @@ TEST_F(RemoteRecords, APeerRecordBeyondWhatARecordHoldsIsRefused) {
     PeerSend(Packet(SEND_PLAYERINFO, p));
     PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(0)));
     ReceiveUntil(SEND_STRAIGHTGOAL);
-    EXPECT_EQ(seats[1].record, nullptr);
+    EXPECT_EQ(playersState.seats[1].record, nullptr);
     EXPECT_TRUE(PeerDrain(100).empty());  // not acknowledged: an honest peer sends it again
   }
 
@@ -226,22 +231,22 @@ TEST_F(RemoteRecords, APeerRecordBeyondWhatARecordHoldsIsRefused) {
   PutLe32(good.data() + nineBall + 52, uint32_t(-30));  // points
   PeerSend(Packet(SEND_PLAYERINFO, good));
   ReceiveUntil(SEND_PLAYERINFO);
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->games[GAME_NINE_BALL - 1].points, -30);
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->games[GAME_NINE_BALL - 1].points, -30);
   EXPECT_EQ(PeerReceive().type, SEND_PLAYERINFO_ACK);
-  gameType = GAME_NINE_BALL;
+  simState.gameType = GAME_NINE_BALL;
   matchState.currentPlayer = 1;
   PeerSend(Packet(SEND_RESIGNED_GAME));
   ReceiveUntil(SEND_RESIGNED_GAME);
   EXPECT_EQ(mine.games[GAME_NINE_BALL - 1].rating, 1074);
-  EXPECT_EQ(seats[1].record->games[GAME_NINE_BALL - 1].rating, 1398);
+  EXPECT_EQ(playersState.seats[1].record->games[GAME_NINE_BALL - 1].rating, 1398);
 }
 
 TEST_F(RemoteRecords, GameStatsBeyondWhatARecordHoldsAreRefused) {
   PeerSend(Packet(SEND_PLAYERINFO, PlayerInfo(1200, 10)));
   ReceiveUntil(SEND_PLAYERINFO);
-  ASSERT_NE(seats[1].record, nullptr);
-  gameType = GAME_EIGHT_BALL;
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  simState.gameType = GAME_EIGHT_BALL;
   struct Case {
     const char* what;
     size_t at;
@@ -259,7 +264,7 @@ TEST_F(RemoteRecords, GameStatsBeyondWhatARecordHoldsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     mine.games[GAME_EIGHT_BALL - 1].rating = 1000;
-    seats[1].record->games[GAME_EIGHT_BALL - 1].rating = 1200;
+    playersState.seats[1].record->games[GAME_EIGHT_BALL - 1].rating = 1200;
     std::vector<uint8_t> stats(GAMESTATS_PAYLOAD, 0);
     PutLe16(stats.data(), GAME_EIGHT_BALL - 1);
     PutLe32(stats.data() + 22, 1200);  // its rating
@@ -269,13 +274,13 @@ TEST_F(RemoteRecords, GameStatsBeyondWhatARecordHoldsAreRefused) {
     PeerSend(Packet(SEND_STRAIGHTGOAL, Le16(0)));
     ReceiveUntil(SEND_STRAIGHTGOAL);
     const int32_t ours = mine.games[GAME_EIGHT_BALL - 1].rating;
-    const int32_t theirs = seats[1].record->games[GAME_EIGHT_BALL - 1].rating;
+    const int32_t theirs = playersState.seats[1].record->games[GAME_EIGHT_BALL - 1].rating;
     if (c.taken) {
       EXPECT_EQ(ours, c.at == 74 ? c.value : 1000);
     } else {
       EXPECT_EQ(ours, 1000);
       EXPECT_EQ(theirs, 1200);
-      EXPECT_EQ(seats[1].record->games[GAME_EIGHT_BALL - 1].shots, 0);
+      EXPECT_EQ(playersState.seats[1].record->games[GAME_EIGHT_BALL - 1].shots, 0);
     }
   }
 }

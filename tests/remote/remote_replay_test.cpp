@@ -4,14 +4,18 @@
 #include "remote_fixture.h"
 
 #include "remote/chat.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "remote/session_state.h"
 
 namespace {
 
 class RemoteReplay : public RemoteSessionTest {
  public:
   void TearDown() override {
-    replayState = 0;
-    replayOfRemoteShotF = 0;
+    gameState.replayState = 0;
+    gameState.replayOfRemoteShotF = 0;
     RemoteSessionTest::TearDown();
   }
 };
@@ -39,19 +43,19 @@ std::vector<uint8_t> AimWithCueBallAt(double x) {
 // Seen as a straight-pool re-rack or a snooker toss that came out differently on the shooter
 // once the shot had been replayed: the two machines then held different tables and turns.
 TEST_F(RemoteReplay, ShootersRulesDrawInTheReplayWhatTheyDrewAtTheShot) {
-  randomState = 0x2468ACEu;
+  simState.randomState = 0x2468ACEu;
   matchState.strokeSpeed = 20.0;
   Remote_Send_Shot();
   const std::vector<uint16_t> judged = Draws();  // the judgement whose state the sync carried
-  const uint32_t afterShot = randomState;
+  const uint32_t afterShot = simState.randomState;
   PeerDrain(50);
 
   // The peer replays the shot: this side, the shooter, judges it again.
   PeerSend(Packet(SEND_REPLAY, Rate(-1)));
   EXPECT_EQ(ReceiveUntil(SEND_REPLAY), 1);
-  EXPECT_EQ(replayRate, -1);
+  EXPECT_EQ(gameState.replayRate, -1);
   EXPECT_EQ(Draws(), judged);
-  EXPECT_EQ(randomState, afterShot);
+  EXPECT_EQ(simState.randomState, afterShot);
 
   // This side replays it: the same again.
   int32_t rate = 0;
@@ -64,12 +68,12 @@ TEST_F(RemoteReplay, ShootersRulesDrawInTheReplayWhatTheyDrewAtTheShot) {
   matchState.currentPlayer = 1;
   PeerSend(Packet(SEND_SHOT, std::vector<uint8_t>(SHOT_PAYLOAD, 0)), false);
   ReceiveUntil(SEND_SHOT);
-  randomState = 0x13579BDu;
+  simState.randomState = 0x13579BDu;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
-  EXPECT_EQ(randomState, 0x13579BDu);
+  EXPECT_EQ(simState.randomState, 0x13579BDu);
   PeerSend(Packet(SEND_REPLAY, Rate(0)));
   ReceiveUntil(SEND_REPLAY);
-  EXPECT_EQ(randomState, 0x13579BDu);
+  EXPECT_EQ(simState.randomState, 0x13579BDu);
 }
 
 // The peer ends its replay first and answers the choice it is offered again, or aims its next
@@ -77,14 +81,14 @@ TEST_F(RemoteReplay, ShootersRulesDrawInTheReplayWhatTheyDrewAtTheShot) {
 // the cue ball moved under the stroke being replayed.
 TEST_F(RemoteReplay, PeerPacketsWaitUntilTheLocalReplayIsOverAndKeepTheirOrder) {
   ChatInit();
-  chatInnerWidth = 10000;
-  CopyPlayerName(secondaryPlayerName, "Bob");
+  remoteSession.chatInnerWidth = 10000;
+  CopyPlayerName(playersState.secondaryPlayerName, "Bob");
   matchState.currentPlayer = 1;  // the peer is to play next
-  balls[0].pos[0] = 1.0;
+  simState.balls[0].pos[0] = 1.0;
   matchState.scoreboard[SCORE_POINTS_GOAL] = 50;
   int32_t rate = 0;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
-  replayState = 2;  // as the play state sets it when the replay starts
+  gameState.replayState = 2;  // as the play state sets it when the replay starts
 
   const char early[] = "watch this", late[] = "your shot";
   PeerSend(Packet(SEND_MESSAGE, std::vector<uint8_t>(early, early + sizeof early)));
@@ -93,24 +97,24 @@ TEST_F(RemoteReplay, PeerPacketsWaitUntilTheLocalReplayIsOverAndKeepTheirOrder) 
   PeerSend(Packet(SEND_STRAIGHTGOAL, {75, 0}));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   for (uint8_t stage : {2, 1}) {  // the rewind, then the shot played again
-    replayState = stage;
+    gameState.replayState = stage;
     for (int i = 0; i < 20; ++i) Remote_Receive_Messages(nullptr);
-    EXPECT_STREQ(chatRing[chatRingNewest].text, "<Bob>  watch this");  // chat still passes
-    EXPECT_EQ(balls[0].pos[0], 1.0);
+    EXPECT_STREQ(remoteSession.chatRing[remoteSession.chatRingNewest].text, "<Bob>  watch this");  // chat still passes
+    EXPECT_EQ(simState.balls[0].pos[0], 1.0);
     EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 50);
   }
   // The replay of a shot the peer played ends with its kept sync: held until then as well.
-  replayState = 0;
-  replayOfRemoteShotF = 1;
+  gameState.replayState = 0;
+  gameState.replayOfRemoteShotF = 1;
   for (int i = 0; i < 20; ++i) Remote_Receive_Messages(nullptr);
-  EXPECT_EQ(balls[0].pos[0], 1.0);
+  EXPECT_EQ(simState.balls[0].pos[0], 1.0);
 
-  replayOfRemoteShotF = 0;
+  gameState.replayOfRemoteShotF = 0;
   ReceiveUntil(SEND_STRAIGHTGOAL);
-  EXPECT_EQ(balls[0].pos[0], 5.0);
-  EXPECT_STREQ(chatRing[chatRingNewest].text, "<Bob>  your shot");
+  EXPECT_EQ(simState.balls[0].pos[0], 5.0);
+  EXPECT_STREQ(remoteSession.chatRing[remoteSession.chatRingNewest].text, "<Bob>  your shot");
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 75);
-  EXPECT_EQ(heldPacketSize, 0);
+  EXPECT_EQ(remoteSession.heldPacketSize, 0);
   ChatTerm();
 }
 
@@ -119,26 +123,26 @@ TEST_F(RemoteReplay, HeldPacketsFlowAgainAfterTheLongestReplay) {
   matchState.scoreboard[SCORE_POINTS_GOAL] = 50;
   int32_t rate = 0;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
-  replayState = 1;
+  gameState.replayState = 1;
   PeerSend(Packet(SEND_STRAIGHTGOAL, {60, 0}));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (int i = 0; i < 10; ++i) Remote_Receive_Messages(nullptr);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 50);
-  replayBeganTime = ClockNow() - REPLAY_HOLD_LIMIT_MS;
+  remoteSession.replayBeganTime = ClockNow() - REPLAY_HOLD_LIMIT_MS;
   ReceiveUntil(SEND_STRAIGHTGOAL);
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS_GOAL], 60);
-  replayState = 0;
+  gameState.replayState = 0;
 
   // A session that ends drops what it held.
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
-  replayState = 2;
+  gameState.replayState = 2;
   PeerSend(Packet(SEND_STRAIGHTGOAL, {70, 0}));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (int i = 0; i < 10; ++i) Remote_Receive_Messages(nullptr);
-  EXPECT_GT(heldPacketSize, 0);
+  EXPECT_GT(remoteSession.heldPacketSize, 0);
   Remote_Free_Buffers();
-  EXPECT_EQ(heldPacketSize, 0);
-  replayState = 0;
+  EXPECT_EQ(remoteSession.heldPacketSize, 0);
+  gameState.replayState = 0;
 }
 
 // The connection is made from the menus, possibly over a replay of a practice shot: the host's
@@ -147,9 +151,9 @@ TEST_F(RemoteReplay, AReplayFromBeforeTheSessionHoldsNothing) {
   int32_t rate = 0;
   Remote_Send_Data(SEND_REPLAY, &rate, 4);
   Remote_Alloc_Buffers();  // the next session
-  remoteState = REMOTE_HOST_WAITING;
-  replayState = 2;
+  gameState.remoteState = REMOTE_HOST_WAITING;
+  gameState.replayState = 2;
   PeerSend(Packet(SEND_CONNECT));
   EXPECT_EQ(ReceiveUntil(SEND_CONNECT), 1);
-  EXPECT_EQ(heldPacketSize, 0);
+  EXPECT_EQ(remoteSession.heldPacketSize, 0);
 }

@@ -5,16 +5,18 @@
 
 #include "game_fixture.h"
 #include "rules/rule_dialog.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
 void StageCarom(int type) {
   StageGame(type);
-  ballCount = 3;
+  simState.ballCount = 3;
   UseTable(TABLE_BILLIARDS);
   PlaceBalls({{0, 5.0, -20.0}, {1, 0.0, -20.0}, {2, 0.0, 20.0}});
-  balls[0].colour = 10;
-  balls[1].colour = 11;
+  simState.balls[0].colour = 10;
+  simState.balls[1].colour = 11;
   matchState.pointsGoal() = 15;
   SetWhiteCueBallPlayer(0);
 }
@@ -23,8 +25,8 @@ void Carom(int first, int second, int rails, const FakeShot& extra = {}) {
   FakeShot shot = extra;
   shot.firstBallHit = first;
   PlayShotWith(shot, [second, rails] {
-    shotTally.secondBallHit = static_cast<uint8_t>(second);
-    shotTally.railsBeforeSecondBall = rails;
+    simState.shotTally.secondBallHit = static_cast<uint8_t>(second);
+    simState.shotTally.railsBeforeSecondBall = rails;
   });
 }
 
@@ -49,7 +51,7 @@ TEST(Carom, CountNeedsTheCushionsBeforeTheSecondBall) {
     EXPECT_EQ(matchState.score(0), c.counts ? 1 : 0);
     EXPECT_EQ(matchState.currentPlayer, c.counts ? 0 : 1);
     // A change of turn hands the other cue ball to slot 0.
-    EXPECT_EQ(balls[0].colour, c.counts ? 10 : 11);
+    EXPECT_EQ(simState.balls[0].colour, c.counts ? 10 : 11);
   }
 }
 
@@ -91,7 +93,7 @@ TEST(Carom, LeavingRemotePlayKeepsTheCueBallColours) {
   SetWhiteCueBallPlayer(1);
   matchState.currentPlayer = 1;
   fakeLog.remoteState = 1;
-  playMode = PLAY_PRACTICE;
+  rulesState.playMode = PLAY_PRACTICE;
   StartNewGame();
   EXPECT_EQ(fakeLog.remoteState, 0);
   EXPECT_FLOAT_EQ(gameLog.cueColour[0], 0.75f);  // yellow
@@ -117,9 +119,9 @@ TEST(Carom, CueBallColoursFollowTheYellowPlayer) {
 
 TEST(Artistic, ParseTableCoordinate) {
   UseTable(TABLE_BILLIARDS);
-  const double c = 7.0 / 3.0 / tableGeometry.ballRadiusInches;
+  const double c = 7.0 / 3.0 / tableState.tableGeometry.ballRadiusInches;
   const double h = c / 2;
-  const double W = tableGeometry.tableHalfWidth, L = tableGeometry.tableHalfLength;
+  const double W = tableState.tableGeometry.tableHalfWidth, L = tableState.tableGeometry.tableHalfLength;
   const double b3x = W - h, b3z = L - 12 * c + (2 * c + h);
   struct Case {
     const char* text;
@@ -174,7 +176,7 @@ TEST(Artistic, SeparationOfBallsTypedOnOneSpot) {
   EXPECT_EQ(SeparateArtisticBalls(), 0);
 
   // Balls stay inside the cushions when moved near one.
-  const double limit = tableGeometry.tableHalfLength - 1.0;
+  const double limit = tableState.tableGeometry.tableHalfLength - 1.0;
   for (int b = 0; b < 3; ++b) {
     artisticX[b] = -10.0 + 10.0 * b;
     artisticZ[b] = -limit;
@@ -191,7 +193,7 @@ TEST(Artistic, LineSeparationPutsTheBallAtTheGap) {
   artisticX[ARTISTIC_YELLOW] = 0.0;
   artisticZ[ARTISTIC_YELLOW] = 10.0;
   ApplyLineSeparation(ARTISTIC_YELLOW_AT_LINE_END, 5);
-  const double d = 5 / 25.4 / tableGeometry.ballRadiusInches + 2 + 0.00001;
+  const double d = 5 / 25.4 / tableState.tableGeometry.ballRadiusInches + 2 + 0.00001;
   EXPECT_NEAR(artisticZ[ARTISTIC_YELLOW], d, 1e-9);
   EXPECT_NEAR(artisticX[ARTISTIC_YELLOW], 0.0, 1e-12);
   // On one spot the line has a fixed direction.
@@ -202,8 +204,8 @@ TEST(Artistic, LineSeparationPutsTheBallAtTheGap) {
   artisticX[ARTISTIC_RED] = 7.0;
   artisticZ[ARTISTIC_RED] = 8.0;
   ApplyArtisticSetup();
-  EXPECT_EQ(balls[2].pos[0], 7.0);
-  EXPECT_EQ(balls[2].pos[2], 8.0);
+  EXPECT_EQ(simState.balls[2].pos[0], 7.0);
+  EXPECT_EQ(simState.balls[2].pos[2], 8.0);
 }
 
 TEST(Artistic, PlacementDialogAcceptsOrNamesTheError) {
@@ -229,7 +231,7 @@ TEST(Artistic, PlacementDialogAcceptsOrNamesTheError) {
     SCOPED_TRACE(std::string(c.white) + " " + c.yellow + " " + c.red + " / " + c.gap);
     const char* texts[3] = {c.white, c.yellow, c.red};
     EXPECT_EQ(AcceptArtisticPlacement(texts, c.mode, c.gap), c.error);
-    EXPECT_STREQ(artisticText[ARTISTIC_YELLOW], c.yellow);
+    EXPECT_STREQ(rulesState.artisticText[ARTISTIC_YELLOW], c.yellow);
   }
   const char* texts[3] = {"B3", "D3", "F3"};
   ASSERT_EQ(AcceptArtisticPlacement(texts, ARTISTIC_NO_LINES, ""), 0);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -58,9 +60,9 @@ TEST(Cowboy, PointsToNinetyCaromsToAHundredAndTheCalledScratch) {
     const std::vector<int> touched = c.touched;
     const int scratchPocket = c.scratchPocket;
     PlayShotWith(c.shot, [&touched, scratchPocket] {
-      shotTally.ballsTouchedCount = static_cast<int>(touched.size());
-      for (size_t k = 0; k < touched.size(); ++k) shotTally.ballsTouched[k] = static_cast<uint8_t>(touched[k]);
-      shotTally.pocketOfBall[0] = static_cast<uint8_t>(scratchPocket);
+      simState.shotTally.ballsTouchedCount = static_cast<int>(touched.size());
+      for (size_t k = 0; k < touched.size(); ++k) simState.shotTally.ballsTouched[k] = static_cast<uint8_t>(touched[k]);
+      simState.shotTally.pocketOfBall[0] = static_cast<uint8_t>(scratchPocket);
     });
     EXPECT_EQ(matchState.shotOutcome, c.outcome);
     EXPECT_EQ(matchState.outcomeReason, c.reason);
@@ -78,13 +80,13 @@ TEST(Cowboy, SpottedBallsReturnAndTheThirdFoulLoses) {
   StageGame(GAME_COWBOY);
   RowOfBalls(1, 7, -10.0);
   PlayShotWith({.firstBallHit = 5, .pocketed = {5}}, [] {
-    shotTally.ballsTouchedCount = 1;
-    shotTally.ballsTouched[0] = 5;
+    simState.shotTally.ballsTouchedCount = 1;
+    simState.shotTally.ballsTouched[0] = 5;
   });
   ASSERT_EQ(matchState.score(0), 5);
   EXPECT_TRUE(BallOn(5));
-  EXPECT_EQ(balls[5].pos[0], rackLayouts[GAME_COWBOY].pos[5][0]);
-  EXPECT_EQ(balls[5].pos[2], rackLayouts[GAME_COWBOY].pos[5][1]);
+  EXPECT_EQ(simState.balls[5].pos[0], rulesState.rackLayouts[GAME_COWBOY].pos[5][0]);
+  EXPECT_EQ(simState.balls[5].pos[2], rulesState.rackLayouts[GAME_COWBOY].pos[5][1]);
 
   matchState.consecutiveFouls(0) = 2;
   PlayShot({});  // no ball hit
@@ -174,7 +176,7 @@ TEST(Cribbage, TheFifteenCountsOnlyAsTheLastBall) {
 TEST(Cribbage, MissWhileAPairIsOpenIsAFoul) {
   StageCribbage();
   matchState.cribbageOpenPairs() = 1u << 2;
-  balls[2].phase = PHASE_OFF_TABLE;
+  simState.balls[2].phase = PHASE_OFF_TABLE;
   PlayShot({.firstBallHit = 1, .cushions = {1}});
   EXPECT_EQ(matchState.outcomeReason, REASON_COMPANION_NOT_POCKETED);
   EXPECT_TRUE(BallOn(2));

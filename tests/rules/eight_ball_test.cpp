@@ -5,6 +5,8 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -13,14 +15,14 @@ const char* kRuleNames[] = {"BCA", "Bar", "Pub", "APA"};
 
 void StageEightBall(int rules, const std::vector<int>& off = {}) {
   ResetRulesWorld(GAME_EIGHT_BALL, PLAY_TWO_PLAYERS);
-  eightBallRules = rules;
+  rulesState.eightBallRules = rules;
   PlaceBalls({{0, 0.0, -30.0}});
   for (int b = 1; b <= 15; ++b) {
-    balls[b].pos[0] = -18.0 + 2.4 * b;
-    balls[b].pos[2] = 12.0;
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = -18.0 + 2.4 * b;
+    simState.balls[b].pos[2] = 12.0;
+    simState.balls[b].phase = PHASE_REST;
   }
-  for (int b : off) balls[b].phase = PHASE_OFF_TABLE;
+  for (int b : off) simState.balls[b].phase = PHASE_OFF_TABLE;
 }
 
 // Player 0 owns 1..7 and has cleared them: he is on the 8.
@@ -29,14 +31,14 @@ void StageOnTheEight(int rules) {
   matchState.lowGroupOwner = 1;
 }
 
-bool On(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+bool On(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
 
 // The computer's chosen shot: a plain pot of `ball` into `pocket`.
 void ChooseComputerShot(int ball, int pocket) {
-  chosenShot[0] = 1;
-  chosenShot[1] = static_cast<uint8_t>(pocket);
-  chosenShot[2] = static_cast<uint8_t>(ball);
-  chosenShot[3] = 0;
+  rulesState.chosenShot[0] = 1;
+  rulesState.chosenShot[1] = static_cast<uint8_t>(pocket);
+  rulesState.chosenShot[2] = static_cast<uint8_t>(ball);
+  rulesState.chosenShot[3] = 0;
 }
 
 TEST(EightBall, EightOnTheBreakUnderEachRuleSet) {
@@ -135,7 +137,7 @@ TEST(EightBall, NextBreakerByRuleSet) {
   }
   // Against the computer, a won match gives the human the next break.
   StageOnTheEight(RULES_BAR);
-  playMode = PLAY_COMPUTER;
+  rulesState.playMode = PLAY_COMPUTER;
   matchState.currentPlayer = 1;
   matchState.lowGroupOwner = 2;  // the computer owns 1..7
   matchState.gamesPerMatch() = 3;
@@ -306,7 +308,7 @@ TEST(EightBall, BreakThatPocketsABallAndScratchesIsAScratchNotAnIllegalBreak) {
 TEST(EightBall, ApaBreakMustHitTheHeadOrSecondRow) {
   StageEightBall(RULES_APA);
   matchState.shotFlags = SHOT_BREAK | SHOT_KITCHEN_IN_HAND;
-  const double beyond = tableGeometry.tableHalfLength / 2 + 3.0;
+  const double beyond = tableState.tableGeometry.tableHalfLength / 2 + 3.0;
   PlayShot({.firstBallHit = 5, .pocketed = {3}, .cushions = {1, 2, 4, 5}, .firstHitZ = beyond});
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_ILLEGAL_SHOT);
   EXPECT_EQ(matchState.outcomeReason, REASON_HEAD_OR_2ND_NOT_HIT);

@@ -4,6 +4,8 @@
 
 #include "game_fixture.h"
 #include "rules/pocket_game_helpers.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 // The end of a game in every game type that racks the next one: the right side is credited
 // once, the right player breaks next, and the ratings still see the winner's run.
@@ -40,8 +42,8 @@ void Credit7(int player) {
 
 void CaromCount() {
   PlayShotWith({.firstBallHit = 2}, [] {
-    shotTally.secondBallHit = 1;
-    shotTally.railsBeforeSecondBall = 3;
+    simState.shotTally.secondBallHit = 1;
+    simState.shotTally.railsBeforeSecondBall = 3;
   });
 }
 
@@ -105,7 +107,7 @@ const EndCase kCases[] = {
      [] { PlayShot({.firstBallHit = 1, .pocketed = {8}}); }, 1, REASON_LOSES + 0, 1, -1, true},
     {"straight pool: the points goal", GAME_STRAIGHT_POOL,
      [] {
-       keepScoresOnBreakF = 0;
+       rulesState.keepScoresOnBreakF = 0;
        RowOfBalls(1, 5);
        matchState.pointsGoal() = 5;
        matchState.score(0) = 4;
@@ -124,7 +126,7 @@ const EndCase kCases[] = {
        RowOfBalls(8, 15);
        Credit7(0);
      },
-     [] { PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { shotTally.bankBall = 9; }); }, 0,
+     [] { PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { simState.shotTally.bankBall = 9; }); }, 0,
      REASON_WINS + 0, 0, -1, true},
     {"bank pool: third foul in a row", GAME_BANK_POOL,
      [] {
@@ -139,7 +141,7 @@ const EndCase kCases[] = {
        matchState.onePocketPockets[1] = 3;
        Credit7(0);
      },
-     [] { PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { shotTally.pocketOfBall[9] = 2; }); }, 0,
+     [] { PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { simState.shotTally.pocketOfBall[9] = 2; }); }, 0,
      REASON_WINS + 0, 1, -1, true},
     {"one pocket: the eighth ball in the opponent's pocket", GAME_ONE_POCKET,
      [] {
@@ -148,7 +150,7 @@ const EndCase kCases[] = {
        matchState.onePocketPockets[1] = 3;
        Credit7(1);
      },
-     [] { PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { shotTally.pocketOfBall[9] = 3; }); }, 1,
+     [] { PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { simState.shotTally.pocketOfBall[9] = 3; }); }, 1,
      REASON_WINS + 1, 1, -1, true},
     {"basic pocket billiards: the eighth ball", GAME_BASIC_POCKET,
      [] {
@@ -173,9 +175,9 @@ const EndCase kCases[] = {
      },
      [] {
        PlayShotWith({.firstBallHit = 1, .scratch = true}, [] {
-         shotTally.ballsTouchedCount = 1;
-         shotTally.ballsTouched[0] = 1;
-         shotTally.pocketOfBall[0] = 3;
+         simState.shotTally.ballsTouchedCount = 1;
+         simState.shotTally.ballsTouched[0] = 1;
+         simState.shotTally.pocketOfBall[0] = 3;
        });
      },
      0, REASON_WINS + 0, 0, 6, true},

@@ -7,6 +7,7 @@
 #include "rules/rules.h"
 #include "rules/rules_services.h"
 #include "rules_fake.h"
+#include "core/core_state.h"
 
 struct GameLog {
   int cribbages[2];
@@ -59,33 +60,33 @@ inline void StageGame(int type, int mode = PLAY_TWO_PLAYERS) {
 inline void PlayShotWith(const FakeShot& shot, const std::function<void()>& tweak) {
   BackupMatchState();
   ResetShotTally();
-  shotTally.firstBallHit = static_cast<uint8_t>(shot.firstBallHit);
-  shotTally.firstHitPosition[1] = shot.firstHitZ;
+  simState.shotTally.firstBallHit = static_cast<uint8_t>(shot.firstBallHit);
+  simState.shotTally.firstHitPosition[1] = shot.firstHitZ;
   for (int b : shot.pocketed) {
-    balls[b].phase = PHASE_OFF_TABLE;
-    shotTally.pocketOfBall[b] = 0;
-    shotTally.railAfterContact[b] = 1;
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.shotTally.pocketOfBall[b] = 0;
+    simState.shotTally.railAfterContact[b] = 1;
   }
   for (int b : shot.offTable) {
-    balls[b].phase = PHASE_OFF_TABLE;
-    shotTally.offTableBalls[b] = 1;
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.shotTally.offTableBalls[b] = 1;
   }
-  for (int b : shot.cushions) shotTally.railAfterContact[b] = 1;
-  shotTally.railBeforeContactF = shot.railFirst ? 1 : 0;
-  shotTally.headStringBallF = shot.headStringBall ? 1 : 0;
-  cueBallScratchedF = shot.scratch ? 1 : 0;
+  for (int b : shot.cushions) simState.shotTally.railAfterContact[b] = 1;
+  simState.shotTally.railBeforeContactF = shot.railFirst ? 1 : 0;
+  simState.shotTally.headStringBallF = shot.headStringBall ? 1 : 0;
+  simState.cueBallScratchedF = shot.scratch ? 1 : 0;
   if (tweak) tweak();
   EvaluateShot();
 }
 
-inline bool BallOn(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+inline bool BallOn(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
 
 // Balls first..last in a row across the table at z, the cue ball in the kitchen.
 inline void RowOfBalls(int first, int last, double z = 10.0) {
   PlaceBalls({{0, 0.0, -30.0}});
   for (int b = first; b <= last; ++b) {
-    balls[b].pos[0] = -18.0 + 2.4 * (b - first);
-    balls[b].pos[2] = z;
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = -18.0 + 2.4 * (b - first);
+    simState.balls[b].pos[2] = z;
+    simState.balls[b].phase = PHASE_REST;
   }
 }

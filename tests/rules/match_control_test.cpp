@@ -5,12 +5,14 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
 TEST(CoinToss, IsFairAndComputedInFloatingPoint) {
   ResetRulesWorld();
-  randomState = 0x00abcdefu;
+  simState.randomState = 0x00abcdefu;
   int ones = 0;
   for (int i = 0; i < 2000; ++i) ones += CoinToss();
   EXPECT_GT(ones, 850);
@@ -77,7 +79,7 @@ TEST(MatchActions, DrawKeepsGamesAndChangeTurnPassesAPushOutBack) {
 TEST(NewGame, RemoteSettingsAndLeavingRemotePlay) {
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
   StartNewGame();
-  playMode = PLAY_REMOTE;
+  rulesState.playMode = PLAY_REMOTE;
   fakeLog.isHost = 1;
   StartNewGame();  // a connection was just made: the host sends the settings
   EXPECT_EQ(fakeLog.remoteState, 1);
@@ -87,7 +89,7 @@ TEST(NewGame, RemoteSettingsAndLeavingRemotePlay) {
   StartNewGame();  // within the session
   EXPECT_EQ(fakeLog.sent, settings);
   fakeLog.sent.clear();
-  playMode = PLAY_TWO_PLAYERS;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
   StartNewGame();
   EXPECT_EQ(fakeLog.sent, (std::vector<int>{0, 0}));
   EXPECT_EQ(fakeLog.remoteState, 0);
@@ -99,7 +101,7 @@ TEST(NewGame, TheJoiningSideLeavesRemotePlayToo) {
   StartNewGame();
   fakeLog.remoteState = 1;
   fakeLog.sent.clear();
-  playMode = PLAY_PRACTICE;
+  rulesState.playMode = PLAY_PRACTICE;
   StartNewGame();
   EXPECT_EQ(fakeLog.sent, (std::vector<int>{0, 0}));
   EXPECT_EQ(fakeLog.remoteState, 0);
@@ -108,15 +110,15 @@ TEST(NewGame, TheJoiningSideLeavesRemotePlayToo) {
 TEST(NewGame, BallSetAndFirstShooter) {
   ResetRulesWorld(GAME_SNOOKER, PLAY_SHARK_SKINS);
   StartNewGame();
-  EXPECT_EQ(ballCount, 22);
+  EXPECT_EQ(simState.ballCount, 22);
   EXPECT_EQ(matchState.ballOn, 0);
   EXPECT_EQ(matchState.currentPlayer, 0);
-  gameType = GAME_THREE_CUSHION;
+  simState.gameType = GAME_THREE_CUSHION;
   StartNewGame();
-  EXPECT_EQ(ballCount, 3);
-  gameType = GAME_SHARK_SKINS;
+  EXPECT_EQ(simState.ballCount, 3);
+  simState.gameType = GAME_SHARK_SKINS;
   StartNewGame();
-  EXPECT_EQ(ballCount, 16);
+  EXPECT_EQ(simState.ballCount, 16);
   EXPECT_EQ(matchState.shotFlags, SHOT_STAGE_3_BALL);
 }
 
@@ -149,8 +151,8 @@ TEST(InitPracticeGame, StartsNineBallPractice) {
   matchState.gamesWon(1) = 4;
   rackedOnceF = 1;
   InitPracticeGame();
-  EXPECT_EQ(gameType, GAME_NINE_BALL);
-  EXPECT_EQ(playMode, PLAY_PRACTICE);
+  EXPECT_EQ(simState.gameType, GAME_NINE_BALL);
+  EXPECT_EQ(rulesState.playMode, PLAY_PRACTICE);
   EXPECT_EQ(matchState.gamesPerMatch(), 5);
   EXPECT_EQ(matchState.pointsGoal(), 50);
   EXPECT_EQ(matchState.gamesWon(1), 0);
@@ -161,42 +163,42 @@ TEST(InitPracticeGame, StartsNineBallPractice) {
 TEST(Demo, OpponentsDrawnAreStrongAndDistinct) {
   ResetRulesWorld();
   fakeLog.roster = {1500, 1900, 1000, 1850, 1200};
-  randomState = 0x00135791u;
+  simState.randomState = 0x00135791u;
   PickDemoOpponents();
-  EXPECT_NE(currentOpponent, demoOpponent2);
-  EXPECT_GE(fakeLog.roster[currentOpponent - 1], 1800);
-  EXPECT_GE(fakeLog.roster[demoOpponent2 - 1], 1800);
+  EXPECT_NE(rulesState.currentOpponent, rulesState.demoOpponent2);
+  EXPECT_GE(fakeLog.roster[rulesState.currentOpponent - 1], 1800);
+  EXPECT_GE(fakeLog.roster[rulesState.demoOpponent2 - 1], 1800);
 }
 
 TEST(Demo, WeakRosterFallsBackToTheBestRatedPair) {
   ResetRulesWorld();
   fakeLog.roster = {1500, 1700, 1000, 1650};
   PickDemoOpponents();  // must end
-  EXPECT_EQ(currentOpponent, 2);
-  EXPECT_EQ(demoOpponent2, 4);
+  EXPECT_EQ(rulesState.currentOpponent, 2);
+  EXPECT_EQ(rulesState.demoOpponent2, 4);
   fakeLog.roster = {1900};
   PickDemoOpponents();
-  EXPECT_EQ(currentOpponent, 1);
+  EXPECT_EQ(rulesState.currentOpponent, 1);
 }
 
 TEST(Demo, GamesDrawnNeverOnePocketOrCowboy) {
   ResetRulesWorld();
-  randomState = 0x0002468au;
+  simState.randomState = 0x0002468au;
   bool sawSnooker = false, sawStraight = false;
   for (int i = 0; i < 300; ++i) {
-    demoModeF = 1;
+    rulesState.demoModeF = 1;
     StartDemoGame();
-    ASSERT_GE(gameType, 1);
-    ASSERT_LE(gameType, 16);
-    ASSERT_NE(gameType, GAME_ONE_POCKET);
-    ASSERT_NE(gameType, GAME_COWBOY);
-    if (gameType == GAME_SNOOKER) {
+    ASSERT_GE(simState.gameType, 1);
+    ASSERT_LE(simState.gameType, 16);
+    ASSERT_NE(simState.gameType, GAME_ONE_POCKET);
+    ASSERT_NE(simState.gameType, GAME_COWBOY);
+    if (simState.gameType == GAME_SNOOKER) {
       sawSnooker = true;
-      EXPECT_EQ(tableKind, TABLE_SNOOKER);
+      EXPECT_EQ(tableState.tableKind, TABLE_SNOOKER);
     } else {
-      EXPECT_NE(tableKind, TABLE_SNOOKER);
+      EXPECT_NE(tableState.tableKind, TABLE_SNOOKER);
     }
-    if (gameType == GAME_STRAIGHT_POOL) {
+    if (simState.gameType == GAME_STRAIGHT_POOL) {
       sawStraight = true;
       EXPECT_EQ(matchState.pointsGoal(), 16);
     }
@@ -210,11 +212,11 @@ TEST(Demo, GamesDrawnNeverOnePocketOrCowboy) {
 TEST(Demo, AbortStopsTheDemoOnce) {
   ResetRulesWorld();
   EXPECT_EQ(AbortDemo(), 0);
-  demoModeF = 1;
+  rulesState.demoModeF = 1;
   fakeLog.searchRunning = 1;
   EXPECT_EQ(AbortDemo(), 1);
-  EXPECT_EQ(demoModeF, 0);
-  EXPECT_EQ(demoAbortedF, 1);
+  EXPECT_EQ(rulesState.demoModeF, 0);
+  EXPECT_EQ(rulesState.demoAbortedF, 1);
   EXPECT_EQ(fakeLog.searchRunning, 0);
   EXPECT_EQ(fakeLog.abortDemoPosted, 1);
   EXPECT_EQ(fakeLog.changeTurnPosted, 0);
@@ -225,7 +227,7 @@ TEST(Kibitz, PlannedStrokeBecomesTheCueFrame) {
   fakeLog.roster = {1500, 2100, 1900};
   fakeLog.planResult[0] = 0;
   fakeLog.planResult[1] = 1;
-  currentOpponent = 3;
+  rulesState.currentOpponent = 3;
   fakeLog.stroke.speed = 210.0;
   fakeLog.stroke.aimX = 0.6;
   fakeLog.stroke.aimZ = 0.8;
@@ -233,11 +235,11 @@ TEST(Kibitz, PlannedStrokeBecomesTheCueFrame) {
   fakeLog.stroke.tipY = -0.5;
   fakeLog.stroke.elevation = 0.1;
   EXPECT_EQ(RunKibitzShot(1), 0);
-  EXPECT_EQ(currentOpponent, 2);  // the best-rated opponent plans the shot
+  EXPECT_EQ(rulesState.currentOpponent, 2);  // the best-rated opponent plans the shot
   int steps = 0;
   while (!RunKibitzShot(0) && steps < 10) ++steps;
   EXPECT_LT(steps, 10);
-  EXPECT_EQ(currentOpponent, 3);
+  EXPECT_EQ(rulesState.currentOpponent, 3);
   EXPECT_DOUBLE_EQ(matchState.tipOffsetX, -0.25);
   EXPECT_DOUBLE_EQ(matchState.tipOffsetY, -0.5);
   EXPECT_DOUBLE_EQ(matchState.cueElevation, 0.1);

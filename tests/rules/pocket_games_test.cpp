@@ -2,6 +2,8 @@
 
 #include "game_fixture.h"
 #include "rules/pocket_game_helpers.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -15,21 +17,21 @@ int BallsOnTable() {
 
 void StageStraightPool(int first, int last) {
   StageGame(GAME_STRAIGHT_POOL);
-  keepScoresOnBreakF = 0;
+  rulesState.keepScoresOnBreakF = 0;
   matchState.pointsGoal() = 100;
   RowOfBalls(first, last);
 }
 
 TEST(StraightPool, FourteenthBallReracksAroundTheLastOne) {
   StageStraightPool(1, 2);
-  const double x1 = balls[1].pos[0], z1 = balls[1].pos[2];
+  const double x1 = simState.balls[1].pos[0], z1 = simState.balls[1].pos[2];
   PlayShot({.firstBallHit = 2, .pocketed = {2}});
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_NONE);
   EXPECT_EQ(matchState.currentPlayer, 0);
   EXPECT_EQ(matchState.score(0), 1);
   EXPECT_EQ(BallsOnTable(), 15);
-  EXPECT_EQ(breakShotF, 1);
-  const bool kept = balls[1].pos[0] == x1 && balls[1].pos[2] == z1;
+  EXPECT_EQ(rulesState.breakShotF, 1);
+  const bool kept = simState.balls[1].pos[0] == x1 && simState.balls[1].pos[2] == z1;
   EXPECT_TRUE(kept || matchState.rackSpotFlags == 64);  // kept in place unless in the rack's way
 }
 
@@ -56,7 +58,7 @@ TEST(StraightPool, ThirdFoulCostsSixteenAndTheFoulerBreaksWithScoresKept) {
   EXPECT_EQ(matchState.currentPlayer, 0);
   EXPECT_EQ(BallsOnTable(), 15);
   EXPECT_TRUE(matchState.shotFlags & SHOT_BREAK);
-  EXPECT_EQ(keepScoresOnBreakF, 1);
+  EXPECT_EQ(rulesState.keepScoresOnBreakF, 1);
 
   // The re-break keeps both scores.
   PlayShot({.firstBallHit = 1, .cushions = {0, 1, 2}});
@@ -94,7 +96,7 @@ TEST(StraightPool, IllegalBreakTakesTwoAndOffersTheRebreak) {
   EXPECT_EQ(matchState.consecutiveFouls(0), 0);
   EXPECT_EQ(matchState.currentPlayer, 1);
   EXPECT_TRUE(matchState.shotFlags & SHOT_ILLEGAL_BREAK);
-  EXPECT_EQ(keepScoresOnBreakF, 1);
+  EXPECT_EQ(rulesState.keepScoresOnBreakF, 1);
   ASSERT_EQ(fakeLog.deferred.size(), 1u);
   EXPECT_EQ(fakeLog.deferred[0], CMD_RERACK_AND_PASS);
 }
@@ -170,7 +172,7 @@ TEST(FifteenBall, FoulCostsThreeAndSpotsThePocketedBall) {
 TEST(BankPool, TwoBallsBankedInCreditOnlyTheBankBall) {
   StageGame(GAME_BANK_POOL);
   RowOfBalls(1, 15);
-  PlayShotWith({.firstBallHit = 5, .pocketed = {3, 5}}, [] { shotTally.bankBall = 5; });
+  PlayShotWith({.firstBallHit = 5, .pocketed = {3, 5}}, [] { simState.shotTally.bankBall = 5; });
   EXPECT_EQ(matchState.creditedBalls[0], 1u << 5);
   EXPECT_EQ(matchState.score(0), 1);
   EXPECT_EQ(matchState.ruleBallMask, 1u << 3);
@@ -199,7 +201,7 @@ TEST(BankPool, ShotsThatAreNotCleanBanks) {
     StageGame(GAME_BANK_POOL);
     RowOfBalls(1, 15);
     const int bank = c.bankBall;
-    PlayShotWith({.firstBallHit = 5, .pocketed = {5}}, [bank] { shotTally.bankBall = static_cast<uint8_t>(bank); });
+    PlayShotWith({.firstBallHit = 5, .pocketed = {5}}, [bank] { simState.shotTally.bankBall = static_cast<uint8_t>(bank); });
     EXPECT_EQ(matchState.shotOutcome, c.outcome);
     EXPECT_EQ(matchState.outcomeReason, c.reason);
     EXPECT_TRUE(BallOn(5));
@@ -213,7 +215,7 @@ TEST(BankPool, EighthCreditedBallWinsAndThirdFoulLoses) {
   RowOfBalls(8, 15);
   matchState.creditedBalls[0] = 0xfe;  // balls 1..7
   matchState.score(0) = 7;
-  PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { shotTally.bankBall = 9; });
+  PlayShotWith({.firstBallHit = 9, .pocketed = {9}}, [] { simState.shotTally.bankBall = 9; });
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
   EXPECT_EQ(matchState.outcomeReason, REASON_WINS);
   EXPECT_EQ(matchState.gamesWon(0), 1);
@@ -249,8 +251,8 @@ void StageOnePocket() {
 TEST(OnePocket, BallInTheOpponentsPocketIsCreditedAndStaysDown) {
   StageOnePocket();
   PlayShotWith({.firstBallHit = 4, .pocketed = {4, 6}}, [] {
-    shotTally.pocketOfBall[4] = 2;
-    shotTally.pocketOfBall[6] = 3;
+    simState.shotTally.pocketOfBall[4] = 2;
+    simState.shotTally.pocketOfBall[6] = 3;
   });
   EXPECT_EQ(matchState.creditedBalls[0], 1u << 4);
   EXPECT_EQ(matchState.creditedBalls[1], 1u << 6);
@@ -270,7 +272,7 @@ TEST(OnePocket, FoulCreditsTheOpponentsPocketUnlessTheCueBallScratched) {
     StageOnePocket();
     matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
     PlayShotWith({.firstBallHit = 6, .pocketed = {6}, .scratch = scratch, .headStringBall = scratch},
-                 [] { shotTally.pocketOfBall[6] = 3; });
+                 [] { simState.shotTally.pocketOfBall[6] = 3; });
     EXPECT_EQ(matchState.shotOutcome, OUTCOME_FOUL);
     EXPECT_EQ(matchState.outcomeReason, scratch ? REASON_SCRATCH : REASON_CUE_NOT_OUT_OF_KITCHEN);
     EXPECT_EQ(matchState.creditedBalls[1], scratch ? 0u : 1u << 6);
@@ -282,8 +284,8 @@ TEST(OnePocket, FoulCreditsTheOpponentsPocketUnlessTheCueBallScratched) {
 TEST(OnePocket, NothingInOwnPocketPassesTheTurn) {
   StageOnePocket();
   PlayShotWith({.firstBallHit = 6, .pocketed = {6, 7}}, [] {
-    shotTally.pocketOfBall[6] = 3;
-    shotTally.pocketOfBall[7] = 4;
+    simState.shotTally.pocketOfBall[6] = 3;
+    simState.shotTally.pocketOfBall[7] = 4;
   });
   EXPECT_EQ(matchState.creditedBalls[1], 1u << 6);
   EXPECT_FALSE(BallOn(6));
@@ -339,7 +341,7 @@ TEST(Honolulu, ACalledBallMustComeFromAHonoluluShot) {
     SetCalledShot(5, 0);
     const int second = c.secondObject;
     PlayShotWith({.firstBallHit = c.firstHit, .pocketed = {5}},
-                 [second] { shotTally.secondObjectBall = static_cast<uint8_t>(second); });
+                 [second] { simState.shotTally.secondObjectBall = static_cast<uint8_t>(second); });
     EXPECT_EQ(matchState.shotOutcome, c.outcome);
     EXPECT_EQ(matchState.outcomeReason, c.reason);
     EXPECT_EQ(matchState.creditedBalls[0], c.credited);

@@ -6,19 +6,21 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
 constexpr uint32_t kSeed = 0x00123457u;
 
-double L() { return tableGeometry.tableHalfLength; }
+double L() { return tableState.tableGeometry.tableHalfLength; }
 
 uint64_t PositionHash() {
   uint64_t h = 1469598103934665603ull;
   for (int i = 0; i < BALL_SLOTS; ++i) {
     unsigned char bytes[3 * sizeof(double) + 1];
-    std::memcpy(bytes, balls[i].pos, 3 * sizeof(double));
-    bytes[3 * sizeof(double)] = balls[i].phase;
+    std::memcpy(bytes, simState.balls[i].pos, 3 * sizeof(double));
+    bytes[3 * sizeof(double)] = simState.balls[i].phase;
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
   }
   return h;
@@ -26,10 +28,10 @@ uint64_t PositionHash() {
 
 double MinSeparation() {
   double best = 1e9;
-  for (int i = 0; i < ballCount; ++i) {
-    for (int j = i + 1; j < ballCount; ++j) {
-      if (balls[i].phase == PHASE_OFF_TABLE || balls[j].phase == PHASE_OFF_TABLE) continue;
-      best = std::fmin(best, std::hypot(balls[i].pos[0] - balls[j].pos[0], balls[i].pos[2] - balls[j].pos[2]));
+  for (int i = 0; i < simState.ballCount; ++i) {
+    for (int j = i + 1; j < simState.ballCount; ++j) {
+      if (simState.balls[i].phase == PHASE_OFF_TABLE || simState.balls[j].phase == PHASE_OFF_TABLE) continue;
+      best = std::fmin(best, std::hypot(simState.balls[i].pos[0] - simState.balls[j].pos[0], simState.balls[i].pos[2] - simState.balls[j].pos[2]));
     }
   }
   return best;
@@ -39,7 +41,7 @@ void Rack(int type) {
   ResetRulesWorld(type, PLAY_TWO_PLAYERS);
   if (type == GAME_SNOOKER) UseTable(TABLE_SNOOKER);
   if (IsCaromGame(type)) UseTable(TABLE_BILLIARDS);
-  randomState = kSeed;
+  simState.randomState = kSeed;
   RackBalls(type, 0);
 }
 
@@ -49,10 +51,10 @@ TEST(Racks, EveryGameRacksDeterministicallyWithoutOverlap) {
     Rack(type);
     const uint64_t first = PositionHash();
     EXPECT_GE(MinSeparation(), 2.0);
-    for (int i = 0; i < ballCount; ++i) {
-      if (balls[i].phase == PHASE_OFF_TABLE) continue;
-      EXPECT_LT(std::fabs(balls[i].pos[0]), tableGeometry.tableHalfWidth);
-      EXPECT_LT(std::fabs(balls[i].pos[2]), L());
+    for (int i = 0; i < simState.ballCount; ++i) {
+      if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+      EXPECT_LT(std::fabs(simState.balls[i].pos[0]), tableState.tableGeometry.tableHalfWidth);
+      EXPECT_LT(std::fabs(simState.balls[i].pos[2]), L());
     }
     Rack(type);
     EXPECT_EQ(PositionHash(), first);
@@ -98,26 +100,26 @@ TEST(Racks, GoldenRacks) {
 TEST(Racks, EightBallKeepsLayoutOrderAndNineBallJittersOnce) {
   Rack(GAME_EIGHT_BALL);
   // The apex of the 8-ball rack is the 9, the 8 sits in the middle of the third row.
-  EXPECT_NEAR(balls[9].pos[2], L() / 2, 512.0 / 65536.0 * 2);
-  EXPECT_NEAR(balls[8].pos[0], 0.0, 512.0 / 65536.0 * 2);
-  EXPECT_NEAR(balls[8].pos[2], L() / 2 + 2 * 1.734375, 512.0 / 65536.0 * 2);
+  EXPECT_NEAR(simState.balls[9].pos[2], L() / 2, 512.0 / 65536.0 * 2);
+  EXPECT_NEAR(simState.balls[8].pos[0], 0.0, 512.0 / 65536.0 * 2);
+  EXPECT_NEAR(simState.balls[8].pos[2], L() / 2 + 2 * 1.734375, 512.0 / 65536.0 * 2);
 
   // The 9-ball rack draws 2 words per ball per jitter pass: 7 shuffle draws + 9 x 2.
   Rack(GAME_NINE_BALL);
   uint32_t expected = kSeed;
-  randomState = kSeed;
+  simState.randomState = kSeed;
   for (int i = 0; i < 7 + 9 * 2; ++i) RandomWord();
-  expected = randomState;
+  expected = simState.randomState;
   Rack(GAME_NINE_BALL);
-  EXPECT_EQ(randomState, expected);
-  EXPECT_EQ(balls[1].phase, PHASE_REST);
-  EXPECT_EQ(balls[10].phase, PHASE_OFF_TABLE);
+  EXPECT_EQ(simState.randomState, expected);
+  EXPECT_EQ(simState.balls[1].phase, PHASE_REST);
+  EXPECT_EQ(simState.balls[10].phase, PHASE_OFF_TABLE);
 }
 
 TEST(Racks, FlagsAfterRacking) {
   Rack(GAME_NINE_BALL);
   EXPECT_EQ(matchState.shotFlags, SHOT_BREAK | SHOT_KITCHEN_IN_HAND);
-  EXPECT_EQ(breakShotF, 1);
+  EXPECT_EQ(rulesState.breakShotF, 1);
 
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TRICK_SHOTS);
   RackBalls(GAME_NINE_BALL, 0);
@@ -142,10 +144,10 @@ TEST(Racks, FlagsAfterRacking) {
 
 TEST(Racks, UnknownGameTypeRacksPractice) {
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
-  gameType = 77;  // from a damaged file or a hostile peer
-  RackBalls(gameType, 0);
-  EXPECT_EQ(balls[15].phase, PHASE_REST);
-  EXPECT_EQ(breakShotF, 1);
+  simState.gameType = 77;  // from a damaged file or a hostile peer
+  RackBalls(simState.gameType, 0);
+  EXPECT_EQ(simState.balls[15].phase, PHASE_REST);
+  EXPECT_EQ(rulesState.breakShotF, 1);
   EvaluateShot();  // no rule function for it: nothing happens
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_NONE);
 }
@@ -164,7 +166,7 @@ TEST(Racks, RackSoundIsQueuedHalfASecondLaterExceptTheFirst) {
 TEST(Racks, SnookerSpotsScaleWithTheTable) {
   ResetRulesWorld(GAME_SNOOKER, PLAY_TWO_PLAYERS);
   UseTable(TABLE_SNOOKER);
-  const RackLayout& s = rackLayouts[GAME_SNOOKER];
+  const RackLayout& s = rulesState.rackLayouts[GAME_SNOOKER];
   const double baulk = -(L() - 29.0 / 1.03125);
   EXPECT_DOUBLE_EQ(s.pos[3][1], baulk);                     // brown
   EXPECT_DOUBLE_EQ(s.pos[1][0], 11.5 / 1.03125);            // yellow
@@ -181,13 +183,13 @@ TEST(Spotting, SpotBallOnFreeFootSpotAndBehindABall) {
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
   PlaceBalls({{0, 0.0, -30.0}});
   SpotBall(9);
-  EXPECT_EQ(balls[9].phase, PHASE_REST);
-  EXPECT_DOUBLE_EQ(balls[9].pos[2], L() / 2);
-  EXPECT_DOUBLE_EQ(balls[9].pos[0], 0.0);
+  EXPECT_EQ(simState.balls[9].phase, PHASE_REST);
+  EXPECT_DOUBLE_EQ(simState.balls[9].pos[2], L() / 2);
+  EXPECT_DOUBLE_EQ(simState.balls[9].pos[0], 0.0);
 
   SpotBall(5);  // the foot spot is taken: right behind the 9
-  EXPECT_NEAR(balls[5].pos[2], L() / 2 + 2.0, 1e-4);
-  EXPECT_GE(balls[5].pos[2] - balls[9].pos[2], 2.0);
+  EXPECT_NEAR(simState.balls[5].pos[2], L() / 2 + 2.0, 1e-4);
+  EXPECT_GE(simState.balls[5].pos[2] - simState.balls[9].pos[2], 2.0);
 }
 
 TEST(Spotting, FullStringPutsTheBallJustInFrontOfTheFootSpot) {
@@ -196,14 +198,14 @@ TEST(Spotting, FullStringPutsTheBallJustInFrontOfTheFootSpot) {
   // Fill the string from the foot spot to the end cushion.
   int b = 1;
   for (double z = L() / 2; z <= L() - 1.0 && b < 15; z += 2.0, ++b) {
-    balls[b].pos[0] = 0.0;
-    balls[b].pos[2] = z;
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = 0.0;
+    simState.balls[b].pos[2] = z;
+    simState.balls[b].phase = PHASE_REST;
   }
   SpotBall(15);
-  EXPECT_EQ(balls[15].phase, PHASE_REST);
-  EXPECT_LT(balls[15].pos[2], L() / 2 - 2.0 + 1e-3);
-  EXPECT_GT(balls[15].pos[2], L() / 2 - 2.01);
+  EXPECT_EQ(simState.balls[15].phase, PHASE_REST);
+  EXPECT_LT(simState.balls[15].pos[2], L() / 2 - 2.0 + 1e-3);
+  EXPECT_GT(simState.balls[15].pos[2], L() / 2 - 2.01);
 }
 
 TEST(Spotting, PocketedBallsWithoutRoomBehindGoInFrontInDescendingOrder) {
@@ -213,17 +215,17 @@ TEST(Spotting, PocketedBallsWithoutRoomBehindGoInFrontInDescendingOrder) {
   const int chain[] = {4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
   double z = L() / 2 + 2.5;
   for (int b : chain) {
-    balls[b].pos[0] = 0.0;
-    balls[b].pos[2] = z;
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = 0.0;
+    simState.balls[b].pos[2] = z;
+    simState.balls[b].phase = PHASE_REST;
     z += 2.0;
   }
   matchState.pocketedMask = Bit16(3) | Bit16(7);
   SpotPocketedBalls();
   // Both in front, the 7 (higher) nearest the foot spot.
-  EXPECT_LT(balls[7].pos[2], L() / 2);
-  EXPECT_LT(balls[3].pos[2], balls[7].pos[2]);
-  EXPECT_NEAR(balls[7].pos[2] - balls[3].pos[2], 2.0, 1e-3);
+  EXPECT_LT(simState.balls[7].pos[2], L() / 2);
+  EXPECT_LT(simState.balls[3].pos[2], simState.balls[7].pos[2]);
+  EXPECT_NEAR(simState.balls[7].pos[2] - simState.balls[3].pos[2], 2.0, 1e-3);
 }
 
 TEST(Spotting, GameBallOnlyInNineBall) {
@@ -231,8 +233,8 @@ TEST(Spotting, GameBallOnlyInNineBall) {
   PlaceBalls({{0, 0.0, -30.0}});
   matchState.pocketedMask = Bit16(9) | Bit16(4);
   SpotPocketedBalls();
-  EXPECT_EQ(balls[9].phase, PHASE_REST);
-  EXPECT_EQ(balls[4].phase, PHASE_OFF_TABLE);
+  EXPECT_EQ(simState.balls[9].phase, PHASE_REST);
+  EXPECT_EQ(simState.balls[4].phase, PHASE_OFF_TABLE);
 }
 
 TEST(Spotting, KitchenPlacementTriesBothSidesBeforeSteppingAlong) {
@@ -240,13 +242,13 @@ TEST(Spotting, KitchenPlacementTriesBothSidesBeforeSteppingAlong) {
   const double k = -0.75 * L();
   PlaceBalls({{1, 0.0, k}, {2, 3.0, k}});
   PutCueBallInKitchen();
-  EXPECT_DOUBLE_EQ(balls[0].pos[0], -4.0);
-  EXPECT_DOUBLE_EQ(balls[0].pos[2], k);
+  EXPECT_DOUBLE_EQ(simState.balls[0].pos[0], -4.0);
+  EXPECT_DOUBLE_EQ(simState.balls[0].pos[2], k);
 
   PlaceBalls({{1, 0.0, k}, {2, 3.0, k}, {3, -3.0, k}});
   PutCueBallInKitchen();
-  EXPECT_DOUBLE_EQ(balls[0].pos[0], 0.0);
-  EXPECT_DOUBLE_EQ(balls[0].pos[2], k + 2.0);  // z + 1 is still on the 1, z + 2 is clear
+  EXPECT_DOUBLE_EQ(simState.balls[0].pos[0], 0.0);
+  EXPECT_DOUBLE_EQ(simState.balls[0].pos[2], k + 2.0);  // z + 1 is still on the 1, z + 2 is clear
 }
 
 TEST(Spotting, KitchenWalkIsBoundedByTheTable) {
@@ -257,16 +259,16 @@ TEST(Spotting, KitchenWalkIsBoundedByTheTable) {
   for (double z = -0.75 * L(); z < L() && b < BALL_SLOTS; z += 1.9) {
     for (double x : {-4.0, 0.0, 4.0}) {
       if (b >= BALL_SLOTS) break;
-      balls[b].pos[0] = x;
-      balls[b].pos[2] = z;
-      balls[b].phase = PHASE_REST;
+      simState.balls[b].pos[0] = x;
+      simState.balls[b].pos[2] = z;
+      simState.balls[b].phase = PHASE_REST;
       ++b;
     }
   }
-  ballCount = BALL_SLOTS;
+  simState.ballCount = BALL_SLOTS;
   PutCueBallInKitchen();  // must return
-  EXPECT_EQ(balls[0].phase, PHASE_REST);
-  EXPECT_LE(std::fabs(balls[0].pos[2]), L());
+  EXPECT_EQ(simState.balls[0].phase, PHASE_REST);
+  EXPECT_LE(std::fabs(simState.balls[0].pos[2]), L());
 }
 
 TEST(Spotting, CreditedAndOwedBalls) {
@@ -274,7 +276,7 @@ TEST(Spotting, CreditedAndOwedBalls) {
   PlaceBalls({{0, 0.0, -30.0}});
   matchState.creditedBalls[1] = (1u << 4) | (1u << 9);
   EXPECT_EQ(SpotCreditedBall(1), 1);
-  EXPECT_EQ(balls[4].phase, PHASE_REST);
+  EXPECT_EQ(simState.balls[4].phase, PHASE_REST);
   EXPECT_EQ(matchState.creditedBalls[1], 1u << 9);
 
   EXPECT_EQ(SpotCreditedBall(0), 0);  // nothing credited: he owes one
@@ -284,24 +286,24 @@ TEST(Spotting, CreditedAndOwedBalls) {
   EXPECT_EQ(PayOwedBalls(1), 0);  // only the 9 to pay with
   EXPECT_EQ(matchState.ballsOwed[1], 1);
   EXPECT_EQ(matchState.creditedBalls[1], 0u);
-  EXPECT_EQ(balls[9].phase, PHASE_REST);
+  EXPECT_EQ(simState.balls[9].phase, PHASE_REST);
 }
 
 TEST(Spotting, StraightPoolRerackAroundBallOnTheApex) {
   ResetRulesWorld(GAME_STRAIGHT_POOL, PLAY_TWO_PLAYERS);
   PlaceBalls({{0, 5.0, -10.0}, {6, 0.0, L() / 2}});
-  randomState = kSeed;
+  simState.randomState = kSeed;
   RerackAroundBall(6);
   EXPECT_EQ(matchState.rackSpotFlags, 6 * 64);
   // The 6 covered the apex: it goes to the head spot, the apex stays empty.
-  EXPECT_DOUBLE_EQ(balls[6].pos[2], -L() / 2);
+  EXPECT_DOUBLE_EQ(simState.balls[6].pos[2], -L() / 2);
   for (int b = 1; b < 16; ++b) {
     if (b == 6) continue;
-    EXPECT_EQ(balls[b].phase, PHASE_REST);
-    EXPECT_GE(std::hypot(balls[b].pos[0], balls[b].pos[2] - L() / 2), 2.0) << b;
+    EXPECT_EQ(simState.balls[b].phase, PHASE_REST);
+    EXPECT_GE(std::hypot(simState.balls[b].pos[0], simState.balls[b].pos[2] - L() / 2), 2.0) << b;
   }
   EXPECT_GE(MinSeparation(), 2.0);
-  EXPECT_EQ(breakShotF, 1);
+  EXPECT_EQ(rulesState.breakShotF, 1);
 }
 
 }  // namespace

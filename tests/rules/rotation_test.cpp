@@ -6,6 +6,8 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -14,14 +16,14 @@ void StageRotation(int type, int lastBall, int shooter = 0) {
   ResetRulesWorld(type, PLAY_TWO_PLAYERS);
   PlaceBalls({{0, 0.0, -30.0}});
   for (int b = 1; b <= lastBall; ++b) {
-    balls[b].pos[0] = -16.0 + 2.5 * b;
-    balls[b].pos[2] = 10.0;
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = -16.0 + 2.5 * b;
+    simState.balls[b].pos[2] = 10.0;
+    simState.balls[b].phase = PHASE_REST;
   }
   matchState.currentPlayer = static_cast<uint8_t>(shooter);
 }
 
-bool On(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+bool On(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
 
 struct Case {
   const char* name;
@@ -112,12 +114,12 @@ TEST(NineBall, ThirdConsecutiveFoulLosesTheGame) {
 
 TEST(NineBall, ExpiredClockIsAFoul) {
   StageRotation(GAME_NINE_BALL, 9);
-  shotClockExpiredF = 1;
+  rulesState.shotClockExpiredF = 1;
   BackupMatchState();
   ResetShotTally();
-  shotTally.firstBallHit = 1;
-  balls[1].phase = PHASE_OFF_TABLE;
-  shotTally.pocketOfBall[1] = 2;
+  simState.shotTally.firstBallHit = 1;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
+  simState.shotTally.pocketOfBall[1] = 2;
   EvaluateShot();
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_FOUL);
   EXPECT_EQ(matchState.outcomeReason, REASON_SHOT_CLOCK_EXPIRED);
@@ -137,7 +139,7 @@ TEST(NineBall, PushOutIsPassedBackByTheIncomingPlayer) {
   EXPECT_EQ(matchState.shotFlags, SHOT_PUSH_OUT_ALLOWED | SHOT_PUSH_OUT_DECLARED);
   TogglePushOut(0);
   EXPECT_EQ(matchState.shotFlags, SHOT_PUSH_OUT_ALLOWED);
-  gameType = GAME_SIX_BALL;
+  simState.gameType = GAME_SIX_BALL;
   TogglePushOut(0);
   EXPECT_EQ(matchState.shotFlags, SHOT_PUSH_OUT_ALLOWED);
 }
@@ -152,7 +154,7 @@ TEST(TenBall, BreakWithThreeCushionBallsKeepsPushOutAllowed) {
 
 TEST(TenBall, TenMadeWinsAndIsCountedAsTheGameBall) {
   StageRotation(GAME_TEN_BALL, 10);
-  for (int b = 1; b <= 9; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  for (int b = 1; b <= 9; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;
   PlayShot({.firstBallHit = 10, .pocketed = {10}});
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
   EXPECT_EQ(fakeLog.shotAtGameBall[0], 1);
@@ -170,7 +172,7 @@ TEST(SixBall, NothingPocketedTestsRunOffTableFirst) {
 
 TEST(ThreeBall, ClearingTheTableWins) {
   StageRotation(GAME_THREE_BALL, 3);
-  balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
   PlayShot({.firstBallHit = 2, .pocketed = {2, 3}});
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_GAME_OVER);
   EXPECT_EQ(matchState.outcomeReason, REASON_WINS + 0);
@@ -178,7 +180,7 @@ TEST(ThreeBall, ClearingTheTableWins) {
 
 TEST(ThreeBall, FoulThatEmptiesTheTableSpotsEverything) {
   StageRotation(GAME_THREE_BALL, 3);
-  balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
   PlayShot({.firstBallHit = 2, .pocketed = {2, 3}, .scratch = true});
   EXPECT_EQ(matchState.outcomeReason, REASON_SCRATCH);
   EXPECT_TRUE(On(2));
@@ -188,7 +190,7 @@ TEST(ThreeBall, FoulThatEmptiesTheTableSpotsEverything) {
 TEST(Rotation, GameEndsPastSixtyOrWhenTheTableIsCleared) {
   // 60 - 60 is not possible to end on: the player who clears the table wins with 61.
   StageRotation(GAME_ROTATION, 15);
-  for (int b = 1; b <= 15; ++b) balls[b].phase = b == 5 ? PHASE_REST : PHASE_OFF_TABLE;
+  for (int b = 1; b <= 15; ++b) simState.balls[b].phase = b == 5 ? PHASE_REST : PHASE_OFF_TABLE;
   matchState.score(0) = 55;
   matchState.score(1) = 60;
   PlayShot({.firstBallHit = 5, .pocketed = {5}});
@@ -269,7 +271,7 @@ TEST(SharkSkins, StagesFollowEachOtherAndFoulsCostTwo) {
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 2);
   EXPECT_EQ(matchState.scoreboard[SCORE_GAMES_WON + 1], 2);
   // Clear the 3-ball stage: the 6-ball rack follows.
-  balls[1].phase = balls[2].phase = PHASE_OFF_TABLE;
+  simState.balls[1].phase = simState.balls[2].phase = PHASE_OFF_TABLE;
   PlayShot({.firstBallHit = 3, .pocketed = {3}});
   EXPECT_EQ(matchState.scoreboard[SCORE_POINTS], 3);
   EXPECT_EQ(matchState.shotFlags & (SHOT_STAGE_6_BALL | SHOT_STAGE_RACKED), SHOT_STAGE_6_BALL | SHOT_STAGE_RACKED);

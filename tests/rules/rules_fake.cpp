@@ -3,6 +3,8 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "rules/rules_services.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 FakeLog fakeLog;
 
@@ -90,7 +92,7 @@ RulesServices MakeFakes() {
   };
   s.saveGameSnapshot = [] {};
   s.leaveTournament = [] { fakeLog.inTournament = 0; };
-  s.loadTableKind = [](int kind) { tableKind = kind; };
+  s.loadTableKind = [](int kind) { tableState.tableKind = kind; };
   s.showDemoTable = [] {};
   s.shotInProgress = [] { return 0; };
   s.finishShotNow = [] {};
@@ -110,22 +112,22 @@ void ResetRulesWorld(int type, int mode) {
   fakeLog = FakeLog{};
   rulesServices = MakeFakes();
   UseTable(TABLE_CHAMP_POOL);
-  gameType = static_cast<int16_t>(type);
-  playMode = static_cast<int16_t>(mode);
-  eightBallRules = RULES_BCA;
-  demoModeF = 0;
-  ballCount = type == GAME_SNOOKER ? 22 : (IsCaromGame(type) ? 3 : 16);
+  simState.gameType = static_cast<int16_t>(type);
+  rulesState.playMode = static_cast<int16_t>(mode);
+  rulesState.eightBallRules = RULES_BCA;
+  rulesState.demoModeF = 0;
+  simState.ballCount = type == GAME_SNOOKER ? 22 : (IsCaromGame(type) ? 3 : 16);
   matchState = MatchState{};
   matchState.ballOn = 255;
   matchState.freeBall = 255;
   matchState.gamesPerMatch() = 5;
-  matchStateBackup = matchState;
-  shotClockLimit = 0;
-  shotClockExpiredF = 0;
-  shotClockRunningF = 0;
-  cueBallScratchedF = 0;
+  rulesState.matchStateBackup = matchState;
+  rulesState.shotClockLimit = 0;
+  rulesState.shotClockExpiredF = 0;
+  rulesState.shotClockRunningF = 0;
+  simState.cueBallScratchedF = 0;
   rackedOnceF = 1;
-  shotTally = ShotTally{};
+  simState.shotTally = ShotTally{};
   PlaceBalls({});
 }
 
@@ -135,49 +137,49 @@ void UseTable(int kind) {
   };
   const Dims dims[5] = {{25, 50, 1.125}, {25, 50, 1.125}, {35, 70, 1.03125}, {19, 38, 1.125}, {28, 56, 1.21}};
   const Dims& d = dims[kind >= 1 && kind <= 4 ? kind : 1];
-  tableKind = kind;
-  geometryTableKind = kind;
-  tableScale[1] = 5.0 / 7.0;
-  tableScale[2] = 1.0;
-  tableScale[3] = 19.0 / 35.0;
-  tableGeometry.ballRadiusInches = d.radius;
-  tableGeometry.tableHalfWidth = d.halfWidth / d.radius;
-  tableGeometry.tableHalfLength = d.halfLength / d.radius;
+  tableState.tableKind = kind;
+  tableState.geometryTableKind = kind;
+  tableState.tableScale[1] = 5.0 / 7.0;
+  tableState.tableScale[2] = 1.0;
+  tableState.tableScale[3] = 19.0 / 35.0;
+  tableState.tableGeometry.ballRadiusInches = d.radius;
+  tableState.tableGeometry.tableHalfWidth = d.halfWidth / d.radius;
+  tableState.tableGeometry.tableHalfLength = d.halfLength / d.radius;
   BuildRackLayouts();
 }
 
 void PlaceBalls(std::initializer_list<BallPlace> places) {
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    balls[i] = TableBall{};
-    balls[i].pos[0] = 100.0;
-    balls[i].pos[2] = 100.0;
-    balls[i].orient[0] = 1.0;
-    balls[i].phase = PHASE_OFF_TABLE;
+    simState.balls[i] = TableBall{};
+    simState.balls[i].pos[0] = 100.0;
+    simState.balls[i].pos[2] = 100.0;
+    simState.balls[i].orient[0] = 1.0;
+    simState.balls[i].phase = PHASE_OFF_TABLE;
   }
   for (const BallPlace& p : places) {
-    balls[p.ball].pos[0] = p.x;
-    balls[p.ball].pos[2] = p.z;
-    balls[p.ball].phase = PHASE_REST;
+    simState.balls[p.ball].pos[0] = p.x;
+    simState.balls[p.ball].pos[2] = p.z;
+    simState.balls[p.ball].phase = PHASE_REST;
   }
 }
 
 void PlayShot(const FakeShot& shot) {
   BackupMatchState();
   ResetShotTally();
-  shotTally.firstBallHit = static_cast<uint8_t>(shot.firstBallHit);
-  shotTally.firstHitPosition[1] = shot.firstHitZ;
+  simState.shotTally.firstBallHit = static_cast<uint8_t>(shot.firstBallHit);
+  simState.shotTally.firstHitPosition[1] = shot.firstHitZ;
   for (int b : shot.pocketed) {
-    balls[b].phase = PHASE_OFF_TABLE;
-    shotTally.pocketOfBall[b] = 0;
-    shotTally.railAfterContact[b] = 1;  // a pocket counts as a table contact
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.shotTally.pocketOfBall[b] = 0;
+    simState.shotTally.railAfterContact[b] = 1;  // a pocket counts as a table contact
   }
   for (int b : shot.offTable) {
-    balls[b].phase = PHASE_OFF_TABLE;
-    shotTally.offTableBalls[b] = 1;
+    simState.balls[b].phase = PHASE_OFF_TABLE;
+    simState.shotTally.offTableBalls[b] = 1;
   }
-  for (int b : shot.cushions) shotTally.railAfterContact[b] = 1;
-  shotTally.railBeforeContactF = shot.railFirst ? 1 : 0;
-  shotTally.headStringBallF = shot.headStringBall ? 1 : 0;
-  cueBallScratchedF = shot.scratch ? 1 : 0;
+  for (int b : shot.cushions) simState.shotTally.railAfterContact[b] = 1;
+  simState.shotTally.railBeforeContactF = shot.railFirst ? 1 : 0;
+  simState.shotTally.headStringBallF = shot.headStringBall ? 1 : 0;
+  simState.cueBallScratchedF = shot.scratch ? 1 : 0;
   EvaluateShot();
 }

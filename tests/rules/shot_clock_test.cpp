@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "rules/rules.h"
 #include "rules_fake.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void StartClock(int limit, int extensions, int seconds) {
   ResetRulesWorld(GAME_NINE_BALL, PLAY_TWO_PLAYERS);
   fakeLog.now = 100000;
   SetShotClockExtensions(extensions, seconds);
-  shotClockLimit = static_cast<int16_t>(limit);
+  rulesState.shotClockLimit = static_cast<int16_t>(limit);
   RefillShotClockExtensions();
 }
 
@@ -64,13 +65,13 @@ TEST(ShotClock, PausedTimeDoesNotCount) {
 
 TEST(ShotClock, RemoteSideExpiryIsNotReportedAndComputerPlaysWithoutClock) {
   StartClock(10, 0, 15);
-  playMode = PLAY_REMOTE;
+  rulesState.playMode = PLAY_REMOTE;
   matchState.currentPlayer = 1;
   EXPECT_EQ(At(11000), 0);
   EXPECT_EQ(IsShotClockExpired(), 1);
 
   StartClock(10, 0, 15);
-  playMode = PLAY_COMPUTER;
+  rulesState.playMode = PLAY_COMPUTER;
   matchState.currentPlayer = 1;
   StartShotClock();
   EXPECT_EQ(IsShotClockRunning(), 0);

@@ -4,6 +4,8 @@
 #include "rules/rules.h"
 #include "resources/strings.h"
 #include "rules_fake.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -93,9 +95,9 @@ TEST(EvaluateShot, PocketedMaskUsesReverseOrderAndSkipsBallsOverTheCushion) {
   StageNine();
   BackupMatchState();
   ResetShotTally();
-  balls[9].phase = PHASE_OFF_TABLE;  // into a pocket
-  balls[4].phase = PHASE_OFF_TABLE;  // over the cushion
-  shotTally.offTableBalls[4] = 1;
+  simState.balls[9].phase = PHASE_OFF_TABLE;  // into a pocket
+  simState.balls[4].phase = PHASE_OFF_TABLE;  // over the cushion
+  simState.shotTally.offTableBalls[4] = 1;
   BuildBallMasks();
   EXPECT_EQ(matchState.pocketedMask, 0x40);
   EXPECT_EQ(pocketedCount, 1);
@@ -110,11 +112,11 @@ TEST(EvaluateShot, BallLeftOnTheRailIsOffTheTableNotPocketed) {
   StageNine();
   BackupMatchState();
   ResetShotTally();
-  shotTally.firstBallHit = 1;
-  shotTally.railAfterContact[1] = 1;
-  balls[4].phase = PHASE_OFF_TABLE;  // came to rest on the rail top: no pocket in the tally
+  simState.shotTally.firstBallHit = 1;
+  simState.shotTally.railAfterContact[1] = 1;
+  simState.balls[4].phase = PHASE_OFF_TABLE;  // came to rest on the rail top: no pocket in the tally
   EvaluateShot();
-  EXPECT_TRUE(shotTally.offTableBalls[4]);
+  EXPECT_TRUE(simState.shotTally.offTableBalls[4]);
   EXPECT_EQ(matchState.pocketedMask & Bit16(4), 0);
   EXPECT_EQ(matchState.shotOutcome, OUTCOME_FOUL);
   EXPECT_EQ(matchState.outcomeReason, REASON_BALL_OFF_TABLE);
@@ -128,26 +130,26 @@ TEST(EvaluateShot, BallLeftOnTheRailIsOffTheTableNotPocketed) {
   matchState.snookerBallOn() = 4;
   BackupMatchState();
   ResetShotTally();
-  shotTally.firstBallHit = 4;
-  balls[4].phase = PHASE_OFF_TABLE;
+  simState.shotTally.firstBallHit = 4;
+  simState.balls[4].phase = PHASE_OFF_TABLE;
   EvaluateShot();
   EXPECT_EQ(matchState.score(0), 0);
   EXPECT_EQ(matchState.score(1), 0);
   EXPECT_EQ(matchState.currentPlayer, 1);
-  EXPECT_NE(balls[4].phase, PHASE_OFF_TABLE);
+  EXPECT_NE(simState.balls[4].phase, PHASE_OFF_TABLE);
 }
 
 TEST(EvaluateShot, SecondBreakerAndSummaryAtShotStart) {
   StageNine();
   matchState.currentPlayer = 1;
   matchState.shotFlags = SHOT_BREAK | SHOT_KITCHEN_IN_HAND;
-  balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
   ResetShotTally();
   EXPECT_EQ(matchState.breakingPlayer, 1);
   EXPECT_EQ(shotStartFlags, SHOT_BREAK | SHOT_KITCHEN_IN_HAND);
   EXPECT_EQ(lowestBall, 4);
-  EXPECT_EQ(shotTally.firstHitPosition[0], 1000.0);
-  EXPECT_EQ(shotTally.pocketOfBall[5], 255);
+  EXPECT_EQ(simState.shotTally.firstHitPosition[0], 1000.0);
+  EXPECT_EQ(simState.shotTally.pocketOfBall[5], 255);
 }
 
 TEST(EvaluateShot, GameEndInATournamentAdvancesTheBracket) {
@@ -165,13 +167,13 @@ TEST(PostShotChoice, DecidedInTheDemoAndForTheComputer) {
   for (int who : {0, 1}) {
     SCOPED_TRACE(who);
     ResetRulesWorld(GAME_ROTATION, who == 0 ? PLAY_TWO_PLAYERS : PLAY_COMPUTER);
-    if (who == 0) demoModeF = 1;
+    if (who == 0) rulesState.demoModeF = 1;
     PlaceBalls({{0, 0.0, -30.0}, {1, 0.0, 20.0}, {2, 2.0, 20.0}, {3, 4.0, 20.0}});
     matchState.shotFlags = SHOT_BREAK | SHOT_KITCHEN_IN_HAND;
     PlayShot({.firstBallHit = 1, .cushions = {1}});  // illegal break: the incoming player chooses
     EXPECT_TRUE(fakeLog.deferred.empty());
-    EXPECT_EQ(breakShotF, 1);  // re-racked at once
-    EXPECT_EQ(balls[15].phase, PHASE_REST);
+    EXPECT_EQ(rulesState.breakShotF, 1);  // re-racked at once
+    EXPECT_EQ(simState.balls[15].phase, PHASE_REST);
   }
 }
 
@@ -210,7 +212,7 @@ TEST(RuleActions, MiscallIsRefusedAfterACallAFoulOrOnTheRemoteTurn) {
   EXPECT_EQ(DeclareMiscall(), 0);
 
   stage();
-  playMode = PLAY_REMOTE;
+  rulesState.playMode = PLAY_REMOTE;
   matchState.currentPlayer = 1;  // the remote side owns 9..15 and pockets one: he plays on
   PlayShot({.firstBallHit = 12, .pocketed = {12}});
   ASSERT_EQ(matchState.currentPlayer, 1);
@@ -223,18 +225,18 @@ TEST(RuleActions, AvailabilityOfSafetyAndCallShotIn8Ball) {
   matchState.lowGroupOwner = 1;
   EXPECT_EQ(IsSafetyAvailable(), 1);
   EXPECT_EQ(IsCallShotAvailable(), 1);
-  EXPECT_EQ(calledBall, -1);
-  eightBallRules = RULES_BAR;
+  EXPECT_EQ(rulesState.calledBall, -1);
+  rulesState.eightBallRules = RULES_BAR;
   EXPECT_EQ(IsCallShotAvailable(), 0);  // Bar: only on the 8
   EXPECT_EQ(IsSafetyAvailable(), 0);
-  balls[2].phase = PHASE_OFF_TABLE;
+  simState.balls[2].phase = PHASE_OFF_TABLE;
   EXPECT_TRUE(IsGroupCleared());
   EXPECT_EQ(IsCallShotAvailable(), 1);
-  EXPECT_EQ(calledBall, 8);
-  eightBallRules = RULES_PUB;
+  EXPECT_EQ(rulesState.calledBall, 8);
+  rulesState.eightBallRules = RULES_PUB;
   EXPECT_EQ(IsCallShotAvailable(), 0);
   matchState.shotFlags = SHOT_BREAK;
-  eightBallRules = RULES_BCA;
+  rulesState.eightBallRules = RULES_BCA;
   EXPECT_EQ(IsCallShotAvailable(), 0);
   ToggleSafety(1);
   EXPECT_EQ(matchState.shotFlags, SHOT_BREAK);  // never on a break

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "core/core_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ constexpr int YELLOW = 1, GREEN = 2, BLUE = 4, PINK = 5, BLACK = 6, RED = 7;
 
 void StageSnooker(std::initializer_list<BallPlace> places, int ballOn, uint8_t flags = 0) {
   StageGame(GAME_SNOOKER);
-  ballCount = 22;
+  simState.ballCount = 22;
   UseTable(TABLE_SNOOKER);
   PlaceBalls(places);
   matchState.ballOn = static_cast<uint8_t>(ballOn);
@@ -18,8 +20,8 @@ void StageSnooker(std::initializer_list<BallPlace> places, int ballOn, uint8_t f
 }
 
 bool AtSpot(int ball) {
-  const double* spot = rackLayouts[GAME_SNOOKER].pos[ball];
-  return BallOn(ball) && balls[ball].pos[0] == spot[0] && balls[ball].pos[2] == spot[1];
+  const double* spot = rulesState.rackLayouts[GAME_SNOOKER].pos[ball];
+  return BallOn(ball) && simState.balls[ball].pos[0] == spot[0] && simState.balls[ball].pos[2] == spot[1];
 }
 
 TEST(Snooker, TwoRedsScoreTwoAndAColourMustBeDesignated) {
@@ -149,7 +151,7 @@ TEST(Snooker, FinalBlack) {
       EXPECT_NE(matchState.shotOutcome, OUTCOME_GAME_OVER);
       EXPECT_TRUE(AtSpot(BLACK));
       EXPECT_EQ(matchState.shotFlags & SHOT_KITCHEN_IN_HAND, SHOT_KITCHEN_IN_HAND);
-      EXPECT_EQ(IsPointInD(balls[0].pos[0], balls[0].pos[2]), 1);
+      EXPECT_EQ(IsPointInD(simState.balls[0].pos[0], simState.balls[0].pos[2]), 1);
       EXPECT_EQ(matchState.ballOn, BLACK);
     }
   }
@@ -202,12 +204,12 @@ TEST(SnookerSight, WithBallInHandAViewpointElsewhereInTheDShowsTheBall) {
   StageSnooker({{0, 0, -40}, {RED, 0, -10}}, 0, SHOT_BALL_IN_HAND | SHOT_BEHIND_HEAD_STRING);
   double spot[2] = {0, 0};
   // Find where the D's first candidate lies and put a yellow across its path to the red.
-  const double b = 29.0 / tableGeometry.ballRadiusInches - tableGeometry.tableHalfLength;
-  const double r = 11.5 / tableGeometry.ballRadiusInches;
+  const double b = 29.0 / tableState.tableGeometry.ballRadiusInches - tableState.tableGeometry.tableHalfLength;
+  const double r = 11.5 / tableState.tableGeometry.ballRadiusInches;
   const double px = r / 2, t = 0.4;
-  balls[YELLOW].pos[0] = px + (0 - px) * t;
-  balls[YELLOW].pos[2] = b + (-10 - b) * t;
-  balls[YELLOW].phase = PHASE_REST;
+  simState.balls[YELLOW].pos[0] = px + (0 - px) * t;
+  simState.balls[YELLOW].pos[2] = b + (-10 - b) * t;
+  simState.balls[YELLOW].phase = PHASE_REST;
   ASSERT_EQ(BlocksSight(YELLOW, px, b, RED), 1);
   EXPECT_FALSE(IsSnookered());
   EXPECT_EQ(FindCueSpotInD(spot), 0);
@@ -217,15 +219,15 @@ TEST(SnookerSight, WithBallInHandAViewpointElsewhereInTheDShowsTheBall) {
   // Without ball in hand the answer is the cue ball's own position.
   matchState.shotFlags = 0;
   EXPECT_EQ(FindCueSpotInD(spot), 0);
-  EXPECT_EQ(spot[0], balls[0].pos[0]);
-  EXPECT_EQ(spot[1], balls[0].pos[2]);
+  EXPECT_EQ(spot[0], simState.balls[0].pos[0]);
+  EXPECT_EQ(spot[1], simState.balls[0].pos[2]);
 }
 
 TEST(SnookerSight, FreeBallSnookersOnlyWhenNoNearerColourDoesToo) {
   // Yellow nearer to the cue ball hides the red as well as the green does.
   StageSnooker({{0, 0, 0}, {YELLOW, 0, 3}, {GREEN, 0, 6}, {RED, 0, 12}}, 0);
   EXPECT_FALSE(IsFreeBallSnookering(GREEN));
-  balls[YELLOW].pos[0] = 15.0;
+  simState.balls[YELLOW].pos[0] = 15.0;
   EXPECT_TRUE(IsFreeBallSnookering(GREEN));
   EXPECT_FALSE(IsFreeBallSnookering(0));
 }

@@ -15,6 +15,9 @@
 #include "scene/ball_shader.h"
 #include "scene/clip.h"
 #include "display/pixel_ops.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -30,18 +33,18 @@ const float kLighting[BALL_LIGHTING_WORDS] = {0, 0, 0.7f, 0.2f, 1.0f, 0.9f, 100.
 class BallShaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bitsPerPixel = 16;
+    displayState.bitsPerPixel = 16;
     pixels.assign(size_t(kHeight + 2 * kGuardRows) * kWidth, kGuard);
     SetFrameBufferAddress(&pixels[size_t(kGuardRows) * kWidth], kWidth * 2);
-    viewCentreX = kWidth / 2;
-    viewCentreY = kHeight / 2;
-    focalLength = 1600.0;
+    frameState.viewCentreX = kWidth / 2;
+    frameState.viewCentreY = kHeight / 2;
+    frameState.focalLength = 1600.0;
     SetViewport(ViewportRect{0, 0, kWidth, kHeight});
     PatchBallPixelFormat(k565);
     SetBallLighting(kLighting);
     SetCueBallColor(0.9f, 0.9f, 0.9f);
     LookFrom(-40.0);
-    for (TableBall& b : balls) {
+    for (TableBall& b : simState.balls) {
       b = TableBall{};
       b.orient[0] = 1;
       b.phase = PHASE_OFF_TABLE;
@@ -58,18 +61,18 @@ class BallShaderTest : public ::testing::Test {
     const double s = z < 0 ? 1.0 : -1.0;
     const double eye[3] = {0, 0, z}, right[3] = {s, 0, 0}, up[3] = {0, 1, 0}, fwd[3] = {0, 0, s};
     for (int k = 0; k < 3; ++k) {
-      cameraEye[k] = eye[k];
-      cameraRight[k] = right[k];
-      cameraUp[k] = up[k];
-      cameraForward[k] = fwd[k];
+      frameState.cameraEye[k] = eye[k];
+      frameState.cameraRight[k] = right[k];
+      frameState.cameraUp[k] = up[k];
+      frameState.cameraForward[k] = fwd[k];
     }
     SetBallRendererView();
   }
   void Place(int slot, double x, double y, double z) {
-    balls[slot].phase = PHASE_REST;
-    balls[slot].pos[0] = x;
-    balls[slot].pos[1] = y;
-    balls[slot].pos[2] = z;
+    simState.balls[slot].phase = PHASE_REST;
+    simState.balls[slot].pos[0] = x;
+    simState.balls[slot].pos[1] = y;
+    simState.balls[slot].pos[2] = z;
   }
   uint16_t At(int x, int y) const { return pixels[size_t(kGuardRows + y) * kWidth + x]; }
   int Written() const {
@@ -179,8 +182,8 @@ TEST_F(BallShaderTest, NumberTextureReadsTheSameFromEitherPoleAndTurnsWithTheBal
   }
   // A quarter turn about x puts the pole at the top: the middle shows the ball's yellow.
   LookFrom(-40.0);
-  balls[1].orient[0] = std::cos(M_PI / 4);
-  balls[1].orient[1] = std::sin(M_PI / 4);
+  simState.balls[1].orient[0] = std::cos(M_PI / 4);
+  simState.balls[1].orient[1] = std::sin(M_PI / 4);
   DrawShadedBall(1);
   const uint16_t mid = At(kWidth / 2, kHeight / 2 - 6);
   EXPECT_GE(mid >> 11, 12);
@@ -195,9 +198,9 @@ TEST_F(BallShaderTest, MipLevelsAverageTheLevelAbove) {
   for (int level = 1; level < BALL_MIP_LEVELS; ++level) {
     const int size = BALL_TEXTURE_SIZE >> level;
     for (int ball : {1, 9, 15}) {
-      const uint8_t* above = ballRecords[ball].texture[level - 1];
-      const uint8_t* here = ballRecords[ball].texture[level];
-      ASSERT_EQ(here, ballTextureBlock + BallMipOffset(level) + (ball - 1) * size * size);
+      const uint8_t* above = sceneModel.ballRecords[ball].texture[level - 1];
+      const uint8_t* here = sceneModel.ballRecords[ball].texture[level];
+      ASSERT_EQ(here, sceneModel.ballTextureBlock + BallMipOffset(level) + (ball - 1) * size * size);
       for (int v = 0; v < size; v += std::max(1, size / 4))
         for (int u = 0; u < size; u += std::max(1, size / 4)) {
           const uint8_t* s = above + 2 * v * (2 * size) + 2 * u;
@@ -206,8 +209,8 @@ TEST_F(BallShaderTest, MipLevelsAverageTheLevelAbove) {
     }
   }
   EXPECT_EQ(BallMipOffset(7), 327660);
-  EXPECT_EQ(ballRecords[0].texture[0], nullptr);
-  EXPECT_EQ(ballRecords[16].texture[0], nullptr);
+  EXPECT_EQ(sceneModel.ballRecords[0].texture[0], nullptr);
+  EXPECT_EQ(sceneModel.ballRecords[16].texture[0], nullptr);
 }
 
 TEST_F(BallShaderTest, DamagedTextureFileIsRefusedAndBallsStillDraw) {
@@ -215,8 +218,8 @@ TEST_F(BallShaderTest, DamagedTextureFileIsRefusedAndBallsStillDraw) {
     SCOPED_TRACE(bytes);
     const std::string path = WriteTextures("damaged.dig", bytes, [](int, int, int) { return uint8_t(99); });
     EXPECT_EQ(ReadBallTextures(path.c_str()), 0);
-    EXPECT_EQ(ballTextureBlock, nullptr);
-    for (const BallRecord& r : ballRecords) EXPECT_EQ(r.texture[0], nullptr);
+    EXPECT_EQ(sceneModel.ballTextureBlock, nullptr);
+    for (const BallRecord& r : sceneModel.ballRecords) EXPECT_EQ(r.texture[0], nullptr);
   }
   EXPECT_EQ(ReadBallTextures((testing::TempDir() + "no_such_file.dig").c_str()), 0);
   Place(5, 0, 0, 0);
@@ -298,31 +301,31 @@ TEST_F(BallShaderTest, PixelFormatSwitchRepacksTheNextBall) {
 TEST_F(BallShaderTest, LightModelsAssignTheRecordColours) {
   const float uk[9] = {0.1f, 0.1f, 0.1f, 0.9f, 0.7f, 0.05f, 0.9f, 0.0f, 0.08f};
   SetBallLightModel(1, uk, 3);
-  EXPECT_FLOAT_EQ(ballRecords[8].colour[0], 0.1f);
-  EXPECT_FLOAT_EQ(ballRecords[3].colour[1], 0.7f);
-  EXPECT_FLOAT_EQ(ballRecords[12].colour[2], 0.08f);
-  EXPECT_FLOAT_EQ(ballRecords[0].colour[1], 0.9f);  // grey at the white level
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[8].colour[0], 0.1f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[3].colour[1], 0.7f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[12].colour[2], 0.08f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[0].colour[1], 0.9f);  // grey at the white level
   // Fewer colours than the model has: the rest of the block is kept, nothing is read past.
   const float two[6] = {0.75f, 0.75f, 0.0f, 0.7f, 0.0f, 0.0f};
   SetBallLightModel(2, two, 2);
-  EXPECT_FLOAT_EQ(ballRecords[1].colour[1], 0.75f);
-  EXPECT_FLOAT_EQ(ballRecords[2].colour[0], 0.7f);
-  EXPECT_FLOAT_EQ(ballRecords[21].colour[0], ballRecords[7].colour[0]);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[1].colour[1], 0.75f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[2].colour[0], 0.7f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[21].colour[0], sceneModel.ballRecords[7].colour[0]);
   // A new white level reaches the cue ball's record.
   float lighting[BALL_LIGHTING_WORDS];
   std::memcpy(lighting, kLighting, sizeof lighting);
   lighting[5] = 0.5f;
   SetBallLighting(lighting);
-  EXPECT_FLOAT_EQ(ballRecords[0].colour[0], 0.5f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRecords[0].colour[0], 0.5f);
   SetBallLighting(kLighting);
 }
 
 TEST_F(BallShaderTest, TablesFollowTheirFormulas) {
   ReadBallTextures(nullptr);
-  EXPECT_FLOAT_EQ(ballRowTable[0], 1.0f);
-  EXPECT_FLOAT_EQ(ballRowTable[1024], 0.0f);
-  EXPECT_NEAR(ballRowTable[512], std::sqrt(0.75), 1e-6);
-  EXPECT_EQ(ballGammaTable[0], 0);
-  EXPECT_EQ(ballGammaTable[256], 128);  // sqrt(1/4) * 255 = 127.5, to nearest even
-  EXPECT_EQ(ballGammaTable[1023], 255);
+  EXPECT_FLOAT_EQ(sceneModel.ballRowTable[0], 1.0f);
+  EXPECT_FLOAT_EQ(sceneModel.ballRowTable[1024], 0.0f);
+  EXPECT_NEAR(sceneModel.ballRowTable[512], std::sqrt(0.75), 1e-6);
+  EXPECT_EQ(sceneModel.ballGammaTable[0], 0);
+  EXPECT_EQ(sceneModel.ballGammaTable[256], 128);  // sqrt(1/4) * 255 = 127.5, to nearest even
+  EXPECT_EQ(sceneModel.ballGammaTable[1023], 255);
 }

@@ -8,6 +8,8 @@
 #include "scene/view.h"
 #include "scene/clip.h"
 #include "scene/display_list.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -22,12 +24,12 @@ struct Submitted {
 class ClipTest : public ::testing::Test {
  public:
   void SetUp() override {
-    bitsPerPixel = 16;
-    viewCentreX = kWidth / 2;
-    viewCentreY = kHeight / 2;
-    focalLength = 256.0;
-    nearPlane = 2.0;
-    nearPlaneFloat = 2.0f;
+    displayState.bitsPerPixel = 16;
+    frameState.viewCentreX = kWidth / 2;
+    frameState.viewCentreY = kHeight / 2;
+    frameState.focalLength = 256.0;
+    frameState.nearPlane = 2.0;
+    frameState.nearPlaneFloat = 2.0f;
     SetFrameBufferAddress(nullptr, 0);
     SetViewport(ViewportRect{0, 0, kWidth, kHeight});
     words.assign(4096, 0);
@@ -119,8 +121,8 @@ TEST_F(ClipTest, PolygonCrossingTheNearPlaneGainsVerticesOnIt) {
   // Where the edge from (2, 1, 10) to (0, 1, 1) meets z = 2, projected.
   float t0 = (10.0f - 2.0f) / (10.0f - 1.0f);
   float x = 2.0f + t0 * (0.0f - 2.0f);
-  float expectedX = (x / 2.0f * projScaleX + viewCentreXf) * 65536.0f;
-  float expectedY = (0.5f / 2.0f * projScaleY + viewCentreYf) * 65536.0f;
+  float expectedX = (x / 2.0f * frameState.projScaleX + frameState.viewCentreXf) * 65536.0f;
+  float expectedY = (0.5f / 2.0f * frameState.projScaleY + frameState.viewCentreYf) * 65536.0f;
   bool found = false;
   for (auto [sx, sy] : drawn[0].points)
     if (std::abs(sx - expectedX) < 64 && std::abs(sy - expectedY) < 64) found = true;
@@ -140,7 +142,7 @@ TEST_F(ClipTest, TriangleOverACornerIsCutToTheView) {
 
 TEST_F(ClipTest, VertexExactlyOnASideCountsAsInside) {
   float z = 10.0f;
-  float onLeft = -z * viewSlopeLeft;
+  float onLeft = -z * frameState.viewSlopeLeft;
   ScreenVertex v = At(onLeft, 0, z);
   EXPECT_EQ(v.outcode & OUT_LEFT, 0u);
   ScreenVertex onNear = At(0, 0, 2.0f);
@@ -149,7 +151,7 @@ TEST_F(ClipTest, VertexExactlyOnASideCountsAsInside) {
 
 TEST_F(ClipTest, RightSideOfTheFrustumLandsHalfAPixelInside) {
   float z = 50.0f;
-  ScreenVertex v = At(z * viewSlopeRight, 0, z);
+  ScreenVertex v = At(z * frameState.viewSlopeRight, 0, z);
   ASSERT_EQ(v.outcode, 0u);
   EXPECT_NEAR(v.screenX / 65536.0, kWidth - 0.5, 0.01);
 }

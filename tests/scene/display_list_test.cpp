@@ -5,6 +5,7 @@
 
 #include "scene/display_list.h"
 #include "display/renderer.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class DisplayListTest : public ::testing::Test {
     SetDisplayListReplayEnd(nullptr);
     SetDisplayListWritePos(words.data());
     StopDisplayListRecording();
-    displayListOverflowF = 0;
+    frameState.displayListOverflowF = 0;
     calls = 0;
   }
   void TearDown() override {
@@ -58,7 +59,7 @@ TEST_F(DisplayListTest, ConsecutiveReplaysWalkConsecutiveLists) {
   EndDisplayList();
   RecordDeferredCall(CountCall, 10);
   EndDisplayList();
-  displayListReplayPos = words.data();
+  frameState.displayListReplayPos = words.data();
   ReplayNextDisplayList();
   EXPECT_EQ(calls, 1);
   ReplayNextDisplayList();
@@ -106,14 +107,14 @@ TEST_F(DisplayListTest, PolygonsGrownByClippingPastThirtyCornersAreKept) {
   SetDisplayListWritePos(words.data());
   RecordPolyFlat(p.data(), 40, 1);
   EXPECT_EQ(words[1], 40u);
-  EXPECT_EQ(displayListOverflowF, 0);
+  EXPECT_EQ(frameState.displayListOverflowF, 0);
 }
 
 TEST_F(DisplayListTest, FullBufferStopsRecordingAndEndsTheList) {
   SetDisplayListLimit(words.data() + 16);
   StartDisplayListRecording();
   for (int i = 0; i < 10; ++i) RecordDeferredCall(CountCall, 1);
-  EXPECT_EQ(displayListOverflowF, 1);
+  EXPECT_EQ(frameState.displayListOverflowF, 1);
   EXPECT_EQ(DisplayListRecording(), 0);
   ASSERT_LE(GetDisplayListWritePos(), words.data() + 16);
   SetDisplayListLimit(nullptr);

@@ -20,6 +20,9 @@
 #include "host/host.h"
 #include "scene/scene_links.h"
 #include "scene/scene_local.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ int liveDraws = 0;
 void StripeSpans(const int32_t* spans, int32_t first, int32_t last) {
   for (int y = first; y <= last; ++y) {
     int x0 = spans[2 * (y - first)], x1 = spans[2 * (y - first) + 1];
-    for (int x = x0; x <= x1; ++x) pixelOps.plotPixel(PixelPoint{x, y}, uint32_t(((x ^ y) & 8) ? 0x4208 : 0x2104));
+    for (int x = x0; x <= x1; ++x) displayState.pixelOps.plotPixel(PixelPoint{x, y}, uint32_t(((x ^ y) & 8) ? 0x4208 : 0x2104));
   }
 }
 
@@ -104,25 +107,25 @@ class FrameTest : public ::testing::Test {
     DDDesktopSetSize(1024, 768);
     DDDesktopSetBitsPerPixel(16);
     PresenterSetClientSize(640, 480);
-    fullScreen = 0;
-    rendererFolder = BZ_BIN_DIR;
-    fAppActive = 1;
-    cameraEye[0] = 0;
-    cameraEye[1] = -40;
-    cameraEye[2] = -100;
+    displayState.fullScreen = 0;
+    displayState.rendererFolder = BZ_BIN_DIR;
+    hostState.fAppActive = 1;
+    frameState.cameraEye[0] = 0;
+    frameState.cameraEye[1] = -40;
+    frameState.cameraEye[2] = -100;
     ASSERT_EQ(GfxInit(), 0);
     ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
     ASSERT_EQ(DDSetMode(640, 480, 16, 0), 0);
-    viewWidth = viewHeight = 0;
+    displayState.viewWidth = displayState.viewHeight = 0;
     GfxRecalcLayout();
-    for (int i = 0; i < 256; ++i) paletteRGB[i][0] = paletteRGB[i][1] = paletteRGB[i][2] = uint8_t(i);
-    DDSetColorTable(paletteRGB);
+    for (int i = 0; i < 256; ++i) displayState.paletteRGB[i][0] = displayState.paletteRGB[i][1] = displayState.paletteRGB[i][2] = uint8_t(i);
+    DDSetColorTable(displayState.paletteRGB);
     list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
-    displayListBuffer = list.data();
+    frameState.displayListBuffer = list.data();
     sceneWalks = liveDraws = extraPolygons = 0;
   }
   void TearDown() override {
-    displayListBuffer = nullptr;
+    frameState.displayListBuffer = nullptr;
     GfxTerm();
     DrvClose();
   }
@@ -136,8 +139,8 @@ class FrameTest : public ::testing::Test {
     const char* path = std::getenv("BZ_FRAME_DUMP");
     if (!path) return;
     int pitch = 0, w = 0, h = 0;
-    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
-    DDSurfGetSize(FrontBuffer, &w, &h);
+    uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
+    DDSurfGetSize(displayState.FrontBuffer, &w, &h);
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return;
     std::fprintf(f, "P6 %d %d 255\n", w, h);
@@ -156,9 +159,9 @@ class FrameTest : public ::testing::Test {
 TEST_F(FrameTest, ReplayDrawsTheSamePictureAsTheFullRedraw) {
   // The same background under both frames: the stand-in room does not cover the whole view.
   ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x5555, 0), 1);
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
-  EXPECT_EQ(sceneDirtyF, 0);
+  EXPECT_EQ(frameState.sceneDirtyF, 0);
   std::vector<uint8_t> full = Back();
   // Something was drawn.
   size_t lit = 0;
@@ -176,9 +179,9 @@ TEST_F(FrameTest, ReplayDrawsTheSamePictureAsTheFullRedraw) {
 std::vector<uint16_t> ShownView() {
   std::vector<uint16_t> out;
   int pitch = 0;
-  uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
-  for (int y = viewRect.y; y < viewRect.y + viewRect.height; ++y)
-    for (int x = viewRect.x; x < viewRect.x + viewRect.width; ++x) {
+  uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
+  for (int y = displayState.viewRect.y; y < displayState.viewRect.y + displayState.viewRect.height; ++y)
+    for (int x = displayState.viewRect.x; x < displayState.viewRect.x + displayState.viewRect.width; ++x) {
       uint16_t v;
       std::memcpy(&v, m + y * pitch + x * 2, 2);
       out.push_back(v);
@@ -187,11 +190,11 @@ std::vector<uint16_t> ShownView() {
 }
 
 TEST_F(FrameTest, SwitchingToFullScreenAndBackShowsTheSameFrame) {
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
   std::vector<uint16_t> inWindow = ShownView();
   ASSERT_EQ(GfxFullScreenMode(640, 480, 16, 0), 1);
-  EXPECT_EQ(sceneDirtyF, 1);
+  EXPECT_EQ(frameState.sceneDirtyF, 1);
   DrawFrame();
   EXPECT_TRUE(ShownView() == inWindow);
   ASSERT_EQ(GfxWindowMode(), 1);
@@ -202,31 +205,31 @@ TEST_F(FrameTest, SwitchingToFullScreenAndBackShowsTheSameFrame) {
 
 TEST_F(FrameTest, OverflowingRecordingKeepsTheSceneDirty) {
   extraPolygons = 30000;  // more than the display-list buffer holds
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
-  EXPECT_EQ(sceneDirtyF, 1);
-  EXPECT_EQ(displayListOverflowF, 1);
+  EXPECT_EQ(frameState.sceneDirtyF, 1);
+  EXPECT_EQ(frameState.displayListOverflowF, 1);
   DrawFrame();
   EXPECT_EQ(sceneWalks, 2);
   extraPolygons = 0;
   DrawFrame();
-  EXPECT_EQ(sceneDirtyF, 0);
+  EXPECT_EQ(frameState.sceneDirtyF, 0);
 }
 
 TEST_F(FrameTest, FrameWhoseLockFailsDrawsNothingAndStaysDirty) {
   ASSERT_EQ(GfxGetGDI(SURF_BACK), 1);
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
   EXPECT_EQ(sceneWalks, 0);
-  EXPECT_EQ(sceneDirtyF, 1);
+  EXPECT_EQ(frameState.sceneDirtyF, 1);
   GfxReleaseGDI();
 }
 
 TEST_F(FrameTest, InactiveApplicationDrawsNothing) {
-  fAppActive = 0;
+  hostState.fAppActive = 0;
   DrawFrame();
   EXPECT_EQ(sceneWalks, 0);
-  fAppActive = 1;
+  hostState.fAppActive = 1;
 }
 
 int previewCalls = 0;
@@ -241,7 +244,7 @@ TEST_F(FrameTest, FrameCallsItsLinksAndDrawsWithoutThem) {
   sceneLinks.chatCopyAfterFlip = [] { ++chatCalls; };
   previewCalls = chatCalls = 0;
   ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x5555, 0), 1);
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
   EXPECT_EQ(previewCalls, 1);
   EXPECT_EQ(chatCalls, 1);
@@ -249,16 +252,16 @@ TEST_F(FrameTest, FrameCallsItsLinksAndDrawsWithoutThem) {
   DrawFrameNoSwap();
   EXPECT_EQ(previewCalls, 2);
   EXPECT_EQ(chatCalls, 2);
-  cameraEye[1] = 0.5;  // above the table top: no preview
-  sceneDirtyF = 1;
+  frameState.cameraEye[1] = 0.5;  // above the table top: no preview
+  frameState.sceneDirtyF = 1;
   DrawFrameNoSwap();
   EXPECT_EQ(previewCalls, 2);
   EXPECT_EQ(chatCalls, 3);
 
   sceneLinks = SceneLinks{};
-  cameraEye[1] = -40;
+  frameState.cameraEye[1] = -40;
   ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x5555, 0), 1);
-  sceneDirtyF = 1;
+  frameState.sceneDirtyF = 1;
   DrawFrame();
   EXPECT_TRUE(Back() == linked);
   sceneLinks = saved;
@@ -270,22 +273,22 @@ TEST_F(FrameTest, EyeOutsideTheRoomBoxCountsBoundariesAsInside) {
     int outside;
   } cases[] = {{0, -40, -100, 0}, {130, -117, 130, 0}, {130.5, 0, 0, 1}, {0, -117.5, 0, 1}, {0, 0, -131, 1}};
   for (const Case& c : cases) {
-    cameraEye[0] = c.x;
-    cameraEye[1] = c.y;
-    cameraEye[2] = c.z;
+    frameState.cameraEye[0] = c.x;
+    frameState.cameraEye[1] = c.y;
+    frameState.cameraEye[2] = c.z;
     EXPECT_EQ(EyeOutsideRoom(), c.outside) << c.x << "," << c.y << "," << c.z;
   }
 }
 
 TEST(ShadeRamps, ARampOfTheClothColourIsFlat) {
-  paletteBase = 0;
-  for (auto& e : paletteRGB) e[0] = e[1] = e[2] = 0;
-  paletteRGB[22][0] = 0;  // the cloth matches ramp 0's ball colour, black
+  frameState.paletteBase = 0;
+  for (auto& e : displayState.paletteRGB) e[0] = e[1] = e[2] = 0;
+  displayState.paletteRGB[22][0] = 0;  // the cloth matches ramp 0's ball colour, black
   BuildShadeRamps();
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(paletteRGB[96 + k][0], 0) << k;
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(displayState.paletteRGB[96 + k][0], 0) << k;
   // Ramp 8 (white ball) climbs to the ball colour at its last step.
-  EXPECT_EQ(paletteRGB[96 + 16 * 8 + 15][0], 240);
-  EXPECT_LT(paletteRGB[96 + 16 * 8][0], 240 / 2);
+  EXPECT_EQ(displayState.paletteRGB[96 + 16 * 8 + 15][0], 240);
+  EXPECT_LT(displayState.paletteRGB[96 + 16 * 8][0], 240 / 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "scene/view.h"
 #include "scene/frame.h"
 #include "scene/scene_services.h"
+#include "scene/scene_state.h"
 
 inline void LookAt(double ex, double ey, double ez, double tx, double ty, double tz) {
   const double e[3] = {ex, ey, ez};
@@ -25,11 +26,11 @@ inline void LookAt(double ex, double ey, double ez, double tx, double ty, double
   if (u[1] < 0)
     for (double& v : u) v = -v;
   for (int k = 0; k < 3; ++k) {
-    cameraEye[k] = e[k];
-    cameraForward[k] = f[k];
-    cameraRight[k] = r[k];
-    cameraUp[k] = u[k];
+    frameState.cameraEye[k] = e[k];
+    frameState.cameraForward[k] = f[k];
+    frameState.cameraRight[k] = r[k];
+    frameState.cameraUp[k] = u[k];
   }
-  eyeMovedF = 1;
-  sceneDirtyF = 1;
+  frameState.eyeMovedF = 1;
+  frameState.sceneDirtyF = 1;
 }

@@ -7,6 +7,7 @@
 #include "display/ddraw.h"
 #include "scene/clip.h"
 #include "display/pixel_ops.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class PixelOpsTest : public ::testing::TestWithParam<int> {
   void Prepare(int bytes) {
     memory.assign(size_t(kPitch) * kRows + 16, 0xEE);
     InstallPixelOps(bytes, 0xF800, 0x07E0, 0x001F);
-    viewportWidth = kPitch / bytes;
+    displayState.viewportWidth = kPitch / bytes;
     // Offset the rows by one byte so that every alignment is met.
     BuildScanLineTable(kPitch, kRows, memory.data() + 1);
   }
@@ -30,7 +31,7 @@ TEST_P(PixelOpsTest, FillAndCopyTouchExactlyTheirPixels) {
     for (int width : {1, 2, 5, 6, 9}) {
       for (int x = 0; x < 4; ++x) {
         Prepare(bytes);
-        colorTable[3] = bytes == 1 ? 0x33 : 0x3344;
+        displayState.colorTable[3] = bytes == 1 ? 0x33 : 0x3344;
         uint8_t source[64];
         std::memset(source, 3, sizeof source);
         uint32_t lookup[256] = {};
@@ -38,11 +39,11 @@ TEST_P(PixelOpsTest, FillAndCopyTouchExactlyTheirPixels) {
         uint8_t mask[64];
         std::memset(mask, 1, sizeof mask);
         if (GetParam() == 0)
-          pixelOps.fillRect(PixelRect{x, 1, width, 2}, 3);
+          displayState.pixelOps.fillRect(PixelRect{x, 1, width, 2}, 3);
         else if (GetParam() == 1)
-          pixelOps.copyRect(source, PixelRect{x, 1, width, 2}, width, lookup);
+          displayState.pixelOps.copyRect(source, PixelRect{x, 1, width, 2}, width, lookup);
         else
-          pixelOps.maskedFill(mask, PixelRect{x, 1, width, 2}, bytes == 1 ? 0x33 : 0x3344);
+          displayState.pixelOps.maskedFill(mask, PixelRect{x, 1, width, 2}, bytes == 1 ? 0x33 : 0x3344);
         for (int row = 0; row < kRows; ++row)
           for (int col = 0; col < kPitch / bytes - 1; ++col) {
             bool inside = row >= 1 && row <= 2 && col >= x && col < x + width;
@@ -63,15 +64,15 @@ INSTANTIATE_TEST_SUITE_P(FillCopyAndMaskedFill, PixelOpsTest, ::testing::Values(
 TEST(ScanLines, AnEmptyViewStillHasItsFirstRow) {
   uint8_t row[8];
   BuildScanLineTable(8, 0, row);
-  ASSERT_NE(scanLines, nullptr);
-  EXPECT_EQ(scanLines[0], row);
+  ASSERT_NE(displayState.scanLines, nullptr);
+  EXPECT_EQ(displayState.scanLines[0], row);
 }
 
 TEST(ScanLines, TableFollowsTheViewportHeight) {
   std::vector<uint8_t> big(size_t(4000) * 4);
   BuildScanLineTable(4, 4000, big.data());
-  EXPECT_EQ(scanLineCount, 4000);
-  EXPECT_EQ(scanLines[3999], big.data() + 3999 * 4);
+  EXPECT_EQ(displayState.scanLineCount, 4000);
+  EXPECT_EQ(displayState.scanLines[3999], big.data() + 3999 * 4);
 }
 
 TEST(FillMethod, VotesForWideStoresOnlyWhenClearlyFaster) {

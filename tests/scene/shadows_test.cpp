@@ -19,11 +19,14 @@
 #include "scene/scene_model.h"
 #include "scene/shadows.h"
 #include "scene/table_geometry.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
 void SelectTable(int kind) {
-  tableKind = kind;
+  tableState.tableKind = kind;
   SetTableSizeFactors();
   SelectTableKind(kind);
   InitTableDrawGeometry();
@@ -32,8 +35,8 @@ void SelectTable(int kind) {
 double PartArea(const ShadowPart& p) {
   double a = 0;
   for (int i = 0; i < p.count; ++i) {
-    const double* u = shadowVertices[p.vertex[i]];
-    const double* v = shadowVertices[p.vertex[(i + 1) % p.count]];
+    const double* u = frameState.shadowVertices[p.vertex[i]];
+    const double* v = frameState.shadowVertices[p.vertex[(i + 1) % p.count]];
     a += u[0] * v[2] - v[0] * u[2];
   }
   return std::fabs(a) / 2;
@@ -42,39 +45,39 @@ double PartArea(const ShadowPart& p) {
 class ShadowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bitsPerPixel = 16;
-    displayPixelFormat = PixelFormat{0xF800, 0x07E0, 0x001F, 11, 5, 0, 5, 6, 5};
-    shadedTable = 0;
-    lightingSet = 2;
+    displayState.bitsPerPixel = 16;
+    displayState.displayPixelFormat = PixelFormat{0xF800, 0x07E0, 0x001F, 11, 5, 0, 5, 6, 5};
+    frameState.shadedTable = 0;
+    sceneModel.lightingSet = 2;
     SelectTable(TABLE_CHAMP_POOL);
-    for (TableBall& b : balls) {
+    for (TableBall& b : simState.balls) {
       b = TableBall{};
       b.orient[0] = 1;
       b.phase = PHASE_OFF_TABLE;
     }
-    viewCentreX = 320;
-    viewCentreY = 240;
-    focalLength = 500;
+    frameState.viewCentreX = 320;
+    frameState.viewCentreY = 240;
+    frameState.focalLength = 500;
     SetViewport(ViewportRect{0, 0, 640, 480});
     LookAt(0.01, -110, -0.01, 0, 0, 0);
     list.assign(16384, 0);
     for (int j = 0; j < 16; ++j) {
-      paletteRGB[SHADOW_FIRST_SHADE + j][0] = uint8_t(10 * j + 5);
-      paletteRGB[SHADOW_FIRST_SHADE + j][1] = uint8_t(12 * j + 7);
-      paletteRGB[SHADOW_FIRST_SHADE + j][2] = uint8_t(14 * j + 9);
-      colorTable[SHADOW_FIRST_SHADE + j] = uint32_t(0x100 + j);
+      displayState.paletteRGB[SHADOW_FIRST_SHADE + j][0] = uint8_t(10 * j + 5);
+      displayState.paletteRGB[SHADOW_FIRST_SHADE + j][1] = uint8_t(12 * j + 7);
+      displayState.paletteRGB[SHADOW_FIRST_SHADE + j][2] = uint8_t(14 * j + 9);
+      displayState.colorTable[SHADOW_FIRST_SHADE + j] = uint32_t(0x100 + j);
     }
   }
   void TearDown() override {
-    shadedTable = 1;
+    frameState.shadedTable = 1;
     StopDisplayListRecording();
     SetDisplayListLimit(nullptr);
   }
   void Place(int slot, double x, double y, double z) {
-    balls[slot].phase = PHASE_REST;
-    balls[slot].pos[0] = x;
-    balls[slot].pos[1] = y;
-    balls[slot].pos[2] = z;
+    simState.balls[slot].phase = PHASE_REST;
+    simState.balls[slot].pos[0] = x;
+    simState.balls[slot].pos[1] = y;
+    simState.balls[slot].pos[2] = z;
   }
   // Records what a drawing step submits and counts its polygons.
   template <typename Draw>
@@ -110,36 +113,36 @@ TEST_F(ShadowsTest, SizeAndShadeFollowTheBallsHeight) {
     SCOPED_TRACE(c.y);
     Place(4, 3.0, c.y, -7.0);
     BuildBallShadows();
-    EXPECT_EQ(shadowVertexCount, SHADOW_FIXED_VERTICES);
-    EXPECT_EQ(shadowLevels[4], c.level);
-    const double* centre = shadowVertices[4 * SHADOW_SLOT_VERTICES];
+    EXPECT_EQ(frameState.shadowVertexCount, SHADOW_FIXED_VERTICES);
+    EXPECT_EQ(frameState.shadowLevels[4], c.level);
+    const double* centre = frameState.shadowVertices[4 * SHADOW_SLOT_VERTICES];
     EXPECT_DOUBLE_EQ(centre[0], 3.0);
     EXPECT_DOUBLE_EQ(centre[2], -7.0);
     for (int j = 1; j <= SHADOW_RIM_POINTS; ++j) {
-      const double* v = shadowVertices[4 * SHADOW_SLOT_VERTICES + j];
+      const double* v = frameState.shadowVertices[4 * SHADOW_SLOT_VERTICES + j];
       EXPECT_NEAR(std::hypot(v[0] - 3.0, v[2] + 7.0), c.radius, 1e-9);
     }
     // Centre in the level's shade, rim in the lightest; colour terms in the channel widths.
-    const int32_t* inner = shadowColours[4 * SHADOW_SLOT_VERTICES];
-    const int32_t* rim = shadowColours[4 * SHADOW_SLOT_VERTICES + 1];
-    EXPECT_EQ(inner[1], int32_t((paletteRGB[SHADOW_FIRST_SHADE + c.level][1] >> 2) << 16));
-    EXPECT_EQ(rim[0], int32_t((paletteRGB[SHADOW_FIRST_SHADE][0] >> 3) << 16));
+    const int32_t* inner = frameState.shadowColours[4 * SHADOW_SLOT_VERTICES];
+    const int32_t* rim = frameState.shadowColours[4 * SHADOW_SLOT_VERTICES + 1];
+    EXPECT_EQ(inner[1], int32_t((displayState.paletteRGB[SHADOW_FIRST_SHADE + c.level][1] >> 2) << 16));
+    EXPECT_EQ(rim[0], int32_t((displayState.paletteRGB[SHADOW_FIRST_SHADE][0] >> 3) << 16));
   }
   // With the shaded cloth the lighting set's least level holds at the rim and the centre.
-  shadedTable = 1;
-  lightingSet = 3;
+  frameState.shadedTable = 1;
+  sceneModel.lightingSet = 3;
   Place(4, 3.0, -25.0, -7.0);
   BuildBallShadows();
-  EXPECT_EQ(shadowLevels[4], 9);
-  EXPECT_EQ(shadowColours[4 * SHADOW_SLOT_VERTICES + 1][2],
-            int32_t((paletteRGB[SHADOW_FIRST_SHADE + 9][2] >> 3) << 16));
-  lightingSet = 7;  // an unlisted set takes set 2's
+  EXPECT_EQ(frameState.shadowLevels[4], 9);
+  EXPECT_EQ(frameState.shadowColours[4 * SHADOW_SLOT_VERTICES + 1][2],
+            int32_t((displayState.paletteRGB[SHADOW_FIRST_SHADE + 9][2] >> 3) << 16));
+  sceneModel.lightingSet = 7;  // an unlisted set takes set 2's
   BuildBallShadows();
-  EXPECT_EQ(shadowLevels[4], 6);
+  EXPECT_EQ(frameState.shadowLevels[4], 6);
 }
 
 TEST_F(ShadowsTest, EdgeSideOfABallPosition) {
-  const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength, rw = tableGeometry.railWidth;
+  const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength, rw = tableState.tableGeometry.railWidth;
   struct Case {
     const char* name;
     double x, z;
@@ -163,28 +166,28 @@ TEST_F(ShadowsTest, MiddleBallDrawsTwentyWholeTrianglesAndNoRailShadow) {
   Place(7, 2.0, 0.0, 3.0);
   BuildBallShadows();
   EXPECT_EQ(Submitted([] { DrawBallShadow(7); }), SHADOW_RIM_POINTS);
-  EXPECT_EQ(shadowVertexCount, SHADOW_FIXED_VERTICES);  // nothing was cut
+  EXPECT_EQ(frameState.shadowVertexCount, SHADOW_FIXED_VERTICES);  // nothing was cut
   EXPECT_EQ(Submitted([] { DrawRailShadow(7); }), 0);
   // Off the table or beyond the rail: nothing.
-  balls[7].phase = PHASE_OFF_TABLE;
+  simState.balls[7].phase = PHASE_OFF_TABLE;
   EXPECT_EQ(Submitted([] { DrawBallShadow(7); }), 0);
-  Place(7, tableGeometry.tableHalfWidth + tableGeometry.railWidth + 2, 0.0, 3.0);
+  Place(7, tableState.tableGeometry.tableHalfWidth + tableState.tableGeometry.railWidth + 2, 0.0, 3.0);
   BuildBallShadows();
   EXPECT_EQ(Submitted([] { DrawBallShadow(7); }), 0);
   // At 8 bits the triangles go out flat.
-  bitsPerPixel = 8;
+  displayState.bitsPerPixel = 8;
   Place(7, 2.0, 0.0, 3.0);
   BuildBallShadows();
   EXPECT_EQ(Submitted([] { DrawBallShadow(7); }), SHADOW_RIM_POINTS);
   EXPECT_EQ(int32_t(list[0]), DL_FLAT);
-  EXPECT_EQ(list[2], colorTable[SHADOW_FIRST_SHADE + 15]);
+  EXPECT_EQ(list[2], displayState.colorTable[SHADOW_FIRST_SHADE + 15]);
 }
 
 TEST_F(ShadowsTest, CushionCutsAShadowIntoPiecesThatTogetherMakeTheWholeFan) {
   for (int kind : {TABLE_CHAMP_POOL, TABLE_SNOOKER, TABLE_BAR_POOL, TABLE_BILLIARDS}) {
     SelectTable(kind);
-    const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
-    const double rw = tableGeometry.railWidth;
+    const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength;
+    const double rw = tableState.tableGeometry.railWidth;
     // Along each cushion from pocket to pocket, at two distances from the cushion line.
     std::vector<std::pair<double, double>> spots;
     for (double inset : {0.3, 0.0})
@@ -207,8 +210,8 @@ TEST_F(ShadowsTest, CushionCutsAShadowIntoPiecesThatTogetherMakeTheWholeFan) {
       const double line = alongZ ? hl : hw;
       auto axis = [&](const double* v) { return sign * (alongZ ? v[2] : v[0]); };
       auto beyond = [&](int sector, const double* v) {
-        return railSectorLineNormals[sector][0] * v[0] + railSectorLineNormals[sector][1] * v[2] -
-               railSectorLineOffsets[sector];
+        return sceneModel.railSectorLineNormals[sector][0] * v[0] + sceneModel.railSectorLineNormals[sector][1] * v[2] -
+               sceneModel.railSectorLineOffsets[sector];
       };
       double fan = 0, pieces = 0;
       for (int r = 0; r < SHADOW_RIM_POINTS; ++r) {
@@ -224,7 +227,7 @@ TEST_F(ShadowsTest, CushionCutsAShadowIntoPiecesThatTogetherMakeTheWholeFan) {
           // Each drawn piece is on the cloth: inside the cushion line, or in a pocket mouth.
           double inMouth = 1e30, outward = -1e30;
           for (int i = 0; i < drawn[p].count; ++i) {
-            const double* v = shadowVertices[drawn[p].vertex[i]];
+            const double* v = frameState.shadowVertices[drawn[p].vertex[i]];
             outward = std::max(outward, axis(v) - line);
             inMouth = std::min(inMouth, std::max(beyond(2 * side - 2, v), beyond(2 * side - 1, v)));
           }
@@ -233,12 +236,12 @@ TEST_F(ShadowsTest, CushionCutsAShadowIntoPiecesThatTogetherMakeTheWholeFan) {
             ++mouthParts;
           }
         }
-        const ShadowPart& middle = railShadowParts[2][r];
+        const ShadowPart& middle = frameState.railShadowParts[2][r];
         if (middle.count) {
           ++railParts;
           pieces += PartArea(middle);
           for (int i = 0; i < middle.count; ++i) {
-            const double* v = shadowVertices[middle.vertex[i]];
+            const double* v = frameState.shadowVertices[middle.vertex[i]];
             EXPECT_GE(axis(v) - line, -1e-9);
             EXPECT_LE(axis(v) - line - rw, 1e-9);
             EXPECT_FALSE(beyond(2 * side - 2, v) > 1e-9);  // not-a-number lines on the carom table
@@ -261,7 +264,7 @@ TEST_F(ShadowsTest, RailShadowOnlyOnTheChampionshipTableSeenFromAbove) {
   for (int kind : {TABLE_CHAMP_POOL, TABLE_SNOOKER, TABLE_BAR_POOL, TABLE_BILLIARDS}) {
     SCOPED_TRACE(kind);
     SelectTable(kind);
-    const double x = tableGeometry.tableHalfWidth + 0.6;
+    const double x = tableState.tableGeometry.tableHalfWidth + 0.6;
     Place(9, x, -3.0, -10.0);
     BuildBallShadows();
     LookAt(x + 30, -40, -10.01, x, 0, -10);
@@ -274,7 +277,7 @@ TEST_F(ShadowsTest, RailShadowOnlyOnTheChampionshipTableSeenFromAbove) {
   }
   // From low outside the rail, below the cushion top's plane, the rail shadow is not drawn.
   SelectTable(TABLE_CHAMP_POOL);
-  const double x = tableGeometry.tableHalfWidth + 0.6;
+  const double x = tableState.tableGeometry.tableHalfWidth + 0.6;
   Place(9, x, -3.0, -10.0);
   BuildBallShadows();
   LookAt(x + 40, 0.0, -10.01, x, 0, -10);

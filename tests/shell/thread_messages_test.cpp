@@ -12,6 +12,9 @@
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
 #include "test_window.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -42,29 +45,29 @@ class ThreadMessagesTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureTestWindow()); }
   void SetUp() override {
     PumpWindowEvents();  // nothing left over from an earlier test
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     SetDialogBackend(FakeDialog);
     shown.clear();
     nextAnswer = 1;
-    gdiModeF = 0;
-    menuModeF = 0;
-    haltedF = 0;
-    resumeRequestF = 0;
-    crossThreadDialogF = 0;
-    fAppActive = 0;
-    messageDoneEvent.Reset();
-    threadSuspendedEvent.Reset();
-    threadResumeEvent.Reset();
-    gameQueue.Close();
-    gameQueue.Open();
-    gameThreadRunning = true;
-    gameQuitF = 0;
+    hostState.gdiModeF = 0;
+    hostState.menuModeF = 0;
+    hostState.haltedF = 0;
+    windowThreadState.resumeRequestF = 0;
+    hostState.crossThreadDialogF = 0;
+    hostState.fAppActive = 0;
+    hostState.messageDoneEvent.Reset();
+    hostState.threadSuspendedEvent.Reset();
+    hostState.threadResumeEvent.Reset();
+    hostState.gameQueue.Close();
+    hostState.gameQueue.Open();
+    hostState.gameThreadRunning = true;
+    gameState.gameQuitF = 0;
   }
   void TearDown() override {
     gamePostHook = defaultHook;
     postRetrySleep = SleepMs;
-    gameThreadRunning = false;
-    gameQueue.Close();
+    hostState.gameThreadRunning = false;
+    hostState.gameQueue.Close();
     SetDialogBackend(nullptr);
   }
   // Serves the window's messages until `done` holds (bounded so a fault fails, not hangs).
@@ -81,18 +84,18 @@ class ThreadMessagesTest : public ::testing::Test {
 
 // A stand-in game thread: pumps its queue until GM_EXIT_PROCESS.
 void RunGameQueue() {
-  while (!gameQuitF) {
+  while (!gameState.gameQuitF) {
     PumpGameMessages();
-    gameQueue.WaitNotEmpty(5);
+    hostState.gameQueue.WaitNotEmpty(5);
   }
 }
 
 }  // namespace
 
 TEST_F(ThreadMessagesTest, PostBeforeTheGameThreadExistsDoesNothing) {
-  gameThreadRunning = false;
+  hostState.gameThreadRunning = false;
   EXPECT_EQ(PostGameMessage(GM_RESUME, 0, 0), 0);
-  EXPECT_EQ(gameQueue.Size(), 0u);
+  EXPECT_EQ(hostState.gameQueue.Size(), 0u);
 }
 
 TEST_F(ThreadMessagesTest, FailedPostsAreRetried100MsApartUpTo20Attempts) {
@@ -120,33 +123,33 @@ TEST_F(ThreadMessagesTest, PayloadTravelsByValue) {
   PostGameMessage(GM_LOAD_GAME, 0, 1, path);
   path.assign("overwritten");
   GameThreadMessage m;
-  ASSERT_TRUE(gameQueue.TryTake(m));
+  ASSERT_TRUE(hostState.gameQueue.TryTake(m));
   EXPECT_EQ(m.payload, "/tmp/a game.bzg");
   EXPECT_FALSE(m.wait);
 }
 
 TEST_F(ThreadMessagesTest, WaitingMessageSetsTheDoneEventAfterItsHandler) {
   std::thread game(RunGameQueue);
-  playState = PS_AIM;
+  gameState.playState = PS_AIM;
   // The sender returns only after the handler ran, for a known code and an ignored one.
   GameMessage(GM_NEXT_GAME_STATE, 0, PS_VIEW);
-  EXPECT_EQ(playState, PS_VIEW);
+  EXPECT_EQ(gameState.playState, PS_VIEW);
   GameMessage(GM_DRAWTEST, 0, 0);
-  EXPECT_EQ(playState, PS_VIEW);
+  EXPECT_EQ(gameState.playState, PS_VIEW);
   PostGameMessage(GM_EXIT_PROCESS);
   game.join();
 }
 
 TEST_F(ThreadMessagesTest, SuspendParksAndResumesTheGameThread) {
   std::thread game(RunGameQueue);
-  playState = PS_AIM;
+  gameState.playState = PS_AIM;
   SuspendGameThread(1);
   PostGameMessage(GM_NEXT_GAME_STATE, 0, PS_VIEW);
   SleepMs(30);
-  EXPECT_EQ(playState, PS_AIM);  // parked: nothing is handled
+  EXPECT_EQ(gameState.playState, PS_AIM);  // parked: nothing is handled
   SuspendGameThread(0);
   GameMessage(GM_DRAWTEST);  // returns once the thread runs again
-  EXPECT_EQ(playState, PS_VIEW);
+  EXPECT_EQ(gameState.playState, PS_VIEW);
   PostGameMessage(GM_EXIT_PROCESS);
   game.join();
 }
@@ -158,10 +161,10 @@ TEST_F(ThreadMessagesTest, SuspensionWaitsForAQueuedRequestOfTheGameThread) {
     answer = AskAckDialog(159);  // blocks until the window thread served it
     RunGameQueue();
   });
-  while (!crossThreadDialogF) SleepMs(1);
-  int deferredBefore = suspendDeferredCount;
+  while (!hostState.crossThreadDialogF) SleepMs(1);
+  int deferredBefore = hostState.suspendDeferredCount;
   SuspendGameThread(1);  // serves the request first, then parks the thread
-  EXPECT_EQ(suspendDeferredCount, deferredBefore + 1);
+  EXPECT_EQ(hostState.suspendDeferredCount, deferredBefore + 1);
   EXPECT_EQ(answer, DLG_CHOICE_2);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].dialogId, 159);
@@ -176,14 +179,14 @@ TEST_F(ThreadMessagesTest, ErrorBoxFromTheGameThreadReturnsOnlyAfterItClosed) {
     ShowError(40011);
     returned = true;
   });
-  while (!crossThreadDialogF) SleepMs(1);
+  while (!hostState.crossThreadDialogF) SleepMs(1);
   SleepMs(20);
   EXPECT_FALSE(returned);  // the box has not been shown yet
   ASSERT_TRUE(PumpUntil([&] { return returned.load(); }));
   game.join();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Error");
-  EXPECT_EQ(crossThreadDialogF, 0);
+  EXPECT_EQ(hostState.crossThreadDialogF, 0);
 }
 
 TEST_F(ThreadMessagesTest, AckDialogFromTheGameThreadReturnsAtOnceAndAskReturnsTheButton) {
@@ -203,25 +206,25 @@ TEST_F(ThreadMessagesTest, AckDialogFromTheGameThreadReturnsAtOnceAndAskReturnsT
 TEST_F(ThreadMessagesTest, GdiAndMenuModeAroundWindowThreadDialogs) {
   // Entered by the routine: GDI mode is left by the main loop's resume step afterwards.
   EXPECT_EQ(AskAckDialog(159), 1);
-  EXPECT_EQ(resumeRequestF, 1);
-  EXPECT_EQ(gdiModeF, 1);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);
+  EXPECT_EQ(hostState.gdiModeF, 1);
   ResumeStep();
-  EXPECT_EQ(gdiModeF, 0);
-  EXPECT_EQ(menuModeF, 0);
+  EXPECT_EQ(hostState.gdiModeF, 0);
+  EXPECT_EQ(hostState.menuModeF, 0);
 
   // A message box while GDI mode is already on leaves GDI and menu mode on.
-  gdiModeF = 1;
-  menuModeF = 1;
+  hostState.gdiModeF = 1;
+  hostState.menuModeF = 1;
   ShowWarning(100);
-  EXPECT_EQ(gdiModeF, 1);
-  EXPECT_EQ(menuModeF, 1);
+  EXPECT_EQ(hostState.gdiModeF, 1);
+  EXPECT_EQ(hostState.menuModeF, 1);
 
   // While halted a dialog neither enters GDI mode nor asks for the resume step.
-  gdiModeF = 0;
-  menuModeF = 0;
-  haltedF = 1;
-  resumeRequestF = 0;
+  hostState.gdiModeF = 0;
+  hostState.menuModeF = 0;
+  hostState.haltedF = 1;
+  windowThreadState.resumeRequestF = 0;
   AskAckDialog(159);
-  EXPECT_EQ(gdiModeF, 0);
-  EXPECT_EQ(resumeRequestF, 0);
+  EXPECT_EQ(hostState.gdiModeF, 0);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 0);
 }

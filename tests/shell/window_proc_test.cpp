@@ -10,6 +10,10 @@
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
 #include "test_window.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -25,29 +29,29 @@ class WindowProcTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureTestWindow()); }
   void SetUp() override {
     PumpWindowEvents();  // nothing left over from an earlier test
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     SetDialogBackend(FakeDialog);
     asked.clear();
     answer = 1;
-    gdiModeF = menuModeF = haltedF = 0;
-    resumeRequestF = 0;
-    initResult = 0;
-    gameQueue.Close();
-    gameQueue.Open();
-    gameThreadRunning = true;
-    gameQuitF = 0;
+    hostState.gdiModeF = hostState.menuModeF = hostState.haltedF = 0;
+    windowThreadState.resumeRequestF = 0;
+    windowThreadState.initResult = 0;
+    hostState.gameQueue.Close();
+    hostState.gameQueue.Open();
+    hostState.gameThreadRunning = true;
+    gameState.gameQuitF = 0;
     ClearQuit();
   }
   void TearDown() override {
     SetDialogBackend(nullptr);
-    gameThreadRunning = false;
-    gameQueue.Close();
+    hostState.gameThreadRunning = false;
+    hostState.gameQueue.Close();
     ClearQuit();
   }
   std::vector<uint32_t> Drain() {
     std::vector<uint32_t> codes;
     GameThreadMessage m;
-    while (gameQueue.TryTake(m)) codes.push_back(m.message);
+    while (hostState.gameQueue.TryTake(m)) codes.push_back(m.message);
     return codes;
   }
 };
@@ -59,7 +63,7 @@ TEST_F(WindowProcTest, CloseAsksAndOnlyOkTerminates) {
   MainWndProc({WM_CLOSE, 0, 0, {}});
   EXPECT_EQ(asked, std::vector<int>{159});
   EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_END_ACTION});  // a running shot ends at once
-  EXPECT_EQ(resumeRequestF, 1);  // back to the game
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);  // back to the game
 
   answer = 1;
   MainWndProc({WM_CLOSE, 0, 0, {}});
@@ -67,44 +71,44 @@ TEST_F(WindowProcTest, CloseAsksAndOnlyOkTerminates) {
 }
 
 TEST_F(WindowProcTest, CloseDuringAShotIsRefusedWithoutAsking) {
-  shotInProgressF = 1;
+  simState.shotInProgressF = 1;
   MainWndProc({WM_CLOSE, 0, 0, {}});
-  shotInProgressF = 0;
+  simState.shotInProgressF = 0;
   EXPECT_TRUE(asked.empty());
   // The game thread is asked to finish the shot at once, so a second close succeeds; the window
   // thread itself writes no game state.
   EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_END_ACTION});
-  EXPECT_EQ(finishShotF, 0);
+  EXPECT_EQ(simState.finishShotF, 0);
 }
 
 TEST_F(WindowProcTest, StartedGameThreadIsAskedForItsDevicesOnce) {
   MainWndProc({GM_GAME_THREAD_STARTED, 0, 0, {}});
   EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_DEVICE_INITIALIZE});
   MainWndProc({WM_USER_INIT_RESULT, 0, 1, {}});
-  EXPECT_EQ(initResult, 1);
+  EXPECT_EQ(windowThreadState.initResult, 1);
   MainWndProc({GM_GAME_THREAD_STARTED, 0, 0, {}});
   EXPECT_TRUE(Drain().empty());
 }
 
 TEST_F(WindowProcTest, TerminationEndsTheGameThreadAndTheLoop) {
-  gameQueue.Close();
-  ASSERT_TRUE(StartJoinableThread(gameThread, GameThreadProc));
-  while (!gameQueue.IsOpen()) SleepMs(1);
+  hostState.gameQueue.Close();
+  ASSERT_TRUE(StartJoinableThread(windowThreadState.gameThread, GameThreadProc));
+  while (!hostState.gameQueue.IsOpen()) SleepMs(1);
   GameMessage(GM_DRAWTEST);  // the thread's loop pumps its queue
   MainWndProc({WM_USER_TERM, 0, 0, {}});
-  EXPECT_FALSE(gameThreadRunning);
-  EXPECT_EQ(gameQuitF, 1);
+  EXPECT_FALSE(hostState.gameThreadRunning);
+  EXPECT_EQ(gameState.gameQuitF, 1);
   EXPECT_TRUE(QuitPosted());
 }
 
 TEST_F(WindowProcTest, ResumeStepLeavesMenuModeAndResumesTheGame) {
   MainWndProc({WM_USER_ACK_DIALOG, 159, 0, {}});
-  EXPECT_EQ(resumeRequestF, 1);
-  EXPECT_EQ(menuModeF, 1);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);
+  EXPECT_EQ(hostState.menuModeF, 1);
   ResumeStep();
-  EXPECT_EQ(resumeRequestF, 0);
-  EXPECT_EQ(menuModeF, 0);
-  EXPECT_EQ(gdiModeF, 0);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 0);
+  EXPECT_EQ(hostState.menuModeF, 0);
+  EXPECT_EQ(hostState.gdiModeF, 0);
   EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_RESUME});
 }
 
@@ -118,18 +122,18 @@ TEST_F(WindowProcTest, EscapeReturnsToTheGameOnlyAfterTheMenuKeyPress) {
   fakeMs = 10000;
   ClockTick();
   MainWndProc({WM_USER_MENU_MODE, 0, 0, {}});
-  EXPECT_EQ(menuModeF, 1);
-  EXPECT_EQ(gdiModeF, 1);
+  EXPECT_EQ(hostState.menuModeF, 1);
+  EXPECT_EQ(hostState.gdiModeF, 1);
   struct Case {
     uint32_t after;
     int resumes;
   };
   for (Case c : {Case{100, 0}, Case{250, 0}, Case{251, 1}}) {
-    resumeRequestF = 0;
+    windowThreadState.resumeRequestF = 0;
     fakeMs = 10000 + c.after;
     ClockTick();
     MainWndProc({WM_KEYDOWN, VK_ESCAPE, 0, {}});
-    EXPECT_EQ(resumeRequestF, c.resumes) << c.after;
+    EXPECT_EQ(windowThreadState.resumeRequestF, c.resumes) << c.after;
   }
   clockTimeSource = PlatformMillis;
 }
@@ -137,5 +141,5 @@ TEST_F(WindowProcTest, EscapeReturnsToTheGameOnlyAfterTheMenuKeyPress) {
 TEST_F(WindowProcTest, AltEnterTogglesTheDisplayMode) {
   MainWndProc({WM_SYSKEYUP, VK_RETURN, 0, {}});
   EXPECT_EQ(Drain(), std::vector<uint32_t>{GM_TOGGLEMODE});
-  EXPECT_EQ(resumeRequestF, 1);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);
 }

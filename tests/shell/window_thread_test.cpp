@@ -10,6 +10,8 @@
 #include "platform/dialog/dialog.h"
 #include "shell/dialog_helpers.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 TEST(CommandLine, FileIsWhatFollowsLeadingBlanks) {
   struct Case {
@@ -47,7 +49,7 @@ TEST(DialogHelpers, ParseDlgNumber) {
   };
   const Case cases[] = {{"  42abc", 42}, {"-5", 0}, {"", 0}, {"007", 7}, {"99999999999", 2147483647}};
   for (const Case& c : cases) {
-    std::snprintf(dialogText, sizeof(dialogText), "%s", c.text);
+    std::snprintf(shellState.dialogText, sizeof(shellState.dialogText), "%s", c.text);
     EXPECT_EQ(ParseDlgNumber(), c.value) << c.text;
   }
 }
@@ -185,15 +187,15 @@ TEST_F(UserFoldersTest, StaleTemporaryFilesOfTheUsersFilesAreRemovedAtStartUp) {
 TEST_F(UserFoldersTest, StartUpStopsWithTheReasonWhenTheDataFolderCannotBeUsed) {
   std::filesystem::create_directories(root_ / "data");
   std::fclose(std::fopen((root_ / "data" / "Baizeworks Parlor").c_str(), "wb"));
-  std::string keptInstall = installDir;
+  std::string keptInstall = hostState.installDir;
   testing::internal::CaptureStderr();
   EXPECT_EQ(WinMain(""), 0);
   std::string err = testing::internal::GetCapturedStderr();
-  installDir = keptInstall;
+  hostState.installDir = keptInstall;
   ASSERT_FALSE(startupBoxes.empty());
   EXPECT_NE(startupBoxes.back().text.find((root_ / "data" / "Baizeworks Parlor").string()),
             std::string::npos)
       << startupBoxes.back().text;
   EXPECT_NE(err.find("cannot use its data folder"), std::string::npos) << err;
-  EXPECT_FALSE(mainWindow);  // it stopped before any window was made
+  EXPECT_FALSE(windowThreadState.mainWindow);  // it stopped before any window was made
 }

@@ -29,6 +29,10 @@
 #include "rules/rules_services.h"
 #include "shell/rules_links.h"
 #include "tests/opponent/search/search_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace soak {
 
@@ -135,7 +139,7 @@ inline void InstallDriverServices() {
   turnServices.evaluateShot = [] { driverEvaluate(); };
   turnServices.planComputerShot = [](int step) {
     // The computer's call-shot box closes by itself after its timer.
-    if (coDecisionPendingF) callShotTimerF = 0;
+    if (opponentState.coDecisionPendingF) rulesState.callShotTimerF = 0;
     return PlanComputerShot(step);
   };
   turnServices.postGameMessage = [](int code, uint32_t, int32_t) { postedMessages.push_back(code); };
@@ -149,7 +153,7 @@ inline void RestoreServices() {
   InstallRulesLinks();
   turnServices = defaultTurnServices;
   clockTimeSource = PlatformMillis;
-  demoModeF = 0;
+  rulesState.demoModeF = 0;
 }
 
 // Hands a message to the game thread's dispatcher, then whatever the rules posted meanwhile.
@@ -168,7 +172,7 @@ inline void Deliver(int code, uint32_t w = 0, int32_t l = 0) {
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-inline bool OnTable(int b) { return balls[b].phase != PHASE_OFF_TABLE; }
+inline bool OnTable(int b) { return simState.balls[b].phase != PHASE_OFF_TABLE; }
 
 inline bool ComputerPlaysType(int type) {
   return type != GAME_ONE_POCKET && type != GAME_COWBOY && !IsCaromGame(type);
@@ -199,7 +203,7 @@ inline bool RaceGame(int type) {
 }
 
 inline int LowestObjectBall() {
-  for (int b = 1; b < ballCount; ++b)
+  for (int b = 1; b < simState.ballCount; ++b)
     if (OnTable(b)) return b;
   return 0;
 }
@@ -207,7 +211,7 @@ inline int LowestObjectBall() {
 // Object balls the random shooter may aim at under the rules of the moment.
 inline void LegalTargets(std::vector<int>* out) {
   out->clear();
-  const int type = gameType;
+  const int type = simState.gameType;
   const int p = matchState.currentPlayer & 1;
   switch (type) {
     case GAME_NINE_BALL: case GAME_TEN_BALL: case GAME_SIX_BALL: case GAME_THREE_BALL:
@@ -243,7 +247,7 @@ inline void LegalTargets(std::vector<int>* out) {
       return;
     }
     default:
-      for (int b = 1; b < ballCount; ++b)
+      for (int b = 1; b < simState.ballCount; ++b)
         if (OnTable(b)) out->push_back(b);
       return;
   }
@@ -253,9 +257,9 @@ inline void LegalTargets(std::vector<int>* out) {
 inline bool PathClear(double ax, double az, double bx, double bz, int skipA, int skipB) {
   const double dx = bx - ax, dz = bz - az, len2 = dx * dx + dz * dz;
   if (!(len2 > 1e-12)) return true;
-  for (int b = 0; b < ballCount; ++b) {
+  for (int b = 0; b < simState.ballCount; ++b) {
     if (b == skipA || b == skipB || !OnTable(b)) continue;
-    const double px = balls[b].pos[0] - ax, pz = balls[b].pos[2] - az;
+    const double px = simState.balls[b].pos[0] - ax, pz = simState.balls[b].pos[2] - az;
     double t = (px * dx + pz * dz) / len2;
     t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
     const double qx = px - t * dx, qz = pz - t * dz;
@@ -266,18 +270,18 @@ inline bool PathClear(double ax, double az, double bx, double bz, int skipA, int
 
 // The pot of `ball` with the smallest cut among those with clear paths; -1 when there is none.
 inline int PocketFor(int ball, double* ghostX, double* ghostZ, double* cutOut = nullptr) {
-  const double cx = balls[0].pos[0], cz = balls[0].pos[2];
-  const double tx = balls[ball].pos[0], tz = balls[ball].pos[2];
+  const double cx = simState.balls[0].pos[0], cz = simState.balls[0].pos[2];
+  const double tx = simState.balls[ball].pos[0], tz = simState.balls[ball].pos[2];
   int best = -1;
   double bestCut = 1.2;  // radians
   // Bank pool and honolulu want banks: aim at the pocket's image behind one of the long rails.
-  const bool bank = gameType == GAME_BANK_POOL || gameType == GAME_HONOLULU;
-  const double rail = tableGeometry.tableHalfWidth - 1.0;
+  const bool bank = simState.gameType == GAME_BANK_POOL || simState.gameType == GAME_HONOLULU;
+  const double rail = tableState.tableGeometry.tableHalfWidth - 1.0;
   for (int n = 0; n < (bank ? 12 : 6); ++n) {
     const int k = n % 6;
-    double kx = pocketCentres[k][0];
+    double kx = opponentState.pocketCentres[k][0];
     if (bank) kx = (n < 6 ? 2.0 * rail : -2.0 * rail) - kx;
-    const double px = kx - tx, pz = pocketCentres[k][1] - tz;
+    const double px = kx - tx, pz = opponentState.pocketCentres[k][1] - tz;
     const double d = std::hypot(px, pz);
     if (!(d > 1e-9)) continue;
     const double gx = tx - 2.0 * px / d, gz = tz - 2.0 * pz / d;
@@ -285,7 +289,7 @@ inline int PocketFor(int ball, double* ghostX, double* ghostZ, double* cutOut = 
     if (!(al > 1e-9)) continue;
     const double cut = std::acos(std::fmax(-1.0, std::fmin(1.0, (ax * px + az * pz) / (al * d))));
     if (cut >= bestCut) continue;
-    if (!PathClear(cx, cz, gx, gz, 0, ball) || (!bank && !PathClear(tx, tz, kx, pocketCentres[k][1], 0, ball)))
+    if (!PathClear(cx, cz, gx, gz, 0, ball) || (!bank && !PathClear(tx, tz, kx, opponentState.pocketCentres[k][1], 0, ball)))
       continue;
     bestCut = cut;
     best = k;
@@ -303,18 +307,18 @@ inline void PlaceCueBall(Dice& dice) {
     double dx = dice.Range(-20.0, 20.0), dz = dice.Range(-20.0, 20.0);
     if (std::getenv("BZ_SOAK_PLACE")) {
       const double l = std::hypot(dx, dz);
-      const int saved = selectedBall;
-      selectedBall = 0;
+      const int saved = gameState.selectedBall;
+      gameState.selectedBall = 0;
       const double lim = BallTravelLimit(dx / l, dz / l);
-      selectedBall = saved;
-      std::printf("place from (%.4f %.4f) by (%.3f %.3f) limit %.4f next %.6f", balls[0].pos[0], balls[0].pos[2], dx, dz, lim, nextEventTime);
+      gameState.selectedBall = saved;
+      std::printf("place from (%.4f %.4f) by (%.3f %.3f) limit %.4f next %.6f", simState.balls[0].pos[0], simState.balls[0].pos[2], dx, dz, lim, simState.nextEventTime);
     }
     const bool moved = LimitPlacementMove(0, &dx, &dz);
     if (std::getenv("BZ_SOAK_PLACE")) std::printf(" -> %d (%.3f %.3f)\n", moved, dx, dz);
     if (moved) {
-      balls[0].pos[0] += dx;
-      balls[0].pos[2] += dz;
-      balls[0].changed = 1;
+      simState.balls[0].pos[0] += dx;
+      simState.balls[0].pos[2] += dz;
+      simState.balls[0].changed = 1;
     }
   }
 }
@@ -337,8 +341,8 @@ inline void SetStrokeFrame(double dirX, double dirZ, double tipX, double tipY, d
 // The random but reasonable player's stroke, up to the moment the live shot starts.
 inline void RandomStroke(Dice& dice, SoakResult* r) {
   const uint8_t flags = matchState.shotFlags;
-  if ((flags & SHOT_BALL_IN_HAND) && !IsCaromGame(gameType) && !(flags & SHOT_BREAK)) PlaceCueBall(dice);
-  if (gameType == GAME_SNOOKER && (flags & SHOT_DESIGNATE_COLOUR)) {
+  if ((flags & SHOT_BALL_IN_HAND) && !IsCaromGame(simState.gameType) && !(flags & SHOT_BREAK)) PlaceCueBall(dice);
+  if (simState.gameType == GAME_SNOOKER && (flags & SHOT_DESIGNATE_COLOUR)) {
     std::vector<int> colours;
     for (int b = 1; b <= 6; ++b)
       if (OnTable(b)) colours.push_back(b);
@@ -353,11 +357,11 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
   std::vector<int> targets;
   LegalTargets(&targets);
   // From the kitchen only balls past the head string may be played.
-  if ((matchState.shotFlags & SHOT_KITCHEN_IN_HAND) == SHOT_KITCHEN_IN_HAND && gameType != GAME_SNOOKER &&
-      !IsCaromGame(gameType)) {
+  if ((matchState.shotFlags & SHOT_KITCHEN_IN_HAND) == SHOT_KITCHEN_IN_HAND && simState.gameType != GAME_SNOOKER &&
+      !IsCaromGame(simState.gameType)) {
     std::vector<int> past;
     for (int b : targets)
-      if (balls[b].pos[2] > -tableGeometry.tableHalfLength / 2.0) past.push_back(b);
+      if (simState.balls[b].pos[2] > -tableState.tableGeometry.tableHalfLength / 2.0) past.push_back(b);
     if (!past.empty()) targets.swap(past);
   }
   // Mostly the easiest pot on the table, now and then any legal ball.
@@ -366,7 +370,7 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
   int pocket = -1;
   double gx = 0.0, gz = 0.0;
   const bool breaking = (flags & SHOT_BREAK) != 0;  // a break is aimed full at the rack's ball
-  if (!IsCaromGame(gameType) && !breaking && dice.Chance(0.8)) {
+  if (!IsCaromGame(simState.gameType) && !breaking && dice.Chance(0.8)) {
     double bestCut = 10.0;
     for (int b : targets) {
       double x, z, cut;
@@ -382,11 +386,11 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
   }
   if (ball) {
     if (pocket < 0) {
-      gx = balls[ball].pos[0];
-      gz = balls[ball].pos[2];
+      gx = simState.balls[ball].pos[0];
+      gz = simState.balls[ball].pos[2];
     }
-    dirX = gx - balls[0].pos[0];
-    dirZ = gz - balls[0].pos[2];
+    dirX = gx - simState.balls[0].pos[0];
+    dirZ = gz - simState.balls[0].pos[2];
     double len = std::hypot(dirX, dirZ);
     if (len > 1e-9) {
       dirX /= len;
@@ -406,26 +410,26 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
   if (IsCallShotAvailable() && ball) {
     SetCalledShot(ball, pocket >= 0 ? pocket : dice.Below(6));
   }
-  if (gameType == GAME_ONE_POCKET && pocket >= 0 && dice.Chance(0.1)) SetCalledShot(ball, pocket);
+  if (simState.gameType == GAME_ONE_POCKET && pocket >= 0 && dice.Chance(0.1)) SetCalledShot(ball, pocket);
   const double tipX = dice.Range(-0.4, 0.4), tipY = breaking ? dice.Range(-0.3, 0.0) : dice.Range(-0.4, 0.4);
   SetStrokeFrame(dirX, dirZ, tipX, tipY, dice.Range(0.0, 0.2));
-  const bool breakShot = (flags & SHOT_BREAK) && !IsCaromGame(gameType);
+  const bool breakShot = (flags & SHOT_BREAK) && !IsCaromGame(simState.gameType);
   // The player thinks, second by second on the game clock; now and then the shot clock runs
   // out, and the game loop plays the stroke at no speed.
-  if (shotClockLimit > 0) {
-    const int think = dice.Below(shotClockLimit + (dice.Chance(0.1) ? 3 * shotClockLimit : 0));
+  if (rulesState.shotClockLimit > 0) {
+    const int think = dice.Below(rulesState.shotClockLimit + (dice.Chance(0.1) ? 3 * rulesState.shotClockLimit : 0));
     for (int t = 0; t < think; ++t) {
       Tick(1000);
       if (UpdateShotClock() & 0xFF) {
         ++r->clockExpired;
         SetStrokeSpeed(0.0);
-        playState = StartShotFromStroke(0);
+        gameState.playState = StartShotFromStroke(0);
         return;
       }
     }
   }
   SetStrokeSpeed(breakShot ? dice.Range(250.0, 340.0) : dice.Range(40.0, 200.0));
-  playState = StartShotFromStroke(0);
+  gameState.playState = StartShotFromStroke(0);
 }
 
 // The computer's turn as the game loop runs it: the search over several passes, the cue's
@@ -433,13 +437,13 @@ inline void RandomStroke(Dice& dice, SoakResult* r) {
 // turn ended without one (the posted message has been handled), -1 when it never ended.
 inline int ComputerTurn(int* passesOut) {
   postedMessages.clear();
-  coSearchState = CO_SEARCH_IDLE;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
   RunComputerTurn(1);
   for (int pass = 0; pass < COMPUTER_PASS_CAP; ++pass) {
     Tick(FRAME_MS);
     *passesOut = pass + 1;
     if (RunComputerTurn(0)) {
-      playState = StartComputerShot(playState);
+      gameState.playState = StartComputerShot(gameState.playState);
       return 1;
     }
     if (!postedMessages.empty()) {
@@ -457,20 +461,20 @@ inline double lastShotSeconds = 0.0; // its simulated length
 
 // Plays the running shot to rest (the Finish Shot key's path) and runs the end of shot.
 inline bool FinishShot() {
-  finishShotF = 1;
-  for (int pass = 0; pass < 100000 && playbackMode != 0; ++pass) {
+  simState.finishShotF = 1;
+  for (int pass = 0; pass < 100000 && simState.playbackMode != 0; ++pass) {
     ComputeShotEvents();
     AdvancePlayback();
     Tick(1);
   }
-  if (playbackMode != 0) return false;
-  lastShotEvents = liveShotEvents;
-  lastShotSeconds = simClock;
+  if (simState.playbackMode != 0) return false;
+  lastShotEvents = simState.liveShotEvents;
+  lastShotSeconds = simState.simClock;
   EndOfShot(1);
   for (int pass = 0; pass < END_OF_SHOT_CAP; ++pass) {
     Tick(FRAME_MS);
     if (EndOfShot(0)) {
-      playState = PopPlayState(PS_AIM_START);
+      gameState.playState = PopPlayState(PS_AIM_START);
       return true;
     }
   }
@@ -503,7 +507,7 @@ inline void AnswerChoices(Dice& dice, SoakResult* r, bool* turnHandedBack) {
         break;
       case CHOICE_ILLEGAL_BREAK:
         if (first) Deliver(GM_RERACK, 1);
-        else if (gameType == GAME_ROTATION || gameType == GAME_TEN_BALL || gameType == GAME_SIX_BALL)
+        else if (simState.gameType == GAME_ROTATION || simState.gameType == GAME_TEN_BALL || simState.gameType == GAME_SIX_BALL)
           Deliver(GM_PUT_CUE_IN_KITCHEN);
         break;
       case CHOICE_FREE_SHOT_FOUL:
@@ -562,47 +566,47 @@ inline std::string Fault(int stroke, const char* fmt, ...) {
   std::vsnprintf(text, sizeof text, fmt, args);
   va_end(args);
   char head[120];
-  std::snprintf(head, sizeof head, "%s stroke %d: ", TypeName(gameType), stroke);
+  std::snprintf(head, sizeof head, "%s stroke %d: ", TypeName(simState.gameType), stroke);
   return std::string(head) + text;
 }
 
 // A ball may come to rest past the cushion line only in the jaws of a pocket.
 inline bool InPocketMouth(double x, double z) {
-  if (IsCaromGame(gameType)) return false;
-  if (std::fabs(x) > tableGeometry.tableHalfWidth + JAW_REACH ||
-      std::fabs(z) > tableGeometry.tableHalfLength + JAW_REACH)
+  if (IsCaromGame(simState.gameType)) return false;
+  if (std::fabs(x) > tableState.tableGeometry.tableHalfWidth + JAW_REACH ||
+      std::fabs(z) > tableState.tableGeometry.tableHalfLength + JAW_REACH)
     return false;
   for (int k = 0; k < 6; ++k) {
     // The snooker table's rounded jaws reach further along the cushions.
-    const double reach = tableGeometry.pocketRadius + (gameType == GAME_SNOOKER ? 4.0 : 2.5);
-    if (std::hypot(x - pocketCentres[k][0], z - pocketCentres[k][1]) < reach) return true;
+    const double reach = tableState.tableGeometry.pocketRadius + (simState.gameType == GAME_SNOOKER ? 4.0 : 2.5);
+    if (std::hypot(x - opponentState.pocketCentres[k][0], z - opponentState.pocketCentres[k][1]) < reach) return true;
   }
   return false;
 }
 
 inline std::string CheckTable(int stroke) {
-  const double hw = tableGeometry.tableHalfWidth - 1.0 + BED_SLACK;
-  const double hl = tableGeometry.tableHalfLength - 1.0 + BED_SLACK;
+  const double hw = tableState.tableGeometry.tableHalfWidth - 1.0 + BED_SLACK;
+  const double hl = tableState.tableGeometry.tableHalfLength - 1.0 + BED_SLACK;
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    const TableBall& t = balls[b];
+    const TableBall& t = simState.balls[b];
     if (!Finite3(t.pos)) return Fault(stroke, "ball %d position is not finite", b);
     for (double q : t.orient)
       if (!std::isfinite(q)) return Fault(stroke, "ball %d orientation is not finite", b);
-    if (b >= ballCount || t.phase == PHASE_OFF_TABLE) continue;
+    if (b >= simState.ballCount || t.phase == PHASE_OFF_TABLE) continue;
     if (t.phase != PHASE_REST) return Fault(stroke, "ball %d still in phase %d at the next turn", b, t.phase);
     if ((std::fabs(t.pos[0]) > hw || std::fabs(t.pos[2]) > hl) && !InPocketMouth(t.pos[0], t.pos[2]))
       return Fault(stroke, "ball %d rests off the bed at (%.3f, %.3f)", b, t.pos[0], t.pos[2]);
     if (std::fabs(t.pos[1]) > 1e-6) return Fault(stroke, "ball %d rests at height %.4f", b, t.pos[1]);
-    for (int c = b + 1; c < ballCount; ++c) {
-      if (balls[c].phase == PHASE_OFF_TABLE) continue;
-      const double dx = balls[c].pos[0] - t.pos[0], dz = balls[c].pos[2] - t.pos[2];
+    for (int c = b + 1; c < simState.ballCount; ++c) {
+      if (simState.balls[c].phase == PHASE_OFF_TABLE) continue;
+      const double dx = simState.balls[c].pos[0] - t.pos[0], dz = simState.balls[c].pos[2] - t.pos[2];
       if (dx * dx + dz * dz < (2.0 - OVERLAP_SLACK) * (2.0 - OVERLAP_SLACK))
         return Fault(stroke, "balls %d and %d overlap (distance %.4f)", b, c, std::sqrt(dx * dx + dz * dz));
     }
   }
   if (!OnTable(0)) return Fault(stroke, "the cue ball is off the table at the next turn");
-  if (IsCaromGame(gameType))
-    for (int b = 1; b < ballCount; ++b)
+  if (IsCaromGame(simState.gameType))
+    for (int b = 1; b < simState.ballCount; ++b)
       if (!OnTable(b)) return Fault(stroke, "carom ball %d is off the table", b);
   return {};
 }
@@ -611,9 +615,9 @@ inline std::string CheckTable(int stroke) {
 // whole rack when a game ends).
 inline std::string CheckNoBallLost(int stroke, const Before& before) {
   if (matchState.shotOutcome == OUTCOME_GAME_OVER || (matchState.shotFlags & SHOT_BREAK)) return {};
-  for (int b = 1; b < ballCount; ++b) {
+  for (int b = 1; b < simState.ballCount; ++b) {
     const bool was = before.table[b].phase != PHASE_OFF_TABLE;
-    if (was && !OnTable(b) && shotTally.pocketOfBall[b] >= 6 && !shotTally.offTableBalls[b])
+    if (was && !OnTable(b) && simState.shotTally.pocketOfBall[b] >= 6 && !simState.shotTally.offTableBalls[b])
       return Fault(stroke, "ball %d vanished from (%.3f, %.3f) without being pocketed", b, before.table[b].pos[0],
                    before.table[b].pos[2]);
   }
@@ -622,13 +626,13 @@ inline std::string CheckNoBallLost(int stroke, const Before& before) {
 
 inline int PottedThisShot(int from, int to) {
   int n = 0;
-  for (int b = from; b <= to && b < BALL_SLOTS; ++b) n += shotTally.pocketOfBall[b] < 6;
+  for (int b = from; b <= to && b < BALL_SLOTS; ++b) n += simState.shotTally.pocketOfBall[b] < 6;
   return n;
 }
 
 inline std::string CheckScores(int stroke, const Before& before) {
   MatchState& m = matchState;
-  const int type = gameType;
+  const int type = simState.gameType;
   const int shooter = before.shooter;
   const int other = shooter ^ 1;
   const int outcome = m.shotOutcome;
@@ -646,16 +650,16 @@ inline std::string CheckScores(int stroke, const Before& before) {
       return Fault(stroke, "player %d score %d out of range", p, m.score(p));
   }
   if (m.currentPlayer > 1) return Fault(stroke, "current player %d", m.currentPlayer);
-  if (shotClockLimit > 0) {
-    if (shotClockRemaining < 0 || shotClockRemaining > shotClockLimit)
-      return Fault(stroke, "shot clock shows %d of %d", shotClockRemaining, shotClockLimit);
-    if (shotClockExpiredF) return Fault(stroke, "the shot clock is still expired at the next turn");
+  if (rulesState.shotClockLimit > 0) {
+    if (rulesState.shotClockRemaining < 0 || rulesState.shotClockRemaining > rulesState.shotClockLimit)
+      return Fault(stroke, "shot clock shows %d of %d", rulesState.shotClockRemaining, rulesState.shotClockLimit);
+    if (rulesState.shotClockExpiredF) return Fault(stroke, "the shot clock is still expired at the next turn");
     for (int p = 0; p < 2; ++p)
-      if (m.extensionsLeft[p] > shotClockExtensions)
-        return Fault(stroke, "player %d has %d extensions of %d", p, m.extensionsLeft[p], shotClockExtensions);
+      if (m.extensionsLeft[p] > rulesState.shotClockExtensions)
+        return Fault(stroke, "player %d has %d extensions of %d", p, m.extensionsLeft[p], rulesState.shotClockExtensions);
     // (It waits, paused, while a new rack waits for its break.)
-    const bool computerNext = playMode == PLAY_COMPUTER && m.currentPlayer == 1;  // it plays without one
-    if (!IsShotClockRunning() && !gameOver && !computerNext && !breakShotF && !(m.shotFlags & SHOT_BREAK)) return Fault(stroke, "the shot clock is not running at the next turn");
+    const bool computerNext = rulesState.playMode == PLAY_COMPUTER && m.currentPlayer == 1;  // it plays without one
+    if (!IsShotClockRunning() && !gameOver && !computerNext && !rulesState.breakShotF && !(m.shotFlags & SHOT_BREAK)) return Fault(stroke, "the shot clock is not running at the next turn");
   }
   if (type == GAME_EIGHT_BALL && m.lowGroupOwner > 2) return Fault(stroke, "8-ball group owner %d", m.lowGroupOwner);
 
@@ -699,9 +703,9 @@ inline std::string CheckScores(int stroke, const Before& before) {
       if (reds + colours == 0 && dShooter != 0) return Fault(stroke, "%d points with nothing potted", dShooter);
       if (reds > 0 && colours == 0 && dShooter != reds)
         return Fault(stroke, "%d points for %d reds", dShooter, reds);
-      if (reds == 0 && colours == 1 && !(before.state.freeBall < 7 && shotTally.pocketOfBall[before.state.freeBall] < 6)) {
+      if (reds == 0 && colours == 1 && !(before.state.freeBall < 7 && simState.shotTally.pocketOfBall[before.state.freeBall] < 6)) {
         int c = 1;
-        while (c <= 6 && shotTally.pocketOfBall[c] >= 6) ++c;
+        while (c <= 6 && simState.shotTally.pocketOfBall[c] >= 6) ++c;
         if (dShooter != c + 1) return Fault(stroke, "%d points for colour %d", dShooter, c);
       }
     }
@@ -742,7 +746,7 @@ inline std::string CheckScores(int stroke, const Before& before) {
   if ((type == GAME_ROTATION || type == GAME_FIFTEEN_BALL) && !gameOver && !breakShot) {
     int sum = 0;
     for (int b = 1; b < 16; ++b)
-      if (shotTally.pocketOfBall[b] < 6) sum += b;
+      if (simState.shotTally.pocketOfBall[b] < 6) sum += b;
     if (dOther != 0) return Fault(stroke, "the waiting player's score moved by %d", dOther);
     const int foulCost = type == GAME_FIFTEEN_BALL ? -3 : 0;
     if (outcome == OUTCOME_FOUL && dShooter != foulCost)
@@ -775,7 +779,7 @@ inline std::string CheckScores(int stroke, const Before& before) {
   // A legal miss hands the table over.
   const bool passesOnMiss = keepsTable || type == GAME_EIGHT_BALL || type == GAME_THREE_BALL;
   // (A Pub free shot may be missed once and the same player shoots again.)
-  const bool freeShot = type == GAME_EIGHT_BALL && eightBallRules == RULES_PUB && (before.state.shotFlags & SHOT_FREE_SHOT);
+  const bool freeShot = type == GAME_EIGHT_BALL && rulesState.eightBallRules == RULES_PUB && (before.state.shotFlags & SHOT_FREE_SHOT);
   if (passesOnMiss && !freeShot && outcome == OUTCOME_NONE && !breakShot && PottedThisShot(1, 15) == 0 &&
       m.currentPlayer == shooter)
     return Fault(stroke, "player %d missed legally and keeps the table", shooter);
@@ -802,24 +806,24 @@ inline std::string CheckScores(int stroke, const Before& before) {
 
 // With ball in hand behind the head string (in the D at snooker) the cue ball waits there.
 inline std::string CheckKitchen(int stroke) {
-  if ((matchState.shotFlags & SHOT_KITCHEN_IN_HAND) != SHOT_KITCHEN_IN_HAND || IsCaromGame(gameType)) return {};
-  const double x = balls[0].pos[0], z = balls[0].pos[2];
-  if (gameType == GAME_SNOOKER) {
+  if ((matchState.shotFlags & SHOT_KITCHEN_IN_HAND) != SHOT_KITCHEN_IN_HAND || IsCaromGame(simState.gameType)) return {};
+  const double x = simState.balls[0].pos[0], z = simState.balls[0].pos[2];
+  if (simState.gameType == GAME_SNOOKER) {
     // Putting the cue ball back steps it sideways along the back of the D when its place is
     // taken, which leaves the D: the player then places it.
-    const bool stepped = z == -0.75 * tableGeometry.tableHalfLength && std::fabs(x) == 4.0;
+    const bool stepped = z == -0.75 * tableState.tableGeometry.tableHalfLength && std::fabs(x) == 4.0;
     if (!IsPointInD(x, z) && !stepped) return Fault(stroke, "ball in hand in the D with the cue ball at (%.3f, %.3f)", x, z);
-  } else if (z > -tableGeometry.tableHalfLength / 2.0 + 0.01) {
+  } else if (z > -tableState.tableGeometry.tableHalfLength / 2.0 + 0.01) {
     return Fault(stroke, "ball in hand behind the head string with the cue ball at (%.3f, %.3f)", x, z);
   }
   return {};
 }
 
 inline std::string CheckTurnState(int stroke) {
-  if (playbackMode != 0) return Fault(stroke, "the playback still runs at the next turn");
-  if (playStateWord != WORD_AIM && playStateWord != WORD_BALL_IN_HAND)
-    return Fault(stroke, "play state word %d at the next turn", playStateWord);
-  if ((matchState.shotFlags & SHOT_BALL_IN_HAND) && !IsCaromGame(gameType) && playStateWord != WORD_BALL_IN_HAND)
+  if (simState.playbackMode != 0) return Fault(stroke, "the playback still runs at the next turn");
+  if (gameState.playStateWord != WORD_AIM && gameState.playStateWord != WORD_BALL_IN_HAND)
+    return Fault(stroke, "play state word %d at the next turn", gameState.playStateWord);
+  if ((matchState.shotFlags & SHOT_BALL_IN_HAND) && !IsCaromGame(simState.gameType) && gameState.playStateWord != WORD_BALL_IN_HAND)
     return Fault(stroke, "ball in hand (flags %02x) without the placement word", matchState.shotFlags);
   return {};
 }
@@ -848,28 +852,28 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
   postedMessages.clear();
   rulesPosted.clear();
   issuedCommands.clear();
-  eightBallRules = cfg.rules;
-  opponents = soakProfiles;
-  opponentCount = 2;
-  currentOpponent = 1;
-  demoOpponent2 = 2;
-  demoModeF = cfg.computer ? 1 : 0;
-  playMode = cfg.computer || cfg.mixed ? PLAY_COMPUTER : PLAY_TWO_PLAYERS;
+  rulesState.eightBallRules = cfg.rules;
+  opponentState.opponents = soakProfiles;
+  opponentState.opponentCount = 2;
+  rulesState.currentOpponent = 1;
+  rulesState.demoOpponent2 = 2;
+  rulesState.demoModeF = cfg.computer ? 1 : 0;
+  rulesState.playMode = cfg.computer || cfg.mixed ? PLAY_COMPUTER : PLAY_TWO_PLAYERS;
   SetShotClockExtensions(cfg.extensions, 15);
   SetShotClockLimit(cfg.computer ? 0 : cfg.shotClock);
   matchState.gamesPerMatch() = static_cast<int16_t>(cfg.gamesPerMatch);
   if (cfg.pointsGoal > 0) matchState.pointsGoal() = static_cast<int16_t>(cfg.pointsGoal);
   StartNewGame();
-  RackBalls(gameType, 0);
+  RackBalls(simState.gameType, 0);
   AnswerPickPocket(dice);
   ClearPlayStack();
-  playbackMode = 0;
-  finishShotF = 0;
-  skipRulesF = 0;
-  endOfShotStep = 4;
+  simState.playbackMode = 0;
+  simState.finishShotF = 0;
+  gameState.skipRulesF = 0;
+  gameState.endOfShotStep = 4;
   RefillShotClockExtensions();
   BeginTurn();
-  playState = PS_AIM_START;
+  gameState.playState = PS_AIM_START;
   int passRun = 0;
   while (r.strokes < cfg.shotCap) {
     Before before;
@@ -896,14 +900,14 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       }
       passRun = 0;
       // The stroke began from the state the computer's turn backed up.
-      before.state = matchStateBackup;
+      before.state = rulesState.matchStateBackup;
     } else {
       before.state = matchState;
       RandomStroke(dice, &r);
-      before.state = matchStateBackup;
+      before.state = rulesState.matchStateBackup;
     }
-    std::memcpy(before.table, balls, sizeof before.table);
-    std::memcpy(strokeStartTable, balls, sizeof strokeStartTable);
+    std::memcpy(before.table, simState.balls, sizeof before.table);
+    std::memcpy(strokeStartTable, simState.balls, sizeof strokeStartTable);
     ++r.strokes;
     if (!FinishShot()) {
       r.fault = Fault(r.strokes, "the shot never came to its end");
@@ -918,14 +922,14 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
                   r.strokes, before.shooter, matchState.currentPlayer, before.state.shotFlags, matchState.shotFlags,
                   outcome, matchState.outcomeReason, matchState.score(0), matchState.score(1),
                   matchState.gamesWon(0), matchState.gamesWon(1), matchState.consecutiveFouls(0),
-                  matchState.consecutiveFouls(1), shotTally.firstBallHit);
+                  matchState.consecutiveFouls(1), simState.shotTally.firstBallHit);
       for (int b = 0; b < BALL_SLOTS; ++b)
-        if (shotTally.pocketOfBall[b] < 6) std::printf(" %d@%d", b, shotTally.pocketOfBall[b]);
+        if (simState.shotTally.pocketOfBall[b] < 6) std::printf(" %d@%d", b, simState.shotTally.pocketOfBall[b]);
       std::printf(" called %d@%d events %d", before.state.calledShotBall(), before.state.calledShotPocket(), lastShotEvents);
       std::printf("\n");
     }
     std::string f;
-    if (lastShotEvents >= liveShotEventCap)
+    if (lastShotEvents >= simState.liveShotEventCap)
       f = Fault(r.strokes, "the shot was closed at the event cap after %.1f s", lastShotSeconds);
     else if (lastShotEvents > BUSY_SHOT_EVENTS)
       f = Fault(r.strokes, "the shot ran %d events in %.1f s", lastShotEvents, lastShotSeconds);
@@ -951,7 +955,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       }
       if (handedBack) {
         BeginTurn();
-        if (matchState.currentPlayer == shooterNow && gameType != GAME_BOWLLIARDS && !IsCaromGame(gameType))
+        if (matchState.currentPlayer == shooterNow && simState.gameType != GAME_BOWLLIARDS && !IsCaromGame(simState.gameType))
           f = Fault(r.strokes, "the table was handed back and player %d still shoots", shooterNow);
       }
       if (f.empty()) f = CheckTable(r.strokes);
@@ -959,7 +963,7 @@ inline SoakResult PlaySoakMatch(const SoakConfig& cfg) {
       if (f.empty() && r.choices == choicesBefore) f = CheckKitchen(r.strokes);
     }
     deferredChoices.clear();
-    if (gameType == GAME_ONE_POCKET) {
+    if (simState.gameType == GAME_ONE_POCKET) {
       AnswerPickPocket(dice);
       const uint8_t* pk = matchState.onePocketPockets;
       if (f.empty() && (pk[0] > 5 || pk[1] != 5 - pk[0]))

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "host/host_state.h"
+#include "media/media_state.h"
 #include "media/movie_player.h"
 #include "media/movies.h"
 #include "tools/movies/mve_encoder.h"
 #include "tools/movies/trick_positions.h"
 
-std::string installDir;  // the movie table's paths and log are not used here
+// The movie table's paths and log are not used here.
+HostState hostState;
+MediaState mediaState;
 void DebugLog(int, const char*, ...) {}
 
 namespace {

@@ -18,6 +18,7 @@
 #include "core/table_kind.h"
 #include "tools/scenegen/scene_writer.h"
 #include "tools/scenegen/textures.h"
+#include "core/core_state.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ void BuildRoom(GenScene& s, const RoomStyle& st, double floorY) {
 bool BuildScene(const RoomStyle& st, const std::string& folder) {
   SelectTableKind(st.tableKind);
   SetTableSizeFactors();
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   GenScene s;
   s.tableKind = st.tableKind;
   s.lightingSet = st.lightingSet;

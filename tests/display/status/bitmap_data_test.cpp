@@ -6,6 +6,7 @@
 #include "display/bmp_image.h"
 #include "display/display_local.h"
 #include "display/ddraw.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ namespace {
 class GeneratedBitmaps : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedBits = bitsPerPixel;
-    bitsPerPixel = 8;  // palettes as RGB triples
+    savedBits = displayState.bitsPerPixel;
+    displayState.bitsPerPixel = 8;  // palettes as RGB triples
   }
-  void TearDown() override { bitsPerPixel = savedBits; }
+  void TearDown() override { displayState.bitsPerPixel = savedBits; }
   int savedBits = 16;
 };
 

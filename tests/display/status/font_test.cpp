@@ -7,6 +7,7 @@
 #include "display/display_local.h"
 #include "display/gfx.h"
 #include "display/status_local.h"
+#include "display/display_state.h"
 
 namespace {
 
@@ -37,15 +38,15 @@ TEST(ScreenFonts, ForceFontSizesByScreenWidth) {
     int width, points;
   } cases[] = {{640, 8}, {800, 9}, {1000, 8}, {1024, 10}, {1600, 10}};
   for (const auto& c : cases) {
-    std::strcpy(statusFontPrefs.faceName, "Courier");
-    statusFontPrefs.italic = 1;
+    std::strcpy(displayState.statusFontPrefs.faceName, "Courier");
+    displayState.statusFontPrefs.italic = 1;
     ForceFont(c.width);
-    EXPECT_EQ(statusFontPrefs.points, c.points) << c.width;
-    EXPECT_STREQ(statusFontPrefs.faceName, "Arial");
-    EXPECT_EQ(statusFontPrefs.weight, 700);
-    EXPECT_EQ(statusFontPrefs.charSet, 0);
-    EXPECT_EQ(statusFontPrefs.italic, 0);
-    EXPECT_EQ(statusLogFont.height, FontHeightFromPoints(c.points));
+    EXPECT_EQ(displayState.statusFontPrefs.points, c.points) << c.width;
+    EXPECT_STREQ(displayState.statusFontPrefs.faceName, "Arial");
+    EXPECT_EQ(displayState.statusFontPrefs.weight, 700);
+    EXPECT_EQ(displayState.statusFontPrefs.charSet, 0);
+    EXPECT_EQ(displayState.statusFontPrefs.italic, 0);
+    EXPECT_EQ(displayState.statusLogFont.height, FontHeightFromPoints(c.points));
     ASSERT_NE(screenFonts[FONT_STATUS], nullptr);
   }
   // The triple grows by 2 and 6 pixels.
@@ -62,28 +63,28 @@ TEST(ScreenFonts, TooLargeStatusFontIsRefusedAndTheOldOneKept) {
   ForceFont(640);
   StatusLoadTexts();
   GdiFont* const before = screenFonts[FONT_STATUS];
-  const int widthBefore = statusPanelMinWidth;
+  const int widthBefore = statusPanel.statusPanelMinWidth;
 
-  LogFont huge = statusLogFont;
+  LogFont huge = displayState.statusLogFont;
   huge.height = -60;
   EXPECT_EQ(TryStatusFont(huge, 640), 0);
   EXPECT_EQ(screenFonts[FONT_STATUS], before);
-  EXPECT_EQ(statusPanelMinWidth, widthBefore);
+  EXPECT_EQ(statusPanel.statusPanelMinWidth, widthBefore);
   EXPECT_EQ(savedStatusFonts[0], nullptr);
 
-  LogFont small = statusLogFont;
+  LogFont small = displayState.statusLogFont;
   small.height = -9;
   std::strcpy(small.faceName, "Arial");
   ASSERT_EQ(TryStatusFont(small, 640), 1);
   EXPECT_NE(screenFonts[FONT_STATUS], before);
   EXPECT_EQ(savedStatusFonts[0], before);  // kept until the game thread takes the new one
-  EXPECT_LT(statusPanelMinWidth, widthBefore);
+  EXPECT_LT(statusPanel.statusPanelMinWidth, widthBefore);
 
   // The game thread's hand-over drops the old triple and stores the setting.
   ApplyStatusFont(0, small);
   EXPECT_EQ(savedStatusFonts[0], nullptr);
-  EXPECT_EQ(statusFontPrefs.points, 7);  // 9 pixels at 96 dpi
-  EXPECT_STREQ(statusFontPrefs.faceName, "Arial");
+  EXPECT_EQ(displayState.statusFontPrefs.points, 7);  // 9 pixels at 96 dpi
+  EXPECT_STREQ(displayState.statusFontPrefs.faceName, "Arial");
   DeleteScreenFonts();
   statusTextExtent = savedExtent;
 }

@@ -7,14 +7,17 @@
 #include "display/display_local.h"
 #include "remote/remote.h"
 #include "status_fake.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "remote/session_state.h"
 
 namespace {
 
 class StatusLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    chatVisibleF = 0;
-    chatInputF = 0;
+    gameState.chatVisibleF = 0;
+    gameState.chatInputF = 0;
   }
   GfxRect Split(int width, int height) {
     GfxRect rect = {0, 0, int16_t(height), int16_t(width)};
@@ -46,16 +49,16 @@ TEST_F(StatusLayoutTest, MediumFontIsDroppedWhenThePanelWouldPass640) {
   UseFakeMetrics(5, 12);
   EXPECT_EQ(statusLargeFontIndex, FONT_STATUS_MEDIUM);
   EXPECT_EQ(reasonColumnWidth, 32 * 6);
-  EXPECT_EQ(statusPanelMinWidth, 38 * 5 + 25 + 28 * 5 + 32 * 6 + 11);
-  EXPECT_EQ(statusPanelMinHeight, statusPanelMinWidth / 2);
+  EXPECT_EQ(statusPanel.statusPanelMinWidth, 38 * 5 + 25 + 28 * 5 + 32 * 6 + 11);
+  EXPECT_EQ(statusPanel.statusPanelMinHeight, statusPanel.statusPanelMinWidth / 2);
   // Characters of 6 pixels: 421 + 224 would pass 640; the reasons go to the status font.
   UseFakeMetrics(6, 12);
   EXPECT_EQ(statusLargeFontIndex, FONT_STATUS);
   EXPECT_EQ(reasonColumnWidth, 32 * 6);
-  EXPECT_EQ(statusPanelMinWidth, 38 * 6 + 25 + 28 * 6 + 32 * 6 + 11);
+  EXPECT_EQ(statusPanel.statusPanelMinWidth, 38 * 6 + 25 + 28 * 6 + 32 * 6 + 11);
   // A tiny font keeps the minimum height at 190.
   UseFakeMetrics(2, 8);
-  EXPECT_EQ(statusPanelMinHeight, 190);
+  EXPECT_EQ(statusPanel.statusPanelMinHeight, 190);
 }
 
 TEST_F(StatusLayoutTest, ShotClockBarSitsBetweenHintAndReplayRate) {
@@ -73,21 +76,21 @@ TEST_F(StatusLayoutTest, ShotClockBarSitsBetweenHintAndReplayRate) {
 
 TEST_F(StatusLayoutTest, ChatRowsComeOffTheViewAboveTheLowerPanel) {
   UseFakeMetrics(5, 12);
-  chatVisibleF = 1;
-  chatLineHeight = 14;
-  chatWindowHeight = 3;
+  gameState.chatVisibleF = 1;
+  remoteSession.chatLineHeight = 14;
+  remoteSession.chatWindowHeight = 3;
   GfxRect view = Split(640, 480);
-  EXPECT_EQ(chatPanelRect.height, 3 * 14 + 2);
-  EXPECT_EQ(chatPanelRect.y + chatPanelRect.height, lowerPanelRect.y);
-  EXPECT_EQ(view.y + view.height, chatPanelRect.y);
-  chatInputF = 1;
+  EXPECT_EQ(remoteSession.chatPanelRect.height, 3 * 14 + 2);
+  EXPECT_EQ(remoteSession.chatPanelRect.y + remoteSession.chatPanelRect.height, lowerPanelRect.y);
+  EXPECT_EQ(view.y + view.height, remoteSession.chatPanelRect.y);
+  gameState.chatInputF = 1;
   view = Split(640, 480);
-  EXPECT_EQ(chatInputRect.height, 15);
-  EXPECT_EQ(chatInputRect.y + chatInputRect.height, chatPanelRect.y);
-  EXPECT_EQ(view.y + view.height, chatInputRect.y);
+  EXPECT_EQ(remoteSession.chatInputRect.height, 15);
+  EXPECT_EQ(remoteSession.chatInputRect.y + remoteSession.chatInputRect.height, remoteSession.chatPanelRect.y);
+  EXPECT_EQ(view.y + view.height, remoteSession.chatInputRect.y);
   // A window too short for any chat row keeps a view of at least one pixel.
   view = Split(640, 100);
-  EXPECT_EQ(chatWindowMaxHeight, 0);
+  EXPECT_EQ(remoteSession.chatWindowMaxHeight, 0);
   EXPECT_GE(view.height, 1);
 }
 

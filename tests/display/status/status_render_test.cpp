@@ -18,6 +18,13 @@
 #include "rules/rules.h"
 #include "shell/window_proc.h"
 #include "tests/display/display_test_env.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -26,28 +33,28 @@ class StatusRenderTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     ASSERT_EQ(Start(1, 640, 480, 16), 0);
-    fAppActive = 1;
+    hostState.fAppActive = 1;
     statusTextExtent = savedExtent;
     ForceFont(640);
     StatusLoadTexts();
     StatusLoadBitmaps();
     GfxRecalcLayout();
     std::memset(&matchState, 0, sizeof matchState);
-    ballCount = 16;
-    for (int i = 0; i < BALL_SLOTS; ++i) balls[i].phase = PHASE_REST;
-    shotClockLimit = 0;
-    shotClockRunningF = 0;
-    playStateWord = 2;
-    mouseAction = 5;
-    replayRate = -1;
+    simState.ballCount = 16;
+    for (int i = 0; i < BALL_SLOTS; ++i) simState.balls[i].phase = PHASE_REST;
+    rulesState.shotClockLimit = 0;
+    rulesState.shotClockRunningF = 0;
+    gameState.playStateWord = 2;
+    gameState.mouseAction = 5;
+    gameState.replayRate = -1;
     matchState.cueElevation = 0.2;
-    std::strcpy(primaryPlayerName, "Alice");
-    std::strcpy(secondaryPlayerName, "Computer Side");
+    std::strcpy(playersState.primaryPlayerName, "Alice");
+    std::strcpy(playersState.secondaryPlayerName, "Computer Side");
   }
   void TearDown() override {
-    fAppActive = 0;
-    playStateWord = 0;
-    coCandidatesLeft = 0;
+    hostState.fAppActive = 0;
+    gameState.playStateWord = 0;
+    opponentState.coCandidatesLeft = 0;
     StatusTerm();
     DeleteScreenFonts();
     DisplayTest::TearDown();
@@ -56,7 +63,7 @@ class StatusRenderTest : public DisplayTest {
     DDClearScreen(SURF_BACK, 0, 0);
     StatusDrawUpper();
     StatusDrawLower();
-    if (playStateWord == 13) StatusAnimateThinking();
+    if (gameState.playStateWord == 13) StatusAnimateThinking();
     const char* folder = std::getenv("BZ_STATUS_SHOTS");
     if (folder == nullptr || !*folder) return;
     int pitch = 0;
@@ -103,52 +110,52 @@ class StatusRenderTest : public DisplayTest {
 };
 
 TEST_F(StatusRenderTest, EightBallWithALongNameAndAFoul) {
-  gameType = GAME_EIGHT_BALL;
-  playMode = PLAY_COMPUTER;
-  eightBallRules = 0;
-  std::strcpy(primaryPlayerName, "Maximilian Alexander Featherstonehaugh-Worthington III");
+  simState.gameType = GAME_EIGHT_BALL;
+  rulesState.playMode = PLAY_COMPUTER;
+  rulesState.eightBallRules = 0;
+  std::strcpy(playersState.primaryPlayerName, "Maximilian Alexander Featherstonehaugh-Worthington III");
   PlayerRecord first, second;
-  InitPlayerRecord(first, primaryPlayerName, 0, 1);
+  InitPlayerRecord(first, playersState.primaryPlayerName, 0, 1);
   InitPlayerRecord(second, "Computer Side", 1, 2);
   PlayerStats(&first, GAME_EIGHT_BALL)->rating = 1487;
   PlayerStats(&second, GAME_EIGHT_BALL)->rating = 1210;
-  const PlayerSeat savedSeats[2] = {seats[0], seats[1]};
-  seats[0] = {0, 1, &first};
-  seats[1] = {0, 2, &second};
+  const PlayerSeat savedSeats[2] = {playersState.seats[0], playersState.seats[1]};
+  playersState.seats[0] = {0, 1, &first};
+  playersState.seats[1] = {0, 2, &second};
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 3;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
   matchState.lowGroupOwner = 1;
   matchState.shotOutcome = OUTCOME_FOUL;
   matchState.outcomeReason = REASON_OWN_BALL_NOT_HIT_FIRST;
-  shotClockLimit = 30;
-  shotClockRemaining = 12;
-  shotClockRunningF = 1;
+  rulesState.shotClockLimit = 30;
+  rulesState.shotClockRemaining = 12;
+  rulesState.shotClockRunningF = 1;
   Draw("eight_ball_foul");
   // The banner went to the right of the upper panel, the group icons to the left.
   const GfxRect U = upperPanelRect;
   EXPECT_GT(PixelsNotEqual(GfxRect{int16_t(U.width - 200), 3, 30, 190}, PixelAt(BackBuffer, 300, 10)), 200);
-  ASSERT_NE(ballIconSlots[3], -1);
+  ASSERT_NE(statusPanel.ballIconSlots[3], -1);
   EXPECT_GT(WhitePixels(GfxRect{25, int16_t(statusRowHeight + 2), int16_t(statusRowHeight - 4), 300}), 30);
   // The time-left part of the shot clock.
   const GfxRect bar = statusPos.clockBar;
   ASSERT_GT(bar.width, 0);
   EXPECT_NE(PixelAt(BackBuffer, bar.x + bar.width - 3, bar.y + bar.height / 2),
             PixelAt(BackBuffer, bar.x + 3, bar.y + bar.height / 2));
-  seats[0] = savedSeats[0];
-  seats[1] = savedSeats[1];
+  playersState.seats[0] = savedSeats[0];
+  playersState.seats[1] = savedSeats[1];
 }
 
 TEST_F(StatusRenderTest, NineBallBallOnAndPushOut) {
-  gameType = GAME_NINE_BALL;
-  playMode = PLAY_TWO_PLAYERS;
-  std::strcpy(secondaryPlayerName, "Player 2");
+  simState.gameType = GAME_NINE_BALL;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
+  std::strcpy(playersState.secondaryPlayerName, "Player 2");
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 5;
   matchState.scoreboard[SCORE_GAMES_WON] = 2;
   matchState.scoreboard[SCORE_GAMES_WON + 1] = 3;
   matchState.currentPlayer = 1;
   matchState.shotFlags = 0x10;
-  balls[1].phase = PHASE_OFF_TABLE;
-  balls[2].phase = PHASE_OFF_TABLE;
+  simState.balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[2].phase = PHASE_OFF_TABLE;
   Draw("nine_ball_push_out_active");
   matchState.shotFlags = 0;
   matchState.shotOutcome = OUTCOME_PUSH_OUT_PASSED;
@@ -159,9 +166,9 @@ TEST_F(StatusRenderTest, NineBallBallOnAndPushOut) {
 }
 
 TEST_F(StatusRenderTest, StraightPoolSafetyAndGameOver) {
-  gameType = GAME_STRAIGHT_POOL;
-  playMode = PLAY_TWO_PLAYERS;
-  std::strcpy(secondaryPlayerName, "Bob");
+  simState.gameType = GAME_STRAIGHT_POOL;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
+  std::strcpy(playersState.secondaryPlayerName, "Bob");
   matchState.scoreboard[SCORE_POINTS] = 87;
   matchState.scoreboard[SCORE_POINTS + 1] = 150;
   matchState.scoreboard[SCORE_FOULS] = 1;
@@ -178,10 +185,10 @@ TEST_F(StatusRenderTest, StraightPoolSafetyAndGameOver) {
 }
 
 TEST_F(StatusRenderTest, SnookerMatchOver) {
-  gameType = GAME_SNOOKER;
-  playMode = PLAY_TWO_PLAYERS;
-  ballCount = 22;
-  std::strcpy(secondaryPlayerName, "Bob");
+  simState.gameType = GAME_SNOOKER;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
+  simState.ballCount = 22;
+  std::strcpy(playersState.secondaryPlayerName, "Bob");
   matchState.scoreboard[SCORE_POINTS] = 64;
   matchState.scoreboard[SCORE_POINTS + 1] = 71;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
@@ -197,12 +204,12 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
   EXPECT_EQ(PixelsNotEqual(GfxRect{0, int16_t(U.y + U.height), int16_t(L.y - U.y - U.height), U.width}, 0), 0);
   // Each side's name and scores on its own row, the side to shoot in white, the other in grey.
   const std::vector<uint16_t> named = Copy();
-  std::strcpy(primaryPlayerName, "");
-  std::strcpy(secondaryPlayerName, "");
+  std::strcpy(playersState.primaryPlayerName, "");
+  std::strcpy(playersState.secondaryPlayerName, "");
   Draw("snooker_no_names");
   const std::vector<uint16_t> unnamed = Copy();
-  std::strcpy(primaryPlayerName, "Alice");
-  std::strcpy(secondaryPlayerName, "Bob");
+  std::strcpy(playersState.primaryPlayerName, "Alice");
+  std::strcpy(playersState.secondaryPlayerName, "Bob");
   const int rowTop[2] = {statusPos.nameBaseline[0] - statusTextHeight, statusPos.nameBaseline[1] - statusTextHeight};
   const int nameRight = statusPos.column[0] - 30;
   ASSERT_GT(nameRight, statusPos.nameX + 20);
@@ -251,9 +258,9 @@ TEST_F(StatusRenderTest, SnookerMatchOver) {
 }
 
 TEST_F(StatusRenderTest, BowlliardsFrameSheet) {
-  gameType = GAME_BOWLLIARDS;
-  playMode = PLAY_TWO_PLAYERS;
-  std::strcpy(secondaryPlayerName, "Bob");
+  simState.gameType = GAME_BOWLLIARDS;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
+  std::strcpy(playersState.secondaryPlayerName, "Bob");
   auto frame = [](int side, int k, int score, int r0, int r1, int marks) {
     BowlliardsFrame& f = matchState.bowlliardsFrames[side][k];
     f.score = int16_t(score);
@@ -284,12 +291,12 @@ TEST_F(StatusRenderTest, BowlliardsFrameSheet) {
 }
 
 TEST_F(StatusRenderTest, ComputerThinking) {
-  gameType = GAME_NINE_BALL;
-  playMode = PLAY_COMPUTER;
-  playStateWord = 13;
-  mouseAction = 0;
-  coCandidatesLeft = 5;
-  spinFrameIndex = 2;
+  simState.gameType = GAME_NINE_BALL;
+  rulesState.playMode = PLAY_COMPUTER;
+  gameState.playStateWord = 13;
+  gameState.mouseAction = 0;
+  opponentState.coCandidatesLeft = 5;
+  statusPanel.spinFrameIndex = 2;
   Draw("computer_thinking");
   EXPECT_GT(PixelsNotEqual(GfxRect{int16_t(statusPos.thinkX), int16_t(statusPos.thinkY), 19, 19},
                            PixelAt(BackBuffer, statusPos.thinkX, statusPos.thinkY)),
@@ -302,8 +309,8 @@ namespace {
 
 // A scene-like palette: a grey ramp everywhere, the nine shade ramps from entry 96.
 void FillScenePalette() {
-  for (int i = 0; i < 256; ++i) paletteRGB[i][0] = paletteRGB[i][1] = paletteRGB[i][2] = uint8_t(i);
-  DDSetColorTable(paletteRGB);
+  for (int i = 0; i < 256; ++i) displayState.paletteRGB[i][0] = displayState.paletteRGB[i][1] = displayState.paletteRGB[i][2] = uint8_t(i);
+  DDSetColorTable(displayState.paletteRGB);
 }
 
 class StatusEightBitTest : public StatusRenderTest {};
@@ -311,14 +318,14 @@ class StatusEightBitTest : public StatusRenderTest {};
 TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
   GfxTerm();
   ASSERT_EQ(Start(1, 640, 480, 8), 0);
-  ASSERT_EQ(bitsPerPixel, 8);
+  ASSERT_EQ(displayState.bitsPerPixel, 8);
   FillScenePalette();
   StatusLoadBitmaps();
-  DDSetPaletteEntries(0, 256, paletteRGB);
+  DDSetPaletteEntries(0, 256, displayState.paletteRGB);
   GfxRecalcLayout();
 
   // The background's colours sit just below entry 90 and its pixels point at them.
-  const BmpImage& bg = panelBackground.image;
+  const BmpImage& bg = statusPanel.panelBackground.image;
   ASSERT_NE(bg.slotId, -1);
   const int base = 90 - bg.colorCount;
   for (int i = 0; i < bg.width * bg.height; ++i) {
@@ -327,18 +334,18 @@ TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
   }
   // Banners: the first banner's colours from entry 10, every banner remapped; the key is the
   // entry its transparent colour went to.
-  for (const StatusBitmap& b : bannerBitmaps) {
+  for (const StatusBitmap& b : statusPanel.bannerBitmaps) {
     ASSERT_NE(b.image.slotId, -1);
     EXPECT_EQ(bitMaps[b.image.slotId].colourKey, 10u);
-    EXPECT_EQ(bitMaps[b.image.slotId].lookup, colorTable);
+    EXPECT_EQ(bitMaps[b.image.slotId].lookup, displayState.colorTable);
   }
-  EXPECT_EQ(paletteRGB[10][0], 255);  // the key colour, magenta
-  EXPECT_EQ(paletteRGB[10][1], 0);
-  EXPECT_EQ(spinFrameCount, 4);
-  for (int s : ballIconSlots) EXPECT_NE(s, -1);
+  EXPECT_EQ(displayState.paletteRGB[10][0], 255);  // the key colour, magenta
+  EXPECT_EQ(displayState.paletteRGB[10][1], 0);
+  EXPECT_EQ(statusPanel.spinFrameCount, 4);
+  for (int s : statusPanel.ballIconSlots) EXPECT_NE(s, -1);
 
-  gameType = GAME_NINE_BALL;
-  playMode = PLAY_TWO_PLAYERS;
+  simState.gameType = GAME_NINE_BALL;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
   matchState.shotOutcome = OUTCOME_FOUL;
   Draw("nine_ball_foul_8bit");
   const uint32_t iconPixel = PixelAt(BackBuffer, statusPos.iconX + 9, statusPos.iconY[0] + 9);
@@ -348,7 +355,7 @@ TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
   if (folder && *folder) {
     int pitch = 0;
     const uint8_t* memory = DDSurfMemory(BackBuffer, &pitch);
-    const std::vector<uint8_t> bytes = EncodeFrameBmp(memory, 640, 480, pitch, 8, paletteRGB);
+    const std::vector<uint8_t> bytes = EncodeFrameBmp(memory, 640, 480, pitch, 8, displayState.paletteRGB);
     if (FILE* f = std::fopen((std::string(folder) + "/nine_ball_foul_8bit.bmp").c_str(), "wb")) {
       std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
@@ -357,37 +364,37 @@ TEST_F(StatusEightBitTest, BitmapsAreFittedIntoThePaletteAndDrawn) {
 }
 
 TEST_F(StatusRenderTest, ModeSwitchToAnotherDepthFitsTheBitmapsAgain) {
-  ASSERT_EQ(spinFrameCount, 8);
+  ASSERT_EQ(statusPanel.spinFrameCount, 8);
   FillScenePalette();
   ASSERT_EQ(GfxFullScreenMode(640, 480, 8, 0), 1);
-  ASSERT_EQ(bitsPerPixel, 8);
+  ASSERT_EQ(displayState.bitsPerPixel, 8);
   // Read and fitted for the 8-bit palette, not reloaded with the RGB pixel values.
-  EXPECT_EQ(spinFrameCount, 4);
-  const BmpImage& bg = panelBackground.image;
+  EXPECT_EQ(statusPanel.spinFrameCount, 4);
+  const BmpImage& bg = statusPanel.panelBackground.image;
   ASSERT_NE(bg.slotId, -1);
   EXPECT_GE(bg.pixels[0], 90 - bg.colorCount);
-  EXPECT_EQ(bitMaps[bg.slotId].lookup, colorTable);
+  EXPECT_EQ(bitMaps[bg.slotId].lookup, displayState.colorTable);
 
   // Back to RGB: the icons' palette words are pixel values of the new format again.
   ASSERT_EQ(GfxFullScreenMode(640, 480, 16, 0), 1);
-  EXPECT_EQ(spinFrameCount, 8);
-  const BmpImage& icon = ballIconBitmaps[0].image;
-  ASSERT_NE(ballIconSlots[0], -1);
-  EXPECT_EQ(bitMaps[ballIconSlots[0]].lookup, icon.palette);
-  EXPECT_EQ(bitMaps[ballIconSlots[0]].colourKey, 0xF81Fu);  // magenta in 565
+  EXPECT_EQ(statusPanel.spinFrameCount, 8);
+  const BmpImage& icon = statusPanel.ballIconBitmaps[0].image;
+  ASSERT_NE(statusPanel.ballIconSlots[0], -1);
+  EXPECT_EQ(bitMaps[statusPanel.ballIconSlots[0]].lookup, icon.palette);
+  EXPECT_EQ(bitMaps[statusPanel.ballIconSlots[0]].colourKey, 0xF81Fu);  // magenta in 565
 }
 
 TEST_F(StatusRenderTest, MissingPicturesAreSkippedNotDrawn) {
   // A failed read leaves empty images and no slots; drawing the panel goes on without them.
-  for (StatusBitmap& b : bannerBitmaps) FreeImage(b.image), b.image.slotId = -1;
-  FreeImage(panelBackground.image);
-  panelBackground.image.slotId = -1;
-  gameType = GAME_EIGHT_BALL;
-  playMode = PLAY_TWO_PLAYERS;
+  for (StatusBitmap& b : statusPanel.bannerBitmaps) FreeImage(b.image), b.image.slotId = -1;
+  FreeImage(statusPanel.panelBackground.image);
+  statusPanel.panelBackground.image.slotId = -1;
+  simState.gameType = GAME_EIGHT_BALL;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
   matchState.shotOutcome = OUTCOME_FOUL;
   Draw("no_pictures");
   StatusReloadBitmaps();
-  EXPECT_EQ(panelBackground.image.slotId, -1);
+  EXPECT_EQ(statusPanel.panelBackground.image.slotId, -1);
   // The banner's text is there without its picture.
   const GfxRect textArea = {int16_t(upperPanelRect.width - 200), 4, int16_t(upperPanelRect.height - 8), 190};
   EXPECT_GT(PixelsNotEqual(textArea, 0), 20);
@@ -403,10 +410,10 @@ class CentredImageTest : public DisplayTest {
     DisplayTest::SetUp();
     ASSERT_EQ(Start(0), 0);
     GfxRecalcLayout();
-    fAppActive = 1;
+    hostState.fAppActive = 1;
   }
   void TearDown() override {
-    fAppActive = 0;
+    hostState.fAppActive = 0;
     DisplayTest::TearDown();
   }
   // An image whose pixel (x, y) has colour index 1 + (x + y) % 200, each colour a grey level.
@@ -424,7 +431,7 @@ class CentredImageTest : public DisplayTest {
 };
 
 TEST_F(CentredImageTest, SmallImagesAreCentredAndLargeOnesCroppedRoundTheCentre) {
-  const int W = drawRect.width, H = drawRect.height;
+  const int W = displayState.drawRect.width, H = displayState.drawRect.height;
   BmpImage small = Pattern(100, 60);
   DrawImageCentered(small);
   const int x0 = (W - 100) >> 1, y0 = (H - 60) >> 1;

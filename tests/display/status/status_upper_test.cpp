@@ -11,6 +11,11 @@
 #include "rules/rules.h"
 #include "shell/window_proc.h"
 #include "status_fake.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -21,13 +26,13 @@ class StatusUpperTest : public ::testing::Test {
     GfxRect rect = {0, 0, 480, 640};
     StatusSplitClientArea(rect, GfxRect{0, 0, 0, 0});
     std::memset(&matchState, 0, sizeof matchState);
-    gameType = GAME_EIGHT_BALL;
-    playMode = PLAY_TWO_PLAYERS;
-    eightBallRules = 0;
-    ballCount = 16;
-    for (int i = 0; i < BALL_SLOTS; ++i) balls[i].phase = PHASE_REST;
-    std::strcpy(primaryPlayerName, "Alice");
-    std::strcpy(secondaryPlayerName, "Bob");
+    simState.gameType = GAME_EIGHT_BALL;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
+    rulesState.eightBallRules = 0;
+    simState.ballCount = 16;
+    for (int i = 0; i < BALL_SLOTS; ++i) simState.balls[i].phase = PHASE_REST;
+    std::strcpy(playersState.primaryPlayerName, "Alice");
+    std::strcpy(playersState.secondaryPlayerName, "Bob");
   }
 };
 
@@ -62,7 +67,7 @@ TEST_F(StatusUpperTest, BannerByOutcomeAndReason) {
       {GAME_BANK_POOL, 9, 0, 1, 0, BANNER_ILLEGAL_SHOT, "", STATUS_BANNER_YELLOW},
   };
   for (const BannerCase& c : cases) {
-    gameType = int16_t(c.game);
+    simState.gameType = int16_t(c.game);
     matchState.shotOutcome = uint8_t(c.outcome);
     matchState.outcomeReason = uint8_t(c.reason);
     matchState.scoreboard[SCORE_GAMES_PER_MATCH] = int16_t(c.perMatch);
@@ -120,13 +125,13 @@ TEST_F(StatusUpperTest, LongNamesAreCutWithTwoDots) {
 
 TEST_F(StatusUpperTest, EightBallGroupIcons) {
   matchState.lowGroupOwner = 1;  // the first side has balls 1..7
-  eightBallRules = 2;            // pub rules
+  rulesState.eightBallRules = 2;            // pub rules
   int icons[2];
   StatusGroupIcons(icons);
   EXPECT_EQ(icons[0], ICON_PUB_YELLOW);
   EXPECT_EQ(icons[1], ICON_PUB_RED);
 
-  eightBallRules = 0;
+  rulesState.eightBallRules = 0;
   matchState.currentPlayer = 0;
   StatusGroupIcons(icons);
   EXPECT_EQ(icons[0], 3);   // ball 4
@@ -138,8 +143,8 @@ TEST_F(StatusUpperTest, EightBallGroupIcons) {
   EXPECT_EQ(matchState.currentPlayer, 1);
 
   // The first side has cleared its group: it shows the 8-ball.
-  for (int b = 1; b <= 7; ++b) balls[b].phase = PHASE_OFF_TABLE;
-  eightBallRules = 2;
+  for (int b = 1; b <= 7; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;
+  rulesState.eightBallRules = 2;
   StatusGroupIcons(icons);
   EXPECT_EQ(icons[0], 7);
   EXPECT_EQ(icons[1], ICON_PUB_RED);
@@ -152,24 +157,24 @@ TEST_F(StatusUpperTest, EightBallGroupIcons) {
 
 TEST_F(StatusUpperTest, BallOnIcon) {
   int icons[16];
-  gameType = GAME_NINE_BALL;  // with balls 1 and 2 gone
-  balls[1].phase = PHASE_OFF_TABLE;
-  balls[2].phase = PHASE_OFF_TABLE;
+  simState.gameType = GAME_NINE_BALL;  // with balls 1 and 2 gone
+  simState.balls[1].phase = PHASE_OFF_TABLE;
+  simState.balls[2].phase = PHASE_OFF_TABLE;
   ASSERT_EQ(StatusBallOnIcons(icons, 16), 1);
   EXPECT_EQ(icons[0], 2);  // ball 3
 
-  gameType = GAME_SNOOKER;  // pink on
-  ballCount = 22;
+  simState.gameType = GAME_SNOOKER;  // pink on
+  simState.ballCount = 22;
   matchState.ballOn = 5;
   ASSERT_EQ(StatusBallOnIcons(icons, 16), 1);
   EXPECT_EQ(icons[0], ICON_SNOOKER_RED + 5);
   matchState.ballOn = 255;
   EXPECT_EQ(StatusBallOnIcons(icons, 16), 0);
 
-  gameType = GAME_EIGHT_BALL;  // no ball-on icon
+  simState.gameType = GAME_EIGHT_BALL;  // no ball-on icon
   EXPECT_EQ(StatusBallOnIcons(icons, 16), 0);
-  gameType = GAME_NINE_BALL;
-  playMode = PLAY_TRICK_SHOTS;
+  simState.gameType = GAME_NINE_BALL;
+  rulesState.playMode = PLAY_TRICK_SHOTS;
   EXPECT_EQ(StatusBallOnIcons(icons, 16), 0);
 }
 
@@ -207,13 +212,13 @@ class StatusCycleTest : public ::testing::Test {
     saved = statusCycleOps;
     statusCycleOps = {[] { ++upperDraws; }, [] { ++lowerDraws; }, [](const GfxRect&) { ++copies; }};
     upperDraws = lowerDraws = copies = 0;
-    fAppActive = 1;
+    hostState.fAppActive = 1;
     panelRepeatCount = 0;
   }
   void TearDown() override {
     statusCycleOps = saved;
-    fAppActive = 0;
-    DDCanBlitFromFrontBufferF = 1;
+    hostState.fAppActive = 0;
+    displayState.DDCanBlitFromFrontBufferF = 1;
   }
   void Frame() {
     StatusUpdate();
@@ -223,8 +228,8 @@ class StatusCycleTest : public ::testing::Test {
 };
 
 TEST_F(StatusCycleTest, TripleBufferingDrawsOnceAndCopiesOnce) {
-  DDCanBlitFromFrontBufferF = 1;
-  surfaceMode = SURFACE_MODE_TRIPLE;
+  displayState.DDCanBlitFromFrontBufferF = 1;
+  displayState.surfaceMode = SURFACE_MODE_TRIPLE;
   StatusInvalidate();
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_EQ(upperDraws, 1);
@@ -233,8 +238,8 @@ TEST_F(StatusCycleTest, TripleBufferingDrawsOnceAndCopiesOnce) {
 }
 
 TEST_F(StatusCycleTest, DoubleBufferingNeedsNoCopy) {
-  DDCanBlitFromFrontBufferF = 1;
-  surfaceMode = SURFACE_MODE_DOUBLE;
+  displayState.DDCanBlitFromFrontBufferF = 1;
+  displayState.surfaceMode = SURFACE_MODE_DOUBLE;
   StatusInvalidateUpper();
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_EQ(upperDraws, 1);
@@ -243,8 +248,8 @@ TEST_F(StatusCycleTest, DoubleBufferingNeedsNoCopy) {
 }
 
 TEST_F(StatusCycleTest, WithoutFrontBufferReadsThePanelsAreDrawnOnThreeFrames) {
-  DDCanBlitFromFrontBufferF = 0;
-  surfaceMode = SURFACE_MODE_TRIPLE;
+  displayState.DDCanBlitFromFrontBufferF = 0;
+  displayState.surfaceMode = SURFACE_MODE_TRIPLE;
   StatusInvalidate();
   for (int i = 0; i < 6; ++i) Frame();
   EXPECT_EQ(upperDraws, 3);
@@ -255,33 +260,33 @@ TEST_F(StatusCycleTest, WithoutFrontBufferReadsThePanelsAreDrawnOnThreeFrames) {
 // A change made while the window is inactive (a message box over it) must still reach the
 // panels once it is active again, or they go on showing the old names and banner.
 TEST_F(StatusCycleTest, RequestsWhileInactiveAreDrawnOnlyOnceActiveAgain) {
-  DDCanBlitFromFrontBufferF = 1;
-  surfaceMode = SURFACE_MODE_DOUBLE;
-  fAppActive = 0;
+  displayState.DDCanBlitFromFrontBufferF = 1;
+  displayState.surfaceMode = SURFACE_MODE_DOUBLE;
+  hostState.fAppActive = 0;
   StatusInvalidate();
   Frame();
   EXPECT_EQ(upperDraws + lowerDraws, 0);
-  fAppActive = 1;
+  hostState.fAppActive = 1;
   Frame();
   EXPECT_EQ(upperDraws, 1);
   EXPECT_EQ(lowerDraws, 1);
 }
 
 TEST_F(StatusCycleTest, FieldUpdatesWhileInactiveMarkTheirPanel) {
-  DDCanBlitFromFrontBufferF = 1;
-  surfaceMode = SURFACE_MODE_DOUBLE;
+  displayState.DDCanBlitFromFrontBufferF = 1;
+  displayState.surfaceMode = SURFACE_MODE_DOUBLE;
   struct Case {
     void (*show)();
     int upper, lower;
   };
   const Case cases[] = {{StatusShowScores, 1, 0},     {StatusShowPushOutActive, 1, 0}, {StatusShowGameState, 0, 1},
                         {StatusShowShotClock, 0, 1},  {StatusShowReplayRate, 0, 1},    {StatusShowCueAngle, 0, 1}};
-  playMode = PLAY_TWO_PLAYERS;
+  rulesState.playMode = PLAY_TWO_PLAYERS;
   for (const Case& c : cases) {
     upperDraws = lowerDraws = 0;
-    fAppActive = 0;
+    hostState.fAppActive = 0;
     c.show();
-    fAppActive = 1;
+    hostState.fAppActive = 1;
     Frame();
     EXPECT_EQ(upperDraws, c.upper);
     EXPECT_EQ(lowerDraws, c.lower);
@@ -291,8 +296,8 @@ TEST_F(StatusCycleTest, FieldUpdatesWhileInactiveMarkTheirPanel) {
 TEST_F(StatusUpperTest, SideNamesFollowThePlayMode) {
   PlayerRecord record;
   InitPlayerRecord(record, "Carol", 0, 7);
-  const PlayerSeat saved = seats[0];
-  seats[0] = {0, 7, &record};
+  const PlayerSeat saved = playersState.seats[0];
+  playersState.seats[0] = {0, 7, &record};
   const struct {
     int mode;
     const char* second;
@@ -302,12 +307,12 @@ TEST_F(StatusUpperTest, SideNamesFollowThePlayMode) {
                {PLAY_COMPUTER, "Computer Side"},
                {PLAY_REMOTE, "Remote Side"}};
   for (const auto& c : cases) {
-    playMode = int16_t(c.mode);
+    rulesState.playMode = int16_t(c.mode);
     StatusSetPlayerNames();
-    EXPECT_STREQ(primaryPlayerName, "Carol");
-    EXPECT_STREQ(secondaryPlayerName, c.second) << c.mode;
+    EXPECT_STREQ(playersState.primaryPlayerName, "Carol");
+    EXPECT_STREQ(playersState.secondaryPlayerName, c.second) << c.mode;
   }
-  seats[0] = saved;
+  playersState.seats[0] = saved;
 }
 
 }  // namespace

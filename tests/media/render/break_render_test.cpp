@@ -21,6 +21,8 @@
 #include "rules/rules.h"
 #include "tests/media/break_shot.h"
 #include "wave_output_fixture.h"
+#include "core/core_state.h"
+#include "media/media_state.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ constexpr int MARKER_SLOT = 4;
 constexpr double BREAK_SPEED = 450.0;
 
 uint32_t DeviceMillis() {
-  const int64_t us = SndGetDeviceClock(directSound);
+  const int64_t us = SndGetDeviceClock(mediaState.directSound);
   return us < 0 ? 0 : static_cast<uint32_t>(us / 1000);
 }
 
@@ -83,7 +85,7 @@ double LoudestIn(const std::vector<int16_t>& s, long from, long to) {
 }
 
 double RecordingPeak(int slot) {
-  const SoundSlot* s = soundSlots[slot];
+  const SoundSlot* s = mediaState.soundSlots[slot];
   double m = 0;
   for (uint32_t i = 0; s && i + 1 < s->sampleBytes; i += 2)
     m = std::max(m, std::fabs(static_cast<double>(static_cast<int16_t>(s->samples[i] | s->samples[i + 1] << 8))));
@@ -99,8 +101,8 @@ struct Queued {
 TEST(BreakRender, SoundsStartWithTheirEvents) {
   SetWaveResourceFolder(std::string(BZ_DATA_DIR) + "/sounds");
   ASSERT_EQ(DSInitSounds(), 1) << "OpenAL's wave writer did not open";
-  ASSERT_GE(SndGetDeviceClock(directSound), 0);
-  effectsOn = 1;
+  ASSERT_GE(SndGetDeviceClock(mediaState.directSound), 0);
+  mediaState.effectsOn = 1;
   InitSoundQueue();
   uint32_t (*savedSource)() = clockTimeSource;
   clockTimeSource = DeviceMillis;
@@ -109,7 +111,7 @@ TEST(BreakRender, SoundsStartWithTheirEvents) {
   // A marker played straight away lines the file up with the device clock: the writer may
   // have started a period or so after the clock.
   WaitDeviceMillis(100);
-  const double markerMs = SndGetDeviceClock(directSound) / 1000.0;
+  const double markerMs = SndGetDeviceClock(mediaState.directSound) / 1000.0;
   ASSERT_EQ(DSPlaySound(MARKER_SLOT, 0), 1);
   WaitDeviceMillis(200);
 
@@ -117,31 +119,31 @@ TEST(BreakRender, SoundsStartWithTheirEvents) {
   // is noted with its moment on the play clock before the clock's tick takes it.
   ClockReset();
   ASSERT_EQ(StartPlayback(1), 0);
-  const uint32_t playStartMs = gameClock.clockLast;  // play clock 0 on the device clock
+  const uint32_t playStartMs = simState.gameClock.clockLast;  // play clock 0 on the device clock
   std::vector<Queued> queued;
   std::vector<uint32_t> tickTicks;  // the play clock after each tick
   const uint32_t giveUp = DeviceMillis() + 20000;
   uint32_t quietSince = 0;
   while (DeviceMillis() < giveUp) {
-    if (playbackMode != 0) ComputeShotEvents();
+    if (simState.playbackMode != 0) ComputeShotEvents();
     const int rows = std::min(pendingSoundCount + 1, PENDING_SOUND_ROWS);
     for (int i = 0; i < rows && i < pendingSoundCount; i++)
       queued.push_back({pendingSounds[i].slot, pendingSounds[i].volume,
                         ClockTicks() + static_cast<uint32_t>(pendingSounds[i].delay)});
     ClockTick();
     tickTicks.push_back(ClockTicks());
-    if (playbackMode != 0) AdvancePlayback();
-    if (playbackMode == 0 && activeVoiceCount == 0 && pendingSoundCount == 0) {
+    if (simState.playbackMode != 0) AdvancePlayback();
+    if (simState.playbackMode == 0 && simState.activeVoiceCount == 0 && pendingSoundCount == 0) {
       if (!quietSince) quietSince = DeviceMillis();
       if (DeviceMillis() - quietSince > 800) break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
-  EXPECT_EQ(playbackMode, 0) << "the break did not come to rest";
+  EXPECT_EQ(simState.playbackMode, 0) << "the break did not come to rest";
   clockTimeSource = savedSource;
-  effectsOn = 0;
+  mediaState.effectsOn = 0;
   int32_t outputVolume = 0;
-  SndGetVolume(primarySoundBuffer, &outputVolume);
+  SndGetVolume(mediaState.primarySoundBuffer, &outputVolume);
   const double outputGain = SndVolumeToGain(outputVolume);
   std::vector<double> peaks(SOUND_SLOT_COUNT);
   for (int slot = 0; slot < SOUND_SLOT_COUNT; slot++) peaks[slot] = RecordingPeak(slot);

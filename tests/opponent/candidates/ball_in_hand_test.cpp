@@ -1,5 +1,8 @@
 // Ball-in-hand spots: where the cue ball may be put for the search, per game.
 #include "tests/opponent/candidates/candidates_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -9,8 +12,8 @@ class InHandTest : public CandidateTest {
   // The smallest distance from a spot to a ball on the table.
   double NearestBall(const double* spot) const {
     double best = 1e9;
-    for (int b = 1; b < ballCount; ++b)
-      if (aiBallPositions[b][0] != PLAN_OFF_TABLE) best = std::min(best, Distance2(spot, aiBallPositions[b]));
+    for (int b = 1; b < simState.ballCount; ++b)
+      if (opponentState.aiBallPositions[b][0] != PLAN_OFF_TABLE) best = std::min(best, Distance2(spot, opponentState.aiBallPositions[b]));
     return best;
   }
 };
@@ -27,10 +30,10 @@ TEST_F(InHandTest, WithoutBallInHandEveryGameSearchesFromTheCueBall) {
     Ready();
     matchState.shotFlags = 0x04;  // behind the head string alone is not ball in hand
     GenerateBallInHandSpots();
-    ASSERT_EQ(ballInHandSpotCount, 1);
-    EXPECT_EQ(ballInHandSpots[0][0], 3.5);
-    EXPECT_EQ(ballInHandSpots[0][1], -7.25);
-    EXPECT_EQ(comboSpotCount, 0);
+    ASSERT_EQ(planState.ballInHandSpotCount, 1);
+    EXPECT_EQ(planState.ballInHandSpots[0][0], 3.5);
+    EXPECT_EQ(planState.ballInHandSpots[0][1], -7.25);
+    EXPECT_EQ(planState.comboSpotCount, 0);
   }
 }
 
@@ -43,18 +46,18 @@ TEST_F(InHandTest, SpotsLieBehindTheBallWithinReach) {
   Ready();
   InHand(false);
   GenerateBallInHandSpots();
-  ASSERT_GT(ballInHandSpotCount, 0);
+  ASSERT_GT(planState.ballInHandSpotCount, 0);
   // The general placement keeps the spots of the ball nearest the head string: ball 3.
-  for (int i = 0; i < ballInHandSpotCount; ++i) {
-    const double d = Distance2(ballInHandSpots[i], aiBallPositions[3]);
+  for (int i = 0; i < planState.ballInHandSpotCount; ++i) {
+    const double d = Distance2(planState.ballInHandSpots[i], opponentState.aiBallPositions[3]);
     EXPECT_GE(d, 2.5 - 1e-9);
     EXPECT_LE(d, 8.0 + 1e-9);
-    EXPECT_LE(std::fabs(ballInHandSpots[i][0]), W() - 1.05);
-    EXPECT_LE(std::fabs(ballInHandSpots[i][1]), L() - 1.05);
-    EXPECT_GE(NearestBall(ballInHandSpots[i]), 2.0) << "a spot never overlaps a ball";
+    EXPECT_LE(std::fabs(planState.ballInHandSpots[i][0]), W() - 1.05);
+    EXPECT_LE(std::fabs(planState.ballInHandSpots[i][1]), L() - 1.05);
+    EXPECT_GE(NearestBall(planState.ballInHandSpots[i]), 2.0) << "a spot never overlaps a ball";
   }
   // Three spots per open pocket at most, the straight one first for the nearest pocket.
-  EXPECT_LE(ballInHandSpotCount, 18);
+  EXPECT_LE(planState.ballInHandSpotCount, 18);
 }
 
 TEST_F(InHandTest, KitchenSpotsStayBehindTheHeadString) {
@@ -66,12 +69,12 @@ TEST_F(InHandTest, KitchenSpotsStayBehindTheHeadString) {
   Ready();
   InHand(true);
   TryInHandSpot(2, std::array<double, 2>{0.0, -1.0}.data());
-  EXPECT_EQ(ballInHandSpotCount, 0) << "a ball behind the head string gets no spot";
+  EXPECT_EQ(planState.ballInHandSpotCount, 0) << "a ball behind the head string gets no spot";
   GenerateBallInHandSpots();
-  ASSERT_GT(ballInHandSpotCount, 0);
-  for (int i = 0; i < ballInHandSpotCount; ++i) {
-    EXPECT_LE(ballInHandSpots[i][1], head + 1e-9);
-    EXPECT_GE(Distance2(ballInHandSpots[i], aiBallPositions[1]), 2.5);
+  ASSERT_GT(planState.ballInHandSpotCount, 0);
+  for (int i = 0; i < planState.ballInHandSpotCount; ++i) {
+    EXPECT_LE(planState.ballInHandSpots[i][1], head + 1e-9);
+    EXPECT_GE(Distance2(planState.ballInHandSpots[i], opponentState.aiBallPositions[1]), 2.5);
   }
 }
 
@@ -83,15 +86,15 @@ TEST_F(InHandTest, KitchenSpotMayLieBeyondEightRadii) {
   InHand(true);
   const double down[2] = {0.0, -1.0};
   TryInHandSpot(1, down);
-  ASSERT_EQ(ballInHandSpotCount, 1);
-  EXPECT_NEAR(ballInHandSpots[0][1], head, 1e-9) << "on the head string line, 12 radii away";
+  ASSERT_EQ(planState.ballInHandSpotCount, 1);
+  EXPECT_NEAR(planState.ballInHandSpots[0][1], head, 1e-9) << "on the head string line, 12 radii away";
 
   ResetCandidateShots();
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   matchState.shotFlags = 0x02;
   TryInHandSpot(1, down);
-  ASSERT_EQ(ballInHandSpotCount, 1);
-  EXPECT_NEAR(ballInHandSpots[0][1], head + 4.0, 1e-9) << "eight radii without the head string";
+  ASSERT_EQ(planState.ballInHandSpotCount, 1);
+  EXPECT_NEAR(planState.ballInHandSpots[0][1], head + 4.0, 1e-9) << "eight radii without the head string";
 }
 
 TEST_F(InHandTest, SpotKeepsItsDistanceFromTheBallAndClearOfTheNext) {
@@ -114,9 +117,9 @@ TEST_F(InHandTest, SpotKeepsItsDistanceFromTheBallAndClearOfTheNext) {
     InHand(false);
     const double up[2] = {0.0, 1.0};
     TryInHandSpot(1, up);
-    ASSERT_EQ(ballInHandSpotCount, c.spots) << c.otherZ;
+    ASSERT_EQ(planState.ballInHandSpotCount, c.spots) << c.otherZ;
     if (c.spots) {
-      EXPECT_NEAR(ballInHandSpots[0][1], c.spotZ, 1e-9);
+      EXPECT_NEAR(planState.ballInHandSpots[0][1], c.spotZ, 1e-9);
     }
   }
 }
@@ -125,39 +128,39 @@ TEST_F(InHandTest, SpotListHoldsAtMostSixtyFour) {
   Place(1, 0.0, 0.0);
   Ready();
   InHand(false);
-  ballInHandSpotCount = 0;
+  planState.ballInHandSpotCount = 0;
   const double dir[2] = {0.0, 1.0};
   for (int i = 0; i < 70; ++i) TryInHandSpot(1, dir);
-  EXPECT_EQ(ballInHandSpotCount, BALL_IN_HAND_SPOT_CAPACITY);
+  EXPECT_EQ(planState.ballInHandSpotCount, BALL_IN_HAND_SPOT_CAPACITY);
 }
 
 TEST_F(InHandTest, PubEightBallUsesThePresetSpotsClearOfBalls) {
   UseTable(TABLE_CHAMP_POOL, GAME_EIGHT_BALL);
-  eightBallRules = RULES_PUB;
+  rulesState.eightBallRules = RULES_PUB;
   const double H = -L() / 2.0, w = W();
-  EXPECT_NEAR(presetCueSpots[0][1], H, 1e-12);
-  EXPECT_NEAR(presetCueSpots[2][0], -w / 3.0, 1e-12);
-  EXPECT_NEAR(presetCueSpots[10][0], -0.707106781 * w / 3.0, 1e-12);
+  EXPECT_NEAR(planState.presetCueSpots[0][1], H, 1e-12);
+  EXPECT_NEAR(planState.presetCueSpots[2][0], -w / 3.0, 1e-12);
+  EXPECT_NEAR(planState.presetCueSpots[10][0], -0.707106781 * w / 3.0, 1e-12);
   Place(0, 0.0, 0.0);
-  Place(1, presetCueSpots[0][0] - 0.5, presetCueSpots[0][1] + 2.0);  // 4.25 squared: crowds spot 0 alone
+  Place(1, planState.presetCueSpots[0][0] - 0.5, planState.presetCueSpots[0][1] + 2.0);  // 4.25 squared: crowds spot 0 alone
   Place(2, 10.0, 20.0);
   Ready();
   InHand(true);
   GenerateBallInHandSpots();
-  ASSERT_EQ(ballInHandSpotCount, PRESET_CUE_SPOT_COUNT - 1);
-  EXPECT_EQ(ballInHandSpots[0][0], presetCueSpots[1][0]);
+  ASSERT_EQ(planState.ballInHandSpotCount, PRESET_CUE_SPOT_COUNT - 1);
+  EXPECT_EQ(planState.ballInHandSpots[0][0], planState.presetCueSpots[1][0]);
 
   // Every preset spot crowded: the cue ball stays where it is.
   UseTable(TABLE_CHAMP_POOL, GAME_EIGHT_BALL);
-  eightBallRules = RULES_PUB;
+  rulesState.eightBallRules = RULES_PUB;
   Place(0, 1.0, 2.0);
-  for (int i = 0; i < PRESET_CUE_SPOT_COUNT; ++i) Place(1 + i, presetCueSpots[i][0], presetCueSpots[i][1]);
+  for (int i = 0; i < PRESET_CUE_SPOT_COUNT; ++i) Place(1 + i, planState.presetCueSpots[i][0], planState.presetCueSpots[i][1]);
   Ready();
   InHand(true);
   GenerateBallInHandSpots();
-  ASSERT_EQ(ballInHandSpotCount, 1);
-  EXPECT_EQ(ballInHandSpots[0][0], 1.0);
-  EXPECT_EQ(ballInHandSpots[0][1], 2.0);
+  ASSERT_EQ(planState.ballInHandSpotCount, 1);
+  EXPECT_EQ(planState.ballInHandSpots[0][0], 1.0);
+  EXPECT_EQ(planState.ballInHandSpots[0][1], 2.0);
 }
 
 TEST_F(InHandTest, SixBallMakesCombinationSpotsForTheSix) {
@@ -168,11 +171,11 @@ TEST_F(InHandTest, SixBallMakesCombinationSpotsForTheSix) {
   Ready();
   InHand(false);
   GenerateBallInHandSpots();
-  EXPECT_GT(comboSpotCount, 0);
-  EXPECT_GT(ballInHandSpotCount, comboSpotCount) << "the pot spots of the 2 follow";
-  for (int i = 0; i < comboSpotCount; ++i) {
+  EXPECT_GT(planState.comboSpotCount, 0);
+  EXPECT_GT(planState.ballInHandSpotCount, planState.comboSpotCount) << "the pot spots of the 2 follow";
+  for (int i = 0; i < planState.comboSpotCount; ++i) {
     // Behind the 2, on the side away from the 6.
-    EXPECT_LT(ballInHandSpots[i][1], aiBallPositions[2][1]);
+    EXPECT_LT(planState.ballInHandSpots[i][1], opponentState.aiBallPositions[2][1]);
   }
 
   // With the 6 the lowest ball there is no combination to set up.
@@ -182,8 +185,8 @@ TEST_F(InHandTest, SixBallMakesCombinationSpotsForTheSix) {
   Ready();
   InHand(false);
   GenerateBallInHandSpots();
-  EXPECT_EQ(comboSpotCount, 0);
-  EXPECT_GT(ballInHandSpotCount, 0);
+  EXPECT_EQ(planState.comboSpotCount, 0);
+  EXPECT_GT(planState.ballInHandSpotCount, 0);
 }
 
 TEST_F(InHandTest, EightBallTargetsTheGroupBallWithMostPockets) {
@@ -197,9 +200,9 @@ TEST_F(InHandTest, EightBallTargetsTheGroupBallWithMostPockets) {
   Ready();
   InHand(false);
   GenerateBallInHandSpots();
-  ASSERT_GT(ballInHandSpotCount, 0);
-  for (int i = 0; i < ballInHandSpotCount; ++i) {
-    const double d = Distance2(ballInHandSpots[i], aiBallPositions[5]);
+  ASSERT_GT(planState.ballInHandSpotCount, 0);
+  for (int i = 0; i < planState.ballInHandSpotCount; ++i) {
+    const double d = Distance2(planState.ballInHandSpots[i], opponentState.aiBallPositions[5]);
     EXPECT_GE(d, 2.5 - 1e-9);
     EXPECT_LE(d, 8.0 + 1e-9);
   }
@@ -208,17 +211,17 @@ TEST_F(InHandTest, EightBallTargetsTheGroupBallWithMostPockets) {
 TEST_F(InHandTest, SnookerSpotsComeFromTheD) {
   UseTable(TABLE_SNOOKER, GAME_SNOOKER);
   BuildSpotMarks();
-  Place(0, dSpots[0][0], dSpots[0][1]);
+  Place(0, opponentState.dSpots[0][0], opponentState.dSpots[0][1]);
   for (int b = 7; b <= 9; ++b) Place(b, -6.0 + 6.0 * (b - 7), L() / 2.0);
   Place(6, 0.0, L() - 12.0);
   Ready();
   InHand(false);
   GenerateBallInHandSpots();
-  ASSERT_GE(ballInHandSpotCount, 1);
-  ASSERT_LE(ballInHandSpotCount, 2);
-  for (int i = 0; i < ballInHandSpotCount; ++i) {
+  ASSERT_GE(planState.ballInHandSpotCount, 1);
+  ASSERT_LE(planState.ballInHandSpotCount, 2);
+  for (int i = 0; i < planState.ballInHandSpotCount; ++i) {
     bool inD = false;
-    for (const double* s : dSpots) inD = inD || (s[0] == ballInHandSpots[i][0] && s[1] == ballInHandSpots[i][1]);
+    for (const double* s : opponentState.dSpots) inD = inD || (s[0] == planState.ballInHandSpots[i][0] && s[1] == planState.ballInHandSpots[i][1]);
     EXPECT_TRUE(inD);
   }
 }

@@ -19,11 +19,14 @@
 #include "rules/match_state.h"
 #include "scene/scene_services.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 inline void ClearPlanningTable() {
   for (int b = 0; b < 23; ++b) {
-    aiBallPositions[b][0] = PLAN_OFF_TABLE;
-    aiBallPositions[b][1] = PLAN_OFF_TABLE;
+    opponentState.aiBallPositions[b][0] = PLAN_OFF_TABLE;
+    opponentState.aiBallPositions[b][1] = PLAN_OFF_TABLE;
   }
 }
 
@@ -33,14 +36,14 @@ class CandidateTest : public ::testing::Test {
   static inline CandidateShot workBuffer[CANDIDATE_CAPACITY];
 
   void SetUp() override {
-    keptBuffer = candidateShots;
-    candidateShots = workBuffer;
+    keptBuffer = opponentState.candidateShots;
+    opponentState.candidateShots = workBuffer;
     UseTable(TABLE_CHAMP_POOL, GAME_NINE_BALL);
   }
 
   void TearDown() override {
-    currentProfile = nullptr;
-    candidateShots = keptBuffer;
+    opponentState.currentProfile = nullptr;
+    opponentState.candidateShots = keptBuffer;
     ResetCandidateShots();
   }
 
@@ -49,32 +52,32 @@ class CandidateTest : public ::testing::Test {
     BuildShotPlanningGeometry();
     BuildSolverPocketMouths();
     ComputePresetCueSpots();
-    ballCount = kind == TABLE_SNOOKER ? 22 : kind == TABLE_BILLIARDS ? 3 : 16;
-    gameType = static_cast<int16_t>(game);
-    eightBallRules = RULES_BCA;
+    simState.ballCount = kind == TABLE_SNOOKER ? 22 : kind == TABLE_BILLIARDS ? 3 : 16;
+    simState.gameType = static_cast<int16_t>(game);
+    rulesState.eightBallRules = RULES_BCA;
     matchState = MatchState{};
     ClearPlanningTable();
     for (int b = 0; b < BALL_SLOTS; ++b) {
-      balls[b].pos[0] = OFF_TABLE_MARK;
-      balls[b].phase = PHASE_OFF_TABLE;
+      simState.balls[b].pos[0] = OFF_TABLE_MARK;
+      simState.balls[b].phase = PHASE_OFF_TABLE;
     }
-    collectBlockersF = 0;
-    coOptionWord = 0;
-    candidateSpotIndex = 0;
-    comboSpotCount = 0;
-    ballInHandSpotCount = 0;
-    currentProfile = nullptr;
+    planState.collectBlockersF = 0;
+    opponentState.coOptionWord = 0;
+    opponentState.candidateSpotIndex = 0;
+    planState.comboSpotCount = 0;
+    planState.ballInHandSpotCount = 0;
+    opponentState.currentProfile = nullptr;
     ResetCandidateShots();
   }
 
   // Puts a ball on the planning table and in the ball table.
   void Place(int ball, double x, double z) {
-    aiBallPositions[ball][0] = x;
-    aiBallPositions[ball][1] = z;
-    balls[ball].pos[0] = x;
-    balls[ball].pos[1] = 0.0;
-    balls[ball].pos[2] = z;
-    balls[ball].phase = PHASE_REST;
+    opponentState.aiBallPositions[ball][0] = x;
+    opponentState.aiBallPositions[ball][1] = z;
+    simState.balls[ball].pos[0] = x;
+    simState.balls[ball].pos[1] = 0.0;
+    simState.balls[ball].pos[2] = z;
+    simState.balls[ball].phase = PHASE_REST;
   }
 
   // Pocket windows for the position, and an empty candidate array.
@@ -86,20 +89,20 @@ class CandidateTest : public ::testing::Test {
   void UseProfile(uint32_t classWord) {
     profile = OpponentProfile{};
     profile.classWord = classWord;
-    currentProfile = &profile;
+    opponentState.currentProfile = &profile;
   }
 
   std::vector<CandidateShot> Candidates() const {
     std::vector<CandidateShot> out;
-    out.reserve(static_cast<size_t>(candidateCount));
-    for (int i = 0; i < candidateCount; ++i) out.push_back(candidateShots[i]);
+    out.reserve(static_cast<size_t>(opponentState.candidateCount));
+    for (int i = 0; i < opponentState.candidateCount; ++i) out.push_back(opponentState.candidateShots[i]);
     return out;
   }
 
   int CountType(int type, int pocket = -2) const {
     int n = 0;
-    for (int i = 0; i < candidateCount; ++i)
-      n += candidateShots[i].type == type && (pocket == -2 || candidateShots[i].pocket == pocket);
+    for (int i = 0; i < opponentState.candidateCount; ++i)
+      n += opponentState.candidateShots[i].type == type && (pocket == -2 || opponentState.candidateShots[i].pocket == pocket);
     return n;
   }
 
@@ -109,8 +112,8 @@ class CandidateTest : public ::testing::Test {
     return GenerateCandidateShots(level);
   }
 
-  double W() const { return tableGeometry.tableHalfWidth; }
-  double L() const { return tableGeometry.tableHalfLength; }
+  double W() const { return tableState.tableGeometry.tableHalfWidth; }
+  double L() const { return tableState.tableGeometry.tableHalfLength; }
 
   OpponentProfile profile{};
   CandidateShot* keptBuffer = nullptr;

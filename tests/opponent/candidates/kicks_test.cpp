@@ -2,6 +2,8 @@
 #include <set>
 
 #include "tests/opponent/candidates/candidates_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(KickTest, PathBlockedByBallCorridor) {
 }
 
 TEST_F(KickTest, RailPointOnCushionExcludesPocketOpenings) {
-  const TableDims& t = tableGeometry;
+  const TableDims& t = tableState.tableGeometry;
   const double w = W(), l = L();
   struct Case {
     double x, z;
@@ -58,7 +60,7 @@ TEST_F(KickTest, KickPotOffTheFootCushionTriesMoreSpeeds) {
   Place(2, 4.0, 8.0);
   Place(1, W() - 8.0, L() - 8.0);
   Ready();
-  coOptionWord = OPT_KICK_POT;
+  opponentState.coOptionWord = OPT_KICK_POT;
   KickPotsForBall(1);
   ASSERT_GT(CountType(CO_KICK_POT), 0);
   for (const CandidateShot& c : Candidates()) {
@@ -76,8 +78,8 @@ TEST_F(KickTest, KickPotOffTheFootCushionTriesMoreSpeeds) {
       EXPECT_LT(c.aim[1], 0.0);
     }
   }
-  EXPECT_EQ(aiBallPositions[0][0], 0.0);
-  EXPECT_EQ(aiBallPositions[0][1], 0.0);
+  EXPECT_EQ(opponentState.aiBallPositions[0][0], 0.0);
+  EXPECT_EQ(opponentState.aiBallPositions[0][1], 0.0);
   // Both long cushions and the head cushion give kick pots here.
   std::set<int> rails;
   for (const CandidateShot& c : Candidates()) rails.insert(c.firstRail);
@@ -88,7 +90,7 @@ TEST_F(KickTest, KickPotOffTheFootCushionTriesMoreSpeeds) {
   Place(0, -8.0, 30.0);
   Place(1, 8.0, 25.0);
   Ready();
-  coOptionWord = OPT_KICK_POT;
+  opponentState.coOptionWord = OPT_KICK_POT;
   KickPotsForBall(1);
   int foot = 0;
   for (const CandidateShot& c : Candidates()) {
@@ -101,9 +103,9 @@ TEST_F(KickTest, KickPotOffTheFootCushionTriesMoreSpeeds) {
 
   // Without the kick-pot bit nothing.
   ResetCandidateShots();
-  coOptionWord = 0xFFFFF & ~OPT_KICK_POT;
+  opponentState.coOptionWord = 0xFFFFF & ~OPT_KICK_POT;
   KickPotsForBall(1);
-  EXPECT_EQ(candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateCount, 0);
 }
 
 TEST_F(KickTest, SecondPassDoublesTheKickPotsOfAListMachine) {
@@ -131,27 +133,27 @@ TEST_F(KickTest, TwoAndThreeCushionKicksWithTheirTipVariants) {
   for (int b = 2; b <= 4; ++b) Place(b, -4.0 + 4.0 * (b - 2), 0.0);
   Ready();
   TwoRailKickCandidates(1);
-  ASSERT_GT(candidateCount, 0);
+  ASSERT_GT(opponentState.candidateCount, 0);
   int i = 0;
-  while (i < candidateCount) {
-    const CandidateShot& base = candidateShots[i];
+  while (i < opponentState.candidateCount) {
+    const CandidateShot& base = opponentState.candidateShots[i];
     ASSERT_EQ(base.type, CO_TWO_RAIL_KICK);
     EXPECT_EQ(base.speedTries, 5);
     EXPECT_EQ(base.tipX, 0.0);
     EXPECT_NE(base.firstRail, base.secondRail);
     const double tips[4] = {0.1, -0.1, 0.5, -0.5};
-    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(candidateShots[i + 1 + k].tipX, tips[k]);
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(opponentState.candidateShots[i + 1 + k].tipX, tips[k]);
     int n = 5;
     // A sixth record with the first cushion point moved along the cushion, when it stays on it.
-    if (i + 5 < candidateCount && candidateShots[i + 5].tipX == 0.0 &&
-        candidateShots[i + 5].firstRail == base.firstRail && candidateShots[i + 5].secondRail == base.secondRail &&
-        (candidateShots[i + 5].railPoint[0] != base.railPoint[0] || candidateShots[i + 5].railPoint[1] != base.railPoint[1])) {
-      EXPECT_EQ(RailPointOnCushion(candidateShots[i + 5].railPoint), 1);
+    if (i + 5 < opponentState.candidateCount && opponentState.candidateShots[i + 5].tipX == 0.0 &&
+        opponentState.candidateShots[i + 5].firstRail == base.firstRail && opponentState.candidateShots[i + 5].secondRail == base.secondRail &&
+        (opponentState.candidateShots[i + 5].railPoint[0] != base.railPoint[0] || opponentState.candidateShots[i + 5].railPoint[1] != base.railPoint[1])) {
+      EXPECT_EQ(RailPointOnCushion(opponentState.candidateShots[i + 5].railPoint), 1);
       n = 6;
     }
     i += n;
   }
-  EXPECT_EQ(i, candidateCount);
+  EXPECT_EQ(i, opponentState.candidateCount);
 
   ResetCandidateShots();
   ThreeRailKickCandidates(1);
@@ -179,7 +181,7 @@ TEST_F(KickTest, ABallInTheFirstLegBlocksTheKickEvenTheObjectBall) {
   Ready();
   TwoRailKickCandidates(1);
   ThreeRailKickCandidates(1);
-  EXPECT_EQ(candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateCount, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pot candidates: the variant family each option word gives, the cuts and closed pockets that
 // give nothing, and the jump and masse pots that need a ball in the way.
 #include "tests/opponent/candidates/candidates_fixture.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ TEST_F(PotTest, OptionWordDecidesTheVariantFamily) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     ResetCandidateShots();
-    coOptionWord = c.options;
+    opponentState.coOptionWord = c.options;
     PotCandidates(1, POCKET_SIDE_POS_X);
-    ASSERT_EQ(candidateCount, c.records);
-    const CandidateShot& base = candidateShots[0];
+    ASSERT_EQ(opponentState.candidateCount, c.records);
+    const CandidateShot& base = opponentState.candidateShots[0];
     EXPECT_EQ(base.type, CO_POT);
     EXPECT_EQ(base.speedTries, 10);
     EXPECT_EQ(base.tipX, 0.0);
@@ -59,9 +60,9 @@ TEST_F(PotTest, OptionWordDecidesTheVariantFamily) {
 
 TEST_F(PotTest, PotBatchOrderIsCentreSideFollowDraw) {
   StraightSidePot();
-  coOptionWord = CO_POT_BATCH_OPTIONS;
+  opponentState.coOptionWord = CO_POT_BATCH_OPTIONS;
   PotCandidates(1, POCKET_SIDE_POS_X);
-  ASSERT_EQ(candidateCount, 15);
+  ASSERT_EQ(opponentState.candidateCount, 15);
   struct Want {
     int8_t type;
     double tipX, tipY;
@@ -78,18 +79,18 @@ TEST_F(PotTest, PotBatchOrderIsCentreSideFollowDraw) {
   };
   for (int i = 0; i < 15; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(candidateShots[i].type, want[i].type);
-    EXPECT_DOUBLE_EQ(candidateShots[i].tipX, want[i].tipX);
-    EXPECT_DOUBLE_EQ(candidateShots[i].tipY, want[i].tipY);
-    EXPECT_EQ(candidateShots[i].speedTries, i == 0 ? 10 : 8);
+    EXPECT_EQ(opponentState.candidateShots[i].type, want[i].type);
+    EXPECT_DOUBLE_EQ(opponentState.candidateShots[i].tipX, want[i].tipX);
+    EXPECT_DOUBLE_EQ(opponentState.candidateShots[i].tipY, want[i].tipY);
+    EXPECT_EQ(opponentState.candidateShots[i].speedTries, i == 0 ? 10 : 8);
   }
 }
 
 TEST_F(PotTest, StraightPotRecordPointsAtTheBallAndThePocket) {
   StraightSidePot();
   PotCandidates(1, POCKET_SIDE_POS_X);
-  ASSERT_EQ(candidateCount, 1);
-  const CandidateShot& c = candidateShots[0];
+  ASSERT_EQ(opponentState.candidateCount, 1);
+  const CandidateShot& c = opponentState.candidateShots[0];
   EXPECT_NEAR(c.aim[0], 1.0, 1e-9);
   EXPECT_NEAR(c.aim[1], 0.0, 1e-9);
   EXPECT_NEAR(c.objectDir[0], 1.0, 1e-9);
@@ -108,31 +109,31 @@ TEST_F(PotTest, ThinCutsAndClosedPocketsGiveNothing) {
   Place(0, W() - 8.0, -20.0);
   Place(1, W() - 8.0, 0.0);
   Ready();
-  coOptionWord = 0x1FFFF;
+  opponentState.coOptionWord = 0x1FFFF;
   PotCandidates(1, POCKET_SIDE_POS_X);
-  EXPECT_EQ(candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateCount, 0);
 
   UseTable(TABLE_CHAMP_POOL, GAME_NINE_BALL);
   StraightSidePot();
-  pocketBlockMask[1] |= 1u << POCKET_SIDE_POS_X;
-  coOptionWord = 0xFFFFF;
+  planState.pocketBlockMask[1] |= 1u << POCKET_SIDE_POS_X;
+  opponentState.coOptionWord = 0xFFFFF;
   PotCandidates(1, POCKET_SIDE_POS_X);
   JumpPotCandidates(1);
-  EXPECT_EQ(candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateCount, 0);
 }
 
 TEST_F(PotTest, JumpPotOnlyOverABlockingBallOnAFullishCut) {
-  coOptionWord = OPT_JUMP;
+  opponentState.coOptionWord = OPT_JUMP;
   StraightSidePot();
   JumpPotCandidates(1);
   EXPECT_EQ(CountType(CO_JUMP_POT), 0) << "nothing in the way";
 
   UseTable(TABLE_CHAMP_POOL, GAME_NINE_BALL);
-  coOptionWord = OPT_JUMP;
+  opponentState.coOptionWord = OPT_JUMP;
   BlockedSidePot();
   JumpPotCandidates(1);
   ASSERT_EQ(CountType(CO_JUMP_POT), 1);
-  const CandidateShot& c = candidateShots[0];
+  const CandidateShot& c = opponentState.candidateShots[0];
   EXPECT_EQ(c.pocket, POCKET_SIDE_POS_X);
   EXPECT_DOUBLE_EQ(c.elevation, 0.5);
   EXPECT_DOUBLE_EQ(c.tipY, 0.375);
@@ -141,7 +142,7 @@ TEST_F(PotTest, JumpPotOnlyOverABlockingBallOnAFullishCut) {
 
   // Without the jump bit nothing, whatever else the word allows.
   ResetCandidateShots();
-  coOptionWord = 0xFFFFF & ~OPT_JUMP;
+  opponentState.coOptionWord = 0xFFFFF & ~OPT_JUMP;
   JumpPotCandidates(1);
   EXPECT_EQ(CountType(CO_JUMP_POT, POCKET_SIDE_POS_X), 0) << "the side pot is a cut of about 60 degrees";
 }
@@ -152,7 +153,7 @@ TEST_F(PotTest, JumpPotRefusesACutOfSeventyDegreesOrMore) {
   Place(2, (W() - 8.0) / 2.0, -13.0);
   Place(1, W() - 8.0, 0.0);
   Ready();
-  coOptionWord = OPT_JUMP | OPT_MASSE;
+  opponentState.coOptionWord = OPT_JUMP | OPT_MASSE;
   JumpPotCandidates(1);
   MassePotCandidates(1);
   for (const CandidateShot& c : Candidates()) {
@@ -175,7 +176,7 @@ TEST_F(PotTest, MassePotLevelsFollowTheStrongMasseBit) {
     SCOPED_TRACE(c.options);
     UseTable(TABLE_CHAMP_POOL, GAME_NINE_BALL);
     BlockedSidePot();
-    coOptionWord = c.options;
+    opponentState.coOptionWord = c.options;
     MassePotCandidates(1);
     ASSERT_EQ(CountType(CO_MASSE_POT, POCKET_SIDE_POS_X), c.records);
     for (const CandidateShot& r : Candidates()) {
@@ -190,10 +191,10 @@ TEST_F(PotTest, MassePotLevelsFollowTheStrongMasseBit) {
 
 TEST_F(PotTest, FullArrayStopsAppending) {
   StraightSidePot();
-  coOptionWord = CO_POT_BATCH_OPTIONS;
+  opponentState.coOptionWord = CO_POT_BATCH_OPTIONS;
   for (int i = 0; i < 20; ++i) PotCandidates(1, POCKET_SIDE_POS_X);
-  EXPECT_EQ(candidateCount, CANDIDATE_CAPACITY);
-  EXPECT_EQ(nextCandidate, candidateShots + CANDIDATE_CAPACITY);
+  EXPECT_EQ(opponentState.candidateCount, CANDIDATE_CAPACITY);
+  EXPECT_EQ(opponentState.nextCandidate, opponentState.candidateShots + CANDIDATE_CAPACITY);
   EXPECT_EQ(BeginCandidate(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // The ranked ball-pocket list and the keep-best pairs of the list generators.
 #include "tests/opponent/candidates/candidates_fixture.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -11,26 +12,26 @@ TEST_F(RankingTest, InsertKeepsAscendingScoresAndEqualScoresInArrivalOrder) {
   ClearBallPocketChoices();
   const double scores[] = {0.5, 0.2, 0.9, 0.5, 0.2, 1000.0, 0.7};
   for (int i = 0; i < 7; ++i) InsertBallPocketChoice(Entry(scores[i], i + 1));
-  ASSERT_EQ(ballPocketChoiceCount, 6) << "a score of 1000 marks no pot and is not entered";
+  ASSERT_EQ(opponentState.ballPocketChoiceCount, 6) << "a score of 1000 marks no pot and is not entered";
   const int wantBalls[] = {2, 5, 1, 4, 7, 3};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(ballPocketChoices[i].ball, wantBalls[i]) << i;
-  for (int i = 1; i < 6; ++i) EXPECT_LE(ballPocketChoices[i - 1].score, ballPocketChoices[i].score);
-  EXPECT_EQ(ballPocketChoices[6].score, 1000.0);
-  EXPECT_EQ(ballPocketChoices[6].ball, -1);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(opponentState.ballPocketChoices[i].ball, wantBalls[i]) << i;
+  for (int i = 1; i < 6; ++i) EXPECT_LE(opponentState.ballPocketChoices[i - 1].score, opponentState.ballPocketChoices[i].score);
+  EXPECT_EQ(opponentState.ballPocketChoices[6].score, 1000.0);
+  EXPECT_EQ(opponentState.ballPocketChoices[6].ball, -1);
 }
 
 TEST_F(RankingTest, FullListDropsTheNewEntryAndLimitCuts) {
   ClearBallPocketChoices();
   for (int i = 0; i < BALL_POCKET_CHOICE_CAPACITY; ++i) InsertBallPocketChoice(Entry(0.5 + i * 0.01, i));
   InsertBallPocketChoice(Entry(0.0, 99));  // better than all, still dropped
-  ASSERT_EQ(ballPocketChoiceCount, BALL_POCKET_CHOICE_CAPACITY);
-  EXPECT_EQ(ballPocketChoices[0].ball, 0);
+  ASSERT_EQ(opponentState.ballPocketChoiceCount, BALL_POCKET_CHOICE_CAPACITY);
+  EXPECT_EQ(opponentState.ballPocketChoices[0].ball, 0);
   LimitBallPocketChoices(40);
-  EXPECT_EQ(ballPocketChoiceCount, BALL_POCKET_CHOICE_CAPACITY);
+  EXPECT_EQ(opponentState.ballPocketChoiceCount, BALL_POCKET_CHOICE_CAPACITY);
   LimitBallPocketChoices(3);
-  EXPECT_EQ(ballPocketChoiceCount, 3);
-  EXPECT_EQ(ballPocketChoices[3].pocket, -1);
-  EXPECT_EQ(ballPocketChoices[2].ball, 2);
+  EXPECT_EQ(opponentState.ballPocketChoiceCount, 3);
+  EXPECT_EQ(opponentState.ballPocketChoices[3].pocket, -1);
+  EXPECT_EQ(opponentState.ballPocketChoices[2].ball, 2);
 }
 
 TEST_F(RankingTest, SecondPocketIsComparableWhenMoreThanHalfAsWide) {
@@ -59,7 +60,7 @@ TEST_F(RankingTest, SecondPocketIsComparableWhenMoreThanHalfAsWide) {
   }
 
   // No open pocket at all: no best, not comparable.
-  for (int b = 1; b < 23; ++b) pocketBlockMask[b] = 63;
+  for (int b = 1; b < 23; ++b) planState.pocketBlockMask[b] = 63;
   EXPECT_EQ(RankBallPockets(1, &best, &second), 0);
   EXPECT_EQ(best.windowCosine, 1000.0);
 }
@@ -70,10 +71,10 @@ TEST_F(RankingTest, KeepBestPairCountLeavesRoomForFourRecordsAPair) {
   };
   const Case cases[] = {{0, 2, 2}, {0, 40, 32}, {250, 2, 1}, {253, 2, 0}, {200, 8, 8}, {230, 8, 6}};
   for (const Case& c : cases) {
-    candidateCount = c.appended;
+    opponentState.candidateCount = c.appended;
     EXPECT_EQ(KeepBestPairCount(c.asked), c.kept) << c.appended << " " << c.asked;
   }
-  candidateCount = 0;
+  opponentState.candidateCount = 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Safeties, fallback hits, kick hits and push outs.
 #include "tests/opponent/candidates/candidates_fixture.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(SafetyTest, AimedSafetiesFollowTheOptionBits) {
     Place(0, 0.0, -20.0);
     Place(1, 0.0, 10.0);
     Ready();
-    coOptionWord = c.options;
+    opponentState.coOptionWord = c.options;
     SafetyCandidates(1);
     EXPECT_EQ(CountType(CO_SAFETY_FULL), c.full);
     EXPECT_EQ(CountType(CO_SAFETY_CUT), c.cut);
@@ -36,20 +37,20 @@ TEST_F(SafetyTest, AimedSafetiesFollowTheOptionBits) {
     }
   }
   // The full-ball safety is played with draw, aimed at the centre of the ball.
-  ASSERT_GE(candidateCount, 1);
-  EXPECT_EQ(candidateShots[0].type, CO_SAFETY_FULL);
-  EXPECT_DOUBLE_EQ(candidateShots[0].tipY, 0.4);
-  EXPECT_NEAR(candidateShots[0].aim[0], 0.0, 1e-6);
-  EXPECT_NEAR(candidateShots[0].cutCosine, 1.0, 1e-6);
+  ASSERT_GE(opponentState.candidateCount, 1);
+  EXPECT_EQ(opponentState.candidateShots[0].type, CO_SAFETY_FULL);
+  EXPECT_DOUBLE_EQ(opponentState.candidateShots[0].tipY, 0.4);
+  EXPECT_NEAR(opponentState.candidateShots[0].aim[0], 0.0, 1e-6);
+  EXPECT_NEAR(opponentState.candidateShots[0].cutCosine, 1.0, 1e-6);
 }
 
 TEST_F(SafetyTest, ThinSafetiesLeaveTheBallAtAThinCut) {
   Place(0, 0.0, -20.0);
   Place(1, 0.0, 10.0);
   Ready();
-  coOptionWord = OPT_THIN_SAFETY;
+  opponentState.coOptionWord = OPT_THIN_SAFETY;
   SafetyCandidates(1);
-  ASSERT_EQ(candidateCount, 4);
+  ASSERT_EQ(opponentState.candidateCount, 4);
   for (const CandidateShot& r : Candidates()) {
     EXPECT_LT(r.cutCosine, 0.6);
     // The side of the tip follows the side of the offset.
@@ -77,10 +78,10 @@ TEST_F(SafetyTest, RailFirstSafetyUsesTheNearestCushion) {
     Place(0, 0.0, 0.0);
     Place(1, c.x, c.z);
     Ready();
-    coOptionWord = OPT_RAIL_FIRST_SAFETY;
+    opponentState.coOptionWord = OPT_RAIL_FIRST_SAFETY;
     SafetyCandidates(1);
-    ASSERT_EQ(candidateCount, 1);
-    const CandidateShot& r = candidateShots[0];
+    ASSERT_EQ(opponentState.candidateCount, 1);
+    const CandidateShot& r = opponentState.candidateShots[0];
     EXPECT_EQ(r.type, CO_SAFETY_RAIL_FIRST);
     EXPECT_EQ(r.firstRail, c.rail);
     EXPECT_EQ(r.pocket, -1);
@@ -94,8 +95,8 @@ TEST_F(SafetyTest, RailFirstSafetyUsesTheNearestCushion) {
       EXPECT_GT(r.aim[1] * toBall[1], 0.0);
   }
   // The cue ball's planning position is put back.
-  EXPECT_EQ(aiBallPositions[0][0], 0.0);
-  EXPECT_EQ(aiBallPositions[0][1], 0.0);
+  EXPECT_EQ(opponentState.aiBallPositions[0][0], 0.0);
+  EXPECT_EQ(opponentState.aiBallPositions[0][1], 0.0);
 }
 
 TEST_F(SafetyTest, FallbackKicksOnlyWhenNoBallCanBeHitDirectly) {
@@ -162,16 +163,16 @@ TEST_F(SafetyTest, PushOutsGoInSixteenDirections) {
   Place(1, 0.0, 20.0);
   Ready();
   PushOutCandidates();
-  ASSERT_EQ(candidateCount, PUSH_OUT_DIRECTION_COUNT);
-  for (int i = 0; i < candidateCount; ++i) {
-    const CandidateShot& r = candidateShots[i];
+  ASSERT_EQ(opponentState.candidateCount, PUSH_OUT_DIRECTION_COUNT);
+  for (int i = 0; i < opponentState.candidateCount; ++i) {
+    const CandidateShot& r = opponentState.candidateShots[i];
     EXPECT_EQ(r.type, CO_PUSH_OUT);
     EXPECT_EQ(r.speedTries, 4);
     EXPECT_EQ(r.cuePos[0], 3.0);
     EXPECT_EQ(r.cuePos[1], 4.0);
     EXPECT_NEAR(std::hypot(r.aim[0], r.aim[1]), 1.0, 1e-8);
     for (int j = 0; j < i; ++j)
-      EXPECT_FALSE(r.aim[0] == candidateShots[j].aim[0] && r.aim[1] == candidateShots[j].aim[1]);
+      EXPECT_FALSE(r.aim[0] == opponentState.candidateShots[j].aim[0] && r.aim[1] == opponentState.candidateShots[j].aim[1]);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "tests/opponent/candidates/candidates_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -18,11 +20,11 @@ class MachineTest : public CandidateTest {
     std::vector<LevelRun> out;
     int level = start;
     for (int calls = 0; calls < 80 && level != CO_LEVEL_DONE; ++calls) {
-      const uint32_t word = coOptionWord;
+      const uint32_t word = opponentState.coOptionWord;
       const int asked = level;
       RunLevel(&level);
-      EXPECT_EQ(coOptionWord, word) << "the option word is put back";
-      EXPECT_LE(candidateCount, CANDIDATE_CAPACITY);
+      EXPECT_EQ(opponentState.coOptionWord, word) << "the option word is put back";
+      EXPECT_LE(opponentState.candidateCount, CANDIDATE_CAPACITY);
       EXPECT_NE(level, asked) << "a machine always moves on";
       out.push_back({asked, Candidates()});
     }
@@ -39,7 +41,7 @@ class MachineTest : public CandidateTest {
   // The standard rack with the cue ball at the head string.
   void Racked(int game, int kind = TABLE_CHAMP_POOL) {
     UseTable(kind, game);
-    RackBalls(ballCount);
+    RackBalls(simState.ballCount);
     LoadPlanningPositions();
     Ready();
   }
@@ -65,7 +67,7 @@ TEST_F(MachineTest, GamesWithoutAMachineAppendNothingAndKeepTheLevel) {
       int level = start;
       EXPECT_EQ(RunLevel(&level), 0);
       EXPECT_EQ(level, start) << game;
-      EXPECT_EQ(candidateCount, 0) << game;
+      EXPECT_EQ(opponentState.candidateCount, 0) << game;
     }
   }
 }
@@ -98,7 +100,7 @@ TEST_F(MachineTest, EveryMachineRunsToItsEndOnARack) {
       EXPECT_LT(s.type, CO_BREAK);
       EXPECT_GE(s.speedTries, 1);
       EXPECT_TRUE(s.pocket >= -1 && s.pocket <= 5);
-      EXPECT_TRUE(s.objectBall >= 0 && s.objectBall < ballCount);
+      EXPECT_TRUE(s.objectBall >= 0 && s.objectBall < simState.ballCount);
     }
   }
 }
@@ -149,19 +151,19 @@ TEST_F(MachineTest, InHandEachBallIsRankedIntoOnePocketOnly) {
     UseProfile(CLASS_A);
     int level = 0;
     RunLevel(&level);
-    const int outOfHand = ballPocketChoiceCount;
+    const int outOfHand = opponentState.ballPocketChoiceCount;
     std::set<int> ranked;
-    for (int i = 0; i < ballPocketChoiceCount; ++i) ranked.insert(ballPocketChoices[i].ball);
+    for (int i = 0; i < opponentState.ballPocketChoiceCount; ++i) ranked.insert(opponentState.ballPocketChoices[i].ball);
 
     matchState.shotFlags = 0x02;
     level = 0;
     RunLevel(&level);
     std::set<int> once;
-    for (int i = 0; i < ballPocketChoiceCount; ++i)
-      EXPECT_TRUE(once.insert(ballPocketChoices[i].ball).second) << ballPocketChoices[i].ball;
+    for (int i = 0; i < opponentState.ballPocketChoiceCount; ++i)
+      EXPECT_TRUE(once.insert(opponentState.ballPocketChoices[i].ball).second) << opponentState.ballPocketChoices[i].ball;
     EXPECT_EQ(once, ranked) << "the same balls, each into its best pocket";
     if (game == GAME_STRAIGHT_POOL) {
-      EXPECT_GT(outOfHand, ballPocketChoiceCount) << "second pockets without ball in hand";
+      EXPECT_GT(outOfHand, opponentState.ballPocketChoiceCount) << "second pockets without ball in hand";
     }
   }
 }
@@ -172,7 +174,7 @@ TEST_F(MachineTest, SamePositionSameCandidatesBitForBit) {
   UseProfile(CLASS_CHAMPION);
   std::vector<std::vector<uint8_t>> runs[2];
   for (auto& run : runs) {
-    randomState = RANDOM_INITIAL_STATE;
+    simState.randomState = RANDOM_INITIAL_STATE;
     for (const LevelRun& r : Sweep()) {
       const uint8_t* bytes = reinterpret_cast<const uint8_t*>(r.shots.data());
       run.emplace_back(bytes, bytes + r.shots.size() * sizeof(CandidateShot));
@@ -206,7 +208,7 @@ TEST_F(MachineTest, NineBallPotsTheTargetIntoEachPocketInTurn) {
   Place(1, 0.0, 0.0);
   Place(9, 10.0, 30.0);
   Ready();
-  const uint8_t builtMask = pocketBlockMask[1];
+  const uint8_t builtMask = planState.pocketBlockMask[1];
   UseProfile(0);
   int level = 0;
   RunLevel(&level);
@@ -219,9 +221,9 @@ TEST_F(MachineTest, NineBallPotsTheTargetIntoEachPocketInTurn) {
     const int asked = level;
     const int report = RunLevel(&level);
     EXPECT_TRUE(report == 0 || report == 1);
-    if (level == 7 && candidateCount == 0) break;
-    ASSERT_GT(candidateCount, 0) << asked;
-    const int pocket = candidateShots[0].pocket;
+    if (level == 7 && opponentState.candidateCount == 0) break;
+    ASSERT_GT(opponentState.candidateCount, 0) << asked;
+    const int pocket = opponentState.candidateShots[0].pocket;
     for (const CandidateShot& s : Candidates()) {
       EXPECT_EQ(s.objectBall, 1);
       EXPECT_EQ(s.pocket, pocket);
@@ -236,40 +238,40 @@ TEST_F(MachineTest, NineBallPotsTheTargetIntoEachPocketInTurn) {
     EXPECT_EQ(secondPocket, second.pocket) << "with the best closed, the second";
   }
   EXPECT_GE(pockets.size(), 2u);
-  EXPECT_EQ(pocketBlockMask[1], builtMask) << "used pockets are closed only while ranking";
+  EXPECT_EQ(planState.pocketBlockMask[1], builtMask) << "used pockets are closed only while ranking";
 }
 
 TEST_F(MachineTest, NineBallMoneyBallCombinationAndComboSpots) {
   // The 1 straight in line with the 9 and the foot-right corner.
-  const double* p = pocketCentres[POCKET_CORNER_POS_X_POS_Z];
+  const double* p = opponentState.pocketCentres[POCKET_CORNER_POS_X_POS_Z];
   const double n = std::hypot(p[0], p[1]);
   const double u[2] = {p[0] / n, p[1] / n};
   Place(0, -4.0 * u[0] - 10.0 * u[0], -4.0 * u[1] - 10.0 * u[1]);
   Place(9, p[0] - 10.0 * u[0], p[1] - 10.0 * u[1]);
   Place(1, p[0] - 15.0 * u[0], p[1] - 15.0 * u[1]);
   Ready();
-  coOptionWord = 0;  // the money-ball combination needs no option bit
+  opponentState.coOptionWord = 0;  // the money-ball combination needs no option bit
   int level = 0;
   RunLevel(&level);
   EXPECT_EQ(level, 1);
   ASSERT_GT(CountType(CO_COMBO), 0);
-  EXPECT_EQ(candidateShots[0].objectBall, 1);
-  EXPECT_EQ(candidateShots[0].secondBall, 9);
+  EXPECT_EQ(opponentState.candidateShots[0].objectBall, 1);
+  EXPECT_EQ(opponentState.candidateShots[0].secondBall, 9);
 
   // A position made for that combination is searched at level 0 only.
-  comboSpotCount = 3;
-  candidateSpotIndex = 2;
+  planState.comboSpotCount = 3;
+  opponentState.candidateSpotIndex = 2;
   level = 0;
   RunLevel(&level);
   EXPECT_EQ(level, CO_LEVEL_DONE);
-  candidateSpotIndex = 3;
+  opponentState.candidateSpotIndex = 3;
   level = 0;
   RunLevel(&level);
   EXPECT_EQ(level, 1);
 
   // Level 9 combines the target only onto the balls 1 to 8 of 9-ball, and only with the bit.
   for (uint32_t word : {0u, static_cast<uint32_t>(OPT_COMBO)}) {
-    coOptionWord = word;
+    opponentState.coOptionWord = word;
     level = 9;
     RunLevel(&level);
     EXPECT_EQ(level, 10);
@@ -287,7 +289,7 @@ TEST_F(MachineTest, NineBallWithNoPotOffersSafeties) {
   Place(1, 4.0, 10.0);
   Place(2, -6.0, 18.0);
   Ready();
-  for (int b = 1; b < 23; ++b) pocketBlockMask[b] = 63;  // nothing can be potted directly
+  for (int b = 1; b < 23; ++b) planState.pocketBlockMask[b] = 63;  // nothing can be potted directly
   UseProfile(CLASS_B);
   std::set<int> levelsWithShots;
   for (const LevelRun& r : Sweep()) {
@@ -314,11 +316,11 @@ TEST_F(MachineTest, NineBallLastLevelHitsTheTargetClearOrOffACushion) {
   level = 15;
   RunLevel(&level);
   EXPECT_EQ(level, CO_LEVEL_DONE);
-  ASSERT_EQ(candidateCount, 1);
-  EXPECT_EQ(candidateShots[0].type, CO_CLEAR_HIT);
-  EXPECT_EQ(candidateShots[0].objectBall, 1);
-  EXPECT_EQ(candidateShots[0].weight, 2.0);
-  EXPECT_NEAR(candidateShots[0].aim[1], 1.0, 1e-9);
+  ASSERT_EQ(opponentState.candidateCount, 1);
+  EXPECT_EQ(opponentState.candidateShots[0].type, CO_CLEAR_HIT);
+  EXPECT_EQ(opponentState.candidateShots[0].objectBall, 1);
+  EXPECT_EQ(opponentState.candidateShots[0].weight, 2.0);
+  EXPECT_NEAR(opponentState.candidateShots[0].aim[1], 1.0, 1e-9);
 
   // The 5 moved in the way: a plain hit, then the kick hits at the 1.
   Place(5, 0.0, 0.0);
@@ -327,12 +329,12 @@ TEST_F(MachineTest, NineBallLastLevelHitsTheTargetClearOrOffACushion) {
   RunLevel(&level);
   level = 15;
   RunLevel(&level);
-  ASSERT_GT(candidateCount, 1);
-  EXPECT_EQ(candidateShots[0].type, CO_PLAIN_HIT);
-  EXPECT_EQ(candidateShots[0].weight, 1.0);
-  for (int i = 1; i < candidateCount; ++i) {
-    EXPECT_EQ(candidateShots[i].type, CO_KICK_HIT);
-    EXPECT_EQ(candidateShots[i].objectBall, 1);
+  ASSERT_GT(opponentState.candidateCount, 1);
+  EXPECT_EQ(opponentState.candidateShots[0].type, CO_PLAIN_HIT);
+  EXPECT_EQ(opponentState.candidateShots[0].weight, 1.0);
+  for (int i = 1; i < opponentState.candidateCount; ++i) {
+    EXPECT_EQ(opponentState.candidateShots[i].type, CO_KICK_HIT);
+    EXPECT_EQ(opponentState.candidateShots[i].objectBall, 1);
   }
 }
 
@@ -365,17 +367,17 @@ TEST_F(MachineTest, EightBallOpenTableTakesTheGroupNearerTheCorners) {
   UseProfile(CLASS_A);
   int level = 0;
   RunLevel(&level);
-  EXPECT_EQ(eightBallGroupMask, 0x00FEu);
-  for (int i = 0; i < ballPocketChoiceCount; ++i) EXPECT_LT(ballPocketChoices[i].ball, 8);
+  EXPECT_EQ(opponentState.eightBallGroupMask, 0x00FEu);
+  for (int i = 0; i < opponentState.ballPocketChoiceCount; ++i) EXPECT_LT(opponentState.ballPocketChoices[i].ball, 8);
   // Ranked easiest first, and the first pot level takes the head of the list.
-  for (int i = 1; i < ballPocketChoiceCount; ++i)
-    EXPECT_LE(ballPocketChoices[i - 1].score, ballPocketChoices[i].score);
-  ASSERT_GT(ballPocketChoiceCount, 0);
-  const BallPocketChoice head = ballPocketChoices[0];
+  for (int i = 1; i < opponentState.ballPocketChoiceCount; ++i)
+    EXPECT_LE(opponentState.ballPocketChoices[i - 1].score, opponentState.ballPocketChoices[i].score);
+  ASSERT_GT(opponentState.ballPocketChoiceCount, 0);
+  const BallPocketChoice head = opponentState.ballPocketChoices[0];
   RunLevel(&level);
-  ASSERT_GT(candidateCount, 0);
-  EXPECT_EQ(candidateShots[0].objectBall, head.ball);
-  EXPECT_EQ(candidateShots[0].pocket, head.pocket);
+  ASSERT_GT(opponentState.candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateShots[0].objectBall, head.ball);
+  EXPECT_EQ(opponentState.candidateShots[0].pocket, head.pocket);
 }
 
 TEST_F(MachineTest, StraightPoolHoldsBackTheLoneBallBesideTheRack) {
@@ -387,27 +389,27 @@ TEST_F(MachineTest, StraightPoolHoldsBackTheLoneBallBesideTheRack) {
   const int numbers[6] = {1, 2, 3, 5, 6, 7};
   for (int i = 0; i < 6; ++i) Place(numbers[i], others[i][0], others[i][1]);
   Ready();
-  ASSERT_TRUE(BesideRackArea(aiBallPositions[4]));
+  ASSERT_TRUE(BesideRackArea(opponentState.aiBallPositions[4]));
   UseProfile(CLASS_A);
   int level = 0;
   RunLevel(&level);
-  for (int i = 0; i < ballPocketChoiceCount; ++i) EXPECT_NE(ballPocketChoices[i].ball, 4);
+  for (int i = 0; i < opponentState.ballPocketChoiceCount; ++i) EXPECT_NE(opponentState.ballPocketChoices[i].ball, 4);
   level = 21;
   RunLevel(&level);
   EXPECT_EQ(level, 22);
-  ASSERT_GT(candidateCount, 0);
+  ASSERT_GT(opponentState.candidateCount, 0);
   for (const CandidateShot& s : Candidates()) EXPECT_EQ(s.objectBall, 4);
 
   // In basic pocket billiards the same ball is ranked at once.
-  gameType = GAME_BASIC_POCKET;
+  simState.gameType = GAME_BASIC_POCKET;
   level = 0;
   RunLevel(&level);
   bool ranked = false;
-  for (int i = 0; i < ballPocketChoiceCount; ++i) ranked = ranked || ballPocketChoices[i].ball == 4;
+  for (int i = 0; i < opponentState.ballPocketChoiceCount; ++i) ranked = ranked || opponentState.ballPocketChoices[i].ball == 4;
   EXPECT_TRUE(ranked);
   level = 21;
   RunLevel(&level);
-  EXPECT_EQ(candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateCount, 0);
 }
 
 TEST_F(MachineTest, CribbagePotsEntriesSixToFourteenInOneLevel) {
@@ -417,9 +419,9 @@ TEST_F(MachineTest, CribbagePotsEntriesSixToFourteenInOneLevel) {
   int level = 0;
   RunLevel(&level);
   EXPECT_EQ(level, 3);
-  const int entries = ballPocketChoiceCount;
+  const int entries = opponentState.ballPocketChoiceCount;
   ASSERT_GT(entries, 7) << "enough pots for the third batch level";
-  std::vector<BallPocketChoice> list(ballPocketChoices, ballPocketChoices + entries);
+  std::vector<BallPocketChoice> list(opponentState.ballPocketChoices, opponentState.ballPocketChoices + entries);
   RunLevel(&level);
   EXPECT_EQ(level, 6);
   RunLevel(&level);
@@ -455,7 +457,7 @@ TEST_F(MachineTest, SnookerNeverJumpsAndCombinesOnlyOnTheReds) {
   level = 11;
   RunLevel(&level);
   EXPECT_EQ(level, 12);
-  EXPECT_EQ(candidateCount, 0);
+  EXPECT_EQ(opponentState.candidateCount, 0);
 
   // The colours stage plays the lowest colour alone.
   UseTable(TABLE_SNOOKER, GAME_SNOOKER);

@@ -2,14 +2,16 @@
 
 #include "geometry_fixture.h"
 #include "opponent/candidates.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
 void PlanningToTable() {
   BallState states[BALL_SLOTS];
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    states[b] = RestingBall(aiBallPositions[b][0], aiBallPositions[b][1]);
-    if (aiBallPositions[b][0] == PLAN_OFF_TABLE) states[b].phase = PHASE_OFF_TABLE;
+    states[b] = RestingBall(opponentState.aiBallPositions[b][0], opponentState.aiBallPositions[b][1]);
+    if (opponentState.aiBallPositions[b][0] == PLAN_OFF_TABLE) states[b].phase = PHASE_OFF_TABLE;
   }
   PutBallsOnTable(states, BALL_SLOTS);
 }
@@ -18,16 +20,16 @@ const BallState* Simulate(const PlannedStroke& stroke) {
   PlanningToTable();
   StartShotFromRecord(stroke);
   RunToRest(4000);
-  return &stateQueue[stateRecordIndex];
+  return &simState.stateQueue[simState.stateRecordIndex];
 }
 
 // Where the cue ball was when `ball` first moved in the last simulation; false when it never did.
 bool CueBallWhenStruck(int ball, double* where) {
   for (int step = 1; step < STATE_QUEUE_CNT; ++step) {
-    const BallState& b = stateQueue[step * BALL_SLOTS + ball];
+    const BallState& b = simState.stateQueue[step * BALL_SLOTS + ball];
     if (b.phase != PHASE_REST) {
-      where[0] = stateQueue[step * BALL_SLOTS].pos[0];
-      where[1] = stateQueue[step * BALL_SLOTS].pos[2];
+      where[0] = simState.stateQueue[step * BALL_SLOTS].pos[0];
+      where[1] = simState.stateQueue[step * BALL_SLOTS].pos[2];
       return true;
     }
   }
@@ -37,8 +39,8 @@ bool CueBallWhenStruck(int ball, double* where) {
 PlannedStroke Stroke(double speed) {
   PlannedStroke s{};
   s.speed = speed;
-  s.cueX = aiBallPositions[0][0];
-  s.cueZ = aiBallPositions[0][1];
+  s.cueX = opponentState.aiBallPositions[0][0];
+  s.cueZ = opponentState.aiBallPositions[0][1];
   return s;
 }
 
@@ -67,9 +69,9 @@ TEST_F(PlanningTest, AimedBanksDropInTheCoreSimulation) {
     cand.objectDir[1] = best.objectDir[1];
     PlannedStroke stroke = Stroke(c.speed);
     ASSERT_EQ(AimCandidateShot(&cand, &stroke), 1) << c.ballX << ", " << c.ballZ;
-    EXPECT_LT(std::fabs(bankCorrection), 0.5);
+    EXPECT_LT(std::fabs(planState.bankCorrection), 0.5);
     // The iteration keeps the point on the cushion's contact line.
-    EXPECT_DOUBLE_EQ(bankPoint[0], 1 - PlanW());
+    EXPECT_DOUBLE_EQ(planState.bankPoint[0], 1 - PlanW());
     EXPECT_EQ(Simulate(stroke)[1].phase, PHASE_OFF_TABLE) << c.ballX << ", " << c.ballZ;
   }
 }
@@ -89,7 +91,7 @@ TEST_F(PlanningTest, BankThatDoesNotSettleFails) {
   cand.railPoint[1] = best.contactPoint[1];
   PlannedStroke stroke = Stroke(100.0);
   EXPECT_EQ(AimCandidateShot(&cand, &stroke), 0);
-  EXPECT_GT(std::fabs(bankCorrection), 0.5);
+  EXPECT_GT(std::fabs(planState.bankCorrection), 0.5);
 }
 
 TEST_F(PlanningTest, AimedCombinationsDropTheSecondBall) {
@@ -147,10 +149,10 @@ TEST_F(PlanningTest, AimedCaromGlancesTheBallIntoThePocket) {
   // The carom point touches the glanced ball, at right angles to the way into the pocket.
   const double* P = plan.contactPoint;
   EXPECT_NEAR(std::hypot(P[0] + 14.0, P[1] - 38.0), 2.0, 1e-9);
-  const double toPocket[2] = {pocketCentres[2][0] - P[0], pocketCentres[2][1] - P[1]};
+  const double toPocket[2] = {opponentState.pocketCentres[2][0] - P[0], opponentState.pocketCentres[2][1] - P[1]};
   const double toBall[2] = {-14.0 - P[0], 38.0 - P[1]};
   EXPECT_NEAR(toPocket[0] * toBall[0] + toPocket[1] * toBall[1], 0.0, 1e-9);
-  EXPECT_EQ(aiBallPositions[22][0], PLAN_OFF_TABLE) << "the scratch slot is emptied";
+  EXPECT_EQ(opponentState.aiBallPositions[22][0], PLAN_OFF_TABLE) << "the scratch slot is emptied";
 
   CandidateShot cand{};
   cand.type = CO_CAROM;
@@ -186,7 +188,7 @@ TEST_F(PlanningTest, KickHitReachesTheBallOffTheCushionPastABlocker) {
     double at[2];
     ASSERT_TRUE(CueBallWhenStruck(1, at));
     // Full on the ball: the cue ball meets it at the ghost position the planner aimed through.
-    EXPECT_NEAR(std::hypot(at[0] - kickGhost[0], at[1] - kickGhost[1]), 0.0, 0.1) << speed;
+    EXPECT_NEAR(std::hypot(at[0] - planState.kickGhost[0], at[1] - planState.kickGhost[1]), 0.0, 0.1) << speed;
   }
 }
 
@@ -199,14 +201,14 @@ TEST_F(PlanningTest, KickPotSendsTheCueBallThroughTheThrowCorrectedGhost) {
   cand.objectBall = 1;
   cand.firstRail = RAIL_CODE_NEG_X;
   cand.pocket = 2;
-  Unit(pocketCentres[2][0] + 12.0, pocketCentres[2][1] - 30.0, cand.objectDir);
+  Unit(opponentState.pocketCentres[2][0] + 12.0, opponentState.pocketCentres[2][1] - 30.0, cand.objectDir);
   PlannedStroke stroke = Stroke(160.0);
   ASSERT_EQ(AimCandidateShot(&cand, &stroke), 1);
-  EXPECT_LT(std::fabs(bankCorrection), 0.02);
+  EXPECT_LT(std::fabs(planState.bankCorrection), 0.02);
   Simulate(stroke);
   double at[2];
   ASSERT_TRUE(CueBallWhenStruck(1, at));
-  EXPECT_NEAR(std::hypot(at[0] - kickGhost[0], at[1] - kickGhost[1]), 0.0, 0.1);
+  EXPECT_NEAR(std::hypot(at[0] - planState.kickGhost[0], at[1] - planState.kickGhost[1]), 0.0, 0.1);
 }
 
 TEST_F(PlanningTest, KickCorrectionThatNeverSettles) {
@@ -217,11 +219,11 @@ TEST_F(PlanningTest, KickCorrectionThatNeverSettles) {
   cand.objectBall = 1;
   cand.firstRail = RAIL_CODE_NEG_X;
   cand.pocket = 2;
-  Unit(pocketCentres[2][0] + 12.0, pocketCentres[2][1] - 30.0, cand.objectDir);
+  Unit(opponentState.pocketCentres[2][0] + 12.0, opponentState.pocketCentres[2][1] - 30.0, cand.objectDir);
   cand.type = CO_KICK_POT;
   PlannedStroke stroke = Stroke(120.0);
   EXPECT_EQ(AimCandidateShot(&cand, &stroke), 0);
-  EXPECT_GE(std::fabs(bankCorrection), 0.02);
+  EXPECT_GE(std::fabs(planState.bankCorrection), 0.02);
   cand.type = CO_KICK_HIT;
   stroke = Stroke(120.0);
   EXPECT_EQ(AimCandidateShot(&cand, &stroke), 1);
@@ -229,7 +231,7 @@ TEST_F(PlanningTest, KickCorrectionThatNeverSettles) {
 
 TEST_F(PlanningTest, BankPointsOfTheKickPlanners) {
   const double W = PlanW(), L = PlanL();
-  const double co = tableGeometry.cornerPocketOpening;
+  const double co = tableState.tableGeometry.cornerPocketOpening;
   struct {
     double fx, fz, ex, ez;
     int rail;
@@ -284,7 +286,7 @@ TEST_F(PlanningTest, SafetyAimsAtTheContactAlongTheGeneratedDirection) {
   EXPECT_NE(end[1].pos[2], 10.0) << "the object ball was struck";
   double at[2];
   ASSERT_TRUE(CueBallWhenStruck(1, at));
-  EXPECT_NEAR(std::hypot(at[0] - solverGhost[0], at[1] - solverGhost[1]), 0.0, 0.1);
+  EXPECT_NEAR(std::hypot(at[0] - planState.solverGhost[0], at[1] - planState.solverGhost[1]), 0.0, 0.1);
 
   // An aim that passes the ball by has no contact point.
   Unit(1.0, 1.0, cand.aim);

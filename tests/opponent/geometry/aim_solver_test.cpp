@@ -2,6 +2,8 @@
 
 #include "geometry_fixture.h"
 #include "opponent/candidates.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -10,8 +12,8 @@ void PlanningToTable() {
   BallState states[BALL_SLOTS];
   int count = 0;
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    states[b] = RestingBall(aiBallPositions[b][0], aiBallPositions[b][1]);
-    if (aiBallPositions[b][0] == PLAN_OFF_TABLE) states[b].phase = PHASE_OFF_TABLE;
+    states[b] = RestingBall(opponentState.aiBallPositions[b][0], opponentState.aiBallPositions[b][1]);
+    if (opponentState.aiBallPositions[b][0] == PLAN_OFF_TABLE) states[b].phase = PHASE_OFF_TABLE;
     count = b + 1;
   }
   PutBallsOnTable(states, count);
@@ -22,7 +24,7 @@ const BallState* Simulate(const PlannedStroke& stroke) {
   PlanningToTable();
   StartShotFromRecord(stroke);
   RunToRest(4000);
-  return &stateQueue[stateRecordIndex];
+  return &simState.stateQueue[simState.stateRecordIndex];
 }
 
 PlannedStroke Stroke(double speed, double tipX, double tipY, double elevation) {
@@ -31,8 +33,8 @@ PlannedStroke Stroke(double speed, double tipX, double tipY, double elevation) {
   s.tipX = tipX;
   s.tipY = tipY;
   s.elevation = elevation;
-  s.cueX = aiBallPositions[0][0];
-  s.cueZ = aiBallPositions[0][1];
+  s.cueX = opponentState.aiBallPositions[0][0];
+  s.cueZ = opponentState.aiBallPositions[0][1];
   return s;
 }
 
@@ -44,8 +46,8 @@ CandidateShot PotCandidate(int type, int ball, const PotGeometry& plan) {
   c.objectDir[0] = plan.objectDir[0];
   c.objectDir[1] = plan.objectDir[1];
   c.cutCosine = plan.cutCosine;
-  c.cuePos[0] = aiBallPositions[0][0];
-  c.cuePos[1] = aiBallPositions[0][1];
+  c.cuePos[0] = opponentState.aiBallPositions[0][0];
+  c.cuePos[1] = opponentState.aiBallPositions[0][1];
   c.aim[0] = plan.bisector[0];
   c.aim[1] = plan.bisector[1];
   return c;
@@ -69,7 +71,7 @@ TEST_P(AimPotTest, AimedPotDropsInTheCoreSimulation) {
   PlaceBall(0, c.cueX, c.cueZ);
   PlaceBall(1, c.ballX, c.ballZ);
   BuildPocketMasks();
-  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << c.pocket));
+  planState.pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << c.pocket));
   PotGeometry best{}, second{};
   ASSERT_EQ(RankDirectPots(1, &best, &second), 0) << c.what;
   ASSERT_EQ(best.pocket, c.pocket);
@@ -99,7 +101,7 @@ TEST_F(PlanningTest, SideSpinShiftsTheAimAndNeighbouringAimsMiss) {
   PlaceBall(0, 0.0, -20.0);
   PlaceBall(1, -8.0, 20.0);
   BuildPocketMasks();
-  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 2));
+  planState.pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 2));
   PotGeometry best{}, second{};
   ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
   CandidateShot cand = PotCandidate(CO_POT, 1, best);
@@ -142,8 +144,8 @@ TEST_F(PlanningTest, FullBallPotNeedsNoCorrection) {
   EXPECT_NEAR(stroke.aimX, -1.0, 1e-9);
   EXPECT_NEAR(stroke.aimZ, 0.0, 1e-6);
   // The predicted contact sits on the ghost ball, moving along the line of centres.
-  EXPECT_NEAR(solverContactState.pos[0], -14.0, 1e-9);
-  EXPECT_NEAR(solverContactState.dir[0], -1.0, 1e-9);
+  EXPECT_NEAR(planState.solverContactState.pos[0], -14.0, 1e-9);
+  EXPECT_NEAR(planState.solverContactState.dir[0], -1.0, 1e-9);
 }
 
 TEST_F(PlanningTest, AfterSixCorrectionsTheLastAimStands) {
@@ -154,15 +156,15 @@ TEST_F(PlanningTest, AfterSixCorrectionsTheLastAimStands) {
   ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
   CandidateShot cand = PotCandidate(CO_POT, 1, best);
   PlannedStroke stroke = Stroke(110.0, 0.3, 0.0, 0.0);
-  solverShotType = CO_POT;
+  planState.solverShotType = CO_POT;
   ASSERT_EQ(SetUpPotSolve(&cand), 1);
   ASSERT_EQ(StrikeReferenceStroke(&stroke), 1);
   ASSERT_EQ(PredictCueBallPath(), 1);
-  solverTolerance = 2.0;  // no direction can meet it
+  planState.solverTolerance = 2.0;  // no direction can meet it
   ASSERT_EQ(RefineAim(&stroke), 1);
   EXPECT_EQ(CheckObjectDirection(), 0);
-  EXPECT_DOUBLE_EQ(stroke.aimX, solverAim[0]);
-  EXPECT_DOUBLE_EQ(stroke.aimZ, solverAim[1]);
+  EXPECT_DOUBLE_EQ(stroke.aimX, planState.solverAim[0]);
+  EXPECT_DOUBLE_EQ(stroke.aimZ, planState.solverAim[1]);
   EXPECT_NE(stroke.aimZ, -1.0);
 }
 
@@ -181,7 +183,7 @@ TEST_F(PlanningTest, CandidatesThatKeepTheirGeneratedAim) {
     EXPECT_EQ(AimCandidateShot(&cand, &stroke), 1) << type;
     EXPECT_EQ(stroke.aimX, 0.6) << type;
     EXPECT_EQ(stroke.aimZ, 0.8) << type;
-    EXPECT_EQ(solverShotType, type);
+    EXPECT_EQ(planState.solverShotType, type);
   }
   CandidateShot unknown{};
   unknown.type = CO_BREAK;
@@ -191,16 +193,16 @@ TEST_F(PlanningTest, CandidatesThatKeepTheirGeneratedAim) {
 
 TEST_F(PlanningTest, GhostInsideACushionFarFromThePocketFails) {
   const double W = PlanW();
-  solverObject[0] = W - 1.5;
-  solverObject[1] = 0.0;
-  solverObjectDir[0] = -1.0;  // ghost half a radius beyond the +x contact line
-  solverObjectDir[1] = 0.0;
-  solverTarget[0] = pocketCentres[0][0];
-  solverTarget[1] = pocketCentres[0][1];
+  planState.solverObject[0] = W - 1.5;
+  planState.solverObject[1] = 0.0;
+  planState.solverObjectDir[0] = -1.0;  // ghost half a radius beyond the +x contact line
+  planState.solverObjectDir[1] = 0.0;
+  planState.solverTarget[0] = opponentState.pocketCentres[0][0];
+  planState.solverTarget[1] = opponentState.pocketCentres[0][1];
   EXPECT_EQ(PlaceGhost(), 0);
   // The same ghost next to the target pocket is accepted.
-  solverTarget[0] = solverObject[0] - 2 * solverObjectDir[0];
-  solverTarget[1] = 0.0;
+  planState.solverTarget[0] = planState.solverObject[0] - 2 * planState.solverObjectDir[0];
+  planState.solverTarget[1] = 0.0;
   EXPECT_EQ(PlaceGhost(), 1);
 }
 
@@ -212,7 +214,7 @@ TEST_F(PlanningTest, ShortStrokeFailsAPotButAMasseIsStillAimed) {
   cand.type = CO_POT;
   cand.pocket = 3;
   cand.objectBall = 1;
-  Unit(pocketCentres[3][0], pocketCentres[3][1] - 20.0, cand.objectDir);
+  Unit(opponentState.pocketCentres[3][0], opponentState.pocketCentres[3][1] - 20.0, cand.objectDir);
   PlannedStroke stroke = Stroke(15.0, 0.0, 0.0, 0.0);  // stops well short of the ball
   EXPECT_EQ(AimCandidateShot(&cand, &stroke), 0);
   cand.type = CO_MASSE_POT;
@@ -228,10 +230,10 @@ TEST_F(PlanningTest, CueBallInTheAirAtTheObjectBallIsAimedByRotationAlone) {
   cand.type = CO_JUMP_POT;
   cand.pocket = 3;
   cand.objectBall = 1;
-  Unit(pocketCentres[3][0], pocketCentres[3][1] + 12.0, cand.objectDir);
+  Unit(opponentState.pocketCentres[3][0], opponentState.pocketCentres[3][1] + 12.0, cand.objectDir);
   PlannedStroke stroke = Stroke(250.0, 0.0, 0.0, 0.5);
   ASSERT_EQ(AimCandidateShot(&cand, &stroke), 1);
-  EXPECT_EQ(solverAirborneF, 1);
+  EXPECT_EQ(planState.solverAirborneF, 1);
   // A straight flight: the aim points at the ghost ball, no throw correction applied.
   double want[2];
   Unit(-2 * cand.objectDir[0], 8.0 - 2 * cand.objectDir[1], want);
@@ -266,7 +268,7 @@ TEST_F(PlanningTest, PhasesEndAsThePhysicsSays) {
     ASSERT_EQ(AdvanceState(&end, &seg, PhaseDuration(&seg)), 1) << c.what;
     if (c.phase == PHASE_ROLLING) {
       EXPECT_NEAR(end.speed, 0.0, 1e-9) << c.what;
-      EXPECT_NEAR(end.pos[2], c.speed * c.speed / (2 * rollingDecel), 1e-9) << c.what;
+      EXPECT_NEAR(end.pos[2], c.speed * c.speed / (2 * tableState.rollingDecel), 1e-9) << c.what;
     } else {
       const double slipX = end.dir[0] * end.speed - end.axis[2] * end.rate;
       const double slipZ = end.dir[2] * end.speed + end.axis[0] * end.rate;

@@ -3,6 +3,8 @@
 #include "geometry_fixture.h"
 #include "opponent/candidates.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ class ClusterTest : public PlanningTest {
  protected:
   void SetUp() override {
     PlanningTest::SetUp();
-    gameType = GAME_STRAIGHT_POOL;
+    simState.gameType = GAME_STRAIGHT_POOL;
     matchState.shotFlags = 0;
     std::memset(marks, 0xEE, sizeof marks);
   }
@@ -43,15 +45,15 @@ TEST_F(ClusterTest, TheExcludedBallIsNeitherMarkedNorCounted) {
   PlaceBall(1, 0.0, 0.0);
   PlaceBall(2, 3.5, 0.0);
   PlaceBall(3, 7.0, 0.0);
-  gameType = GAME_NINE_BALL;
+  simState.gameType = GAME_NINE_BALL;
   MarkClusters(2, marks);
   EXPECT_EQ(marks[1], 0);
   EXPECT_EQ(marks[2], 0);
   EXPECT_EQ(marks[3], 0);
 
   // Snooker excludes the ball only once the reds are gone.
-  gameType = GAME_SNOOKER;
-  ballCount = 22;
+  simState.gameType = GAME_SNOOKER;
+  simState.ballCount = 22;
   MarkClusters(2, marks);
   EXPECT_EQ(marks[1], 2);
   matchState.shotFlags = 0x10;
@@ -61,8 +63,8 @@ TEST_F(ClusterTest, TheExcludedBallIsNeitherMarkedNorCounted) {
 }
 
 TEST_F(ClusterTest, EightBallMarksTheShootersGroup) {
-  gameType = GAME_EIGHT_BALL;
-  eightBallGroupMask = 0x00FE;  // balls 1..7
+  simState.gameType = GAME_EIGHT_BALL;
+  opponentState.eightBallGroupMask = 0x00FE;  // balls 1..7
   PlaceBall(1, 0.0, 0.0);
   PlaceBall(9, 2.0, 0.0);   // other group, touching ball 1
   PlaceBall(10, 1.0, 1.8);  // other group, touching both
@@ -84,7 +86,7 @@ TEST_F(ClusterTest, GamesWithoutClusterMarksWriteNothing) {
   PlaceBall(1, 0.0, 0.0);
   PlaceBall(2, 2.0, 0.0);
   for (int type : {GAME_ONE_POCKET, GAME_COWBOY, GAME_THREE_CUSHION, GAME_PRACTICE}) {
-    gameType = static_cast<int16_t>(type);
+    simState.gameType = static_cast<int16_t>(type);
     MarkClusters(0, marks);
     EXPECT_EQ(marks[1], 0xEE) << type;
   }
@@ -147,9 +149,9 @@ TEST_F(PlanningTest, CorridorWidensTowardsItsEnd) {
   for (const auto& c : cases) {
     ClearPlanningBalls();
     PlaceBall(3, c.x, c.z);
-    corridorBlocker = 0;
+    planState.corridorBlocker = 0;
     EXPECT_EQ(CorridorBlocked(-1, from, to, c.width), c.blocked) << c.x << ", " << c.z;
-    EXPECT_EQ(corridorBlocker, c.blocked ? 3 : 0);
+    EXPECT_EQ(planState.corridorBlocker, c.blocked ? 3 : 0);
     EXPECT_EQ(CorridorBlocked(3, from, to, c.width), 0) << "the skipped ball";
   }
 }
@@ -196,12 +198,12 @@ TEST_F(PlanningTest, BankPointsLieOnTheContactLineAtTheMirrorPoint) {
   double S[2];
   ASSERT_TRUE(BankPointOnRail(1, S, 3, CUSHION_NEG_X));
   EXPECT_DOUBLE_EQ(S[0], 1 - W);
-  ExpectMirrorPoint(aiBallPositions[1], S, pocketCentres[3], false);
+  ExpectMirrorPoint(opponentState.aiBallPositions[1], S, opponentState.pocketCentres[3], false);
 
   PlaceBall(1, 6.0, 20.0);
   ASSERT_TRUE(BankPointOnRail(1, S, 4, CUSHION_NEG_Z));
   EXPECT_DOUBLE_EQ(S[1], 1 - L);
-  ExpectMirrorPoint(aiBallPositions[1], S, pocketCentres[4], true);
+  ExpectMirrorPoint(opponentState.aiBallPositions[1], S, opponentState.pocketCentres[4], true);
   // Into the -x side pocket off the head rail only from the +x half of that rail.
   EXPECT_EQ(SideBankAllowed(S, 4), S[0] >= 0);
   const double left[2] = {-0.5, 1 - L}, right[2] = {0.5, 1 - L};
@@ -244,16 +246,16 @@ TEST_F(PlanningTest, BankGeometryFindsTheWidestBanks) {
   EXPECT_TRUE(best.pocket == 1 || best.pocket == 3 || best.pocket == 5);
   EXPECT_DOUBLE_EQ(best.contactPoint[0], 1 - PlanW());
   double u[2];
-  Unit(best.contactPoint[0] - aiBallPositions[1][0], best.contactPoint[1] - aiBallPositions[1][1], u);
+  Unit(best.contactPoint[0] - opponentState.aiBallPositions[1][0], best.contactPoint[1] - opponentState.aiBallPositions[1][1], u);
   EXPECT_NEAR(best.objectDir[0], u[0], 1e-12);
   EXPECT_NEAR(best.objectDir[1], u[1], 1e-12);
   EXPECT_NEAR(std::hypot(best.bisector[0], best.bisector[1]), 1.0, 1e-12);
-  EXPECT_EQ(aiBallPositions[1][0], -10.0) << "the ball's position is put back";
+  EXPECT_EQ(opponentState.aiBallPositions[1][0], -10.0) << "the ball's position is put back";
 
   // A ball in front of the object ball closes every bank.
   PlaceBall(2, -6.0, -12.0);
   EXPECT_EQ(BankGeometry(1, &best, &second), NO_WINDOW);
-  EXPECT_EQ(corridorBlocker, 2);
+  EXPECT_EQ(planState.corridorBlocker, 2);
 }
 
 // Reflection at each contact: the component across the cushion changes sign.
@@ -274,37 +276,37 @@ TEST_F(PlanningTest, TwoAndThreeCushionKicksFollowTheMirrorImages) {
   const double W = PlanW(), L = PlanL();
   PlaceBall(0, 5.0, -20.0);
   PlaceBall(1, 8.0, 10.0);
-  kickSecondRail = CUSHION_POS_Z;
+  planState.kickSecondRail = CUSHION_POS_Z;
   ASSERT_EQ(TwoRailKickPoints[CUSHION_NEG_X](1), 1);
-  EXPECT_DOUBLE_EQ(kickPoint1[0], 1 - W);
-  EXPECT_DOUBLE_EQ(kickPoint2[1], L - 1);
-  ExpectReflection(aiBallPositions[0], kickPoint1, kickPoint2, true);
-  ExpectReflection(kickPoint1, kickPoint2, aiBallPositions[1], false);
+  EXPECT_DOUBLE_EQ(planState.kickPoint1[0], 1 - W);
+  EXPECT_DOUBLE_EQ(planState.kickPoint2[1], L - 1);
+  ExpectReflection(opponentState.aiBallPositions[0], planState.kickPoint1, planState.kickPoint2, true);
+  ExpectReflection(planState.kickPoint1, planState.kickPoint2, opponentState.aiBallPositions[1], false);
   // Entry 2 of the table repeats entry 0.
-  const double p1[2] = {kickPoint1[0], kickPoint1[1]};
+  const double p1[2] = {planState.kickPoint1[0], planState.kickPoint1[1]};
   ASSERT_EQ(TwoRailKickPoints[2](1), 1);
-  EXPECT_DOUBLE_EQ(kickPoint1[1], p1[1]);
+  EXPECT_DOUBLE_EQ(planState.kickPoint1[1], p1[1]);
 
   ASSERT_EQ(ThreeRailKickPoints[CUSHION_NEG_X](1), 1);
-  EXPECT_DOUBLE_EQ(kickPoint3[0], W - 1);
-  ExpectReflection(aiBallPositions[0], kickPoint1, kickPoint2, true);
-  ExpectReflection(kickPoint1, kickPoint2, kickPoint3, false);
-  ExpectReflection(kickPoint2, kickPoint3, aiBallPositions[1], true);
+  EXPECT_DOUBLE_EQ(planState.kickPoint3[0], W - 1);
+  ExpectReflection(opponentState.aiBallPositions[0], planState.kickPoint1, planState.kickPoint2, true);
+  ExpectReflection(planState.kickPoint1, planState.kickPoint2, planState.kickPoint3, false);
+  ExpectReflection(planState.kickPoint2, planState.kickPoint3, opponentState.aiBallPositions[1], true);
 
   // An end cushion first, then the -x long cushion.
   PlaceBall(0, 15.0, -20.0);
   PlaceBall(1, -5.0, 0.0);
-  kickSecondRail = CUSHION_NEG_X;
+  planState.kickSecondRail = CUSHION_NEG_X;
   ASSERT_EQ(TwoRailKickPoints[CUSHION_POS_Z](1), 1);
-  EXPECT_DOUBLE_EQ(kickPoint1[1], L - 1);
-  EXPECT_DOUBLE_EQ(kickPoint2[0], 1 - W);
-  ExpectReflection(aiBallPositions[0], kickPoint1, kickPoint2, false);
+  EXPECT_DOUBLE_EQ(planState.kickPoint1[1], L - 1);
+  EXPECT_DOUBLE_EQ(planState.kickPoint2[0], 1 - W);
+  ExpectReflection(opponentState.aiBallPositions[0], planState.kickPoint1, planState.kickPoint2, false);
 }
 
 TEST_F(PlanningTest, KickIntoASidePocketMouthIsRejected) {
   const double W = PlanW(), L = PlanL();
-  const double so = tableGeometry.sidePocketOpening;
-  kickSecondRail = CUSHION_POS_Z;
+  const double so = tableState.tableGeometry.sidePocketOpening;
+  planState.kickSecondRail = CUSHION_POS_Z;
   // Choose the ball so the first contact on the -x cushion lands at z0.
   const double cx = -10.0, cz = -40.0, bx = 0.0;
   const double Ix = 2 * (1 - W) - bx;
@@ -316,7 +318,7 @@ TEST_F(PlanningTest, KickIntoASidePocketMouthIsRejected) {
     const int ok = TwoRailKickPoints[CUSHION_NEG_X](1);
     EXPECT_EQ(ok, z0 >= so ? 1 : 0) << z0;
     if (ok) {
-      EXPECT_NEAR(kickPoint1[1], z0, 1e-9);
+      EXPECT_NEAR(planState.kickPoint1[1], z0, 1e-9);
     }
   }
   // Cue ball and ball image in line across the table: no construction.

@@ -9,30 +9,32 @@
 #include "opponent/planning_table.h"
 #include "opponent/pocketability.h"
 #include "tests/core/core_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 inline void ClearPlanningBalls() {
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    aiBallPositions[b][0] = PLAN_OFF_TABLE;
-    aiBallPositions[b][1] = PLAN_OFF_TABLE;
+    opponentState.aiBallPositions[b][0] = PLAN_OFF_TABLE;
+    opponentState.aiBallPositions[b][1] = PLAN_OFF_TABLE;
   }
 }
 
 inline void PlaceBall(int ball, double x, double z) {
-  aiBallPositions[ball][0] = x;
-  aiBallPositions[ball][1] = z;
+  opponentState.aiBallPositions[ball][0] = x;
+  opponentState.aiBallPositions[ball][1] = z;
 }
 
 inline void SetupPlanningTable(int kind) {
   SetupTable(kind, kind == TABLE_SNOOKER || kind == TABLE_BILLIARDS ? PRESET_DEFAULT : PRESET_PRO);
   BuildShotPlanningGeometry();
   BuildSolverPocketMouths();
-  ballCount = kind == TABLE_SNOOKER ? 22 : kind == TABLE_BILLIARDS ? 3 : 16;
+  simState.ballCount = kind == TABLE_SNOOKER ? 22 : kind == TABLE_BILLIARDS ? 3 : 16;
   ClearPlanningBalls();
-  collectBlockersF = 0;
+  planState.collectBlockersF = 0;
 }
 
-inline double PlanW() { return tableGeometry.tableHalfWidth; }
-inline double PlanL() { return tableGeometry.tableHalfLength; }
+inline double PlanW() { return tableState.tableGeometry.tableHalfWidth; }
+inline double PlanL() { return tableState.tableGeometry.tableHalfLength; }
 
 inline void Unit(double x, double z, double* out) {
   const double n = std::sqrt(x * x + z * z);

@@ -2,6 +2,8 @@
 
 #include "geometry_fixture.h"
 #include "opponent/candidates.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -14,64 +16,64 @@ void ExpectDir(const double* got, double x, double z, const char* what) {
 
 TEST_F(PlanningTest, PocketCentresLieBeyondTheCushionLines) {
   const double W = PlanW(), L = PlanL();
-  const double d = 0.984375 / tableGeometry.ballRadiusInches;
-  const double e = tableGeometry.pocketRadius;
+  const double d = 0.984375 / tableState.tableGeometry.ballRadiusInches;
+  const double e = tableState.tableGeometry.pocketRadius;
   const double want[6][2] = {{-W - d, -L - d}, {W + d, -L - d}, {-W - d, L + d},
                              {W + d, L + d},   {-W - e, 0.0},   {W + e, 0.0}};
   for (int k = 0; k < 6; ++k) {
-    EXPECT_DOUBLE_EQ(pocketCentres[k][0], want[k][0]) << "pocket " << k;
-    EXPECT_DOUBLE_EQ(pocketCentres[k][1], want[k][1]) << "pocket " << k;
+    EXPECT_DOUBLE_EQ(opponentState.pocketCentres[k][0], want[k][0]) << "pocket " << k;
+    EXPECT_DOUBLE_EQ(opponentState.pocketCentres[k][1], want[k][1]) << "pocket " << k;
   }
   const double rails[6][2] = {{0, 1}, {0, -1}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_NEAR(railDirections[i][0], rails[i][0], 1e-15) << "rail " << i;
-    EXPECT_NEAR(railDirections[i][1], rails[i][1], 1e-15) << "rail " << i;
+    EXPECT_NEAR(planState.railDirections[i][0], rails[i][0], 1e-15) << "rail " << i;
+    EXPECT_NEAR(planState.railDirections[i][1], rails[i][1], 1e-15) << "rail " << i;
   }
 }
 
 TEST(PlanningTable, SnookerUsesItsOwnInsetsAndJawConstants) {
   SetupPlanningTable(TABLE_SNOOKER);
-  const double W = PlanW(), r = tableGeometry.ballRadiusInches;
-  EXPECT_DOUBLE_EQ(pocketCentres[3][0], W + 0.90234375 / r);
-  EXPECT_DOUBLE_EQ(pocketCentres[5][0], W + 2.0625 / r);
-  EXPECT_DOUBLE_EQ(cornerJawConstant, 3.498992919);
-  EXPECT_DOUBLE_EQ(sideJawConstant, 2.4375);
-  EXPECT_DOUBLE_EQ(jawTrim, 0.1 * r);
-  const double* p0 = pocketWindows[0].p[0];
-  const double* p1 = pocketWindows[0].p[1];
-  EXPECT_NEAR(cornerWindowWidth, 0.25 * std::hypot(p0[0] - p1[0], p0[1] - p1[1]), 1e-12);
+  const double W = PlanW(), r = tableState.tableGeometry.ballRadiusInches;
+  EXPECT_DOUBLE_EQ(opponentState.pocketCentres[3][0], W + 0.90234375 / r);
+  EXPECT_DOUBLE_EQ(opponentState.pocketCentres[5][0], W + 2.0625 / r);
+  EXPECT_DOUBLE_EQ(planState.cornerJawConstant, 3.498992919);
+  EXPECT_DOUBLE_EQ(planState.sideJawConstant, 2.4375);
+  EXPECT_DOUBLE_EQ(planState.jawTrim, 0.1 * r);
+  const double* p0 = planState.pocketWindows[0].p[0];
+  const double* p1 = planState.pocketWindows[0].p[1];
+  EXPECT_NEAR(planState.cornerWindowWidth, 0.25 * std::hypot(p0[0] - p1[0], p0[1] - p1[1]), 1e-12);
   // The side pockets have rail points only here.
-  EXPECT_DOUBLE_EQ(pocketWindows[4].p[2][0], -W);
-  EXPECT_DOUBLE_EQ(pocketWindows[4].p[2][1], sideMouthHalfWidth - 1);
+  EXPECT_DOUBLE_EQ(planState.pocketWindows[4].p[2][0], -W);
+  EXPECT_DOUBLE_EQ(planState.pocketWindows[4].p[2][1], planState.sideMouthHalfWidth - 1);
 }
 
 TEST_F(PlanningTest, MouthOffsetsFollowThePocketOpenings) {
-  const TableDims& g = tableGeometry;
+  const TableDims& g = tableState.tableGeometry;
   // At the base opening the corner mouth begins the jaw constant short of the opening.
-  EXPECT_NEAR(cornerMouthOffset, g.cornerPocketOpening - 0.34375, 1e-12);
-  EXPECT_NEAR(sideMouthHalfWidth, g.sidePocketOpening - 0.72265625, 1e-12);
-  EXPECT_NEAR(cornerWindowWidth, std::sqrt(2.0) * (cornerMouthOffset - 1), 1e-12);
+  EXPECT_NEAR(planState.cornerMouthOffset, g.cornerPocketOpening - 0.34375, 1e-12);
+  EXPECT_NEAR(planState.sideMouthHalfWidth, g.sidePocketOpening - 0.72265625, 1e-12);
+  EXPECT_NEAR(planState.cornerWindowWidth, std::sqrt(2.0) * (planState.cornerMouthOffset - 1), 1e-12);
 
   // A smaller pocket setting rebuilds both the mouths and the solver's mouth points.
   const double corner = g.cornerPocketOpening, side = g.sidePocketOpening;
-  tableGeometry.cornerPocketOpening = corner * 0.9;
-  tableGeometry.sidePocketOpening = side * 0.8;
+  tableState.tableGeometry.cornerPocketOpening = corner * 0.9;
+  tableState.tableGeometry.sidePocketOpening = side * 0.8;
   BuildShotPlanningGeometry();
   BuildSolverPocketMouths();
-  EXPECT_NEAR(cornerMouthOffset, corner * 0.9 * (1 - 0.34375 / g.cornerPocketBase), 1e-12);
-  EXPECT_NEAR(sideMouthHalfWidth, side * 0.8 * (1 - 0.72265625 / g.sidePocketBase), 1e-12);
-  EXPECT_DOUBLE_EQ(solverPocketMouths[0][0][0], -PlanW() + corner * 0.9 - 1);
-  EXPECT_DOUBLE_EQ(solverPocketMouths[5][1][1], side * 0.8 - 1);
-  tableGeometry.cornerPocketOpening = corner;
-  tableGeometry.sidePocketOpening = side;
+  EXPECT_NEAR(planState.cornerMouthOffset, corner * 0.9 * (1 - 0.34375 / g.cornerPocketBase), 1e-12);
+  EXPECT_NEAR(planState.sideMouthHalfWidth, side * 0.8 * (1 - 0.72265625 / g.sidePocketBase), 1e-12);
+  EXPECT_DOUBLE_EQ(planState.solverPocketMouths[0][0][0], -PlanW() + corner * 0.9 - 1);
+  EXPECT_DOUBLE_EQ(planState.solverPocketMouths[5][1][1], side * 0.8 - 1);
+  tableState.tableGeometry.cornerPocketOpening = corner;
+  tableState.tableGeometry.sidePocketOpening = side;
   BuildShotPlanningGeometry();
 }
 
 TEST_F(PlanningTest, CaromTableBuildsWithoutPockets) {
   SetupPlanningTable(TABLE_BILLIARDS);
-  EXPECT_TRUE(std::isfinite(cornerMouthOffset));
-  EXPECT_TRUE(std::isfinite(sideMouthHalfWidth));
-  EXPECT_TRUE(std::isfinite(cornerWindowWidth));
+  EXPECT_TRUE(std::isfinite(planState.cornerMouthOffset));
+  EXPECT_TRUE(std::isfinite(planState.sideMouthHalfWidth));
+  EXPECT_TRUE(std::isfinite(planState.cornerWindowWidth));
 }
 
 TEST_F(PlanningTest, ReachabilityOfEachPocket) {
@@ -117,20 +119,20 @@ TEST_F(PlanningTest, CornerWindowAcrossTheDiagonalUsesTheMouthEdges) {
   double a[2], b[2];
   int rail = -1;
   ASSERT_EQ(PocketWindowFromBall(1, 3, a, b, &rail), 0);
-  ExpectDir(b, 9, pocketWindows[3].p[0][1] - (PlanL() - 10), "edgeB towards P0");
-  ExpectDir(a, pocketWindows[3].p[1][0] - (PlanW() - 10), 9, "edgeA towards P1");
+  ExpectDir(b, 9, planState.pocketWindows[3].p[0][1] - (PlanL() - 10), "edgeB towards P0");
+  ExpectDir(a, planState.pocketWindows[3].p[1][0] - (PlanW() - 10), 9, "edgeA towards P1");
   EXPECT_EQ(rail, 0);
   // From the middle of the table the approach is steeper than the diagonal: the ball comes in
   // along the long rail and the window opens to its mirror edge P2.
   PlaceBall(1, 0.0, 0.0);
   ASSERT_EQ(PocketWindowFromBall(1, 3, a, b, &rail), 0);
   EXPECT_EQ(rail, PLAN_RAIL_POS_X);
-  ExpectDir(b, pocketWindows[3].p[2][0], pocketWindows[3].p[2][1], "edgeB towards P2");
+  ExpectDir(b, planState.pocketWindows[3].p[2][0], planState.pocketWindows[3].p[2][1], "edgeB towards P2");
 }
 
 TEST_F(PlanningTest, BallAlongTheRailAndInTheJaws) {
   const double W = PlanW(), L = PlanL();
-  const PocketWindow& w = pocketWindows[0];
+  const PocketWindow& w = planState.pocketWindows[0];
   double a[2], b[2];
   int rail = -1;
 
@@ -193,7 +195,7 @@ TEST_F(PlanningTest, BallBeyondTheContactLineIsTreatedAsOnIt) {
 TEST(PlanningTable, SnookerCornerJawsUseTheRailPoints) {
   SetupPlanningTable(TABLE_SNOOKER);
   const double W = PlanW(), L = PlanL();
-  const double c = cornerMouthOffset;
+  const double c = planState.cornerMouthOffset;
   ASSERT_GT(c, 1.0);
   const double x = W - (1 + c) / 2, z = L - (1 + c) / 2;
   PlaceBall(1, x, z);
@@ -208,19 +210,19 @@ TEST(PlanningTable, SnookerCornerJawsUseTheRailPoints) {
   PlaceBall(1, W - 1, 0.5 * L);
   ASSERT_EQ(PocketWindowFromBall(1, 3, a, b, &rail), 0);
   EXPECT_EQ(rail, 0);
-  ExpectDir(b, pocketWindows[3].p[0][0] - (W - 1), pocketWindows[3].p[0][1] - 0.5 * L, "P0");
+  ExpectDir(b, planState.pocketWindows[3].p[0][0] - (W - 1), planState.pocketWindows[3].p[0][1] - 0.5 * L, "P0");
 }
 
 TEST_F(PlanningTest, PlanningPositionsPutOffTableBallsAt100) {
   RackBalls(16);
-  balls[5].phase = PHASE_OFF_TABLE;
-  balls[5].pos[0] = 3.0;  // stale position of a pocketed ball
+  simState.balls[5].phase = PHASE_OFF_TABLE;
+  simState.balls[5].pos[0] = 3.0;  // stale position of a pocketed ball
   LoadPlanningPositions();
-  EXPECT_DOUBLE_EQ(aiBallPositions[0][0], balls[0].pos[0]);
-  EXPECT_DOUBLE_EQ(aiBallPositions[0][1], balls[0].pos[2]);
-  EXPECT_DOUBLE_EQ(aiBallPositions[5][0], 100.0);
-  EXPECT_DOUBLE_EQ(aiBallPositions[5][1], 100.0);
-  EXPECT_DOUBLE_EQ(aiBallPositions[20][0], 100.0);
+  EXPECT_DOUBLE_EQ(opponentState.aiBallPositions[0][0], simState.balls[0].pos[0]);
+  EXPECT_DOUBLE_EQ(opponentState.aiBallPositions[0][1], simState.balls[0].pos[2]);
+  EXPECT_DOUBLE_EQ(opponentState.aiBallPositions[5][0], 100.0);
+  EXPECT_DOUBLE_EQ(opponentState.aiBallPositions[5][1], 100.0);
+  EXPECT_DOUBLE_EQ(opponentState.aiBallPositions[20][0], 100.0);
   double a[2], b[2];
   int rail = 0;
   for (int k = 0; k < 6; ++k) EXPECT_EQ(PocketWindowFromBall(5, k, a, b, &rail), 1);
@@ -231,7 +233,7 @@ TEST_F(PlanningTest, DistancesToBallsPocketsAndRails) {
   PlaceBall(1, 0.0, 0.0);
   PlaceBall(2, 3.0, 4.0);
   EXPECT_DOUBLE_EQ(BallDistance(1, 2), 5.0);
-  EXPECT_DOUBLE_EQ(BallPocketDistance(1, 5), W + tableGeometry.pocketRadius);
+  EXPECT_DOUBLE_EQ(BallPocketDistance(1, 5), W + tableState.tableGeometry.pocketRadius);
 
   struct {
     double x, z, distance;
@@ -258,7 +260,7 @@ TEST_F(PlanningTest, SpeedForDistanceStopsAPlainBallThere) {
     s.rate = 0.0;
     LoadStepZero(&s, 1);
     RunToRest(200);
-    const BallState& end = stateQueue[stateRecordIndex];
+    const BallState& end = simState.stateQueue[simState.stateRecordIndex];
     EXPECT_NEAR(end.pos[2] - s.pos[2], d, 1e-6 * d) << d;
   }
 }
@@ -287,7 +289,7 @@ TEST_F(PlanningTest, SpinAndSlideSpeeds) {
   double scaled, start;
   SlideStartSpeed(10.0, 3.0, &scaled, &start, 2.0);
   EXPECT_DOUBLE_EQ(scaled, 6.0);
-  EXPECT_DOUBLE_EQ(start, std::sqrt(9.0 + 20.0 * slideDecel));
+  EXPECT_DOUBLE_EQ(start, std::sqrt(9.0 + 20.0 * tableState.slideDecel));
   double cue, tx, ty;
   CueSpeedForSpin(50.0, 100.0, 80.0, &cue, &tx, &ty);
   EXPECT_DOUBLE_EQ(tx, 0.2);

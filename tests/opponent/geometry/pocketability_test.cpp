@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -113,23 +114,23 @@ TEST_F(PlanningTest, CollectionListsEveryBallThatTouchedTheWindowInBallOrder) {
   PlaceBall(12, 0.0, -10.0);  // behind: not listed
   PlaceBall(13, 10.0, 10.0);  // outside: not listed
   double A[2], B[2];
-  collectBlockersF = 1;
+  planState.collectBlockersF = 1;
   EXPECT_EQ(TangentWindow(0, 1, A, B), 1);
-  collectBlockersF = 0;
-  ASSERT_EQ(blockerCount, 3);
-  EXPECT_EQ(blockers[0], 4);
-  EXPECT_EQ(blockers[1], 7);
-  EXPECT_EQ(blockers[2], 9);
+  planState.collectBlockersF = 0;
+  ASSERT_EQ(planState.blockerCount, 3);
+  EXPECT_EQ(planState.blockers[0], 4);
+  EXPECT_EQ(planState.blockers[1], 7);
+  EXPECT_EQ(planState.blockers[2], 9);
   // Without collection the count is left alone and the window closes all the same.
-  blockerCount = 99;
+  planState.blockerCount = 99;
   EXPECT_EQ(TangentWindow(0, 1, A, B), 1);
-  EXPECT_EQ(blockerCount, 99);
+  EXPECT_EQ(planState.blockerCount, 99);
   // With the closing ball gone the two others leave a narrowed window open.
   PlaceBall(4, PLAN_OFF_TABLE, PLAN_OFF_TABLE);
-  collectBlockersF = 1;
+  planState.collectBlockersF = 1;
   EXPECT_EQ(TangentWindow(0, 1, A, B), 0);
-  collectBlockersF = 0;
-  EXPECT_EQ(blockerCount, 2);
+  planState.collectBlockersF = 0;
+  EXPECT_EQ(planState.blockerCount, 2);
 }
 
 // A straight-in pot into the -x side pocket from the middle of the table.
@@ -144,20 +145,20 @@ class StraightPot : public PlanningTest {
 
 TEST_F(StraightPot, WindowIntoTheSidePocketIsTheMouthAsSeenFromTheBall) {
   BuildPocketMasks();
-  EXPECT_EQ(pocketBlockMask[1] & (1 << 4), 0);
-  EXPECT_EQ(pocketBlockMask[2], 63);                 // off the table
-  const double* O = aiBallPositions[1];
-  const PocketWindow& w = pocketWindows[4];
+  EXPECT_EQ(planState.pocketBlockMask[1] & (1 << 4), 0);
+  EXPECT_EQ(planState.pocketBlockMask[2], 63);                 // off the table
+  const double* O = opponentState.aiBallPositions[1];
+  const PocketWindow& w = planState.pocketWindows[4];
   double toP0[2], toP1[2];
   Unit(w.p[0][0] - O[0], w.p[0][1] - O[1], toP0);
   Unit(w.p[1][0] - O[0], w.p[1][1] - O[1], toP1);
-  ExpectSameDir(ballPocketWindows[1][4][0], toP0, "edge towards P0");
-  ExpectSameDir(ballPocketWindows[1][4][1], toP1, "edge towards P1");
+  ExpectSameDir(planState.ballPocketWindows[1][4][0], toP0, "edge towards P0");
+  ExpectSameDir(planState.ballPocketWindows[1][4][1], toP1, "edge towards P1");
 }
 
 TEST_F(StraightPot, GhostBallWindowOfTheCueBall) {
   BuildPocketMasks();
-  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 4));  // only the side pocket
+  planState.pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 4));  // only the side pocket
   PotGeometry best{}, second{};
   ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
   EXPECT_EQ(best.pocket, 4);
@@ -165,9 +166,9 @@ TEST_F(StraightPot, GhostBallWindowOfTheCueBall) {
   EXPECT_EQ(second.windowCosine, NO_WINDOW);
 
   // By hand: ghosts two radii behind the ball along each edge, seen from the cue ball.
-  const double* O = aiBallPositions[1];
-  const double* e1 = ballPocketWindows[1][4][0];
-  const double* e2 = ballPocketWindows[1][4][1];
+  const double* O = opponentState.aiBallPositions[1];
+  const double* e1 = planState.ballPocketWindows[1][4][0];
+  const double* e2 = planState.ballPocketWindows[1][4][1];
   double g1[2], g2[2];
   Unit(O[0] - 2 * e1[0], O[1] - 2 * e1[1], g1);
   Unit(O[0] - 2 * e2[0], O[1] - 2 * e2[1], g2);
@@ -181,7 +182,7 @@ TEST_F(StraightPot, GhostBallWindowOfTheCueBall) {
 
 TEST_F(StraightPot, TwoOpenPocketsFillBothRecordsInOrderOfWidth) {
   BuildPocketMasks();
-  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~((1 << 4) | (1 << 0)));
+  planState.pocketBlockMask[1] = static_cast<uint8_t>(63 & ~((1 << 4) | (1 << 0)));
   PotGeometry best{}, second{};
   ASSERT_EQ(RankDirectPots(1, &best, &second), 0);
   EXPECT_EQ(best.pocket, 4);
@@ -193,13 +194,13 @@ TEST_F(StraightPot, TwoOpenPocketsFillBothRecordsInOrderOfWidth) {
 TEST_F(StraightPot, ABallInFrontOfThePocketClosesIt) {
   PlaceBall(2, -PlanW() + 3, 0.0);
   BuildPocketMasks();
-  EXPECT_NE(pocketBlockMask[1] & (1 << 4), 0);
+  EXPECT_NE(planState.pocketBlockMask[1] & (1 << 4), 0);
 }
 
 TEST_F(StraightPot, ABallBetweenCueBallAndObjectBallLeavesNoWindow) {
   PlaceBall(2, -8.0, 0.0);
   BuildPocketMasks();
-  pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 4));
+  planState.pocketBlockMask[1] = static_cast<uint8_t>(63 & ~(1 << 4));
   PotGeometry best{}, second{};
   EXPECT_EQ(RankDirectPots(1, &best, &second), 1);
   EXPECT_EQ(best.windowCosine, 1000.0);
@@ -352,13 +353,13 @@ TEST_F(PlanningTest, BilliardGlancesTheCueBallOffTheFirstBall) {
   const double* P = plan.contactPoint;
   EXPECT_NEAR(std::hypot(P[0] + 8.0, P[1] - 25.0), 2.0, 1e-9);
   double p[2];
-  Unit(pocketCentres[2][0] + 14.0, pocketCentres[2][1] - 38.0, p);
+  Unit(opponentState.pocketCentres[2][0] + 14.0, opponentState.pocketCentres[2][1] - 38.0, p);
   const double G[2] = {-14.0 - 2 * p[0], 38.0 - 2 * p[1]};
   const double toG[2] = {G[0] - P[0], G[1] - P[1]}, toBall[2] = {-8.0 - P[0], 25.0 - P[1]};
   EXPECT_NEAR(toG[0] * toBall[0] + toG[1] * toBall[1], 0.0, 1e-9);
-  EXPECT_EQ(aiBallPositions[22][0], PLAN_OFF_TABLE);
+  EXPECT_EQ(opponentState.aiBallPositions[22][0], PLAN_OFF_TABLE);
   // With the potted ball's pocket closed there is nothing to play.
-  pocketBlockMask[2] = 63;
+  planState.pocketBlockMask[2] = 63;
   EXPECT_EQ(BilliardGeometry(1, 2, &plan), NO_WINDOW);
 }
 
@@ -402,8 +403,8 @@ TEST_F(PlanningTest, KickPotWindowRefusesAnUnknownRail) {
   BuildPocketMasks();
   const double cueToBall[2] = {-1.0, 0.0};
   double out[2][2], cut;
-  EXPECT_EQ(KickPotWindow(1, ballPocketWindows[1][4], out, cueToBall, &cut, 0), 1);
-  EXPECT_EQ(KickPotWindow(1, ballPocketWindows[1][4], out, cueToBall, &cut, 1), 0);
+  EXPECT_EQ(KickPotWindow(1, planState.ballPocketWindows[1][4], out, cueToBall, &cut, 0), 1);
+  EXPECT_EQ(KickPotWindow(1, planState.ballPocketWindows[1][4], out, cueToBall, &cut, 1), 0);
 }
 
 }  // namespace
@@ -417,8 +418,8 @@ struct MaskSet {
 
 MaskSet CurrentMasks() {
   MaskSet m;
-  std::memcpy(m.mask, pocketBlockMask, sizeof m.mask);
-  std::memcpy(m.windows, ballPocketWindows, sizeof m.windows);
+  std::memcpy(m.mask, planState.pocketBlockMask, sizeof m.mask);
+  std::memcpy(m.windows, planState.ballPocketWindows, sizeof m.windows);
   return m;
 }
 
@@ -451,7 +452,7 @@ TEST_F(PlanningTest, KeptPocketMasksAlwaysMatchAFreshBuild) {
   PlaceBall(1, 3.0, 10.0);
   PlaceBall(2, -8.0, 20.0);
   PlaceBall(3, 4.0, 14.0);
-  const double before[2] = {aiBallPositions[3][0], aiBallPositions[3][1]};
+  const double before[2] = {opponentState.aiBallPositions[3][0], opponentState.aiBallPositions[3][1]};
   const MaskSet atStart = FreshMasks();
 
   KeepPocketMasksWhileUnmoved(true);
@@ -476,13 +477,13 @@ TEST_F(PlanningTest, KeptPocketMasksAlwaysMatchAFreshBuild) {
   PlaceBall(3, before[0], before[1]);
   BuildPocketMasks();
   PlaceBall(3, -2.0, 22.0);
-  PocketMaskForBall(1, ballPocketWindows[1]);
+  PocketMaskForBall(1, planState.ballPocketWindows[1]);
   PlaceBall(3, before[0], before[1]);
   BuildPocketMasks();
   ExpectSameMasks(CurrentMasks(), atStart, "after a single rebuild elsewhere");
 
   // Masks restored from elsewhere are forgotten by whoever restored them.
-  std::memset(ballPocketWindows, 0, sizeof ballPocketWindows);
+  std::memset(planState.ballPocketWindows, 0, sizeof planState.ballPocketWindows);
   ForgetPocketMasks();
   BuildPocketMasks();
   ExpectSameMasks(CurrentMasks(), atStart, "after a restore");
@@ -519,8 +520,8 @@ struct MoveLcg {
 // now and then the first table again.
 void NextTable(MoveLcg& rng, int round, const double (*first)[2]) {
   if (round % 7 == 6) {
-    std::memcpy(aiBallPositions, first, sizeof(double) * 2 * 23);
-    aiBallPositions[0][0] += 1.0;  // only the cue ball elsewhere
+    std::memcpy(opponentState.aiBallPositions, first, sizeof(double) * 2 * 23);
+    opponentState.aiBallPositions[0][0] += 1.0;  // only the cue ball elsewhere
     return;
   }
   const double W = PlanW(), L = PlanL();
@@ -528,12 +529,12 @@ void NextTable(MoveLcg& rng, int round, const double (*first)[2]) {
   for (int m = 0; m < moves; ++m) {
     const int b = static_cast<int>(rng.Next() * 16) % 16;
     const double kind = rng.Next();
-    if (kind < 0.4 && aiBallPositions[b][0] != PLAN_OFF_TABLE) {
-      aiBallPositions[b][0] += (rng.Next() - 0.5) * 3.0;
-      aiBallPositions[b][1] += (rng.Next() - 0.5) * 3.0;
+    if (kind < 0.4 && opponentState.aiBallPositions[b][0] != PLAN_OFF_TABLE) {
+      opponentState.aiBallPositions[b][0] += (rng.Next() - 0.5) * 3.0;
+      opponentState.aiBallPositions[b][1] += (rng.Next() - 0.5) * 3.0;
     } else if (kind < 0.8 || b == 0) {
       PlaceBall(b, (rng.Next() * 2 - 1) * (W - 1), (rng.Next() * 2 - 1) * (L - 1));
-    } else if (aiBallPositions[b][0] != PLAN_OFF_TABLE) {
+    } else if (opponentState.aiBallPositions[b][0] != PLAN_OFF_TABLE) {
       PlaceBall(b, PLAN_OFF_TABLE, PLAN_OFF_TABLE);
     } else {
       PlaceBall(b, first[b][0], first[b][1]);
@@ -565,7 +566,7 @@ TEST_F(PlanningTest, KeptWindowsFollowEveryMoveOfABusyTable) {
   constexpr int kRounds = 120;
   BusyTable();
   double first[23][2];
-  std::memcpy(first, aiBallPositions, sizeof first);
+  std::memcpy(first, opponentState.aiBallPositions, sizeof first);
   std::vector<Expected> want(kRounds);
   KeepPocketMasksWhileUnmoved(false);
   MoveLcg rng{12345u};
@@ -575,7 +576,7 @@ TEST_F(PlanningTest, KeptWindowsFollowEveryMoveOfABusyTable) {
     CaromsNow(want[r]);
   }
 
-  std::memcpy(aiBallPositions, first, sizeof first);
+  std::memcpy(opponentState.aiBallPositions, first, sizeof first);
   rng = MoveLcg{12345u};
   KeepPocketMasksWhileUnmoved(true);
   int closedSeen = 0, railSeen = 0;
@@ -591,9 +592,9 @@ TEST_F(PlanningTest, KeptWindowsFollowEveryMoveOfABusyTable) {
       EXPECT_EQ(got.caromPocket[i], want[r].caromPocket[i]) << what << ", carom " << i;
     }
     for (int b = 1; b < 16; ++b) {
-      if (aiBallPositions[b][0] == PLAN_OFF_TABLE) continue;
+      if (opponentState.aiBallPositions[b][0] == PLAN_OFF_TABLE) continue;
       closedSeen += want[r].masks.mask[b] != 63 && want[r].masks.mask[b] != 0;
-      railSeen += std::fabs(aiBallPositions[b][0]) > PlanW() - 1.5;
+      railSeen += std::fabs(opponentState.aiBallPositions[b][0]) > PlanW() - 1.5;
     }
   }
   // The walk covered partly closed balls and rail windows.

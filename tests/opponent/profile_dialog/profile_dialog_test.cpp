@@ -16,6 +16,10 @@
 #include "platform/dialog/qt_dialog.h"
 #include "rules/match_state.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -30,15 +34,15 @@ class ProfileDialogTest : public DataFolderTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     DataFolderTest::SetUp();
     LoadPlayerDatabase();
     SeatPlayer("Ann", 0, PLAYER_KIND_HUMAN);
-    currentOpponent = 0;
+    rulesState.currentOpponent = 0;
   }
   void TearDown() override {
-    opponents = nullptr;
-    opponentCount = 0;
+    opponentState.opponents = nullptr;
+    opponentState.opponentCount = 0;
     DataFolderTest::TearDown();
   }
   // Opponents with these names, class words and 9-ball ratings; every grade 1.0.
@@ -58,8 +62,8 @@ class ProfileDialogTest : public DataFolderTest {
       int id = AddPlayer(names_[i].c_str(), PLAYER_KIND_COMPUTER);
       GetPlayerRecord(id)->games[GAME_NINE_BALL - 1].rating = ratings[i];
     }
-    opponents = profiles_.data();
-    opponentCount = static_cast<int>(names.size());
+    opponentState.opponents = profiles_.data();
+    opponentState.opponentCount = static_cast<int>(names.size());
   }
   static std::vector<std::string> Lines(QDialog* d) {
     std::vector<std::string> out;
@@ -104,7 +108,7 @@ TEST(ProfileTexts, GradeBandsAndClassNames) {
 
 TEST_F(ProfileDialogTest, ListIsLowestFirstWithTiesInRosterOrder) {
   MakeRoster({"Zed", "Amy", "Bo", "Cy"}, {CLASS_A, CLASS_B, CLASS_C, CLASS_D}, {1700, 1500, 1500, 1400});
-  currentOpponent = 9;  // not in the roster: the first line is taken
+  rulesState.currentOpponent = 9;  // not in the roster: the first line is taken
   std::vector<std::string> lines;
   std::string caption, cls, rating;
   int row = -1;
@@ -123,8 +127,8 @@ TEST_F(ProfileDialogTest, ListIsLowestFirstWithTiesInRosterOrder) {
   EXPECT_EQ(cls, "D Player");
   EXPECT_EQ(rating, "1400");
   // Cancel changes nothing.
-  EXPECT_EQ(currentOpponent, 9);
-  EXPECT_EQ(seats[1].playerId, -1);
+  EXPECT_EQ(rulesState.currentOpponent, 9);
+  EXPECT_EQ(playersState.seats[1].playerId, -1);
 }
 
 TEST_F(ProfileDialogTest, GradesOfShotsTheClassDoesNotPlay) {
@@ -146,7 +150,7 @@ TEST_F(ProfileDialogTest, GradesOfShotsTheClassDoesNotPlay) {
 
 TEST_F(ProfileDialogTest, OkAndDoubleClickSeatTheChosenOpponent) {
   MakeRoster({"Zed", "Amy", "Bo"}, {CLASS_A, CLASS_B, CLASS_C}, {1700, 1500, 1600});
-  currentOpponent = 3;  // Bo: the middle line
+  rulesState.currentOpponent = 3;  // Bo: the middle line
   int shownRow = -1;
   std::string caption;
   WhenDialogOpens([&](QDialog* d) {
@@ -159,10 +163,10 @@ TEST_F(ProfileDialogTest, OkAndDoubleClickSeatTheChosenOpponent) {
   EXPECT_EQ(RunPlayerProfileDialog(GAME_NINE_BALL), 1);
   EXPECT_EQ(shownRow, 1);
   EXPECT_EQ(caption, "Zed");
-  EXPECT_EQ(currentOpponent, 1);
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->name, "Zed");
-  EXPECT_EQ(seats[1].record->kind, PLAYER_KIND_COMPUTER);
+  EXPECT_EQ(rulesState.currentOpponent, 1);
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->name, "Zed");
+  EXPECT_EQ(playersState.seats[1].record->kind, PLAYER_KIND_COMPUTER);
 
   WhenDialogOpens([&](QDialog* d) {
     auto* list = static_cast<QListWidget*>(FindDlgItem(d, ID_LIST));
@@ -170,8 +174,8 @@ TEST_F(ProfileDialogTest, OkAndDoubleClickSeatTheChosenOpponent) {
     emit list->itemDoubleClicked(list->item(0));
   });
   EXPECT_EQ(RunPlayerProfileDialog(GAME_NINE_BALL), 1);
-  EXPECT_EQ(currentOpponent, 2);
-  EXPECT_EQ(seats[1].record->name, "Amy");
+  EXPECT_EQ(rulesState.currentOpponent, 2);
+  EXPECT_EQ(playersState.seats[1].record->name, "Amy");
 }
 
 TEST_F(ProfileDialogTest, EmptyRosterChoosesNobody) {
@@ -182,5 +186,5 @@ TEST_F(ProfileDialogTest, EmptyRosterChoosesNobody) {
   });
   EXPECT_EQ(RunPlayerProfileDialog(GAME_NINE_BALL), 0);
   EXPECT_FALSE(okEnabled);
-  EXPECT_EQ(seats[1].playerId, -1);
+  EXPECT_EQ(playersState.seats[1].playerId, -1);
 }

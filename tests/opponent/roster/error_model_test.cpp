@@ -12,6 +12,9 @@
 #include "opponent/profiles.h"
 #include "opponent/search.h"
 #include "rules/match_state.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -35,10 +38,10 @@ OpponentProfile MakeProfile(double grade, uint32_t classWord = CLASS_B) {
 
 // The next n draws of the generator, leaving its state as it was.
 std::vector<double> PeekDraws(int n) {
-  uint32_t saved = randomState;
+  uint32_t saved = simState.randomState;
   std::vector<double> draws;
   for (int i = 0; i < n; ++i) draws.push_back(RandomFraction());
-  randomState = saved;
+  simState.randomState = saved;
   return draws;
 }
 
@@ -47,28 +50,28 @@ double Lerp(double lo, double hi, double r) { return lo + (hi - lo) * r; }
 class ErrorModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedGameType = gameType;
-    savedTableKind = tableKind;
-    savedRules = eightBallRules;
-    savedRandom = randomState;
-    gameType = GAME_NINE_BALL;
-    ballCount = 16;
+    savedGameType = simState.gameType;
+    savedTableKind = tableState.tableKind;
+    savedRules = rulesState.eightBallRules;
+    savedRandom = simState.randomState;
+    simState.gameType = GAME_NINE_BALL;
+    simState.ballCount = 16;
     // Nothing left to pot: no choking pressure unless a test says so.
-    for (auto& p : aiBallPositions) p[0] = p[1] = 100.0;
-    aiBallPositions[0][0] = 0.0;
-    aiBallPositions[0][1] = -20.0;
-    ballsNeededShooter = 0;
-    std::memset(&chosenCandidate, 0, sizeof chosenCandidate);
+    for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = 100.0;
+    opponentState.aiBallPositions[0][0] = 0.0;
+    opponentState.aiBallPositions[0][1] = -20.0;
+    opponentState.ballsNeededShooter = 0;
+    std::memset(&opponentState.chosenCandidate, 0, sizeof opponentState.chosenCandidate);
     profile = MakeProfile(1.0);
-    currentProfile = &profile;
-    randomState = 0x1234567;
+    opponentState.currentProfile = &profile;
+    simState.randomState = 0x1234567;
   }
   void TearDown() override {
-    currentProfile = nullptr;
-    gameType = savedGameType;
-    tableKind = savedTableKind;
-    eightBallRules = savedRules;
-    randomState = savedRandom;
+    opponentState.currentProfile = nullptr;
+    simState.gameType = savedGameType;
+    tableState.tableKind = savedTableKind;
+    rulesState.eightBallRules = savedRules;
+    simState.randomState = savedRandom;
   }
   // A centre-ball stroke straight up the table at a gentle speed.
   static PlannedStroke Gentle() {
@@ -79,9 +82,9 @@ class ErrorModelTest : public ::testing::Test {
   }
   // Leaves only ball 9 on the table, so that the shooter needs one ball.
   void OneBallNeeded() {
-    aiBallPositions[9][0] = 5.0;
-    aiBallPositions[9][1] = 10.0;
-    ballsNeededShooter = 1;
+    opponentState.aiBallPositions[9][0] = 5.0;
+    opponentState.aiBallPositions[9][1] = 10.0;
+    opponentState.ballsNeededShooter = 1;
   }
   OpponentProfile profile;
   int16_t savedGameType;
@@ -93,29 +96,29 @@ class ErrorModelTest : public ::testing::Test {
 // A calm centre-ball shot of a type without a difficulty term takes every error straight from
 // the profile's ranges, in the order distraction, aim, side, vertical, elevation, speed.
 TEST_F(ErrorModelTest, CalmPlainShotDrawsStraightFromTheRanges) {
-  chosenCandidate.type = CO_PLAIN_HIT;
-  plannedStroke = Gentle();
+  opponentState.chosenCandidate.type = CO_PLAIN_HIT;
+  opponentState.plannedStroke = Gentle();
   profile.distraction = 0.0;
   std::vector<double> r = PeekDraws(6);
   ApplyShotError(SHOT_ERROR_SEARCHED);
   double e = Lerp(-kAim, kAim, r[1]);
-  EXPECT_NEAR(plannedStroke.aimX, -std::sin(e), 1e-15);
-  EXPECT_NEAR(plannedStroke.aimZ, std::cos(e), 1e-15);
-  EXPECT_DOUBLE_EQ(plannedStroke.tipX, Lerp(-0.05, 0.05, r[2]));
-  EXPECT_DOUBLE_EQ(plannedStroke.tipY, Lerp(-0.04, 0.04, r[3]));  // not a draw stroke
-  EXPECT_DOUBLE_EQ(plannedStroke.elevation, Lerp(0.0, 0.01, r[4]));
+  EXPECT_NEAR(opponentState.plannedStroke.aimX, -std::sin(e), 1e-15);
+  EXPECT_NEAR(opponentState.plannedStroke.aimZ, std::cos(e), 1e-15);
+  EXPECT_DOUBLE_EQ(opponentState.plannedStroke.tipX, Lerp(-0.05, 0.05, r[2]));
+  EXPECT_DOUBLE_EQ(opponentState.plannedStroke.tipY, Lerp(-0.04, 0.04, r[3]));  // not a draw stroke
+  EXPECT_DOUBLE_EQ(opponentState.plannedStroke.elevation, Lerp(0.0, 0.01, r[4]));
   double s = 80.0 * 0.03;
-  EXPECT_DOUBLE_EQ(plannedStroke.speed, std::fabs(80.0 + Lerp(-0.5 * s, s, r[5])));
+  EXPECT_DOUBLE_EQ(opponentState.plannedStroke.speed, std::fabs(80.0 + Lerp(-0.5 * s, s, r[5])));
 }
 
 TEST_F(ErrorModelTest, DrawStrokesTakeTheDrawRange) {
-  chosenCandidate.type = CO_PLAIN_HIT;
-  plannedStroke = Gentle();
-  plannedStroke.tipY = 0.2;
+  opponentState.chosenCandidate.type = CO_PLAIN_HIT;
+  opponentState.plannedStroke = Gentle();
+  opponentState.plannedStroke.tipY = 0.2;
   profile.distraction = 0.0;
   std::vector<double> r = PeekDraws(4);
   ApplyShotError(SHOT_ERROR_SEARCHED);
-  EXPECT_DOUBLE_EQ(plannedStroke.tipY, 0.2 + Lerp(-0.06, 0.06, r[3]));
+  EXPECT_DOUBLE_EQ(opponentState.plannedStroke.tipY, 0.2 + Lerp(-0.06, 0.06, r[3]));
 }
 
 // The pot's distance term picks the Medium grade strictly between 24 and 48, else the Long one.
@@ -129,17 +132,17 @@ TEST_F(ErrorModelTest, PotDistancePicksTheGrade) {
   };
   for (Case c : {Case{12.0, 1.5}, Case{24.0, 1.5}, Case{24.5, 2.0}, Case{47.9, 2.0}, Case{48.0, 1.5}}) {
     SCOPED_TRACE(c.distance);
-    chosenCandidate.type = CO_POT;
-    chosenCandidate.distance = c.distance;
-    chosenCandidate.cutCosine = 1.0;
-    chosenCandidate.edgeA[0] = 1.0;  // a closed window: no pressure widening anyway
-    chosenCandidate.edgeB[0] = 1.0;
-    plannedStroke = Gentle();
+    opponentState.chosenCandidate.type = CO_POT;
+    opponentState.chosenCandidate.distance = c.distance;
+    opponentState.chosenCandidate.cutCosine = 1.0;
+    opponentState.chosenCandidate.edgeA[0] = 1.0;  // a closed window: no pressure widening anyway
+    opponentState.chosenCandidate.edgeB[0] = 1.0;
+    opponentState.plannedStroke = Gentle();
     std::vector<double> r = PeekDraws(2);
     ApplyShotError(SHOT_ERROR_SEARCHED);
     double d = 0.2 * (c.grade - 1.0);
     double e = Lerp(-kAim * (1.0 + d), kAim * (1.0 + d), r[1]);
-    EXPECT_NEAR(std::atan2(-plannedStroke.aimX, plannedStroke.aimZ), e, 1e-13);
+    EXPECT_NEAR(std::atan2(-opponentState.plannedStroke.aimX, opponentState.plannedStroke.aimZ), e, 1e-13);
   }
 }
 
@@ -152,15 +155,15 @@ TEST_F(ErrorModelTest, SpreadGrowsAsTheGradeFalls) {
     for (int g = 0; g < 5; ++g) {
       profile = MakeProfile(grades[g]);
       profile.distraction = 0.0;
-      chosenCandidate.type = CO_BANK;
-      chosenCandidate.distance = 30.0;
-      chosenCandidate.cutCosine = 0.8;
-      plannedStroke = Gentle();
-      plannedStroke.tipX = 0.2;
-      plannedStroke.speed = 150.0;
-      randomState = seed * 7919u;
+      opponentState.chosenCandidate.type = CO_BANK;
+      opponentState.chosenCandidate.distance = 30.0;
+      opponentState.chosenCandidate.cutCosine = 0.8;
+      opponentState.plannedStroke = Gentle();
+      opponentState.plannedStroke.tipX = 0.2;
+      opponentState.plannedStroke.speed = 150.0;
+      simState.randomState = seed * 7919u;
       ApplyShotError(SHOT_ERROR_SEARCHED);
-      double turn = std::fabs(std::atan2(-plannedStroke.aimX, plannedStroke.aimZ));
+      double turn = std::fabs(std::atan2(-opponentState.plannedStroke.aimX, opponentState.plannedStroke.aimZ));
       EXPECT_GE(turn, previous) << "seed " << seed << " grade " << grades[g];
       previous = turn;
       worst[g] = std::max(worst[g], turn);
@@ -173,20 +176,20 @@ TEST_F(ErrorModelTest, SameGeneratorStateGivesTheSameStroke) {
   OneBallNeeded();
   profile.choke = 2.0;
   profile.distraction = 1.0;
-  chosenCandidate.type = CO_COMBO;
-  chosenCandidate.distance = 6.0;
-  chosenCandidate.cutCosine = 0.7;
-  chosenCandidate.weight = 0.6;
-  chosenCandidate.edgeA[0] = std::sin(0.02), chosenCandidate.edgeA[1] = std::cos(0.02);
-  chosenCandidate.edgeB[0] = -std::sin(0.02), chosenCandidate.edgeB[1] = std::cos(0.02);
+  opponentState.chosenCandidate.type = CO_COMBO;
+  opponentState.chosenCandidate.distance = 6.0;
+  opponentState.chosenCandidate.cutCosine = 0.7;
+  opponentState.chosenCandidate.weight = 0.6;
+  opponentState.chosenCandidate.edgeA[0] = std::sin(0.02), opponentState.chosenCandidate.edgeA[1] = std::cos(0.02);
+  opponentState.chosenCandidate.edgeB[0] = -std::sin(0.02), opponentState.chosenCandidate.edgeB[1] = std::cos(0.02);
   PlannedStroke start = Gentle();
   start.tipX = -0.3, start.tipY = -0.2, start.elevation = 0.1, start.speed = 160.0;
   PlannedStroke results[2];
   for (PlannedStroke& out : results) {
-    randomState = 987654;
-    plannedStroke = start;
+    simState.randomState = 987654;
+    opponentState.plannedStroke = start;
     ApplyShotError(SHOT_ERROR_SEARCHED);
-    out = plannedStroke;
+    out = opponentState.plannedStroke;
   }
   EXPECT_EQ(std::memcmp(&results[0], &results[1], sizeof(PlannedStroke)), 0);
   EXPECT_NE(std::memcmp(&results[0], &start, sizeof(PlannedStroke)), 0);
@@ -201,44 +204,44 @@ TEST_F(ErrorModelTest, ChokingWidensByTheFixedWindowForBreakAndPushOut) {
   for (int mode : {SHOT_ERROR_BREAK, SHOT_ERROR_PUSH_OUT}) {
     for (uint32_t seed : {11u, 5000u, 77777u, 123456u}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " seed " << seed);
-      chosenCandidate.type = mode == SHOT_ERROR_BREAK ? CO_BREAK : CO_PUSH_OUT;
-      plannedStroke = Gentle();
-      randomState = seed;
+      opponentState.chosenCandidate.type = mode == SHOT_ERROR_BREAK ? CO_BREAK : CO_PUSH_OUT;
+      opponentState.plannedStroke = Gentle();
+      simState.randomState = seed;
       std::vector<double> r = PeekDraws(6);
       ApplyShotError(mode);
       double q = r[0] / 2.5;
       double keep = q < 0.1 ? 0.0 : (q < 0.4 ? 0.4 : 0.8);
       double w = (1.0 - keep) * 1.4;
       double e = Lerp(-kAim - w * 0.003, kAim + w * 0.003, r[1]);
-      EXPECT_NEAR(std::atan2(-plannedStroke.aimX, plannedStroke.aimZ), e, 1e-13);
-      EXPECT_DOUBLE_EQ(plannedStroke.tipX, Lerp(-0.05 * (1 + w), 0.05 * (1 + w), r[2]));
+      EXPECT_NEAR(std::atan2(-opponentState.plannedStroke.aimX, opponentState.plannedStroke.aimZ), e, 1e-13);
+      EXPECT_DOUBLE_EQ(opponentState.plannedStroke.tipX, Lerp(-0.05 * (1 + w), 0.05 * (1 + w), r[2]));
       double s = 80.0 * 0.03;
       double hi = (mode == SHOT_ERROR_BREAK ? s / 4.0 : s) * (1 + w);
-      EXPECT_DOUBLE_EQ(plannedStroke.speed, std::fabs(80.0 + Lerp(-0.5 * s * (1 + w), hi, r[5])));
+      EXPECT_DOUBLE_EQ(opponentState.plannedStroke.speed, std::fabs(80.0 + Lerp(-0.5 * s * (1 + w), hi, r[5])));
     }
   }
 }
 
 // 3-ball chokes only on a shot at the 3.
 TEST_F(ErrorModelTest, ThreeBallChokesOnlyOnTheThree) {
-  gameType = GAME_THREE_BALL;
-  aiBallPositions[3][0] = 5.0;
-  aiBallPositions[3][1] = 10.0;
-  ballsNeededShooter = 1;
+  simState.gameType = GAME_THREE_BALL;
+  opponentState.aiBallPositions[3][0] = 5.0;
+  opponentState.aiBallPositions[3][1] = 10.0;
+  opponentState.ballsNeededShooter = 1;
   profile.choke = 10.0;
   profile.currentState = 0.0;
   profile.distraction = 0.0;
   for (int object : {2, 3}) {
     SCOPED_TRACE(object);
-    chosenCandidate.type = CO_PUSH_OUT;
-    chosenCandidate.objectBall = static_cast<int8_t>(object);
-    plannedStroke = Gentle();
-    randomState = 4242;
+    opponentState.chosenCandidate.type = CO_PUSH_OUT;
+    opponentState.chosenCandidate.objectBall = static_cast<int8_t>(object);
+    opponentState.plannedStroke = Gentle();
+    simState.randomState = 4242;
     std::vector<double> r = PeekDraws(3);
     ApplyShotError(SHOT_ERROR_PUSH_OUT);
     // Calm: the distraction draw comes first and the side error third.
     double w = object == 3 ? (1.0 - (r[0] / 2.5 < 0.1 ? 0.0 : (r[0] / 2.5 < 0.4 ? 0.4 : 0.8))) * 1.4 : 0.0;
-    EXPECT_DOUBLE_EQ(plannedStroke.tipX, Lerp(-0.05 * (1 + w), 0.05 * (1 + w), r[2]));
+    EXPECT_DOUBLE_EQ(opponentState.plannedStroke.tipX, Lerp(-0.05 * (1 + w), 0.05 * (1 + w), r[2]));
   }
 }
 
@@ -253,14 +256,14 @@ TEST_F(ErrorModelTest, StrokeStaysPlayable) {
   profile.tipXError[0] = -1.0, profile.tipXError[1] = 1.0;
   profile.drawError[0] = -1.0, profile.drawError[1] = 1.0;
   for (uint32_t seed = 1; seed < 200; ++seed) {
-    chosenCandidate.type = CO_SAFETY_FULL;
-    plannedStroke = Gentle();
-    plannedStroke.tipX = 0.9, plannedStroke.tipY = 0.4;
-    plannedStroke.elevation = 1.5;
-    plannedStroke.speed = 2.0;
-    randomState = seed * 104729u;
+    opponentState.chosenCandidate.type = CO_SAFETY_FULL;
+    opponentState.plannedStroke = Gentle();
+    opponentState.plannedStroke.tipX = 0.9, opponentState.plannedStroke.tipY = 0.4;
+    opponentState.plannedStroke.elevation = 1.5;
+    opponentState.plannedStroke.speed = 2.0;
+    simState.randomState = seed * 104729u;
     ApplyShotError(SHOT_ERROR_SEARCHED);
-    const PlannedStroke& s = plannedStroke;
+    const PlannedStroke& s = opponentState.plannedStroke;
     EXPECT_LE(s.tipX * s.tipX + s.tipY * s.tipY, 0.95) << seed;
     EXPECT_LE(s.elevation, 1.56) << seed;
     EXPECT_GE(s.speed, 0.0) << seed;
@@ -274,14 +277,14 @@ TEST_F(ErrorModelTest, WindowOfOneDirectionKeepsTheAimFinite) {
   OneBallNeeded();
   profile.choke = 10.0;
   profile.currentState = 0.0;
-  chosenCandidate.type = CO_POT;
-  chosenCandidate.distance = 20.0;
-  chosenCandidate.edgeA[0] = chosenCandidate.edgeB[0] = 0.6000000000000001;
-  chosenCandidate.edgeA[1] = chosenCandidate.edgeB[1] = 0.8000000000000002;
-  plannedStroke = Gentle();
+  opponentState.chosenCandidate.type = CO_POT;
+  opponentState.chosenCandidate.distance = 20.0;
+  opponentState.chosenCandidate.edgeA[0] = opponentState.chosenCandidate.edgeB[0] = 0.6000000000000001;
+  opponentState.chosenCandidate.edgeA[1] = opponentState.chosenCandidate.edgeB[1] = 0.8000000000000002;
+  opponentState.plannedStroke = Gentle();
   ApplyShotError(SHOT_ERROR_SEARCHED);
-  EXPECT_TRUE(std::isfinite(plannedStroke.aimX));
-  EXPECT_TRUE(std::isfinite(plannedStroke.aimZ));
+  EXPECT_TRUE(std::isfinite(opponentState.plannedStroke.aimX));
+  EXPECT_TRUE(std::isfinite(opponentState.plannedStroke.aimZ));
 }
 
 // ---- break strokes ---------------------------------------------------------------------------
@@ -351,23 +354,23 @@ TEST_F(PlanBreakTest, ClassSpeedAndMirroring) {
       {GAME_STRAIGHT_POOL, CLASS_CHAMPION, 118.5}, {GAME_BASIC_POCKET, CLASS_LOWEST, 118.5},
       {GAME_HONOLULU, CLASS_A, 118.5},          {GAME_SNOOKER, CLASS_CHAMPION, 110.0},
   };
-  tableKind = TABLE_CHAMP_POOL;
-  eightBallRules = RULES_BCA;
+  tableState.tableKind = TABLE_CHAMP_POOL;
+  rulesState.eightBallRules = RULES_BCA;
   for (const Case& c : cases) {
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
       SCOPED_TRACE(testing::Message() << "game " << c.game << " class " << std::hex << c.classWord);
-      gameType = static_cast<int16_t>(c.game);
+      simState.gameType = static_cast<int16_t>(c.game);
       profile.classWord = c.classWord;
       PlannedStroke table{};
       ASSERT_EQ(BreakStrokeFor(c.game, TABLE_CHAMP_POOL, RULES_BCA, &table), 1);
-      randomState = seed * 31337u;
-      uint32_t saved = randomState;
+      simState.randomState = seed * 31337u;
+      uint32_t saved = simState.randomState;
       bool mirrored = RandomWord() & 1;
-      randomState = saved;
-      plannedStroke = {};
+      simState.randomState = saved;
+      opponentState.plannedStroke = {};
       ASSERT_EQ(PlanBreakShot(), 1);
-      EXPECT_EQ(chosenCandidate.type, 0);
-      const PlannedStroke& s = plannedStroke;
+      EXPECT_EQ(opponentState.chosenCandidate.type, 0);
+      const PlannedStroke& s = opponentState.plannedStroke;
       double sign = mirrored ? -1.0 : 1.0;
       double length = std::sqrt(table.aimX * table.aimX + table.aimZ * table.aimZ);
       EXPECT_DOUBLE_EQ(s.speed, c.speed);
@@ -383,25 +386,25 @@ TEST_F(PlanBreakTest, ClassSpeedAndMirroring) {
 }
 
 TEST_F(PlanBreakTest, NoStrokeLeavesThePlannedStrokeAlone) {
-  gameType = GAME_ONE_POCKET;
-  plannedStroke = Gentle();
-  chosenCandidate.type = CO_POT;
+  simState.gameType = GAME_ONE_POCKET;
+  opponentState.plannedStroke = Gentle();
+  opponentState.chosenCandidate.type = CO_POT;
   EXPECT_EQ(PlanBreakShot(), 0);
-  EXPECT_EQ(plannedStroke.speed, 80.0);
-  EXPECT_EQ(chosenCandidate.type, CO_POT);
+  EXPECT_EQ(opponentState.plannedStroke.speed, 80.0);
+  EXPECT_EQ(opponentState.chosenCandidate.type, CO_POT);
 }
 
 // The break's error is the error model's break mode: a speed error of at most a quarter above.
 TEST_F(PlanBreakTest, BreakSpeedErrorIsMostlyBelow) {
   profile = MakeProfile(1.0, CLASS_C);
   profile.speedError = 0.2;
-  gameType = GAME_NINE_BALL;
-  tableKind = TABLE_CHAMP_POOL;
+  simState.gameType = GAME_NINE_BALL;
+  tableState.tableKind = TABLE_CHAMP_POOL;
   for (uint32_t seed = 1; seed < 100; ++seed) {
-    randomState = seed * 2654435761u % randomModulus;
+    simState.randomState = seed * 2654435761u % randomModulus;
     ASSERT_EQ(PlanBreakShot(), 1);
-    EXPECT_GE(plannedStroke.speed, 340.0 - 0.5 * 340.0 * 0.2 - 1e-9);
-    EXPECT_LE(plannedStroke.speed, 340.0 + 340.0 * 0.2 / 4.0 + 1e-9);
+    EXPECT_GE(opponentState.plannedStroke.speed, 340.0 - 0.5 * 340.0 * 0.2 - 1e-9);
+    EXPECT_LE(opponentState.plannedStroke.speed, 340.0 + 340.0 * 0.2 / 4.0 + 1e-9);
   }
 }
 

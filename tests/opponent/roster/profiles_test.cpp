@@ -13,6 +13,8 @@
 #include "core/vec_math.h"
 #include "opponent/profiles.h"
 #include "platform/dynlib/dynlib.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -65,11 +67,11 @@ class RosterTest : public ::testing::Test {
 
 TEST_F(RosterTest, LibraryLoadsAndEveryRecordIsValid) {
   CopyOpponentProfiles(roster.bytes.data(), roster.count);
-  ASSERT_EQ(opponentCount, roster.count);
+  ASSERT_EQ(opponentState.opponentCount, roster.count);
   std::set<std::string> names;
   const uint32_t classes[] = {CLASS_CHAMPION, CLASS_A, CLASS_B, CLASS_C, CLASS_D, CLASS_LOWEST};
-  for (int i = 0; i < opponentCount; ++i) {
-    const OpponentProfile& p = opponents[i];
+  for (int i = 0; i < opponentState.opponentCount; ++i) {
+    const OpponentProfile& p = opponentState.opponents[i];
     SCOPED_TRACE(OpponentName(i));
     EXPECT_GT(std::strlen(OpponentName(i)), 0u);
     names.insert(OpponentName(i));
@@ -78,22 +80,22 @@ TEST_F(RosterTest, LibraryLoadsAndEveryRecordIsValid) {
     EXPECT_LT(p.aimError[0], p.aimError[1]);
     EXPECT_EQ(p.currentState, 0.0);  // rolled by the game, not the library
   }
-  EXPECT_EQ(names.size(), static_cast<size_t>(opponentCount)) << "names repeat";
+  EXPECT_EQ(names.size(), static_cast<size_t>(opponentState.opponentCount)) << "names repeat";
   // The copy owns its texts: the library's block may go.
   roster.bytes.assign(roster.bytes.size(), 0);
   EXPECT_GT(std::strlen(OpponentName(0)), 0u);
   EXPECT_STREQ(OpponentName(-1), "");
-  EXPECT_STREQ(OpponentName(opponentCount), "");
+  EXPECT_STREQ(OpponentName(opponentState.opponentCount), "");
 }
 
 TEST_F(RosterTest, ClassesSpreadFromMasterToBeginner) {
   CopyOpponentProfiles(roster.bytes.data(), roster.count);
-  ASSERT_GT(opponentCount, 0);
+  ASSERT_GT(opponentState.opponentCount, 0);
   // Per class (champion first): the worst medium grade and widest aim error, and the best.
   double worstGrade[6] = {}, bestGrade[6], worstAim[6] = {}, bestAim[6];
   for (int c = 0; c < 6; ++c) bestGrade[c] = bestAim[c] = 1e9;
-  for (int i = 0; i < opponentCount; ++i) {
-    const OpponentProfile& p = opponents[i];
+  for (int i = 0; i < opponentState.opponentCount; ++i) {
+    const OpponentProfile& p = opponentState.opponents[i];
     int c = OpponentClassIndex(p.classWord);
     worstGrade[c] = std::max(worstGrade[c], p.grades[GRADE_MEDIUM]);
     bestGrade[c] = std::min(bestGrade[c], p.grades[GRADE_MEDIUM]);
@@ -159,8 +161,8 @@ TEST_F(RosterTest, DamagedRecordSetsAreRefused) {
     EXPECT_EQ(DecodeOpponentProfiles(bytes.data(), size, roster.count, out.data()), 0);
     if (size == bytes.size()) {
       CopyOpponentProfiles(bytes.data(), roster.count);
-      EXPECT_EQ(opponentCount, 0);
-      EXPECT_EQ(opponents, nullptr);
+      EXPECT_EQ(opponentState.opponentCount, 0);
+      EXPECT_EQ(opponentState.opponents, nullptr);
     }
   }
   // The undamaged block still decodes, and an absent second text is allowed.
@@ -175,35 +177,35 @@ TEST_F(RosterTest, BadCountsGiveNoOpponents) {
   for (int count : {0, -1, -100000, OPPONENT_MAX_COUNT + 1, 1 << 30}) {
     SCOPED_TRACE(count);
     CopyOpponentProfiles(roster.bytes.data(), roster.count);
-    ASSERT_EQ(opponentCount, roster.count);
+    ASSERT_EQ(opponentState.opponentCount, roster.count);
     CopyOpponentProfiles(roster.bytes.data(), count);  // replaces the roster it had
-    EXPECT_EQ(opponentCount, 0);
+    EXPECT_EQ(opponentState.opponentCount, 0);
     EXPECT_STREQ(OpponentName(0), "");
   }
   CopyOpponentProfiles(nullptr, roster.count);
-  EXPECT_EQ(opponentCount, 0);
+  EXPECT_EQ(opponentState.opponentCount, 0);
   FreeOpponentProfiles();  // twice is harmless
   FreeOpponentProfiles();
 }
 
 TEST_F(RosterTest, CurrentStatesRollByClassAndRepeatFromTheSameSeed) {
   CopyOpponentProfiles(roster.bytes.data(), roster.count);
-  ASSERT_GT(opponentCount, 0);
+  ASSERT_GT(opponentState.opponentCount, 0);
   // Give the last profile a class word the state table does not list.
-  opponents[opponentCount - 1].classWord = 0x1;
+  opponentState.opponents[opponentState.opponentCount - 1].classWord = 0x1;
   struct Bounds {
     uint32_t word;
     double lo, hi;
   };
   const Bounds bounds[] = {{CLASS_CHAMPION, 0.25, 0.99}, {CLASS_A, 0.11, 0.96}, {CLASS_B, 0.05, 0.95},
                            {CLASS_C, 0.0, 0.8},          {CLASS_D, 0.0, 0.7},  {CLASS_LOWEST, 0.0, 0.6}};
-  randomState = 12345;
+  simState.randomState = 12345;
   RollOpponentStates();
   std::vector<double> first;
-  for (int i = 0; i < opponentCount; ++i) {
-    const OpponentProfile& p = opponents[i];
+  for (int i = 0; i < opponentState.opponentCount; ++i) {
+    const OpponentProfile& p = opponentState.opponents[i];
     first.push_back(p.currentState);
-    if (i == opponentCount - 1) {
+    if (i == opponentState.opponentCount - 1) {
       EXPECT_EQ(p.currentState, 0.0);
       continue;
     }
@@ -214,14 +216,14 @@ TEST_F(RosterTest, CurrentStatesRollByClassAndRepeatFromTheSameSeed) {
     }
   }
   // One draw per listed profile, in roster order.
-  randomState = 12345;
+  simState.randomState = 12345;
   const double expectedFirst = 0.25 + 0.74 * RandomFraction();
-  if (opponents[0].classWord == CLASS_CHAMPION) {
+  if (opponentState.opponents[0].classWord == CLASS_CHAMPION) {
     EXPECT_EQ(first[0], expectedFirst);
   }
-  randomState = 12345;
+  simState.randomState = 12345;
   RollOpponentStates();
-  for (int i = 0; i < opponentCount; ++i) EXPECT_EQ(opponents[i].currentState, first[i]);
+  for (int i = 0; i < opponentState.opponentCount; ++i) EXPECT_EQ(opponentState.opponents[i].currentState, first[i]);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -11,9 +13,9 @@ class AssessTest : public ::testing::Test {
     SetupComputerGame(GAME_STRAIGHT_POOL);
     profile = MakeSteadyProfile();
     for (double& g : profile.grades) g = 1.0;
-    currentProfile = &profile;
-    plannedStroke = PlannedStroke{};
-    plannedStroke.speed = 50.0;
+    opponentState.currentProfile = &profile;
+    opponentState.plannedStroke = PlannedStroke{};
+    opponentState.plannedStroke.speed = 50.0;
     c = CandidateShot{};
     c.type = CO_POT;
     c.objectBall = 1;
@@ -22,29 +24,29 @@ class AssessTest : public ::testing::Test {
     c.cutCosine = 1.0;
     c.edgeA[0] = 1.0;  // a window a right angle wide: Dot2 0
     c.edgeB[1] = 1.0;
-    currentCandidate = &c;
+    opponentState.currentCandidate = &c;
   }
   void TearDown() override {
-    currentProfile = nullptr;
-    currentCandidate = nullptr;
+    opponentState.currentProfile = nullptr;
+    opponentState.currentCandidate = nullptr;
   }
   OpponentProfile profile;
   CandidateShot c;
 };
 
 TEST_F(AssessTest, AShortCentreBallPotThroughAWideWindowIsTheMouthScaleExactly) {
-  EXPECT_EQ(EstimateMakeChance(&c), 5.0 / cornerWindowWidth);
-  EXPECT_EQ(lastWindowCosine, 0.0);
+  EXPECT_EQ(EstimateMakeChance(&c), 5.0 / planState.cornerWindowWidth);
+  EXPECT_EQ(opponentState.lastWindowCosine, 0.0);
   c.edgeB[0] = -1.0;  // wider still: the cosine is clamped at 0
   c.edgeB[1] = 0.0;
-  EXPECT_EQ(EstimateMakeChance(&c), 5.0 / cornerWindowWidth);
+  EXPECT_EQ(EstimateMakeChance(&c), 5.0 / planState.cornerWindowWidth);
 }
 
 TEST_F(AssessTest, TheDistanceGradeChangesAt24And48Radii) {
   profile.grades[GRADE_SHORT] = 1.0;
   profile.grades[GRADE_MEDIUM] = 2.0;
   profile.grades[GRADE_LONG] = 3.0;
-  const double base = 5.0 / cornerWindowWidth;
+  const double base = 5.0 / planState.cornerWindowWidth;
   struct Case {
     double distance, band;
   } cases[] = {{23.9, 1.0}, {24.0, 0.75}, {47.9, 0.75}, {48.0, 0.5}};
@@ -67,10 +69,10 @@ TEST_F(AssessTest, ALongerPotIsNeverEasier) {
 }
 
 TEST_F(AssessTest, PushOutsAndRailKicksHaveTheirOwnEstimates) {
-  lastWindowCosine = 0.37;
+  opponentState.lastWindowCosine = 0.37;
   c.type = CO_PUSH_OUT;
   EXPECT_EQ(EstimateMakeChance(&c), 0.001);
-  EXPECT_EQ(lastWindowCosine, 0.37) << "the secondary value stays the previous candidate's";
+  EXPECT_EQ(opponentState.lastWindowCosine, 0.37) << "the secondary value stays the previous candidate's";
 
   c.type = CO_TWO_RAIL_KICK;
   c.cuePos[0] = 0.0;
@@ -84,11 +86,11 @@ TEST_F(AssessTest, PushOutsAndRailKicksHaveTheirOwnEstimates) {
   EXPECT_DOUBLE_EQ(EstimateMakeChance(&c), 1.0 / 150.0);
   c.type = CO_THREE_RAIL_KICK;
   EXPECT_DOUBLE_EQ(EstimateMakeChance(&c), 1.0 / 350.0);
-  EXPECT_EQ(lastWindowCosine, 0.37);
+  EXPECT_EQ(opponentState.lastWindowCosine, 0.37);
 }
 
 TEST_F(AssessTest, EachStrokeFactorLowersTheEstimateDownToItsFloor) {
-  const double base = 5.0 / cornerWindowWidth;
+  const double base = 5.0 / planState.cornerWindowWidth;
   struct Case {
     const char* what;
     double candTipX, candTipY, tipX, tipY, speed;
@@ -107,9 +109,9 @@ TEST_F(AssessTest, EachStrokeFactorLowersTheEstimateDownToItsFloor) {
     profile.grades[k.grade] = k.gradeValue;
     c.tipX = k.candTipX;
     c.tipY = k.candTipY;
-    plannedStroke.tipX = k.tipX;
-    plannedStroke.tipY = k.tipY;
-    plannedStroke.speed = k.speed;
+    opponentState.plannedStroke.tipX = k.tipX;
+    opponentState.plannedStroke.tipY = k.tipY;
+    opponentState.plannedStroke.speed = k.speed;
     EXPECT_NEAR(EstimateMakeChance(&c), base * k.want, 1e-12) << k.what;
   }
   // Reverse english scales by 1 - (grade - 1) x tip x, without a floor.
@@ -117,9 +119,9 @@ TEST_F(AssessTest, EachStrokeFactorLowersTheEstimateDownToItsFloor) {
   profile.grades[GRADE_REVERSE_ENGLISH] = 3.0;
   c.tipX = 0.0;
   c.tipY = 0.0;
-  plannedStroke.tipX = -0.25;
-  plannedStroke.tipY = 0.0;
-  plannedStroke.speed = 50.0;
+  opponentState.plannedStroke.tipX = -0.25;
+  opponentState.plannedStroke.tipY = 0.0;
+  opponentState.plannedStroke.speed = 50.0;
   EXPECT_NEAR(EstimateMakeChance(&c), base * 1.5, 1e-12);
 }
 
@@ -143,32 +145,32 @@ TEST_F(AssessTest, TheFixedLeavesOfTheSkeleton) {
       {"a made pot", GAME_STRAIGHT_POOL, SIM_POT_MADE, CO_POT, LEAVE_EVALUATE, -1.0},
   };
   for (const Case& k : cases) {
-    gameType = static_cast<int16_t>(k.game);
-    assessOutcome = static_cast<int8_t>(k.outcome);
+    simState.gameType = static_cast<int16_t>(k.game);
+    opponentState.assessOutcome = static_cast<int8_t>(k.outcome);
     c.type = k.type;
-    leaveFactor = -1.0;
-    assessScore = assessSecondary = 7.0;
+    opponentState.leaveFactor = -1.0;
+    opponentState.assessScore = opponentState.assessSecondary = 7.0;
     EXPECT_EQ(AssessFixedLeave(), k.want) << k.what;
-    EXPECT_EQ(leaveFactor, k.leave) << k.what;
+    EXPECT_EQ(opponentState.leaveFactor, k.leave) << k.what;
     if (k.want == LEAVE_ENDED) {
-      EXPECT_EQ(assessScore, 0.0);
-      EXPECT_EQ(assessSecondary, 0.0);
-      EXPECT_EQ(makeChance, 0.0);
+      EXPECT_EQ(opponentState.assessScore, 0.0);
+      EXPECT_EQ(opponentState.assessSecondary, 0.0);
+      EXPECT_EQ(opponentState.makeChance, 0.0);
     }
   }
 }
 
 TEST_F(AssessTest, TheScoreIsChanceTimesLeaveTimes1000AndSafetiesTakeTheCaution) {
-  leaveFactor = 0.5;
+  opponentState.leaveFactor = 0.5;
   FinishAssessment(1.0, 1.0);
-  EXPECT_DOUBLE_EQ(assessScore, 5.0 / cornerWindowWidth * 0.5 * 1000.0);
-  EXPECT_EQ(assessSecondary, 0.0);
-  EXPECT_EQ(makeChance, 5.0 / cornerWindowWidth);
+  EXPECT_DOUBLE_EQ(opponentState.assessScore, 5.0 / planState.cornerWindowWidth * 0.5 * 1000.0);
+  EXPECT_EQ(opponentState.assessSecondary, 0.0);
+  EXPECT_EQ(opponentState.makeChance, 5.0 / planState.cornerWindowWidth);
 
   c.type = CO_SAFETY_FULL;
   profile.caution = 0.5;
   FinishAssessment(2.0, 0.01);
-  EXPECT_DOUBLE_EQ(assessScore, 2.0 * 5.0 / cornerWindowWidth * 0.5 * 1000.0 * 0.01 * 0.5);
+  EXPECT_DOUBLE_EQ(opponentState.assessScore, 2.0 * 5.0 / planState.cornerWindowWidth * 0.5 * 1000.0 * 0.01 * 0.5);
 }
 
 TEST(WindowAngle, ClampedToARadian) {

@@ -3,15 +3,17 @@
 #include <cstring>
 
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
 class CoStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    coStack = searchTestStack;
+    opponentState.coStack = searchTestStack;
     ASSERT_EQ(ResetSearchStack(), 1);
-    coStackBase = coStackTop;
+    opponentState.coStackBase = opponentState.coStackTop;
   }
 };
 
@@ -23,7 +25,7 @@ TEST_F(CoStackTest, PopsInReverseOrderGiveBackEveryBlockAndTheTop) {
   ASSERT_EQ(PushSearchStack(b, sizeof b), 1);
   ASSERT_EQ(PushSearchStack(c, sizeof c), 1);
   EXPECT_EQ(SearchStackFree(), CO_STACK_SIZE - static_cast<int>(sizeof a + sizeof b + sizeof c));
-  EXPECT_GE(coStackDeepest, static_cast<int>(sizeof a + sizeof b + sizeof c));
+  EXPECT_GE(opponentState.coStackDeepest, static_cast<int>(sizeof a + sizeof b + sizeof c));
   std::memset(a, 0, sizeof a);
   std::memset(b, 0, sizeof b);
   std::memset(c, 0, sizeof c);
@@ -33,21 +35,21 @@ TEST_F(CoStackTest, PopsInReverseOrderGiveBackEveryBlockAndTheTop) {
   EXPECT_STREQ(c, "abcd");
   EXPECT_EQ(b[1], -6.25);
   EXPECT_EQ(a[2], 3);
-  EXPECT_EQ(coStackTop, coStackBase);
-  EXPECT_EQ(coStackFaultF, 0);
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStackBase);
+  EXPECT_EQ(opponentState.coStackFaultF, 0);
 }
 
 TEST_F(CoStackTest, APushThatDoesNotFitIsRefusedAndLeavesTheStackAsItWas) {
   static uint8_t big[CO_STACK_SIZE + 1];
   ASSERT_EQ(PushSearchStack(big, 100), 1);
-  uint8_t* top = coStackTop;
+  uint8_t* top = opponentState.coStackTop;
   EXPECT_EQ(PushSearchStack(big, CO_STACK_SIZE - 99), 0);
-  EXPECT_EQ(coStackTop, top);
-  EXPECT_EQ(coStackFaultF, 1);
+  EXPECT_EQ(opponentState.coStackTop, top);
+  EXPECT_EQ(opponentState.coStackFaultF, 1);
   // What still fits goes on.
   EXPECT_EQ(PushSearchStack(big, CO_STACK_SIZE - 100), 1);
   EXPECT_EQ(SearchStackFree(), 0);
-  EXPECT_EQ(coStackDeepest, CO_STACK_SIZE);
+  EXPECT_EQ(opponentState.coStackDeepest, CO_STACK_SIZE);
   EXPECT_EQ(PushSearchStack(big, 1), 0);
 }
 
@@ -55,49 +57,49 @@ TEST_F(CoStackTest, APopOfMoreThanTheStackHoldsIsRefused) {
   uint8_t block[16] = {7};
   ASSERT_EQ(PushSearchStack(block, 8), 1);
   EXPECT_EQ(PopSearchStack(block, 9), 0);
-  EXPECT_EQ(coStackFaultF, 1);
+  EXPECT_EQ(opponentState.coStackFaultF, 1);
   EXPECT_EQ(PopSearchStack(block, 8), 1);
   EXPECT_EQ(PopSearchStack(block, 1), 0);
 }
 
 TEST_F(CoStackTest, WithoutABufferNothingIsPushed) {
-  coStack = nullptr;
+  opponentState.coStack = nullptr;
   EXPECT_EQ(ResetSearchStack(), 0);
   uint8_t block[4] = {};
   EXPECT_EQ(PushSearchStack(block, 4), 0);
   EXPECT_EQ(PushPhysicsState(), 0);
-  coStack = searchTestStack;
+  opponentState.coStack = searchTestStack;
 }
 
 TEST_F(CoStackTest, ThePhysicsStateComesBackExactlyAfterASimulationOverwroteIt) {
   BuildGameTable(TABLE_CHAMP_POOL);
   // A used ring: a shot that reached slot 200, with recognisable records.
-  EventBufSize = 200;
+  simState.EventBufSize = 200;
   for (int r = 0; r < 201 * BALL_SLOTS; ++r) {
-    std::memset(&stateQueue[r], 0, sizeof stateQueue[r]);
-    stateQueue[r].pos[0] = r * 0.5;
-    stateQueue[r].speed = r;
-    stateQueue[r].phase = PHASE_REST;
+    std::memset(&simState.stateQueue[r], 0, sizeof simState.stateQueue[r]);
+    simState.stateQueue[r].pos[0] = r * 0.5;
+    simState.stateQueue[r].speed = r;
+    simState.stateQueue[r].phase = PHASE_REST;
   }
-  for (int s = 0; s < STATE_QUEUE_CNT; ++s) stateTimes[s] = s * 0.01;
-  stateSlot = 17;
-  nextStateSlot = 18;
-  stateRecordIndex = 17 * BALL_SLOTS;
-  nextRecordIndex = 18 * BALL_SLOTS;
-  queuedSteps = 5;
-  eventCount = 4;
-  eventPairs[0] = {0, 3};
-  eventPairs[1] = {3, 0};
-  nextEventTime = 0.125;
-  playedF = 1;
-  lastShownSlot = 11;
+  for (int s = 0; s < STATE_QUEUE_CNT; ++s) simState.stateTimes[s] = s * 0.01;
+  simState.stateSlot = 17;
+  simState.nextStateSlot = 18;
+  simState.stateRecordIndex = 17 * BALL_SLOTS;
+  simState.nextRecordIndex = 18 * BALL_SLOTS;
+  simState.queuedSteps = 5;
+  simState.eventCount = 4;
+  simState.eventPairs[0] = {0, 3};
+  simState.eventPairs[1] = {3, 0};
+  simState.nextEventTime = 0.125;
+  simState.playedF = 1;
+  simState.lastShownSlot = 11;
 
   static BallState ring[STATE_RECORD_CNT];
   static double times[STATE_QUEUE_CNT];
-  std::memcpy(ring, stateQueue, sizeof ring);
-  std::memcpy(times, stateTimes, sizeof times);
+  std::memcpy(ring, simState.stateQueue, sizeof ring);
+  std::memcpy(times, simState.stateTimes, sizeof times);
   EventPair pairs[EVENT_PAIR_CNT];
-  std::memcpy(pairs, eventPairs, sizeof pairs);
+  std::memcpy(pairs, simState.eventPairs, sizeof pairs);
 
   ASSERT_EQ(PushPhysicsState(), 1);
   EXPECT_LE(PhysicsStateBytes() + 2 * static_cast<int>(sizeof(TableBall) * BALL_SLOTS) + 4439 + 368, CO_STACK_SIZE)
@@ -105,10 +107,10 @@ TEST_F(CoStackTest, ThePhysicsStateComesBackExactlyAfterASimulationOverwroteIt) 
 
   // A trial shot overwrites all of it.
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b] = TableBall{};
-    balls[b].pos[0] = b < 3 ? b * 4.0 : OFF_TABLE_MARK;
-    balls[b].phase = b < 3 ? PHASE_REST : PHASE_OFF_TABLE;
-    balls[b].orient[0] = 1.0;
+    simState.balls[b] = TableBall{};
+    simState.balls[b].pos[0] = b < 3 ? b * 4.0 : OFF_TABLE_MARK;
+    simState.balls[b].phase = b < 3 ? PHASE_REST : PHASE_OFF_TABLE;
+    simState.balls[b].orient[0] = 1.0;
   }
   PlannedStroke s{};
   s.speed = 150.0;
@@ -117,26 +119,26 @@ TEST_F(CoStackTest, ThePhysicsStateComesBackExactlyAfterASimulationOverwroteIt) 
   StartShotFromRecord(s);
   for (int n = 0; n < 50; ++n) {
     FindNextEvent();
-    if (eventCount == 0) break;
+    if (simState.eventCount == 0) break;
     ProcessEvents();
   }
-  EventBufSize = 3;
+  simState.EventBufSize = 3;
 
   ASSERT_EQ(PopPhysicsState(), 1);
-  EXPECT_EQ(coStackTop, coStackBase);
-  EXPECT_EQ(std::memcmp(ring, stateQueue, 201 * BALL_SLOTS * sizeof(BallState)), 0);
-  EXPECT_EQ(std::memcmp(times, stateTimes, sizeof times), 0);
-  EXPECT_EQ(std::memcmp(pairs, eventPairs, sizeof pairs), 0);
-  EXPECT_EQ(EventBufSize, 200);
-  EXPECT_EQ(stateSlot, 17);
-  EXPECT_EQ(nextStateSlot, 18);
-  EXPECT_EQ(stateRecordIndex, 17 * BALL_SLOTS);
-  EXPECT_EQ(nextRecordIndex, 18 * BALL_SLOTS);
-  EXPECT_EQ(queuedSteps, 5);
-  EXPECT_EQ(eventCount, 4);
-  EXPECT_EQ(nextEventTime, 0.125);
-  EXPECT_EQ(playedF, 1);
-  EXPECT_EQ(lastShownSlot, 11);
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStackBase);
+  EXPECT_EQ(std::memcmp(ring, simState.stateQueue, 201 * BALL_SLOTS * sizeof(BallState)), 0);
+  EXPECT_EQ(std::memcmp(times, simState.stateTimes, sizeof times), 0);
+  EXPECT_EQ(std::memcmp(pairs, simState.eventPairs, sizeof pairs), 0);
+  EXPECT_EQ(simState.EventBufSize, 200);
+  EXPECT_EQ(simState.stateSlot, 17);
+  EXPECT_EQ(simState.nextStateSlot, 18);
+  EXPECT_EQ(simState.stateRecordIndex, 17 * BALL_SLOTS);
+  EXPECT_EQ(simState.nextRecordIndex, 18 * BALL_SLOTS);
+  EXPECT_EQ(simState.queuedSteps, 5);
+  EXPECT_EQ(simState.eventCount, 4);
+  EXPECT_EQ(simState.nextEventTime, 0.125);
+  EXPECT_EQ(simState.playedF, 1);
+  EXPECT_EQ(simState.lastShownSlot, 11);
 }
 
 }  // namespace

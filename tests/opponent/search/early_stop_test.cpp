@@ -10,6 +10,8 @@
 #include "opponent/search.h"
 #include "opponent/simulate.h"
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
@@ -27,17 +29,17 @@ struct Judged {
 };
 
 Judged Judge(SimStop stop, const double (&start)[BALL_SLOTS][2], const PlannedStroke& stroke) {
-  std::memcpy(aiBallPositions, start, sizeof start);
-  plannedStroke = stroke;
-  simTargetPocketedF = 0;
+  std::memcpy(opponentState.aiBallPositions, start, sizeof start);
+  opponentState.plannedStroke = stroke;
+  planState.simTargetPocketedF = 0;
   RunShotSimulation(stop);
   Judged j;
   j.outcome = CheckSimulatedOutcome();
-  assessScore = 0.0;
-  const int type = currentCandidate->type;
+  opponentState.assessScore = 0.0;
+  const int type = opponentState.currentCandidate->type;
   if (j.outcome == SIM_REJECTED && (type == CO_TWO_RAIL_KICK || type == CO_THREE_RAIL_KICK)) ScoreFailedRailKick();
-  j.kickScore = assessScore;
-  std::memcpy(j.table, aiBallPositions, sizeof j.table);
+  j.kickScore = opponentState.assessScore;
+  std::memcpy(j.table, opponentState.aiBallPositions, sizeof j.table);
   return j;
 }
 
@@ -46,31 +48,31 @@ TEST_P(EarlyStop, AStoppedSimulationIsJudgedAsOnePlayedToRest) {
   SetupComputerGame(sc.type);
   matchState.shotFlags = SHOT_BREAK;
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
-  PlayStroke(plannedStroke);
-  if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+  PlayStroke(opponentState.plannedStroke);
+  if (simState.balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
   matchState.shotFlags = sc.flags;
   ASSERT_EQ(ResetSearchStack(), 1);
-  coStackBase = coStackTop;
-  currentProfile = &searchTestProfile;
+  opponentState.coStackBase = opponentState.coStackTop;
+  opponentState.currentProfile = &searchTestProfile;
   LoadPlanningPositions();
   BuildPocketMasks();
   double start[BALL_SLOTS][2];
-  std::memcpy(start, aiBallPositions, sizeof start);
+  std::memcpy(start, opponentState.aiBallPositions, sizeof start);
 
   int compared = 0, stopped = 0;
   int level = 0;
   for (int levels = 0; levels < 8 && level != CO_LEVEL_DONE; ++levels) {
-    std::memcpy(aiBallPositions, start, sizeof start);
+    std::memcpy(opponentState.aiBallPositions, start, sizeof start);
     ResetCandidateShots();
     int next = level;
     GenerateCandidateShots(&next);
-    std::vector<CandidateShot> shots(candidateShots, candidateShots + std::min(candidateCount, CANDIDATE_CAPACITY));
+    std::vector<CandidateShot> shots(opponentState.candidateShots, opponentState.candidateShots + std::min(opponentState.candidateCount, CANDIDATE_CAPACITY));
     for (CandidateShot& c : shots) {
-      std::memcpy(aiBallPositions, start, sizeof start);
-      currentCandidate = &c;
+      std::memcpy(opponentState.aiBallPositions, start, sizeof start);
+      opponentState.currentCandidate = &c;
       if (c.type == CO_PLAIN_HIT || c.type == CO_CLEAR_HIT || EstimateStroke(&c)) continue;
-      if (!AimCandidateShot(&c, &plannedStroke)) continue;
-      const PlannedStroke stroke = plannedStroke;
+      if (!AimCandidateShot(&c, &opponentState.plannedStroke)) continue;
+      const PlannedStroke stroke = opponentState.plannedStroke;
       const Judged full = Judge(SIM_RUN_TO_REST, start, stroke);
       const Judged part = Judge(SIM_STOP_WHEN_REJECTED, start, stroke);
       ++compared;
@@ -85,8 +87,8 @@ TEST_P(EarlyStop, AStoppedSimulationIsJudgedAsOnePlayedToRest) {
     if (next == level) break;
     level = next;
   }
-  currentCandidate = nullptr;
-  currentProfile = nullptr;
+  opponentState.currentCandidate = nullptr;
+  opponentState.currentProfile = nullptr;
   EXPECT_GT(compared, 0);
   RecordProperty("stopped", stopped);
 }

@@ -10,6 +10,9 @@
 #include "core/shot_tally.h"
 #include "game/turns.h"
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -68,18 +71,18 @@ bool Finite(const PlannedStroke& s) {
 
 // Why the cue ball may not stand at (x, z) with ball in hand, or nullptr when it may.
 const char* PlacementFault(double x, double z, uint8_t flags) {
-  const double hw = tableGeometry.tableHalfWidth - 1.0 + PLACEMENT_SLACK;
-  const double hl = tableGeometry.tableHalfLength - 1.0 + PLACEMENT_SLACK;
+  const double hw = tableState.tableGeometry.tableHalfWidth - 1.0 + PLACEMENT_SLACK;
+  const double hl = tableState.tableGeometry.tableHalfLength - 1.0 + PLACEMENT_SLACK;
   if (std::fabs(x) > hw || std::fabs(z) > hl) return "off the bed";
-  for (int b = 1; b < ballCount; ++b) {
-    if (balls[b].phase == PHASE_OFF_TABLE) continue;
-    const double dx = balls[b].pos[0] - x, dz = balls[b].pos[2] - z;
+  for (int b = 1; b < simState.ballCount; ++b) {
+    if (simState.balls[b].phase == PHASE_OFF_TABLE) continue;
+    const double dx = simState.balls[b].pos[0] - x, dz = simState.balls[b].pos[2] - z;
     if (dx * dx + dz * dz < 4.0 - 1e-6) return "on another ball";
   }
-  if ((flags & SHOT_BEHIND_HEAD_STRING) && !IsCaromGame(gameType)) {
-    if (gameType == GAME_SNOOKER) {
+  if ((flags & SHOT_BEHIND_HEAD_STRING) && !IsCaromGame(simState.gameType)) {
+    if (simState.gameType == GAME_SNOOKER) {
       if (!IsPointInD(x, z)) return "outside the D";
-    } else if (z > -tableGeometry.tableHalfLength / 2.0 + PLACEMENT_SLACK) {
+    } else if (z > -tableState.tableGeometry.tableHalfLength / 2.0 + PLACEMENT_SLACK) {
       return "in front of the head string";
     }
   }
@@ -88,7 +91,7 @@ const char* PlacementFault(double x, double z, uint8_t flags) {
 
 int BallsOnTable() {
   int n = 0;
-  for (int b = 1; b < ballCount; ++b) n += balls[b].phase != PHASE_OFF_TABLE;
+  for (int b = 1; b < simState.ballCount; ++b) n += simState.balls[b].phase != PHASE_OFF_TABLE;
   return n;
 }
 
@@ -97,24 +100,24 @@ int BallsOnTable() {
 // at snooker, anywhere in the other pocket games).
 void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int rules = RULES_BCA, int table = -1) {
   SetupComputerGame(type, seed);
-  if (table >= 0 && table != tableKind) BuildGameTable(table);
-  eightBallRules = rules;
-  opponents = matchProfiles;
-  opponentCount = 2;
-  currentOpponent = 1;
-  demoOpponent2 = 2;
-  demoModeF = 1;
+  if (table >= 0 && table != tableState.tableKind) BuildGameTable(table);
+  rulesState.eightBallRules = rules;
+  opponentState.opponents = matchProfiles;
+  opponentState.opponentCount = 2;
+  rulesState.currentOpponent = 1;
+  rulesState.demoOpponent2 = 2;
+  rulesState.demoModeF = 1;
   StartNewGame();
-  RackBalls(gameType, 0);
+  RackBalls(simState.gameType, 0);
   int passRun = 0, foulRun = 0, breakRun = 0;
   for (int turn = 0; log->strokes < SHOT_CAP && turn < 3 * SHOT_CAP; ++turn) {
     if (inHandEvery > 0 && turn % inHandEvery == inHandEvery - 1 && !(matchState.shotFlags & SHOT_BREAK)) {
       matchState.shotFlags |= type == GAME_SNOOKER ? SHOT_KITCHEN_IN_HAND : SHOT_BALL_IN_HAND;
-      matchStateBackup = matchState;
+      rulesState.matchStateBackup = matchState;
     }
     const uint8_t flags = matchState.shotFlags;
     const bool inHand = (flags & SHOT_BALL_IN_HAND) && !IsCaromGame(type);
-    coSearchState = CO_SEARCH_IDLE;
+    opponentState.coSearchState = CO_SEARCH_IDLE;
     int passes = 0;
     const auto t0 = std::chrono::steady_clock::now();
     const int r = RunSearch(&passes);
@@ -125,7 +128,7 @@ void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int ru
     log->millis += ms;
     log->maxMillis = ms > log->maxMillis ? ms : log->maxMillis;
     ASSERT_NE(r, PLAN_SEARCHING) << "turn " << turn << ": the search never answered";
-    ASSERT_EQ(coSearchRunningF, 0);
+    ASSERT_EQ(opponentState.coSearchRunningF, 0);
     if (r == PLAN_RESIGN) {
       log->finished = true;
       return;
@@ -138,7 +141,7 @@ void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int ru
     }
     passRun = 0;
     ASSERT_EQ(r, PLAN_STROKE_READY);
-    const PlannedStroke stroke = plannedStroke;
+    const PlannedStroke stroke = opponentState.plannedStroke;
     ASSERT_TRUE(Finite(stroke)) << "turn " << turn;
     EXPECT_GT(stroke.speed, 0.0) << "turn " << turn;
     EXPECT_LE(stroke.speed, MAX_STROKE_SPEED) << "turn " << turn;
@@ -150,13 +153,13 @@ void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int ru
       ++log->ballInHand;
       const char* fault = PlacementFault(stroke.cueX, stroke.cueZ, flags);
       EXPECT_EQ(fault, nullptr) << "turn " << turn << ": cue ball placed " << (fault ? fault : "") << " at ("
-                                << stroke.cueX << ", " << stroke.cueZ << ") flags " << int(flags) << " half length " << tableGeometry.tableHalfLength;
-      balls[0].pos[0] = stroke.cueX;
-      balls[0].pos[2] = stroke.cueZ;
+                                << stroke.cueX << ", " << stroke.cueZ << ") flags " << int(flags) << " half length " << tableState.tableGeometry.tableHalfLength;
+      simState.balls[0].pos[0] = stroke.cueX;
+      simState.balls[0].pos[2] = stroke.cueZ;
     }
     breakRun = (flags & SHOT_BREAK) && !IsCaromGame(type) ? breakRun + 1 : 0;
     log->breakRun = breakRun > log->breakRun ? breakRun : log->breakRun;
-    ChosenShotBytes(chosenShot);
+    ChosenShotBytes(rulesState.chosenShot);
     BackupMatchState();
     matchState.shotOutcome = OUTCOME_NONE;
     const int before = BallsOnTable();
@@ -168,9 +171,9 @@ void PlayRack(int type, uint32_t seed, RackLog* log, int inHandEvery = 0, int ru
     EvaluateShot();
     if (std::getenv("BZ_MATCH_TRACE"))
       std::printf("t%d p%d flags %02x r%d kind %d pk %d obj %d sec %d spd %.1f aim(%.3f %.3f) tip(%.2f %.2f) el %.2f cue(%.2f %.2f) -> out %d why %d flags %02x made %d first %d\n",
-                  turn, matchState.currentPlayer, flags, r, chosenShot[0], chosenShot[1], chosenShot[2], chosenShot[3], stroke.speed,
+                  turn, matchState.currentPlayer, flags, r, rulesState.chosenShot[0], rulesState.chosenShot[1], rulesState.chosenShot[2], rulesState.chosenShot[3], stroke.speed,
                   stroke.aimX, stroke.aimZ, stroke.tipX, stroke.tipY, stroke.elevation, stroke.cueX, stroke.cueZ,
-                  matchState.shotOutcome, matchState.outcomeReason, matchState.shotFlags, before - after, shotTally.firstBallHit);
+                  matchState.shotOutcome, matchState.outcomeReason, matchState.shotFlags, before - after, simState.shotTally.firstBallHit);
     if (matchState.shotOutcome == OUTCOME_FOUL) {
       ++log->fouls;
       ++foulRun;
@@ -194,16 +197,16 @@ bool HasShotList(int type) {
 // than hand it back again.
 TEST(ComputerMatchPass, AHandedBackTableIsPlayedByTheOtherComputer) {
   SetupComputerGame(GAME_ROTATION, 0x13579BDu);
-  opponents = matchProfiles;
-  opponentCount = 2;
-  currentOpponent = 1;
-  demoOpponent2 = 2;
-  demoModeF = 1;
-  for (int b = 1; b < 16; ++b) balls[b].phase = PHASE_OFF_TABLE;
-  const double behind = -tableGeometry.tableHalfLength * 0.75;
-  const double spots[][2] = {{3.0, behind}, {-6.0, tableGeometry.tableHalfLength * 0.5}, {8.0, 10.0}};
+  opponentState.opponents = matchProfiles;
+  opponentState.opponentCount = 2;
+  rulesState.currentOpponent = 1;
+  rulesState.demoOpponent2 = 2;
+  rulesState.demoModeF = 1;
+  for (int b = 1; b < 16; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;
+  const double behind = -tableState.tableGeometry.tableHalfLength * 0.75;
+  const double spots[][2] = {{3.0, behind}, {-6.0, tableState.tableGeometry.tableHalfLength * 0.5}, {8.0, 10.0}};
   for (int i = 0; i < 3; ++i) {
-    TableBall& b = balls[i + 1];
+    TableBall& b = simState.balls[i + 1];
     b.phase = PHASE_REST;
     b.pos[0] = spots[i][0];
     b.pos[1] = 0.0;
@@ -213,15 +216,15 @@ TEST(ComputerMatchPass, AHandedBackTableIsPlayedByTheOtherComputer) {
   matchState.currentPlayer = 1;
   matchState.shotOutcome = OUTCOME_FOUL;
   matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
-  matchStateBackup = matchState;
+  rulesState.matchStateBackup = matchState;
   ASSERT_EQ(RunSearch(), PLAN_PASS_TURN);
   ChangeTurn();
   EXPECT_EQ(matchState.currentPlayer, 0);
-  coSearchState = CO_SEARCH_IDLE;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
   int passes = 0;
   EXPECT_EQ(RunSearch(&passes), PLAN_STROKE_READY) << "the table goes back and forth";
-  EXPECT_EQ(coSearchRunningF, 0);
-  demoModeF = 0;
+  EXPECT_EQ(opponentState.coSearchRunningF, 0);
+  rulesState.demoModeF = 0;
 }
 
 const char* TypeName(int type) {

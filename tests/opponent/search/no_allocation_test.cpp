@@ -3,6 +3,8 @@
 #include <new>
 
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 bool countingF = false;
@@ -32,10 +34,10 @@ TEST(NoAllocation, AWholeSearchAllocatesNothing) {
     SetupComputerGame(type);
     matchState.shotFlags = SHOT_BREAK;
     ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
-    PlayStroke(plannedStroke);
-    if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+    PlayStroke(opponentState.plannedStroke);
+    if (simState.balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
     matchState.shotFlags = SHOT_BALL_IN_HAND;  // the most positions to search
-    coSearchState = CO_SEARCH_IDLE;
+    opponentState.coSearchState = CO_SEARCH_IDLE;
     allocations = 0;
     countingF = true;
     int passes = 0;

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -19,31 +22,31 @@ class OutcomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetupComputerGame(GAME_NINE_BALL);
-    for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+    for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
     candidate = CandidateShot{};
     candidate.type = CO_POT;
     candidate.objectBall = 1;
     candidate.pocket = 3;
-    currentCandidate = &candidate;
+    opponentState.currentCandidate = &candidate;
   }
-  void TearDown() override { currentCandidate = nullptr; }
+  void TearDown() override { opponentState.currentCandidate = nullptr; }
 
   void Load(const Sim& s) {
-    simPocketedMask = s.pocketed;
-    std::memset(simPocketOfBall, -1, sizeof simPocketOfBall);
+    planState.simPocketedMask = s.pocketed;
+    std::memset(planState.simPocketOfBall, -1, sizeof planState.simPocketOfBall);
     for (const auto& p : s.pocketOf)
-      if (p[0] >= 0) simPocketOfBall[p[0]] = static_cast<int8_t>(p[1]);
-    simFirstBall = static_cast<int8_t>(s.first);
-    simRailAfterContactF = s.rail;
-    simOffTableF = s.offTable;
+      if (p[0] >= 0) planState.simPocketOfBall[p[0]] = static_cast<int8_t>(p[1]);
+    planState.simFirstBall = static_cast<int8_t>(s.first);
+    planState.simRailAfterContactF = s.rail;
+    planState.simOffTableF = s.offTable;
   }
 
   CandidateShot candidate;
 };
 
 SimOutcome Check(int game, uint8_t flags) {
-  gameType = static_cast<int16_t>(game);
-  ballCount = game == GAME_SNOOKER ? 22 : 16;
+  simState.gameType = static_cast<int16_t>(game);
+  simState.ballCount = game == GAME_SNOOKER ? 22 : 16;
   matchState.shotFlags = flags;
   return CheckSimulatedOutcome();
 }
@@ -115,14 +118,14 @@ TEST_F(OutcomeTest, EightBallGroups) {
   for (const Case& c : cases) {
     matchState.lowGroupOwner = c.lowOwner;
     matchState.currentPlayer = 1;  // lowGroupOwner 2: the shooter has the low balls
-    for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
-    aiBallPositions[8][0] = 0.0;
-    aiBallPositions[8][1] = 0.0;
-    aiBallPositions[12][0] = 5.0;
-    aiBallPositions[12][1] = 5.0;
+    for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+    opponentState.aiBallPositions[8][0] = 0.0;
+    opponentState.aiBallPositions[8][1] = 0.0;
+    opponentState.aiBallPositions[12][0] = 5.0;
+    opponentState.aiBallPositions[12][1] = 5.0;
     if (c.groupOnTable) {
-      aiBallPositions[2][0] = -5.0;
-      aiBallPositions[2][1] = 5.0;
+      opponentState.aiBallPositions[2][0] = -5.0;
+      opponentState.aiBallPositions[2][1] = 5.0;
     }
     candidate.objectBall = static_cast<int8_t>(c.object);
     candidate.pocket = static_cast<int8_t>(c.pocket);
@@ -152,77 +155,77 @@ TEST_F(OutcomeTest, FailedRailKicksScoreByWhatTheyHit) {
   };
   candidate.type = CO_TWO_RAIL_KICK;
   for (const Case& c : cases) {
-    gameType = static_cast<int16_t>(c.game);
-    ballCount = c.game == GAME_SNOOKER ? 22 : 16;
+    simState.gameType = static_cast<int16_t>(c.game);
+    simState.ballCount = c.game == GAME_SNOOKER ? 22 : 16;
     matchState.shotFlags = c.flags;
     Load(c.sim);
-    assessScore = 0.0;
-    assessSecondary = NO_SECONDARY;
+    opponentState.assessScore = 0.0;
+    opponentState.assessSecondary = NO_SECONDARY;
     ScoreFailedRailKick();
-    EXPECT_EQ(assessScore, c.want) << c.what;
-    EXPECT_EQ(assessSecondary, NO_SECONDARY) << c.what;
+    EXPECT_EQ(opponentState.assessScore, c.want) << c.what;
+    EXPECT_EQ(opponentState.assessSecondary, NO_SECONDARY) << c.what;
   }
 }
 
 TEST_F(OutcomeTest, BallsNeededByGame) {
   auto place = [](std::initializer_list<int> on) {
-    for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+    for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
     double x = -20.0;
     for (int b : on) {
-      aiBallPositions[b][0] = x;
-      aiBallPositions[b][1] = 0.0;
+      opponentState.aiBallPositions[b][0] = x;
+      opponentState.aiBallPositions[b][1] = 0.0;
       x += 3.0;
     }
   };
-  gameType = GAME_STRAIGHT_POOL;
+  simState.gameType = GAME_STRAIGHT_POOL;
   matchState.currentPlayer = 0;
   matchState.scoreboard[SCORE_POINTS_GOAL] = 100;
   matchState.scoreboard[SCORE_POINTS] = 97;
   matchState.scoreboard[SCORE_POINTS + 1] = 50;
-  simPocketedMask = 1u << 4;
+  planState.simPocketedMask = 1u << 4;
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 2) << "3 needed, one pocketed now";
-  EXPECT_EQ(ballsNeededOpponent, 5);
+  EXPECT_EQ(opponentState.ballsNeededShooter, 2) << "3 needed, one pocketed now";
+  EXPECT_EQ(opponentState.ballsNeededOpponent, 5);
   matchState.scoreboard[SCORE_POINTS] = 100;
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 0);
+  EXPECT_EQ(opponentState.ballsNeededShooter, 0);
 
-  gameType = GAME_FIFTEEN_BALL;
+  simState.gameType = GAME_FIFTEEN_BALL;
   place({3, 4});
   matchState.scoreboard[SCORE_POINTS] = 55;
   matchState.scoreboard[SCORE_POINTS + 1] = 40;
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 2) << "55 + 3 = 58, + 4 = 62";
+  EXPECT_EQ(opponentState.ballsNeededShooter, 2) << "55 + 3 = 58, + 4 = 62";
   EXPECT_EQ(CountBallsToTarget(61, 61), 0);
 
-  gameType = GAME_NINE_BALL;
+  simState.gameType = GAME_NINE_BALL;
   place({2, 5, 9, 12});
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 3);
+  EXPECT_EQ(opponentState.ballsNeededShooter, 3);
 
-  gameType = GAME_EIGHT_BALL;
+  simState.gameType = GAME_EIGHT_BALL;
   matchState.lowGroupOwner = 0;
   place({1, 2, 3, 9, 8});
-  assessOutcome = SIM_POT_MADE;
+  opponentState.assessOutcome = SIM_POT_MADE;
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 2) << "open table: the smaller group, with the 8";
-  assessOutcome = SIM_NO_POT;
+  EXPECT_EQ(opponentState.ballsNeededShooter, 2) << "open table: the smaller group, with the 8";
+  opponentState.assessOutcome = SIM_NO_POT;
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 4) << "the turn passes: the other side's count";
+  EXPECT_EQ(opponentState.ballsNeededShooter, 4) << "the turn passes: the other side's count";
 
-  gameType = GAME_CRIBBAGE;
+  simState.gameType = GAME_CRIBBAGE;
   matchState.currentPlayer = 1;
   matchState.scoreboard[SCORE_POINTS] = 1;
   matchState.scoreboard[SCORE_POINTS + 1] = 3;
   CountBallsNeeded();
-  EXPECT_EQ(ballsNeededShooter, 4);
-  EXPECT_EQ(ballsNeededOpponent, 8);
+  EXPECT_EQ(opponentState.ballsNeededShooter, 4);
+  EXPECT_EQ(opponentState.ballsNeededOpponent, 8);
 }
 
 bool OverlapsAnother(int ball) {
-  for (int o = 0; o < ballCount; ++o) {
-    if (o == ball || aiBallPositions[o][0] == PLAN_OFF_TABLE) continue;
-    if (std::hypot(aiBallPositions[o][0] - aiBallPositions[ball][0], aiBallPositions[o][1] - aiBallPositions[ball][1]) < 2.0)
+  for (int o = 0; o < simState.ballCount; ++o) {
+    if (o == ball || opponentState.aiBallPositions[o][0] == PLAN_OFF_TABLE) continue;
+    if (std::hypot(opponentState.aiBallPositions[o][0] - opponentState.aiBallPositions[ball][0], opponentState.aiBallPositions[o][1] - opponentState.aiBallPositions[ball][1]) < 2.0)
       return true;
   }
   return false;
@@ -230,48 +233,48 @@ bool OverlapsAnother(int ball) {
 
 TEST(RespotColour, ACoveredSpotAndTakenSpotsLeaveTheLongAxis) {
   SetupComputerGame(GAME_SNOOKER);
-  for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
-  const RackLayout& r = rackLayouts[GAME_SNOOKER];
+  for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+  const RackLayout& r = rulesState.rackLayouts[GAME_SNOOKER];
   const int ball = 6;  // the black, nearest the top cushion
   const double x = r.pos[ball][0], own = r.pos[ball][1];
   RespotPlanningColour(ball);
-  EXPECT_EQ(aiBallPositions[ball][0], x) << "its own spot is free";
-  EXPECT_EQ(aiBallPositions[ball][1], own);
+  EXPECT_EQ(opponentState.aiBallPositions[ball][0], x) << "its own spot is free";
+  EXPECT_EQ(opponentState.aiBallPositions[ball][1], own);
 
-  aiBallPositions[10][0] = x;
-  aiBallPositions[10][1] = own;
+  opponentState.aiBallPositions[10][0] = x;
+  opponentState.aiBallPositions[10][1] = own;
   RespotPlanningColour(ball);
-  EXPECT_EQ(aiBallPositions[ball][0], r.pos[5][0]) << "the highest free colour spot";
-  EXPECT_EQ(aiBallPositions[ball][1], r.pos[5][1]);
+  EXPECT_EQ(opponentState.aiBallPositions[ball][0], r.pos[5][0]) << "the highest free colour spot";
+  EXPECT_EQ(opponentState.aiBallPositions[ball][1], r.pos[5][1]);
 
   for (int s = 1; s <= 5; ++s) {
-    aiBallPositions[10 + s][0] = r.pos[s][0];
-    aiBallPositions[10 + s][1] = r.pos[s][1];
+    opponentState.aiBallPositions[10 + s][0] = r.pos[s][0];
+    opponentState.aiBallPositions[10 + s][1] = r.pos[s][1];
   }
   RespotPlanningColour(ball);
-  EXPECT_EQ(aiBallPositions[ball][0], x);
-  EXPECT_NEAR(aiBallPositions[ball][1], own + 2.0 + 1.0 / 65536, 1e-12) << "just above the covering ball";
+  EXPECT_EQ(opponentState.aiBallPositions[ball][0], x);
+  EXPECT_NEAR(opponentState.aiBallPositions[ball][1], own + 2.0 + 1.0 / 65536, 1e-12) << "just above the covering ball";
   EXPECT_FALSE(OverlapsAnother(ball));
 
   // Balls all the way up to the cushion: it goes below its spot instead.
   const int column[] = {16, 17, 18, 19, 20, 21, 7, 8, 9};
   double z = own + 2.0;
   for (int b : column) {
-    if (z > tableGeometry.tableHalfLength - 1.0) break;
-    aiBallPositions[b][0] = x;
-    aiBallPositions[b][1] = z;
+    if (z > tableState.tableGeometry.tableHalfLength - 1.0) break;
+    opponentState.aiBallPositions[b][0] = x;
+    opponentState.aiBallPositions[b][1] = z;
     z += 2.0;
   }
   RespotPlanningColour(ball);
-  EXPECT_EQ(aiBallPositions[ball][0], x);
-  EXPECT_LT(aiBallPositions[ball][1], own);
+  EXPECT_EQ(opponentState.aiBallPositions[ball][0], x);
+  EXPECT_LT(opponentState.aiBallPositions[ball][1], own);
   EXPECT_FALSE(OverlapsAnother(ball));
 }
 
 TEST(SpotClearance, ZeroWhenApartElseTheDistanceAlongZThatClears) {
   SetupComputerGame(GAME_SNOOKER);
-  aiBallPositions[4][0] = 1.0;
-  aiBallPositions[4][1] = 0.0;
+  opponentState.aiBallPositions[4][0] = 1.0;
+  opponentState.aiBallPositions[4][1] = 0.0;
   const double far[2] = {3.0, 0.0}, near[2] = {0.0, 0.5};
   EXPECT_EQ(SpotClearance(far, 4), 0.0);
   EXPECT_DOUBLE_EQ(SpotClearance(near, 4), std::sqrt(3.0) + 1.0 / 65536);

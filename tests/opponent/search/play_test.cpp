@@ -4,18 +4,20 @@
 #include <cstring>
 
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
 int LowestOnTable() {
-  for (int b = 1; b < ballCount; ++b)
-    if (balls[b].phase != PHASE_OFF_TABLE) return b;
+  for (int b = 1; b < simState.ballCount; ++b)
+    if (simState.balls[b].phase != PHASE_OFF_TABLE) return b;
   return 0;
 }
 
 bool AnyRedOnTable() {
   for (int b = 7; b <= 21; ++b)
-    if (balls[b].phase != PHASE_OFF_TABLE) return true;
+    if (simState.balls[b].phase != PHASE_OFF_TABLE) return true;
   return false;
 }
 
@@ -36,13 +38,13 @@ void BreakAndOpen(int type) {
   matchState.shotFlags = SHOT_BREAK;
   const int r = RunSearch();
   ASSERT_EQ(r, PLAN_STROKE_READY);
-  PlayStroke(plannedStroke);
-  if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
-  if (type == GAME_NINE_BALL && balls[9].phase == PHASE_OFF_TABLE) SpotBall(9);
-  if (type == GAME_EIGHT_BALL && balls[8].phase == PHASE_OFF_TABLE) SpotBall(8);
+  PlayStroke(opponentState.plannedStroke);
+  if (simState.balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+  if (type == GAME_NINE_BALL && simState.balls[9].phase == PHASE_OFF_TABLE) SpotBall(9);
+  if (type == GAME_EIGHT_BALL && simState.balls[8].phase == PHASE_OFF_TABLE) SpotBall(8);
   matchState.shotFlags = 0;
   matchState.lowGroupOwner = 0;
-  coSearchState = CO_SEARCH_IDLE;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
 }
 
 class ComputerPlays : public ::testing::TestWithParam<int> {};
@@ -56,18 +58,18 @@ TEST_P(ComputerPlays, SearchedStrokesHitALegalBallAndPotBallsOverAFewRacks) {
     BreakAndOpen(type);
     if (HasFatalFailure()) return;
     for (int turn = 0; turn < 2; ++turn) {
-      if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+      if (simState.balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
       const int lowest = LowestOnTable();
       if (lowest == 0) break;
       const bool reds = type == GAME_SNOOKER && AnyRedOnTable();
       if (type == GAME_SNOOKER) matchState.shotFlags = reds ? 0 : SHOT_COLOURS_STAGE;
-      coSearchState = CO_SEARCH_IDLE;
+      opponentState.coSearchState = CO_SEARCH_IDLE;
       int passes = 0;
       const int r = RunSearch(&passes);
       ASSERT_EQ(r, PLAN_STROKE_READY) << "seed " << seed << " turn " << turn;
-      EXPECT_EQ(coSearchRunningF, 0);
+      EXPECT_EQ(opponentState.coSearchRunningF, 0);
       EXPECT_GT(passes, 1) << "the search works over several passes";
-      const PlayedShot shot = PlayStroke(plannedStroke);
+      const PlayedShot shot = PlayStroke(opponentState.plannedStroke);
       ++shots;
       if (LegalFirstBall(type, shot.firstBall, lowest, reds)) ++legal;
       potted += __builtin_popcount(shot.pocketed & ~1u);
@@ -85,20 +87,20 @@ TEST(ComputerPlaysTwice, TheSamePositionGivesTheSameStrokeBitForBit) {
   BreakAndOpen(GAME_NINE_BALL);
   if (HasFatalFailure()) return;
   TableBall before[BALL_SLOTS];
-  std::memcpy(before, balls, sizeof before);
+  std::memcpy(before, simState.balls, sizeof before);
   const MatchState state = matchState;
-  const uint32_t seed = randomState;
+  const uint32_t seed = simState.randomState;
 
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
-  const PlannedStroke first = plannedStroke;
+  const PlannedStroke first = opponentState.plannedStroke;
   // The search left the table as it found it.
-  EXPECT_EQ(std::memcmp(before, balls, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before, simState.balls, sizeof before), 0);
 
-  coSearchState = CO_SEARCH_IDLE;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
   matchState = state;
-  randomState = seed;
+  simState.randomState = seed;
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
-  EXPECT_EQ(std::memcmp(&first, &plannedStroke, sizeof first), 0);
+  EXPECT_EQ(std::memcmp(&first, &opponentState.plannedStroke, sizeof first), 0);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "opponent/opponent_links.h"
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
@@ -42,54 +45,54 @@ TEST(AcceptShotLevel, ThresholdsByGameLevelAndBallInHand) {
       {GAME_THREE_CUSHION, 0, 0, 0, 99.0, 0},
   };
   for (const Case& c : cases) {
-    gameType = static_cast<int16_t>(c.game);
+    simState.gameType = static_cast<int16_t>(c.game);
     matchState.shotFlags = c.flags;
-    bestScore = c.best;
+    opponentState.bestScore = c.best;
     EXPECT_EQ(AcceptShotLevel(c.level, c.report), c.want) << "game " << c.game << " level " << c.level;
   }
 }
 
 TEST(IsBetterShot, AnEqualScoreWinsOnlyWithALowerSecondaryValue) {
-  bestScore = 0.5;
-  bestSecondary = 0.3;
+  opponentState.bestScore = 0.5;
+  opponentState.bestSecondary = 0.3;
   EXPECT_TRUE(IsBetterShot(0.6, 0.9));
   EXPECT_TRUE(IsBetterShot(0.5, 0.2));
   EXPECT_FALSE(IsBetterShot(0.5, 0.3));
   EXPECT_FALSE(IsBetterShot(0.5, 0.4));
   EXPECT_FALSE(IsBetterShot(0.4, 0.0));
-  bestScore = 0.0;
-  bestSecondary = NO_SECONDARY;
+  opponentState.bestScore = 0.0;
+  opponentState.bestSecondary = NO_SECONDARY;
   EXPECT_FALSE(IsBetterShot(0.0, 0.0)) << "a score of 0 is never kept";
 }
 
 TEST(ResignOrPass, SnookerResignsWhenTwelveBehindWhatIsLeftAndRotationPassesAfterAFoul) {
   SetupComputerGame(GAME_SNOOKER);
-  for (int b = 7; b <= 21; ++b) balls[b].phase = PHASE_OFF_TABLE;  // the colours stage
+  for (int b = 7; b <= 21; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;  // the colours stage
   matchState.shotFlags = SHOT_COLOURS_STAGE;
   matchState.currentPlayer = 1;
   matchState.scoreboard[SCORE_POINTS + 1] = 10;
   matchState.scoreboard[SCORE_POINTS] = 10 + 27 + 12;  // 27 left on the colours
   EXPECT_TRUE(IsSnookerFrameLost());
   TableBall before[BALL_SLOTS];
-  std::memcpy(before, balls, sizeof before);
+  std::memcpy(before, simState.balls, sizeof before);
   EXPECT_EQ(PlanComputerShot(0), PLAN_RESIGN);
-  EXPECT_EQ(coSearchRunningF, 0);
-  EXPECT_EQ(coStackTop, coStackBase);
-  EXPECT_EQ(skipRotationF, 0);
-  EXPECT_EQ(std::memcmp(before, balls, sizeof before), 0);
+  EXPECT_EQ(opponentState.coSearchRunningF, 0);
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStackBase);
+  EXPECT_EQ(simState.skipRotationF, 0);
+  EXPECT_EQ(std::memcmp(before, simState.balls, sizeof before), 0);
   matchState.scoreboard[SCORE_POINTS] = 10 + 27 + 11;
   EXPECT_FALSE(IsSnookerFrameLost()) << "by 11 it plays on";
 
   SetupComputerGame(GAME_ROTATION);
   matchState.shotOutcome = OUTCOME_FOUL;
   matchState.shotFlags = SHOT_KITCHEN_IN_HAND;
-  for (int b = 1; b < 16; ++b) balls[b].phase = PHASE_OFF_TABLE;
-  balls[1].phase = PHASE_REST;
-  balls[1].pos[0] = 3.0;
-  balls[1].pos[2] = -tableGeometry.tableHalfLength * 0.75;
+  for (int b = 1; b < 16; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;
+  simState.balls[1].phase = PHASE_REST;
+  simState.balls[1].pos[0] = 3.0;
+  simState.balls[1].pos[2] = -tableState.tableGeometry.tableHalfLength * 0.75;
   EXPECT_EQ(PlanComputerShot(0), PLAN_PASS_TURN);
-  EXPECT_EQ(coSearchRunningF, 0);
-  balls[1].pos[2] = tableGeometry.tableHalfLength * 0.25;
+  EXPECT_EQ(opponentState.coSearchRunningF, 0);
+  simState.balls[1].pos[2] = tableState.tableGeometry.tableHalfLength * 0.25;
   EXPECT_EQ(CheckResignOrPass(), 0);
 }
 
@@ -105,15 +108,15 @@ struct EngineSnapshot {
 
 EngineSnapshot TakeSnapshot() {
   EngineSnapshot s;
-  std::memcpy(s.table, balls, sizeof s.table);
-  s.slot = stateSlot;
-  s.nextSlot = nextStateSlot;
-  s.record = stateRecordIndex;
-  s.nextRecord = nextRecordIndex;
-  s.queued = queuedSteps;
-  s.events = eventCount;
-  s.bufSize = EventBufSize;
-  s.nextTime = nextEventTime;
+  std::memcpy(s.table, simState.balls, sizeof s.table);
+  s.slot = simState.stateSlot;
+  s.nextSlot = simState.nextStateSlot;
+  s.record = simState.stateRecordIndex;
+  s.nextRecord = simState.nextRecordIndex;
+  s.queued = simState.queuedSteps;
+  s.events = simState.eventCount;
+  s.bufSize = simState.EventBufSize;
+  s.nextTime = simState.nextEventTime;
   std::memcpy(s.aim, matchState.aimDirection, sizeof s.aim);
   s.tipX = matchState.tipOffsetX;
   s.tipY = matchState.tipOffsetY;
@@ -142,46 +145,46 @@ void OpenNineBallTable() {
   SetupComputerGame(GAME_NINE_BALL);
   const double spots[10][2] = {{0, -25}, {-8, 20}, {10, 5}, {-15, -10}, {18, 30},
                                {5, 35},  {-5, 0},  {12, -30}, {-18, 35}, {0, 15}};
-  for (int b = 0; b < BALL_SLOTS; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  for (int b = 0; b < BALL_SLOTS; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;
   for (int b = 0; b < 10; ++b) {
-    balls[b].pos[0] = spots[b][0];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = spots[b][1];
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = spots[b][0];
+    simState.balls[b].pos[1] = 0.0;
+    simState.balls[b].pos[2] = spots[b][1];
+    simState.balls[b].phase = PHASE_REST;
   }
 }
 
 TEST(SearchAbort, AnAbortInTheMiddleOfALevelPutsEverythingBack) {
   OpenNineBallTable();
   // A shot already played leaves a used ring that the rewind will read.
-  EventBufSize = 40;
-  stateSlot = 7;
-  nextStateSlot = 8;
-  stateRecordIndex = 7 * BALL_SLOTS;
-  nextRecordIndex = 8 * BALL_SLOTS;
+  simState.EventBufSize = 40;
+  simState.stateSlot = 7;
+  simState.nextStateSlot = 8;
+  simState.stateRecordIndex = 7 * BALL_SLOTS;
+  simState.nextRecordIndex = 8 * BALL_SLOTS;
   static BallState ring[41 * BALL_SLOTS];
-  for (int r = 0; r < 41 * BALL_SLOTS; ++r) stateQueue[r].pos[0] = r * 0.25;
-  std::memcpy(ring, stateQueue, sizeof ring);
+  for (int r = 0; r < 41 * BALL_SLOTS; ++r) simState.stateQueue[r].pos[0] = r * 0.25;
+  std::memcpy(ring, simState.stateQueue, sizeof ring);
   const EngineSnapshot before = TakeSnapshot();
 
   ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
-  EXPECT_EQ(skipRotationF, 1);
+  EXPECT_EQ(simState.skipRotationF, 1);
   int evaluated = 0;
   for (int pass = 0; pass < 400 && evaluated < 3; ++pass) {
-    const int left = coCandidatesLeft;
+    const int left = opponentState.coCandidatesLeft;
     ASSERT_EQ(PlanComputerShot(1), PLAN_SEARCHING);
-    if (coCandidatesLeft < left) ++evaluated;
+    if (opponentState.coCandidatesLeft < left) ++evaluated;
   }
-  ASSERT_GT(coCandidatesLeft, 0) << "stopped within a level";
+  ASSERT_GT(opponentState.coCandidatesLeft, 0) << "stopped within a level";
   EXPECT_EQ(PlanComputerShot(2), 0);
 
-  EXPECT_EQ(coSearchState, CO_SEARCH_ENDED);
-  EXPECT_EQ(coSearchRunningF, 0);
-  EXPECT_EQ(skipRotationF, 0);
-  EXPECT_EQ(coStackTop, coStackBase);
-  EXPECT_EQ(coStackTop, coStack + CO_STACK_SIZE);
+  EXPECT_EQ(opponentState.coSearchState, CO_SEARCH_ENDED);
+  EXPECT_EQ(opponentState.coSearchRunningF, 0);
+  EXPECT_EQ(simState.skipRotationF, 0);
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStackBase);
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStack + CO_STACK_SIZE);
   ExpectSameEngine(before, TakeSnapshot());
-  EXPECT_EQ(std::memcmp(ring, stateQueue, sizeof ring), 0) << "the last shot's ring";
+  EXPECT_EQ(std::memcmp(ring, simState.stateQueue, sizeof ring), 0) << "the last shot's ring";
 }
 
 TEST(SearchSteps, EachStepLeavesTheCueFieldsAndADrawnFrameShowsTheTableBeforeTheSearch) {
@@ -190,7 +193,7 @@ TEST(SearchSteps, EachStepLeavesTheCueFieldsAndADrawnFrameShowsTheTableBeforeThe
   matchState.cueElevation = 0.2;
   matchState.aimDirection[2] = -1.0;
   TableBall before[BALL_SLOTS];
-  std::memcpy(before, balls, sizeof before);
+  std::memcpy(before, simState.balls, sizeof before);
   const EngineSnapshot cue = TakeSnapshot();
   ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
   for (int pass = 0; pass < 40; ++pass) {
@@ -199,11 +202,11 @@ TEST(SearchSteps, EachStepLeavesTheCueFieldsAndADrawnFrameShowsTheTableBeforeThe
     EXPECT_EQ(matchState.cueElevation, 0.2);
     EXPECT_EQ(matchState.aimDirection[2], -1.0);
     TableBall live[BALL_SLOTS];
-    std::memcpy(live, balls, sizeof live);
+    std::memcpy(live, simState.balls, sizeof live);
     ASSERT_EQ(ShowPreSearchBalls(), 1);
-    EXPECT_EQ(std::memcmp(before, balls, sizeof before), 0) << "the frame shows the real table";
+    EXPECT_EQ(std::memcmp(before, simState.balls, sizeof before), 0) << "the frame shows the real table";
     RestoreSearchBalls();
-    EXPECT_EQ(std::memcmp(live, balls, sizeof live), 0) << "the search's table comes back";
+    EXPECT_EQ(std::memcmp(live, simState.balls, sizeof live), 0) << "the search's table comes back";
   }
   PlanComputerShot(2);
   EXPECT_EQ(ShowPreSearchBalls(), 0) << "no swap without a search";
@@ -212,43 +215,43 @@ TEST(SearchSteps, EachStepLeavesTheCueFieldsAndADrawnFrameShowsTheTableBeforeThe
 
 TEST(SearchSteps, AnOpenCallShotBoxHoldsTheStrokeUntilItsTimerEnds) {
   OpenNineBallTable();
-  coDecisionPendingF = 1;
-  callShotTimerF = 1;
+  opponentState.coDecisionPendingF = 1;
+  rulesState.callShotTimerF = 1;
   EXPECT_EQ(PlanComputerShot(1), 0);
   EXPECT_EQ(PlanComputerShot(1), 0);
-  callShotTimerF = 0;
+  rulesState.callShotTimerF = 0;
   EXPECT_EQ(PlanComputerShot(1), PLAN_STROKE_READY);
-  EXPECT_EQ(coDecisionPendingF, 0);
+  EXPECT_EQ(opponentState.coDecisionPendingF, 0);
 }
 
 TEST(SearchSteps, AGameWithoutCandidatesEndsWithAPlainHitAtTheLowestBall) {
   SetupComputerGame(GAME_ONE_POCKET);
-  for (int b = 0; b < BALL_SLOTS; ++b) balls[b].phase = PHASE_OFF_TABLE;
+  for (int b = 0; b < BALL_SLOTS; ++b) simState.balls[b].phase = PHASE_OFF_TABLE;
   const double spots[3][2] = {{0, -20}, {6, 10}, {-6, 12}};
   for (int b = 0; b < 3; ++b) {
-    balls[b].pos[0] = spots[b][0];
-    balls[b].pos[2] = spots[b][1];
-    balls[b].phase = PHASE_REST;
+    simState.balls[b].pos[0] = spots[b][0];
+    simState.balls[b].pos[2] = spots[b][1];
+    simState.balls[b].phase = PHASE_REST;
   }
   int passes = 0;
   ASSERT_EQ(RunSearch(&passes, 1000), PLAN_STROKE_READY);
   EXPECT_LT(passes, 1000) << "the search ends";
-  EXPECT_EQ(chosenCandidate.type, CO_PLAIN_HIT);
-  EXPECT_EQ(chosenCandidate.objectBall, 1);
+  EXPECT_EQ(opponentState.chosenCandidate.type, CO_PLAIN_HIT);
+  EXPECT_EQ(opponentState.chosenCandidate.objectBall, 1);
   const double len = std::hypot(6.0, 30.0);
-  EXPECT_NEAR(plannedStroke.aimX, 6.0 / len, 1e-12);
-  EXPECT_NEAR(plannedStroke.aimZ, 30.0 / len, 1e-12);
-  EXPECT_EQ(plannedStroke.cueX, 0.0);
-  EXPECT_EQ(plannedStroke.cueZ, -20.0);
+  EXPECT_NEAR(opponentState.plannedStroke.aimX, 6.0 / len, 1e-12);
+  EXPECT_NEAR(opponentState.plannedStroke.aimZ, 30.0 / len, 1e-12);
+  EXPECT_EQ(opponentState.plannedStroke.cueX, 0.0);
+  EXPECT_EQ(opponentState.plannedStroke.cueZ, -20.0);
 }
 
 TEST(SearchSteps, InRemotePlayTheSharedRandomStateIsLeftAsFound) {
   OpenNineBallTable();
-  playMode = PLAY_REMOTE;
-  randomState = 0xC0FFEEu;
+  rulesState.playMode = PLAY_REMOTE;
+  simState.randomState = 0xC0FFEEu;
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
-  EXPECT_EQ(randomState, 0xC0FFEEu);
-  playMode = PLAY_COMPUTER;
+  EXPECT_EQ(simState.randomState, 0xC0FFEEu);
+  rulesState.playMode = PLAY_COMPUTER;
 }
 
 // Without the game's services (cue clearance, play-state flags, status panel) the search still
@@ -258,25 +261,25 @@ TEST(SearchSteps, WithoutOutsideServicesTheSearchStillPlansAStroke) {
   opponentLinks = OpponentLinks{};
   OpenNineBallTable();
   EXPECT_EQ(RunSearch(), PLAN_STROKE_READY);
-  EXPECT_TRUE(std::isfinite(plannedStroke.speed) && plannedStroke.speed > 0.0);
+  EXPECT_TRUE(std::isfinite(opponentState.plannedStroke.speed) && opponentState.plannedStroke.speed > 0.0);
   opponentLinks = installed;
 }
 
 TEST(SearchSteps, TheDemoSecondSeatPlansWithItsOwnOpponent) {
   OpenNineBallTable();
   static OpponentProfile two[2] = {MakeSteadyProfile(), MakeSteadyProfile()};
-  opponents = two;
-  opponentCount = 2;
-  demoModeF = 1;
-  demoOpponent2 = 2;
-  currentOpponent = 1;
+  opponentState.opponents = two;
+  opponentState.opponentCount = 2;
+  rulesState.demoModeF = 1;
+  rulesState.demoOpponent2 = 2;
+  rulesState.currentOpponent = 1;
   ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
-  EXPECT_EQ(currentProfile, &two[1]);
+  EXPECT_EQ(opponentState.currentProfile, &two[1]);
   PlanComputerShot(2);
-  EXPECT_EQ(currentOpponent, 1) << "put back at the end";
-  demoModeF = 0;
-  opponents = &searchTestProfile;
-  opponentCount = 1;
+  EXPECT_EQ(rulesState.currentOpponent, 1) << "put back at the end";
+  rulesState.demoModeF = 0;
+  opponentState.opponents = &searchTestProfile;
+  opponentState.opponentCount = 1;
 }
 
 }  // namespace
@@ -289,20 +292,20 @@ TEST(SearchGroups, WithBallInHandThePositionsGoInGroupsOfThreeAndAnAcceptedGroup
   int r = PlanComputerShot(0);
   int searched = 0, passes = 0;
   while (r == PLAN_SEARCHING && passes < 100000) {
-    if (coDecisionPendingF) callShotTimerF = 0;
+    if (opponentState.coDecisionPendingF) rulesState.callShotTimerF = 0;
     r = PlanComputerShot(1);
-    if (candidateSpotIndex + 1 > searched) searched = candidateSpotIndex + 1;
+    if (opponentState.candidateSpotIndex + 1 > searched) searched = opponentState.candidateSpotIndex + 1;
     ++passes;
   }
   ASSERT_EQ(r, PLAN_STROKE_READY);
-  ASSERT_GT(ballInHandSpotCount, 3);
-  EXPECT_TRUE(searched % 3 == 0 || searched == ballInHandSpotCount) << searched;
-  EXPECT_LT(searched, ballInHandSpotCount) << "an easy pot is accepted before every spot is tried";
-  EXPECT_GT(bestScore, 1.0);
+  ASSERT_GT(planState.ballInHandSpotCount, 3);
+  EXPECT_TRUE(searched % 3 == 0 || searched == planState.ballInHandSpotCount) << searched;
+  EXPECT_LT(searched, planState.ballInHandSpotCount) << "an easy pot is accepted before every spot is tried";
+  EXPECT_GT(opponentState.bestScore, 1.0);
   // The stroke starts from one of the spots searched.
   bool fromSpot = false;
   for (int i = 0; i < searched; ++i)
-    fromSpot |= plannedStroke.cueX == ballInHandSpots[i][0] && plannedStroke.cueZ == ballInHandSpots[i][1];
+    fromSpot |= opponentState.plannedStroke.cueX == planState.ballInHandSpots[i][0] && opponentState.plannedStroke.cueZ == planState.ballInHandSpots[i][1];
   EXPECT_TRUE(fromSpot);
 }
 
@@ -312,12 +315,12 @@ TEST(SearchPushOut, ThePushOutSearchDeclaresItAndPlaysAPushOutCandidate) {
   ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
   ASSERT_EQ(PlanComputerShot(1), PLAN_SEARCHING);  // the cue-ball position is set
   SearchPushOutShot();
-  EXPECT_EQ(chosenCandidate.type, CO_PUSH_OUT);
+  EXPECT_EQ(opponentState.chosenCandidate.type, CO_PUSH_OUT);
   EXPECT_TRUE(matchState.shotFlags & SHOT_PUSH_OUT_DECLARED);
-  EXPECT_GT(bestScore, 0.0);
-  EXPECT_EQ(std::memcmp(&plannedStroke, &bestStroke, sizeof bestStroke), 0) << "no error model for a steady player";
+  EXPECT_GT(opponentState.bestScore, 0.0);
+  EXPECT_EQ(std::memcmp(&opponentState.plannedStroke, &opponentState.bestStroke, sizeof opponentState.bestStroke), 0) << "no error model for a steady player";
   PlanComputerShot(2);
-  EXPECT_EQ(coStackTop, coStackBase);
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStackBase);
 }
 
 TEST(SearchRestart, CribbageAfterAFoulTakesBallInHandBehindTheHeadStringWhenNothingGoodIsFound) {
@@ -326,12 +329,12 @@ TEST(SearchRestart, CribbageAfterAFoulTakesBallInHandBehindTheHeadStringWhenNoth
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
   matchState.shotFlags = 0;
   matchState.shotOutcome = OUTCOME_FOUL;
-  coSearchState = CO_SEARCH_IDLE;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
   EXPECT_EQ(matchState.shotFlags & SHOT_KITCHEN_IN_HAND, SHOT_KITCHEN_IN_HAND);
-  EXPECT_EQ(coSearchRunningF, 0) << "the second search does not restart";
-  EXPECT_EQ(coStackTop, coStackBase);
-  EXPECT_LE(plannedStroke.cueZ, -tableGeometry.tableHalfLength / 2) << "played from behind the head string";
+  EXPECT_EQ(opponentState.coSearchRunningF, 0) << "the second search does not restart";
+  EXPECT_EQ(opponentState.coStackTop, opponentState.coStackBase);
+  EXPECT_LE(opponentState.plannedStroke.cueZ, -tableState.tableGeometry.tableHalfLength / 2) << "played from behind the head string";
 }
 
 }  // namespace
@@ -340,10 +343,10 @@ namespace {
 
 TEST(SearchSteps, ANominationBoxLeftOpenFromTheLastStrokeDoesNotHoldUpTheNextSearch) {
   OpenNineBallTable();
-  coDecisionPendingF = 1;
-  callShotTimerF = 1;
+  opponentState.coDecisionPendingF = 1;
+  rulesState.callShotTimerF = 1;
   ASSERT_EQ(PlanComputerShot(0), PLAN_SEARCHING);
-  bestStroke = PlannedStroke{};
+  opponentState.bestStroke = PlannedStroke{};
   int r = PLAN_SEARCHING, passes = 0;
   while (r == PLAN_SEARCHING && passes < 100000) {
     r = PlanComputerShot(1);
@@ -351,9 +354,9 @@ TEST(SearchSteps, ANominationBoxLeftOpenFromTheLastStrokeDoesNotHoldUpTheNextSea
   }
   EXPECT_EQ(r, PLAN_STROKE_READY);
   EXPECT_GT(passes, 1) << "the search ran";
-  EXPECT_GT(bestScore, 0.0);
-  coDecisionPendingF = 0;
-  callShotTimerF = 0;
+  EXPECT_GT(opponentState.bestScore, 0.0);
+  opponentState.coDecisionPendingF = 0;
+  rulesState.callShotTimerF = 0;
 }
 
 }  // namespace
@@ -388,37 +391,37 @@ TEST(ComputerDecision, CallsNominationsAndTheHandedBackPushOut) {
   };
   for (const DecisionCase& k : cases) {
     SetupComputerGame(k.game);
-    for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
-    aiBallPositions[1][0] = 0.0;
-    aiBallPositions[1][1] = 0.0;
+    for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+    opponentState.aiBallPositions[1][0] = 0.0;
+    opponentState.aiBallPositions[1][1] = 0.0;
     matchState.shotFlags = k.flags;
-    chosenCandidate = CandidateShot{};
-    chosenCandidate.type = k.type;
-    chosenCandidate.objectBall = k.object;
-    chosenCandidate.secondBall = k.second;
-    chosenCandidate.pocket = k.pocket;
-    std::memset(clusterMarks, 0, sizeof clusterMarks);
-    clusterMarks[k.object] = k.clusterMark;
-    bestScore = k.best;
-    coDecisionPendingF = 0;
-    callShotTimerF = 0;
+    opponentState.chosenCandidate = CandidateShot{};
+    opponentState.chosenCandidate.type = k.type;
+    opponentState.chosenCandidate.objectBall = k.object;
+    opponentState.chosenCandidate.secondBall = k.second;
+    opponentState.chosenCandidate.pocket = k.pocket;
+    std::memset(opponentState.clusterMarks, 0, sizeof opponentState.clusterMarks);
+    opponentState.clusterMarks[k.object] = k.clusterMark;
+    opponentState.bestScore = k.best;
+    opponentState.coDecisionPendingF = 0;
+    rulesState.callShotTimerF = 0;
     EXPECT_EQ(ApplyComputerDecision(k.result, k.pushOut), k.want) << k.what;
-    EXPECT_EQ(coDecisionPendingF != 0, k.pending) << k.what;
+    EXPECT_EQ(opponentState.coDecisionPendingF != 0, k.pending) << k.what;
     if (k.game == GAME_STRAIGHT_POOL && k.want == 1 && k.type == CO_POT) {
       EXPECT_EQ(matchState.calledShotBall(), k.object) << k.what;
       EXPECT_EQ(matchState.calledShotPocket(), k.pocket) << k.what;
     }
   }
-  coDecisionPendingF = 0;
-  callShotTimerF = 0;
+  opponentState.coDecisionPendingF = 0;
+  rulesState.callShotTimerF = 0;
 }
 
 TEST(ComputerDecision, SnookerMakesTheObjectColourTheBallOnWhenAColourIsToBeNominated) {
   SetupComputerGame(GAME_SNOOKER);
   matchState.shotFlags = SHOT_DESIGNATE_COLOUR;
-  chosenCandidate = CandidateShot{};
-  chosenCandidate.type = CO_POT;
-  chosenCandidate.objectBall = 4;
+  opponentState.chosenCandidate = CandidateShot{};
+  opponentState.chosenCandidate.type = CO_POT;
+  opponentState.chosenCandidate.objectBall = 4;
   EXPECT_EQ(ApplyComputerDecision(PLAN_STROKE_READY, 0), PLAN_STROKE_READY);
   EXPECT_EQ(matchState.ballOn, 4);
 }
@@ -442,25 +445,25 @@ TEST_P(SearchRepeat, TheSameSearchTwiceChoosesTheSameStroke) {
   SetupComputerGame(rp.type);
   matchState.shotFlags = SHOT_BREAK;
   ASSERT_EQ(RunSearch(), PLAN_STROKE_READY);
-  PlayStroke(plannedStroke);
-  if (balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
+  PlayStroke(opponentState.plannedStroke);
+  if (simState.balls[0].phase == PHASE_OFF_TABLE) PutCueBallInKitchen();
   matchState.shotFlags = rp.flags;
   TableBall table[BALL_SLOTS];
-  std::memcpy(table, balls, sizeof table);
+  std::memcpy(table, simState.balls, sizeof table);
   const MatchState state = matchState;
-  const uint32_t random = randomState;
+  const uint32_t random = simState.randomState;
 
   PlannedStroke strokes[2];
   CandidateShot chosen[2];
   for (int run = 0; run < 2; ++run) {
-    std::memcpy(balls, table, sizeof table);
+    std::memcpy(simState.balls, table, sizeof table);
     matchState = state;
-    randomState = random;
-    coSearchState = CO_SEARCH_IDLE;
+    simState.randomState = random;
+    opponentState.coSearchState = CO_SEARCH_IDLE;
     ASSERT_EQ(RunSearch(), PLAN_STROKE_READY) << "run " << run;
-    strokes[run] = plannedStroke;
-    chosen[run] = chosenCandidate;
-    EXPECT_EQ(std::memcmp(balls, table, sizeof table), 0) << "run " << run << " left the table changed";
+    strokes[run] = opponentState.plannedStroke;
+    chosen[run] = opponentState.chosenCandidate;
+    EXPECT_EQ(std::memcmp(simState.balls, table, sizeof table), 0) << "run " << run << " left the table changed";
   }
   EXPECT_EQ(std::memcmp(&strokes[0], &strokes[1], sizeof strokes[0]), 0);
   EXPECT_EQ(std::memcmp(&chosen[0], &chosen[1], sizeof chosen[0]), 0);

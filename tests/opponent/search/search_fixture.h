@@ -16,6 +16,9 @@
 #include "rules/rules.h"
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
+#include "rules/rules_state.h"
 
 inline uint8_t searchTestStack[CO_STACK_SIZE];
 inline CandidateShot searchTestCandidates[CANDIDATE_CAPACITY];
@@ -40,8 +43,8 @@ inline int TableKindFor(int type) {
 }
 
 inline void BuildGameTable(int kind) {
-  tableKind = kind;
-  geometryTableKind = -1;
+  tableState.tableKind = kind;
+  tableState.geometryTableKind = -1;
   SelectTableKind(kind);
   SetTableSizeFactors();
   ApplyPhysicsPreset(kind == TABLE_SNOOKER || kind == TABLE_BILLIARDS ? PRESET_DEFAULT : PRESET_PRO, 0.0, 0.0);
@@ -61,35 +64,35 @@ inline void BuildGameTable(int kind) {
 // Racks the game with the computer (player 1) to shoot after the break: shot flags clear.
 inline void SetupComputerGame(int type, uint32_t seed = 0x2468ACEu) {
   BuildGameTable(TableKindFor(type));
-  gameType = static_cast<int16_t>(type);
-  playMode = PLAY_COMPUTER;
-  eightBallRules = RULES_BCA;
-  demoModeF = 0;
-  ballCount = type == GAME_SNOOKER ? 22 : IsCaromGame(type) ? 3 : 16;
+  simState.gameType = static_cast<int16_t>(type);
+  rulesState.playMode = PLAY_COMPUTER;
+  rulesState.eightBallRules = RULES_BCA;
+  rulesState.demoModeF = 0;
+  simState.ballCount = type == GAME_SNOOKER ? 22 : IsCaromGame(type) ? 3 : 16;
   matchState = MatchState{};
   matchState.ballOn = 255;
   matchState.freeBall = 255;
   matchState.gamesPerMatch() = 5;
   if (type == GAME_STRAIGHT_POOL || type == GAME_SNOOKER) matchState.pointsGoal() = 100;
-  randomState = seed;
+  simState.randomState = seed;
   RackBalls(type, 0);
   matchState.shotFlags = 0;
   matchState.shotOutcome = OUTCOME_NONE;
   matchState.currentPlayer = 1;
-  matchStateBackup = matchState;
-  skipRotationF = 0;
-  silentSimulationF = 0;
-  finishShotF = 0;
-  coStack = searchTestStack;
-  coStackTop = nullptr;
-  candidateShots = searchTestCandidates;
-  opponents = &searchTestProfile;
-  opponentCount = 1;
-  currentOpponent = 1;
-  coSearchState = CO_SEARCH_IDLE;
-  coSearchRunningF = 0;
-  coDecisionPendingF = 0;
-  callShotTimerF = 0;
+  rulesState.matchStateBackup = matchState;
+  simState.skipRotationF = 0;
+  simState.silentSimulationF = 0;
+  simState.finishShotF = 0;
+  opponentState.coStack = searchTestStack;
+  opponentState.coStackTop = nullptr;
+  opponentState.candidateShots = searchTestCandidates;
+  opponentState.opponents = &searchTestProfile;
+  opponentState.opponentCount = 1;
+  rulesState.currentOpponent = 1;
+  opponentState.coSearchState = CO_SEARCH_IDLE;
+  opponentState.coSearchRunningF = 0;
+  opponentState.coDecisionPendingF = 0;
+  rulesState.callShotTimerF = 0;
 }
 
 // Runs a search to its result as the computer's turn does: step 0, then step 1 until it
@@ -99,7 +102,7 @@ inline int RunSearch(int* passes = nullptr, int limit = 200000) {
   int n = 0;
   while (r == PLAN_SEARCHING && n < limit) {
     // The computer's call-shot box closes by itself after its timer.
-    if (coDecisionPendingF) callShotTimerF = 0;
+    if (opponentState.coDecisionPendingF) rulesState.callShotTimerF = 0;
     r = PlanComputerShot(1);
     ++n;
   }
@@ -116,30 +119,30 @@ struct PlayedShot {
 // Plays the stroke from the ball table to rest and leaves the final position in balls.
 inline PlayedShot PlayStroke(const PlannedStroke& stroke) {
   PlayedShot shot;
-  balls[0].pos[0] = stroke.cueX;
-  balls[0].pos[2] = stroke.cueZ;
-  balls[0].phase = PHASE_REST;
+  simState.balls[0].pos[0] = stroke.cueX;
+  simState.balls[0].pos[2] = stroke.cueZ;
+  simState.balls[0].phase = PHASE_REST;
   StartShotFromRecord(stroke);
-  silentSimulationF = 1;
+  simState.silentSimulationF = 1;
   for (int n = 0; n < 20000; ++n) {
     FindNextEvent();
-    if (eventCount == 0) break;
+    if (simState.eventCount == 0) break;
     ProcessEvents();
-    for (int p = 0; p < eventCount / 2; ++p) {
-      const EventPair& e = eventPairs[p];
+    for (int p = 0; p < simState.eventCount / 2; ++p) {
+      const EventPair& e = simState.eventPairs[p];
       if (e.ball == 0 && shot.firstBall == 0 && e.code >= 1 && e.code < BALL_SLOTS) shot.firstBall = e.code;
       const int pocket = e.code >= EVENT_POCKET_FIRST && e.code < EVENT_POCKET_FIRST + 6;
       if (pocket || (e.code & EVENT_POCKET_MASK)) shot.pocketed |= 1u << e.ball;
     }
   }
   AppendFinalState();
-  silentSimulationF = 0;
-  const BallState* fin = &stateQueue[stateRecordIndex];
+  simState.silentSimulationF = 0;
+  const BallState* fin = &simState.stateQueue[simState.stateRecordIndex];
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].pos[0] = fin[b].pos[0];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = fin[b].pos[2];
-    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+    simState.balls[b].pos[0] = fin[b].pos[0];
+    simState.balls[b].pos[1] = 0.0;
+    simState.balls[b].pos[2] = fin[b].pos[2];
+    simState.balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
   }
   shot.cueOff = (fin[0].phase & PHASE_OFF_TABLE) != 0;
   return shot;
@@ -148,30 +151,30 @@ inline PlayedShot PlayStroke(const PlannedStroke& stroke) {
 // Plays the stroke to rest as a live shot is played, the shot tally kept for the rules; the
 // final position is left in balls, a cue ball that dropped in the kitchen.
 inline void PlayJudgedStroke(const PlannedStroke& stroke, int eventCap = 20000) {
-  balls[0].pos[0] = stroke.cueX;
-  balls[0].pos[2] = stroke.cueZ;
-  balls[0].phase = PHASE_REST;
+  simState.balls[0].pos[0] = stroke.cueX;
+  simState.balls[0].pos[2] = stroke.cueZ;
+  simState.balls[0].phase = PHASE_REST;
   StartShotFromRecord(stroke);
-  silentSimulationF = 1;
+  simState.silentSimulationF = 1;
   for (int n = 0; n < eventCap; ++n) {
     FindNextEvent();
-    if (eventCount == 0) break;
+    if (simState.eventCount == 0) break;
     TallyShotEvents();
     ProcessEvents();
   }
   AppendFinalState();
-  silentSimulationF = 0;
-  const BallState* fin = &stateQueue[stateRecordIndex];
+  simState.silentSimulationF = 0;
+  const BallState* fin = &simState.stateQueue[simState.stateRecordIndex];
   for (int b = 0; b < BALL_SLOTS; ++b) {
-    balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
-    if (balls[b].phase == PHASE_OFF_TABLE) continue;
-    balls[b].pos[0] = fin[b].pos[0];
-    balls[b].pos[1] = 0.0;
-    balls[b].pos[2] = fin[b].pos[2];
-    for (int k = 0; k < 4; ++k) balls[b].orient[k] = fin[b].orient[k];
+    simState.balls[b].phase = fin[b].phase & PHASE_OFF_TABLE ? PHASE_OFF_TABLE : PHASE_REST;
+    if (simState.balls[b].phase == PHASE_OFF_TABLE) continue;
+    simState.balls[b].pos[0] = fin[b].pos[0];
+    simState.balls[b].pos[1] = 0.0;
+    simState.balls[b].pos[2] = fin[b].pos[2];
+    for (int k = 0; k < 4; ++k) simState.balls[b].orient[k] = fin[b].orient[k];
   }
-  if (balls[0].phase == PHASE_OFF_TABLE) {
-    cueBallScratchedF = 1;
+  if (simState.balls[0].phase == PHASE_OFF_TABLE) {
+    simState.cueBallScratchedF = 1;
     PutCueBallInKitchen();
   }
 }

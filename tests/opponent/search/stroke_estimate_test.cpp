@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "search_fixture.h"
+#include "core/core_state.h"
+#include "opponent/opponent_state.h"
 
 namespace {
 
 constexpr double DEG = 0.017453292;
 
 double S(double d) {
-  const double r = rollingDecel, f = slideFriction;
+  const double r = tableState.rollingDecel, f = tableState.slideFriction;
   return 1.25 * std::sqrt(98.0 * d * r * f / (84.0 * r + 25.0 * f));
 }
 
@@ -18,9 +20,9 @@ class StrokeEstimateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetupComputerGame(GAME_STRAIGHT_POOL);
-    for (auto& p : aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
+    for (auto& p : opponentState.aiBallPositions) p[0] = p[1] = PLAN_OFF_TABLE;
     matchState.shotFlags = 0;
-    plannedStroke = PlannedStroke{};
+    opponentState.plannedStroke = PlannedStroke{};
   }
 
   // A straight-in pot: cue ball at (0, -20), object ball at (0, 0) heading for the foot.
@@ -38,10 +40,10 @@ class StrokeEstimateTest : public ::testing::Test {
     c.objectDir[1] = 1.0;
     c.cutCosine = 1.0;
     c.distance = 20.0;
-    aiBallPositions[0][0] = 0.0;
-    aiBallPositions[0][1] = -20.0;
-    aiBallPositions[1][0] = 0.0;
-    aiBallPositions[1][1] = 0.0;
+    opponentState.aiBallPositions[0][0] = 0.0;
+    opponentState.aiBallPositions[0][1] = -20.0;
+    opponentState.aiBallPositions[1][0] = 0.0;
+    opponentState.aiBallPositions[1][1] = 0.0;
     return c;
   }
 };
@@ -68,37 +70,37 @@ TEST_F(StrokeEstimateTest, APlainHitStartsAt200BetweenTenAnd35DegreesElse280AndK
   for (const Case& k : cases) {
     CandidateShot c = Pot(CO_PLAIN_HIT);
     c.elevation = k.elevation;
-    plannedStroke.speedStep = 7.0;
-    plannedStroke.speedStepGrowth = 3.0;
+    opponentState.plannedStroke.speedStep = 7.0;
+    opponentState.plannedStroke.speedStepGrowth = 3.0;
     EXPECT_EQ(EstimateStroke(&c), 0);
-    EXPECT_EQ(plannedStroke.speed, k.speed) << k.elevation;
-    EXPECT_EQ(plannedStroke.speedStep, 7.0);
-    EXPECT_EQ(plannedStroke.speedStepGrowth, 3.0);
+    EXPECT_EQ(opponentState.plannedStroke.speed, k.speed) << k.elevation;
+    EXPECT_EQ(opponentState.plannedStroke.speedStep, 7.0);
+    EXPECT_EQ(opponentState.plannedStroke.speedStepGrowth, 3.0);
   }
 }
 
 TEST_F(StrokeEstimateTest, APotRollsTheObjectBallSixRadiiPastThePocketCentre) {
   CandidateShot c = Pot(CO_POT);
   ASSERT_EQ(EstimateStroke(&c), 0);
-  const double d = std::hypot(pocketCentres[2][0], pocketCentres[2][1]);
+  const double d = std::hypot(opponentState.pocketCentres[2][0], opponentState.pocketCentres[2][1]);
   const double p = S(d + 6.0);
   const double t = 18.0;  // the cue ball stops two radii short of the object ball's centre
-  const double want = 1.25 * std::sqrt(p * p + 98.0 * rollingDecel * slideFriction * t /
-                                                   (84.0 * rollingDecel + 25.0 * slideFriction));
-  EXPECT_NEAR(plannedStroke.speed, want, 1e-9);
-  EXPECT_NEAR(plannedStroke.speedStep, 12.0, 1e-12);
-  EXPECT_NEAR(plannedStroke.speedStepGrowth, 2.0, 1e-12);
-  EXPECT_EQ(plannedStroke.cueX, 0.0);
-  EXPECT_EQ(plannedStroke.cueZ, -20.0);
-  EXPECT_EQ(plannedStroke.aimZ, 1.0);
+  const double want = 1.25 * std::sqrt(p * p + 98.0 * tableState.rollingDecel * tableState.slideFriction * t /
+                                                   (84.0 * tableState.rollingDecel + 25.0 * tableState.slideFriction));
+  EXPECT_NEAR(opponentState.plannedStroke.speed, want, 1e-9);
+  EXPECT_NEAR(opponentState.plannedStroke.speedStep, 12.0, 1e-12);
+  EXPECT_NEAR(opponentState.plannedStroke.speedStepGrowth, 2.0, 1e-12);
+  EXPECT_EQ(opponentState.plannedStroke.cueX, 0.0);
+  EXPECT_EQ(opponentState.plannedStroke.cueZ, -20.0);
+  EXPECT_EQ(opponentState.plannedStroke.aimZ, 1.0);
 }
 
 TEST_F(StrokeEstimateTest, AThinCutUsesCosine04InTheStepRule) {
   CandidateShot c = Pot(CO_POT);
   c.cutCosine = 0.2;
   EstimateStroke(&c);
-  EXPECT_NEAR(plannedStroke.speedStep, 12.0 * 0.4, 1e-12);
-  EXPECT_NEAR(plannedStroke.speedStepGrowth, 2.0 * 0.4, 1e-12);
+  EXPECT_NEAR(opponentState.plannedStroke.speedStep, 12.0 * 0.4, 1e-12);
+  EXPECT_NEAR(opponentState.plannedStroke.speedStepGrowth, 2.0 * 0.4, 1e-12);
 }
 
 TEST_F(StrokeEstimateTest, RefusedStrokes) {
@@ -143,7 +145,7 @@ TEST_F(StrokeEstimateTest, SideSpinIsStoredRelativeToTheCutSide) {
     c.objectDir[1] = k.dirZ;
     c.tipX = 0.3;
     LoadCandidateStroke(&c);
-    EXPECT_EQ(plannedStroke.tipX, k.tipWant) << int(k.type) << " " << k.dirX;
+    EXPECT_EQ(opponentState.plannedStroke.tipX, k.tipWant) << int(k.type) << " " << k.dirX;
   }
 }
 
@@ -166,51 +168,51 @@ TEST_F(StrokeEstimateTest, TheSpeedTriesAreHalvedInHandAndTheStepsStretched) {
     CandidateShot c = Pot(k.type);
     c.speedTries = static_cast<int8_t>(k.tries);
     matchState.shotFlags = k.flags;
-    plannedStroke.speedStep = 1.5;
-    plannedStroke.speedStepGrowth = 0.5;
+    opponentState.plannedStroke.speedStep = 1.5;
+    opponentState.plannedStroke.speedStepGrowth = 0.5;
     EXPECT_EQ(CountSpeedTries(&c), k.want);
     EXPECT_EQ(c.speedTries, k.want);
-    EXPECT_DOUBLE_EQ(plannedStroke.speedStep, 1.5 * k.stretch);
-    EXPECT_DOUBLE_EQ(plannedStroke.speedStepGrowth, 0.5 * k.stretch);
+    EXPECT_DOUBLE_EQ(opponentState.plannedStroke.speedStep, 1.5 * k.stretch);
+    EXPECT_DOUBLE_EQ(opponentState.plannedStroke.speedStepGrowth, 0.5 * k.stretch);
   }
 }
 
 TEST(StartSpeedHelpers, EachTakesTheLargerOfItsTwoTermsOrFallsBack) {
   SetupComputerGame(GAME_STRAIGHT_POOL);
   const double v = 40.0, t = 30.0;
-  const double e = std::sqrt(v * v + 2.0 * slideDecel * t);
+  const double e = std::sqrt(v * v + 2.0 * tableState.slideDecel * t);
   // Draw: the spin term only when g is not negative.
   const double f = 2.5 * 0.5;
-  const double g = slideSpinDecel / ((1.0 - 0.2 * f) * f);
+  const double g = tableState.slideSpinDecel / ((1.0 - 0.2 * f) * f);
   EXPECT_DOUBLE_EQ(DrawStartSpeed(v, t, 0.5, 1.0), std::fmax(e, std::sqrt(t * g)));
   EXPECT_DOUBLE_EQ(DrawStartSpeed(v, t, 2.5, 1.0), e) << "g < 0 for a tip beyond 2 radii";
   // Follow: f = 1 - 2.5 y must not be negative.
   const double ff = 1.0 - 2.5 * 0.2;
   EXPECT_DOUBLE_EQ(FollowStartSpeed(v, t, 0.2, 1.0),
-                   std::fmax(e, std::sqrt(t * slideFriction / ((1.0 - 0.142857 * ff) * ff))));
+                   std::fmax(e, std::sqrt(t * tableState.slideFriction / ((1.0 - 0.142857 * ff) * ff))));
   EXPECT_DOUBLE_EQ(FollowStartSpeed(v, t, 0.5, 1.0), e);
   // Strong follow: the rolling term alone when the ball cannot slow that much.
   const double a = std::fabs(2.5 * 0.5 - 1.0);
-  const double r = std::sqrt(t * slideFriction / ((0.142857 * a + 1.0) * a));
+  const double r = std::sqrt(t * tableState.slideFriction / ((0.142857 * a + 1.0) * a));
   EXPECT_DOUBLE_EQ(StrongFollowStartSpeed(1.0, t, 0.5, 1.0), r);
-  EXPECT_DOUBLE_EQ(StrongFollowStartSpeed(200.0, t, 0.5, 1.0), std::fmax(r, std::sqrt(200.0 * 200.0 - 2.0 * slideDecel * t)));
+  EXPECT_DOUBLE_EQ(StrongFollowStartSpeed(200.0, t, 0.5, 1.0), std::fmax(r, std::sqrt(200.0 * 200.0 - 2.0 * tableState.slideDecel * t)));
 }
 
 TEST_F(StrokeEstimateTest, ARailFirstSafetyMeasuresToTheOppositeCushion) {
   CandidateShot c = Pot(CO_SAFETY_RAIL_FIRST);
   c.firstRail = RAIL_CODE_NEG_X;
-  aiBallPositions[1][0] = 5.0;
-  c.railPoint[0] = -(tableGeometry.tableHalfWidth - 1.0);
+  opponentState.aiBallPositions[1][0] = 5.0;
+  c.railPoint[0] = -(tableState.tableGeometry.tableHalfWidth - 1.0);
   c.railPoint[1] = -10.0;
   ASSERT_EQ(EstimateStroke(&c), 0);
   const double lc = std::hypot(c.railPoint[0], c.railPoint[1] + 20.0);
   const double lo = std::hypot(c.railPoint[0] - 5.0, c.railPoint[1]);
-  const double x = tableGeometry.tableHalfWidth - 5.0;
-  const double want = std::sqrt(S(lc) * S(lc) + 0.03 * slideFriction * (lc + lo) +
+  const double x = tableState.tableGeometry.tableHalfWidth - 5.0;
+  const double want = std::sqrt(S(lc) * S(lc) + 0.03 * tableState.slideFriction * (lc + lo) +
                                 1.5 * (S(lo) * S(lo) + S(1.2 * x + 10.0) * S(1.2 * x + 10.0)));
-  EXPECT_NEAR(plannedStroke.speed, want, 1e-9);
-  EXPECT_EQ(plannedStroke.speedStep, 4.0);
-  EXPECT_EQ(plannedStroke.speedStepGrowth, 0.0);
+  EXPECT_NEAR(opponentState.plannedStroke.speed, want, 1e-9);
+  EXPECT_EQ(opponentState.plannedStroke.speedStep, 4.0);
+  EXPECT_EQ(opponentState.plannedStroke.speedStepGrowth, 0.0);
 }
 
 TEST_F(StrokeEstimateTest, ACandidateWithADamagedBallOrPocketIsRefused) {

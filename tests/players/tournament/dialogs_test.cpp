@@ -17,6 +17,8 @@
 #include "players/tournament_dialogs.h"
 #include "rules/shot_clock.h"
 #include "tournament_fixture.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ class TournamentDialogTest : public TournamentTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     TournamentTest::SetUp();
     SetShotClockLimit(0);
     SetShotClockExtensions(0, 0);
@@ -64,8 +66,8 @@ class TournamentDialogTest : public TournamentTest {
 }  // namespace
 
 TEST_F(TournamentDialogTest, SetupOpensWithTheTypesTableSetupAndTheGameList) {
-  tournamentType = TOURNAMENT_CITY;
-  tournamentTableSetup = 2;  // left from a World Championship
+  tournamentState.tournamentType = TOURNAMENT_CITY;
+  tournamentState.tournamentTableSetup = 2;  // left from a World Championship
   std::string row0, row1, label;
   int selected = -1;
   bool amateur = false;
@@ -101,9 +103,9 @@ TEST_F(TournamentDialogTest, MatchLengthFollowsTypeUntilTyped) {
   EXPECT_EQ(typed, "4");
   EXPECT_EQ(afterRegional, "7");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(tournamentRaceLength, 4);
-  EXPECT_EQ(tournamentType, TOURNAMENT_REGIONAL);
-  EXPECT_EQ(tournamentTableSetup, 1);
+  EXPECT_EQ(tournamentState.tournamentRaceLength, 4);
+  EXPECT_EQ(tournamentState.tournamentType, TOURNAMENT_REGIONAL);
+  EXPECT_EQ(tournamentState.tournamentTableSetup, 1);
 }
 
 TEST_F(TournamentDialogTest, HandicappedRaceIsAtLeastThree) {
@@ -120,13 +122,13 @@ TEST_F(TournamentDialogTest, HandicappedRaceIsAtLeastThree) {
   });
   EXPECT_EQ(localDefault, "3");
   EXPECT_EQ(typedOne, "3");
-  EXPECT_EQ(tournamentHandicapF, 1);
-  EXPECT_EQ(tournamentRaceLength, 3);
+  EXPECT_EQ(tournamentState.tournamentHandicapF, 1);
+  EXPECT_EQ(tournamentState.tournamentRaceLength, 3);
 }
 
 TEST_F(TournamentDialogTest, StraightPoolPointsGoalOfZeroBecomesOne) {
   for (bool leaveFirst : {true, false}) {
-    tournamentPointsGoal = 50;
+    tournamentState.tournamentPointsGoal = 50;
     std::string label;
     int result = Setup([&](QDialog* d) {
       Item<QListWidget>(d, ID_GAME_LIST)->setCurrentRow(0);
@@ -138,9 +140,9 @@ TEST_F(TournamentDialogTest, StraightPoolPointsGoalOfZeroBecomesOne) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(label, "Points");
-    EXPECT_EQ(tournamentGameType, GAME_STRAIGHT_POOL);
-    EXPECT_EQ(tournamentPointsGoal, 1) << leaveFirst;
-    EXPECT_EQ(tournamentRaceLength, 1);
+    EXPECT_EQ(tournamentState.tournamentGameType, GAME_STRAIGHT_POOL);
+    EXPECT_EQ(tournamentState.tournamentPointsGoal, 1) << leaveFirst;
+    EXPECT_EQ(tournamentState.tournamentRaceLength, 1);
   }
 }
 
@@ -165,9 +167,9 @@ TEST_F(TournamentDialogTest, ShotClockEditsAreCheckedAndTaken) {
   EXPECT_EQ(seconds, "5");
   EXPECT_EQ(extensions, "0");
   EXPECT_EQ(length, "0");
-  EXPECT_EQ(tournamentShotClock, 5);
-  EXPECT_EQ(tournamentExtensions, 0);
-  EXPECT_EQ(tournamentExtensionSeconds, 0);
+  EXPECT_EQ(tournamentState.tournamentShotClock, 5);
+  EXPECT_EQ(tournamentState.tournamentExtensions, 0);
+  EXPECT_EQ(tournamentState.tournamentExtensionSeconds, 0);
 
   // Unchecked: the matches have no shot clock.
   bool editsEnabled = true;
@@ -177,12 +179,12 @@ TEST_F(TournamentDialogTest, ShotClockEditsAreCheckedAndTaken) {
     Click(d, 1);
   });
   EXPECT_FALSE(editsEnabled);
-  EXPECT_EQ(tournamentShotClock, 0);
+  EXPECT_EQ(tournamentState.tournamentShotClock, 0);
 }
 
 TEST_F(TournamentDialogTest, CancelKeepsThePreviousSettings) {
-  tournamentHandicapF = 0;
-  const int type = tournamentType, race = tournamentRaceLength, row = tournamentGameRow;
+  tournamentState.tournamentHandicapF = 0;
+  const int type = tournamentState.tournamentType, race = tournamentState.tournamentRaceLength, row = tournamentState.tournamentGameRow;
   int result = Setup([&](QDialog* d) {
     Item<QListWidget>(d, ID_GAME_LIST)->setCurrentRow(16);
     Click(d, ID_WORLD);
@@ -194,35 +196,35 @@ TEST_F(TournamentDialogTest, CancelKeepsThePreviousSettings) {
     Click(d, 2);
   });
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(tournamentType, type);
-  EXPECT_EQ(tournamentRaceLength, race);
-  EXPECT_EQ(tournamentGameRow, row);
-  EXPECT_EQ(tournamentGameType, GAME_NINE_BALL);
-  EXPECT_EQ(tournamentPlayerCount, 8);
-  EXPECT_EQ(opponentStrength, STRENGTH_MEDIUM);
-  EXPECT_EQ(tournamentHandicapF, 0);
-  EXPECT_EQ(tournamentTableKind, 1);
+  EXPECT_EQ(tournamentState.tournamentType, type);
+  EXPECT_EQ(tournamentState.tournamentRaceLength, race);
+  EXPECT_EQ(tournamentState.tournamentGameRow, row);
+  EXPECT_EQ(tournamentState.tournamentGameType, GAME_NINE_BALL);
+  EXPECT_EQ(tournamentState.tournamentPlayerCount, 8);
+  EXPECT_EQ(tournamentState.opponentStrength, STRENGTH_MEDIUM);
+  EXPECT_EQ(tournamentState.tournamentHandicapF, 0);
+  EXPECT_EQ(tournamentState.tournamentTableKind, 1);
 }
 
 TEST_F(TournamentDialogTest, NameAndScoreTextsOfTheSheet) {
   MakeRoster({1500, 1500});
-  const int ann = seats[0].playerId, opp = GetPlayerIdByName("Opp01");
+  const int ann = playersState.seats[0].playerId, opp = GetPlayerIdByName("Opp01");
   const struct {
     int handicap;
     const char* want;
   } names[] = {{2, "+2 Ann"}, {0, "Ann"}, {-1, "Ann"}};
   for (const auto& c : names) {
-    tournamentBracket[4] = {ann, -1, 3, c.handicap};
+    tournamentState.tournamentBracket[4] = {ann, -1, 3, c.handicap};
     EXPECT_EQ(DrawSheetNameText(4), c.want);
   }
-  tournamentBracket[5] = {-1, -1, -1, -1};
+  tournamentState.tournamentBracket[5] = {-1, -1, -1, -1};
   EXPECT_EQ(DrawSheetNameText(5), "");
-  tournamentBracket[1] = {ann, -1, -1, 0};
-  tournamentBracket[2] = {opp, 1, 4, 0};
-  tournamentBracket[3] = {ann, -1, 7, 0};
+  tournamentState.tournamentBracket[1] = {ann, -1, -1, 0};
+  tournamentState.tournamentBracket[2] = {opp, 1, 4, 0};
+  tournamentState.tournamentBracket[3] = {ann, -1, 7, 0};
   EXPECT_EQ(DrawSheetScoreText(1), "7-4");
   EXPECT_EQ(DrawSheetChampionText(), "Ann (7-4)");
-  tournamentBracket[1].handicap = 3;
+  tournamentState.tournamentBracket[1].handicap = 3;
   EXPECT_EQ(DrawSheetChampionText(), "+3 Ann (7-4)");
 }
 
@@ -256,16 +258,16 @@ TEST_F(TournamentDialogTest, SheetLayoutsKeepEveryNameOnThePicture) {
 
 TEST_F(TournamentDialogTest, DrawSheetsShowTheBracket) {
   MakeFallingRoster(10, 1700, 20);
-  tournamentPlayerCount = 8;
-  tournamentRaceLength = 7;
-  threadSuspendedEvent.Set();
+  tournamentState.tournamentPlayerCount = 8;
+  tournamentState.tournamentRaceLength = 7;
+  hostState.threadSuspendedEvent.Set();
   ASSERT_EQ(StartTournament(), 1);
-  threadResumeEvent.WaitFor(0);
-  const int leaf = tournamentHumanLeaf;
+  hostState.threadResumeEvent.WaitFor(0);
+  const int leaf = tournamentState.tournamentHumanLeaf;
   matchState.scoreboard[SCORE_GAMES_WON] = 7;
   matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
   AdvanceTournament(0);
-  const int node = tournamentCurrentNode;
+  const int node = tournamentState.tournamentCurrentNode;
 
   std::string leafName, nodeName, nodeScore;
   bool trophyShown = true, emptyPlateShown = true;
@@ -304,11 +306,11 @@ TEST_F(TournamentDialogTest, DrawSheetsShowTheBracket) {
 
 TEST_F(TournamentDialogTest, ChampionGetsTheTrophy) {
   MakeFallingRoster(4, 1700, 20);
-  tournamentPlayerCount = 4;
-  tournamentRaceLength = 3;
-  threadSuspendedEvent.Set();
+  tournamentState.tournamentPlayerCount = 4;
+  tournamentState.tournamentRaceLength = 3;
+  hostState.threadSuspendedEvent.Set();
   ASSERT_EQ(StartTournament(), 1);
-  threadResumeEvent.WaitFor(0);
+  hostState.threadResumeEvent.WaitFor(0);
   for (int round = 0; round < 2; ++round) {
     matchState.scoreboard[SCORE_GAMES_WON] = 3;
     matchState.scoreboard[SCORE_GAMES_WON + 1] = 1;
@@ -372,8 +374,8 @@ TEST_F(TournamentDialogTest, NewPlayerPagesShowRatingAndNoAverages) {
 
 // Each page shows its own game's picture from the data folder at its top left.
 TEST_F(TournamentDialogTest, EveryPageShowsItsGamePictureAtTheTopLeft) {
-  const std::string kept = installDir;
-  installDir = BZ_BIN_DIR;
+  const std::string kept = hostState.installDir;
+  hostState.installDir = BZ_BIN_DIR;
   std::vector<QImage> pictures;
   WithUserInformation(0, [&](QDialog* d) {
     auto* tabs = Item<QTabBar>(d, 1072);
@@ -388,7 +390,7 @@ TEST_F(TournamentDialogTest, EveryPageShowsItsGamePictureAtTheTopLeft) {
       }
     }
   });
-  installDir = kept;
+  hostState.installDir = kept;
   ASSERT_EQ(pictures.size(), 18u);
   for (size_t i = 0; i < pictures.size(); ++i) {
     EXPECT_FALSE(pictures[i].isNull()) << "page " << i;
@@ -401,7 +403,7 @@ TEST_F(TournamentDialogTest, EveryPageShowsItsGamePictureAtTheTopLeft) {
 }
 
 TEST_F(TournamentDialogTest, PagesShowCountsAndRatios) {
-  PlayerRecord& r = *seats[0].record;
+  PlayerRecord& r = *playersState.seats[0].record;
   GameStatsBlock& nine = r.games[GAME_NINE_BALL - 1];
   nine.shots = 8;
   nine.ballsMade = 6;
@@ -501,7 +503,7 @@ TEST_F(TournamentDialogTest, RemotePlayerListShowsTheSeatedRecord) {
   auto* remote = new PlayerRecord;
   InitPlayerRecord(*remote, "Faraway", PLAYER_KIND_HUMAN, 900);
   remote->games[GAME_NINE_BALL - 1].rating = 1234;
-  seats[1] = {0, 900, remote};
+  playersState.seats[1] = {0, 900, remote};
   std::string caption, rating;
   WithUserInformation(0, [&](QDialog* d) {
     caption = d->windowTitle().toStdString();
@@ -580,12 +582,12 @@ TEST(DrawSheetArtTest, TrophyAndPlatesHaveTheirSizes) {
 
 TEST_F(TournamentDialogTest, BitmapSheetShowsTheDataFoldersArtAndLeavesOutADamagedPicture) {
   MakeFallingRoster(10, 1700, 20);
-  tournamentPlayerCount = 8;
-  threadSuspendedEvent.Set();
+  tournamentState.tournamentPlayerCount = 8;
+  hostState.threadSuspendedEvent.Set();
   ASSERT_EQ(StartTournament(), 1);
-  threadResumeEvent.WaitFor(0);
-  const std::string kept = installDir;
-  installDir = BZ_BIN_DIR;
+  hostState.threadResumeEvent.WaitFor(0);
+  const std::string kept = hostState.installDir;
+  hostState.installDir = BZ_BIN_DIR;
   QImage bracket, trophy;
   auto grab = [&](QDialog* d) {
     bracket = static_cast<QLabel*>(FindDlgItem(d, 1192))->pixmap().toImage();
@@ -606,10 +608,10 @@ TEST_F(TournamentDialogTest, BitmapSheetShowsTheDataFoldersArtAndLeavesOutADamag
   const std::string folder = dir_ + "/install";
   std::filesystem::create_directories(folder + "/data/bitmaps");
   std::ofstream(folder + "/data/bitmaps/352.bmp", std::ios::binary) << "BM not a picture";
-  installDir = folder;
+  hostState.installDir = folder;
   WhenDialogOpens(grab);
   EXPECT_EQ(DrawSheetDlgProc(DIALOG_DRAW_SHEET_8_PLAYERS, std::string()), 1);
-  installDir = kept;
+  hostState.installDir = kept;
   ASSERT_EQ(bracket.size(), art.size());
   EXPECT_NE(bracket.pixel(1, 1), art.pixel(1, 1));
   EXPECT_TRUE(Dark(bracket, 20, FindDrawSheetLayout(8)->names[8].bottom));

@@ -17,6 +17,11 @@
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "opponent/opponent_state.h"
+#include "players/players_state.h"
 
 inline std::vector<int>& TournamentPosts() {
   static std::vector<int> posted;
@@ -36,21 +41,21 @@ class TournamentTest : public DataFolderTest {
     InitTournament();
     keptHook_ = gamePostHook;
     gamePostHook = RecordTournamentPost;
-    gameThreadRunning = true;
+    hostState.gameThreadRunning = true;
     TournamentPosts().clear();
-    randomState = 12345;
-    gameType = GAME_NINE_BALL;
+    simState.randomState = 12345;
+    simState.gameType = GAME_NINE_BALL;
     matchState = MatchState{};
-    pendingSetup = PendingSetup{};
+    gameState.pendingSetup = PendingSetup{};
     SeatPlayer("Ann", 0, PLAYER_KIND_HUMAN);
-    CopyPlayerName(primaryPlayerName, "Ann");
+    CopyPlayerName(playersState.primaryPlayerName, "Ann");
   }
   void TearDown() override {
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
     gamePostHook = keptHook_;
-    opponents = nullptr;
-    opponentCount = 0;
-    tournamentF = 0;
+    opponentState.opponents = nullptr;
+    opponentState.opponentCount = 0;
+    tournamentState.tournamentF = 0;
     DataFolderTest::TearDown();
   }
 
@@ -65,8 +70,8 @@ class TournamentTest : public DataFolderTest {
       profiles_[i].name = names_[i].data();
       profiles_[i].classWord = CLASS_B;
     }
-    opponents = profiles_.data();
-    opponentCount = static_cast<int>(ratings.size());
+    opponentState.opponents = profiles_.data();
+    opponentState.opponentCount = static_cast<int>(ratings.size());
     for (size_t i = 0; i < ratings.size(); ++i) SetRating(names_[i].c_str(), ratings[i], type);
   }
   // Ratings from `top` down in steps of `step`.
@@ -80,7 +85,7 @@ class TournamentTest : public DataFolderTest {
     GetPlayerRecord(id)->games[type - 1].rating = rating;
   }
   static void SetUserRating(int rating, int type = GAME_NINE_BALL) {
-    seats[0].record->games[type - 1].rating = rating;
+    playersState.seats[0].record->games[type - 1].rating = rating;
   }
   static int Count(int message) {
     int n = 0;
@@ -93,8 +98,8 @@ class TournamentTest : public DataFolderTest {
   // Roster indexes (1-based) of the computer entrants in the leaves, in leaf order.
   static std::vector<int> LeafOpponents() {
     std::vector<int> out;
-    for (int i = tournamentPlayerCount; i < 2 * tournamentPlayerCount; ++i)
-      if (tournamentBracket[i].opponentIndex >= 1) out.push_back(tournamentBracket[i].opponentIndex);
+    for (int i = tournamentState.tournamentPlayerCount; i < 2 * tournamentState.tournamentPlayerCount; ++i)
+      if (tournamentState.tournamentBracket[i].opponentIndex >= 1) out.push_back(tournamentState.tournamentBracket[i].opponentIndex);
     return out;
   }
 

@@ -5,29 +5,34 @@
 #include "players/statistics.h"
 #include "players/tournament_dialogs.h"
 #include "shell/game_file.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
 
 namespace {
 
 int Race(int gamesToWin) {
-  tournamentRaceLength = gamesToWin;
+  tournamentState.tournamentRaceLength = gamesToWin;
   return gamesToWin;
 }
 
 // A node holds an entrant (the user's own nodes carry his id).
 bool Filled(int node) {
-  return tournamentBracket[node].playerId >= 0 || tournamentBracket[node].opponentIndex >= 1;
+  return tournamentState.tournamentBracket[node].playerId >= 0 || tournamentState.tournamentBracket[node].opponentIndex >= 1;
 }
 
 bool SameEntrant(int a, int b) {
-  return tournamentBracket[a].playerId == tournamentBracket[b].playerId &&
-         tournamentBracket[a].opponentIndex == tournamentBracket[b].opponentIndex;
+  return tournamentState.tournamentBracket[a].playerId == tournamentState.tournamentBracket[b].playerId &&
+         tournamentState.tournamentBracket[a].opponentIndex == tournamentState.tournamentBracket[b].opponentIndex;
 }
 
 // Starts a tournament the way the setup's OK does; the game thread's park is answered at once.
 int StartWithParkAnswered() {
-  threadSuspendedEvent.Set();
+  hostState.threadSuspendedEvent.Set();
   int r = StartTournament();
-  threadResumeEvent.WaitFor(0);
+  hostState.threadResumeEvent.WaitFor(0);
   return r;
 }
 
@@ -58,9 +63,9 @@ TEST_F(TournamentTest, SeedOrderIsAPermutationDrawnFromTheGenerator) {
     int seed[16], again[16];
     std::fill(seed, seed + n, -1);
     std::fill(again, again + n, -1);
-    randomState = 777;
+    simState.randomState = 777;
     DrawSeedOrder(seed, n);
-    randomState = 777;
+    simState.randomState = 777;
     DrawSeedOrder(again, n);
     std::set<int> values(seed, seed + n);
     EXPECT_EQ(static_cast<int>(values.size()), n);
@@ -87,16 +92,16 @@ TEST_F(TournamentTest, PlainDrawTakesTheRanksAroundTheUser) {
   };
   MakeFallingRoster(30, 2000, 10);
   for (const auto& c : cases) {
-    tournamentPlayerCount = static_cast<int16_t>(c.players);
-    opponentStrength = c.strength;
+    tournamentState.tournamentPlayerCount = static_cast<int16_t>(c.players);
+    tournamentState.opponentStrength = c.strength;
     SetUserRating(c.userRating);
     int leaf = StartTournamentBracket();
     ASSERT_GE(leaf, c.players);
     ASSERT_LT(leaf, 2 * c.players);
-    EXPECT_EQ(tournamentHumanLeaf, leaf);
-    EXPECT_EQ(tournamentBracket[leaf].playerId, seats[0].playerId);
-    EXPECT_EQ(tournamentBracket[leaf].opponentIndex, -1);
-    EXPECT_EQ(tournamentBracket[leaf].score, NODE_NOT_PLAYED);
+    EXPECT_EQ(tournamentState.tournamentHumanLeaf, leaf);
+    EXPECT_EQ(tournamentState.tournamentBracket[leaf].playerId, playersState.seats[0].playerId);
+    EXPECT_EQ(tournamentState.tournamentBracket[leaf].opponentIndex, -1);
+    EXPECT_EQ(tournamentState.tournamentBracket[leaf].score, NODE_NOT_PLAYED);
     std::vector<int> got = LeafOpponents();
     std::sort(got.begin(), got.end());
     std::vector<int> want;
@@ -104,8 +109,8 @@ TEST_F(TournamentTest, PlainDrawTakesTheRanksAroundTheUser) {
     EXPECT_EQ(got, want) << c.players << " players, rating " << c.userRating;
     for (int i = c.players; i < 2 * c.players; ++i) {
       if (i == leaf) continue;
-      EXPECT_EQ(tournamentBracket[i].score, NODE_NOT_SIMULATED);
-      EXPECT_EQ(tournamentBracket[i].playerId, GetPlayerIdByName(OpponentName(tournamentBracket[i].opponentIndex - 1)));
+      EXPECT_EQ(tournamentState.tournamentBracket[i].score, NODE_NOT_SIMULATED);
+      EXPECT_EQ(tournamentState.tournamentBracket[i].playerId, GetPlayerIdByName(OpponentName(tournamentState.tournamentBracket[i].opponentIndex - 1)));
     }
     for (int i = 1; i < c.players; ++i) EXPECT_FALSE(Filled(i)) << i;
   }
@@ -123,13 +128,13 @@ TEST_F(TournamentTest, HandicappedDrawPicksWithinTheRatingWindow) {
   };
   for (const auto& c : cases) {
     MakeFallingRoster(c.rosterSize, c.top, c.step);
-    tournamentHandicapF = 1;
-    tournamentPlayerCount = static_cast<int16_t>(c.players);
-    opponentStrength = c.strength;
+    tournamentState.tournamentHandicapF = 1;
+    tournamentState.tournamentPlayerCount = static_cast<int16_t>(c.players);
+    tournamentState.opponentStrength = c.strength;
     SetUserRating(c.userRating);
     int leaf = StartTournamentBracket();
     ASSERT_GE(leaf, c.players) << c.rosterSize;
-    EXPECT_EQ(tournamentBracket[leaf].opponentIndex, -1);
+    EXPECT_EQ(tournamentState.tournamentBracket[leaf].opponentIndex, -1);
     std::vector<int> got = LeafOpponents();
     std::set<int> distinct(got.begin(), got.end());
     EXPECT_EQ(static_cast<int>(got.size()), c.players - 1);
@@ -141,11 +146,11 @@ TEST_F(TournamentTest, HandicappedDrawPicksWithinTheRatingWindow) {
 
 TEST_F(TournamentTest, TooSmallARosterStartsNothing) {
   MakeFallingRoster(6, 2000, 10);
-  tournamentPlayerCount = 8;
+  tournamentState.tournamentPlayerCount = 8;
   EXPECT_EQ(StartTournamentBracket(), -1);
   for (int i = 1; i < 16; ++i) EXPECT_FALSE(Filled(i));
   EXPECT_EQ(StartWithParkAnswered(), 0);
-  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(tournamentState.tournamentF, 0);
   EXPECT_EQ(Count(GM_NEW_GAME), 0);
 }
 
@@ -164,8 +169,8 @@ TEST_F(TournamentTest, SimulatedGamesAreWeightedByTheRatingGap) {
   for (const auto& c : cases) {
     SetRating("Opp01", c.stronger);
     SetRating("Opp02", c.weaker);
-    tournamentBracket[8] = {GetPlayerIdByName("Opp02"), 2, -2, -1};
-    tournamentBracket[9] = {GetPlayerIdByName("Opp01"), 1, -2, -1};
+    tournamentState.tournamentBracket[8] = {GetPlayerIdByName("Opp02"), 2, -2, -1};
+    tournamentState.tournamentBracket[9] = {GetPlayerIdByName("Opp01"), 1, -2, -1};
     int strongWins = 0;
     const int games = 2000;
     for (int g = 0; g < games; ++g) strongWins += SimulateMatch(8, 9) == (c.stronger > c.weaker ? 9 : 8);
@@ -176,190 +181,190 @@ TEST_F(TournamentTest, SimulatedGamesAreWeightedByTheRatingGap) {
 
 TEST_F(TournamentTest, SimulatedMatchScoresRaceHandicapAndPoints) {
   MakeRoster({1800, 1400});
-  tournamentBracket[8] = {GetPlayerIdByName("Opp01"), 1, -2, 0};
-  tournamentBracket[9] = {GetPlayerIdByName("Opp02"), 2, -2, 4};
+  tournamentState.tournamentBracket[8] = {GetPlayerIdByName("Opp01"), 1, -2, 0};
+  tournamentState.tournamentBracket[9] = {GetPlayerIdByName("Opp02"), 2, -2, 4};
   Race(7);
   // Handicapped: the weaker starts at his 4 games and needs 3 more.
-  tournamentHandicapF = 1;
+  tournamentState.tournamentHandicapF = 1;
   for (int m = 0; m < 50; ++m) {
     int winner = SimulateMatch(8, 9);
-    EXPECT_GE(tournamentBracket[9].score, 4);
-    EXPECT_EQ(tournamentBracket[winner].score, 7);
-    EXPECT_LT(tournamentBracket[winner ^ 1].score, 7);
+    EXPECT_GE(tournamentState.tournamentBracket[9].score, 4);
+    EXPECT_EQ(tournamentState.tournamentBracket[winner].score, 7);
+    EXPECT_LT(tournamentState.tournamentBracket[winner ^ 1].score, 7);
   }
   // Without the handicap the head start is ignored.
-  tournamentHandicapF = 0;
+  tournamentState.tournamentHandicapF = 0;
   bool belowFour = false;
   for (int m = 0; m < 50; ++m) {
     SimulateMatch(8, 9);
-    belowFour = belowFour || tournamentBracket[9].score < 4;
+    belowFour = belowFour || tournamentState.tournamentBracket[9].score < 4;
   }
   EXPECT_TRUE(belowFour);
   // Straight pool plays single points to the points goal.
-  gameType = GAME_STRAIGHT_POOL;
-  tournamentPointsGoal = 25;
+  simState.gameType = GAME_STRAIGHT_POOL;
+  tournamentState.tournamentPointsGoal = 25;
   int winner = SimulateMatch(8, 9);
-  EXPECT_EQ(tournamentBracket[winner].score, 25);
-  EXPECT_LT(tournamentBracket[winner ^ 1].score, 25);
+  EXPECT_EQ(tournamentState.tournamentBracket[winner].score, 25);
+  EXPECT_LT(tournamentState.tournamentBracket[winner ^ 1].score, 25);
   // The same generator state plays the same match.
-  uint32_t state = randomState;
+  uint32_t state = simState.randomState;
   SimulateMatch(8, 9);
-  TournamentNode a = tournamentBracket[8], b = tournamentBracket[9];
-  randomState = state;
+  TournamentNode a = tournamentState.tournamentBracket[8], b = tournamentState.tournamentBracket[9];
+  simState.randomState = state;
   SimulateMatch(8, 9);
-  EXPECT_EQ(tournamentBracket[8].score, a.score);
-  EXPECT_EQ(tournamentBracket[9].score, b.score);
+  EXPECT_EQ(tournamentState.tournamentBracket[8].score, a.score);
+  EXPECT_EQ(tournamentState.tournamentBracket[9].score, b.score);
 }
 
 TEST_F(TournamentTest, MatchHandicapGoesToTheWeaker) {
   MakeRoster({1600, 1400, 1500, 1500});
-  tournamentHandicapF = 1;
+  tournamentState.tournamentHandicapF = 1;
   Race(7);
   auto set = [](int node, const char* name, int index) {
-    tournamentBracket[node] = {GetPlayerIdByName(name), index, -1, -1};
+    tournamentState.tournamentBracket[node] = {GetPlayerIdByName(name), index, -1, -1};
   };
   set(4, "Opp01", 1);
   set(5, "Opp02", 2);
   set(6, "Opp03", 3);
   set(7, "Opp04", 4);
   ComputeRoundHandicaps(6);
-  EXPECT_EQ(tournamentBracket[4].handicap, 0);
-  EXPECT_EQ(tournamentBracket[5].handicap, HandicapGames(1600, 1400, GAME_NINE_BALL, 7));
-  EXPECT_GT(tournamentBracket[5].handicap, 0);
-  EXPECT_EQ(tournamentBracket[6].handicap, 0);  // equal ratings: neither gives games
-  EXPECT_EQ(tournamentBracket[7].handicap, 0);
+  EXPECT_EQ(tournamentState.tournamentBracket[4].handicap, 0);
+  EXPECT_EQ(tournamentState.tournamentBracket[5].handicap, HandicapGames(1600, 1400, GAME_NINE_BALL, 7));
+  EXPECT_GT(tournamentState.tournamentBracket[5].handicap, 0);
+  EXPECT_EQ(tournamentState.tournamentBracket[6].handicap, 0);  // equal ratings: neither gives games
+  EXPECT_EQ(tournamentState.tournamentBracket[7].handicap, 0);
   // The weaker first in the pair.
   set(4, "Opp02", 2);
   set(5, "Opp01", 1);
   ComputeMatchHandicap(4, 5);
-  EXPECT_EQ(tournamentBracket[4].handicap, HandicapGames(1600, 1400, GAME_NINE_BALL, 7));
-  EXPECT_EQ(tournamentBracket[5].handicap, 0);
+  EXPECT_EQ(tournamentState.tournamentBracket[4].handicap, HandicapGames(1600, 1400, GAME_NINE_BALL, 7));
+  EXPECT_EQ(tournamentState.tournamentBracket[5].handicap, 0);
   // A tournament without handicaps computes none.
-  tournamentHandicapF = 0;
+  tournamentState.tournamentHandicapF = 0;
   set(4, "Opp01", 1);
   set(5, "Opp02", 2);
   ComputeRoundHandicaps(4);
-  EXPECT_EQ(tournamentBracket[5].handicap, -1);
+  EXPECT_EQ(tournamentState.tournamentBracket[5].handicap, -1);
 }
 
 TEST_F(TournamentTest, StartSeatsTheFirstOpponentAndHandsTheMatchOver) {
   MakeFallingRoster(12, 1800, 25);
-  tournamentPlayerCount = 8;
-  tournamentGameRow = 1;
-  tournamentGameType = GAME_EIGHT_BALL;
-  tournamentEightBallRules = RULES_BCA;
+  tournamentState.tournamentPlayerCount = 8;
+  tournamentState.tournamentGameRow = 1;
+  tournamentState.tournamentGameType = GAME_EIGHT_BALL;
+  tournamentState.tournamentEightBallRules = RULES_BCA;
   Race(5);
-  tournamentTableKind = 3;
-  tournamentShotClock = 40;
-  tournamentExtensions = 2;
-  tournamentExtensionSeconds = 15;
+  tournamentState.tournamentTableKind = 3;
+  tournamentState.tournamentShotClock = 40;
+  tournamentState.tournamentExtensions = 2;
+  tournamentState.tournamentExtensionSeconds = 15;
   ASSERT_EQ(StartWithParkAnswered(), 1);
-  EXPECT_EQ(tournamentF, 1);
-  EXPECT_EQ(tournamentCurrentNode, tournamentHumanLeaf);
-  EXPECT_EQ(tournamentOpposingNode, tournamentHumanLeaf ^ 1);
-  int opponent = tournamentBracket[tournamentOpposingNode].opponentIndex;
-  EXPECT_EQ(currentOpponent, opponent);
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->name, OpponentName(opponent - 1));
-  EXPECT_EQ(seats[1].record->kind, PLAYER_KIND_COMPUTER);
-  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_COMPUTER);
-  EXPECT_EQ(pendingSetup.pendingGameType, GAME_EIGHT_BALL);
-  EXPECT_EQ(pendingSetup.pendingGamesPerMatch, 5);
-  EXPECT_EQ(pendingSetup.pendingTableKind, 3);
-  EXPECT_EQ(pendingSetup.pendingShotClock.seconds, 40);
-  EXPECT_EQ(pendingSetup.pendingShotClock.extensions, 2);
-  EXPECT_EQ(pendingSetup.pendingShotClock.extensionSeconds, 15);
+  EXPECT_EQ(tournamentState.tournamentF, 1);
+  EXPECT_EQ(tournamentState.tournamentCurrentNode, tournamentState.tournamentHumanLeaf);
+  EXPECT_EQ(tournamentState.tournamentOpposingNode, tournamentState.tournamentHumanLeaf ^ 1);
+  int opponent = tournamentState.tournamentBracket[tournamentState.tournamentOpposingNode].opponentIndex;
+  EXPECT_EQ(rulesState.currentOpponent, opponent);
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->name, OpponentName(opponent - 1));
+  EXPECT_EQ(playersState.seats[1].record->kind, PLAYER_KIND_COMPUTER);
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, PLAY_COMPUTER);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, GAME_EIGHT_BALL);
+  EXPECT_EQ(gameState.pendingSetup.pendingGamesPerMatch, 5);
+  EXPECT_EQ(gameState.pendingSetup.pendingTableKind, 3);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.seconds, 40);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.extensions, 2);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.extensionSeconds, 15);
   EXPECT_EQ(Count(GM_SET_TABLE_PROPS), 1);
   EXPECT_EQ(Count(GM_NEW_GAME), 1);
-  EXPECT_EQ(tableProps.preset, tournamentTableSetup);
+  EXPECT_EQ(tableState.tableProps.preset, tournamentState.tournamentTableSetup);
 }
 
 TEST_F(TournamentTest, UserWinsEveryMatchToTheTitle) {
   MakeFallingRoster(10, 1700, 20);
   SetUserRating(1500);
-  tournamentPlayerCount = 8;
+  tournamentState.tournamentPlayerCount = 8;
   const int race = Race(7);
   ASSERT_EQ(StartWithParkAnswered(), 1);
   std::string finalist;
   for (int round = 1; round <= 3; ++round) {
-    const int node = tournamentCurrentNode;
+    const int node = tournamentState.tournamentCurrentNode;
     ASSERT_EQ(BracketLevel(node), 4 - round);
-    const int opposing = tournamentOpposingNode;
+    const int opposing = tournamentState.tournamentOpposingNode;
     ASSERT_TRUE(Filled(opposing)) << round;
-    EXPECT_EQ(currentOpponent, tournamentBracket[opposing].opponentIndex);
-    EXPECT_EQ(seats[1].record->name, OpponentName(tournamentBracket[opposing].opponentIndex - 1));
-    finalist = seats[1].record->name;
+    EXPECT_EQ(rulesState.currentOpponent, tournamentState.tournamentBracket[opposing].opponentIndex);
+    EXPECT_EQ(playersState.seats[1].record->name, OpponentName(tournamentState.tournamentBracket[opposing].opponentIndex - 1));
+    finalist = playersState.seats[1].record->name;
     matchState.scoreboard[SCORE_GAMES_WON] = static_cast<int16_t>(race);
     matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
     const int posts = Count(GM_NEW_GAME);
-    const uint32_t stateBefore = randomState;
+    const uint32_t stateBefore = simState.randomState;
     EXPECT_EQ(AdvanceTournament(0), 1);
-    EXPECT_EQ(tournamentBracket[node].score, race);
-    EXPECT_EQ(tournamentBracket[opposing].score, 2);
+    EXPECT_EQ(tournamentState.tournamentBracket[node].score, race);
+    EXPECT_EQ(tournamentState.tournamentBracket[opposing].score, 2);
     EXPECT_TRUE(SameEntrant(node >> 1, node));
-    EXPECT_EQ(noShotToReplayF, 1);
+    EXPECT_EQ(gameState.noShotToReplayF, 1);
     EXPECT_EQ(Count(GM_NEW_GAME), posts + 1);
     if (round < 3) {
-      EXPECT_EQ(tournamentF, 1);
-      EXPECT_EQ(tournamentCurrentNode, node >> 1);
-      EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_COMPUTER);
+      EXPECT_EQ(tournamentState.tournamentF, 1);
+      EXPECT_EQ(tournamentState.tournamentCurrentNode, node >> 1);
+      EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, PLAY_COMPUTER);
       // The rest of the round was simulated, so the next opponent is known.
-      EXPECT_EQ(tournamentBracket[tournamentOpposingNode].score, NODE_NOT_PLAYED);
+      EXPECT_EQ(tournamentState.tournamentBracket[tournamentState.tournamentOpposingNode].score, NODE_NOT_PLAYED);
     } else {
-      EXPECT_EQ(randomState, stateBefore);  // the final needs no simulation
+      EXPECT_EQ(simState.randomState, stateBefore);  // the final needs no simulation
     }
   }
-  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(tournamentState.tournamentF, 0);
   EXPECT_EQ(Stats("Ann").tournamentsWon, 1);
   EXPECT_EQ(Stats(finalist.c_str()).finalsLost, 1);
-  EXPECT_EQ(seats[1].playerId, -1);
-  EXPECT_STREQ(secondaryPlayerName, "Ann");
-  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_PRACTICE);
-  EXPECT_TRUE(SameEntrant(1, tournamentHumanLeaf));
+  EXPECT_EQ(playersState.seats[1].playerId, -1);
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Ann");
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, PLAY_PRACTICE);
+  EXPECT_TRUE(SameEntrant(1, tournamentState.tournamentHumanLeaf));
 }
 
 TEST_F(TournamentTest, FirstRoundLossOfSixteenSimulatesTheRest) {
   MakeFallingRoster(20, 1800, 15);
   SetUserRating(1500);
-  tournamentPlayerCount = 16;
-  tournamentHandicapF = 1;
+  tournamentState.tournamentPlayerCount = 16;
+  tournamentState.tournamentHandicapF = 1;
   const int race = Race(5);
   ASSERT_EQ(StartWithParkAnswered(), 1);
-  const int leaf = tournamentHumanLeaf;
+  const int leaf = tournamentState.tournamentHumanLeaf;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
   matchState.scoreboard[SCORE_GAMES_WON + 1] = static_cast<int16_t>(race);
   EXPECT_EQ(AdvanceTournament(1), 1);
-  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(tournamentState.tournamentF, 0);
   // Every match was played: each node above the leaves holds the child that reached the race.
   for (int m = 1; m < 16; ++m) {
     ASSERT_TRUE(Filled(m)) << m;
     const int a = 2 * m, b = 2 * m + 1;
     const int winner = SameEntrant(m, a) ? a : b;
     ASSERT_TRUE(SameEntrant(m, winner)) << m;
-    EXPECT_GE(tournamentBracket[winner].score, race) << m;
-    EXPECT_GE(tournamentBracket[winner ^ 1].score, 0) << m;
-    EXPECT_NE(tournamentBracket[m].opponentIndex, -1) << m;  // the user went out
+    EXPECT_GE(tournamentState.tournamentBracket[winner].score, race) << m;
+    EXPECT_GE(tournamentState.tournamentBracket[winner ^ 1].score, 0) << m;
+    EXPECT_NE(tournamentState.tournamentBracket[m].opponentIndex, -1) << m;  // the user went out
   }
-  EXPECT_EQ(tournamentBracket[leaf].score, 1);
+  EXPECT_EQ(tournamentState.tournamentBracket[leaf].score, 1);
   const int champion = SameEntrant(1, 2) ? 2 : 3;
-  EXPECT_EQ(Stats(OpponentName(tournamentBracket[champion].opponentIndex - 1)).tournamentsWon, 1);
-  EXPECT_EQ(Stats(OpponentName(tournamentBracket[champion ^ 1].opponentIndex - 1)).finalsLost, 1);
+  EXPECT_EQ(Stats(OpponentName(tournamentState.tournamentBracket[champion].opponentIndex - 1)).tournamentsWon, 1);
+  EXPECT_EQ(Stats(OpponentName(tournamentState.tournamentBracket[champion ^ 1].opponentIndex - 1)).finalsLost, 1);
   EXPECT_EQ(Stats("Ann").tournamentsWon, 0);
-  EXPECT_EQ(seats[1].playerId, -1);
-  EXPECT_EQ(pendingSetup.pendingPlayMode, PLAY_PRACTICE);
+  EXPECT_EQ(playersState.seats[1].playerId, -1);
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, PLAY_PRACTICE);
 }
 
 TEST_F(TournamentTest, QuittingAFinalInTheLeadCreditsTheOpponent) {
   MakeFallingRoster(4, 1700, 20);
-  tournamentPlayerCount = 4;
+  tournamentState.tournamentPlayerCount = 4;
   Race(7);
   ASSERT_EQ(StartWithParkAnswered(), 1);
   // Through the semi-final.
   matchState.scoreboard[SCORE_GAMES_WON] = 7;
   matchState.scoreboard[SCORE_GAMES_WON + 1] = 0;
   AdvanceTournament(0);
-  ASSERT_EQ(BracketLevel(tournamentCurrentNode), 1);
-  const std::string opponent = seats[1].record->name;
+  ASSERT_EQ(BracketLevel(tournamentState.tournamentCurrentNode), 1);
+  const std::string opponent = playersState.seats[1].record->name;
   // Quit while leading 5-2.
   matchState.scoreboard[SCORE_GAMES_WON] = 5;
   matchState.scoreboard[SCORE_GAMES_WON + 1] = 2;
@@ -370,54 +375,54 @@ TEST_F(TournamentTest, QuittingAFinalInTheLeadCreditsTheOpponent) {
 }
 
 TEST_F(TournamentTest, AdvanceOutsideATournamentDoesNothing) {
-  tournamentF = 0;
-  tournamentCurrentNode = 8;
-  tournamentOpposingNode = 9;
+  tournamentState.tournamentF = 0;
+  tournamentState.tournamentCurrentNode = 8;
+  tournamentState.tournamentOpposingNode = 9;
   EXPECT_EQ(AdvanceTournament(0), 0);
   EXPECT_EQ(Count(GM_NEW_GAME), 0);
 }
 
 TEST_F(TournamentTest, SavedTournamentLoadsWithTheSameNextMatch) {
   MakeFallingRoster(12, 1700, 20);
-  tournamentPlayerCount = 8;
-  tournamentHandicapF = 1;
-  tournamentGameRow = 5;
+  tournamentState.tournamentPlayerCount = 8;
+  tournamentState.tournamentHandicapF = 1;
+  tournamentState.tournamentGameRow = 5;
   const int race = Race(5);
   ASSERT_EQ(StartWithParkAnswered(), 1);
-  playMode = PLAY_COMPUTER;
-  gameType = GAME_NINE_BALL;
+  rulesState.playMode = PLAY_COMPUTER;
+  simState.gameType = GAME_NINE_BALL;
   matchState.scoreboard[SCORE_GAMES_WON] = static_cast<int16_t>(race);
   matchState.scoreboard[SCORE_GAMES_WON + 1] = 1;
   AdvanceTournament(0);
   matchState.scoreboard[SCORE_GAMES_WON] = 0;
   matchState.scoreboard[SCORE_GAMES_WON + 1] = 0;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = static_cast<int16_t>(race);
-  matchStateBackup = matchState;
+  rulesState.matchStateBackup = matchState;
   TournamentNode saved[TOURNAMENT_NODES];
-  std::copy(tournamentBracket, tournamentBracket + TOURNAMENT_NODES, saved);
-  const int16_t current = tournamentCurrentNode, leaf = tournamentHumanLeaf;
+  std::copy(tournamentState.tournamentBracket, tournamentState.tournamentBracket + TOURNAMENT_NODES, saved);
+  const int16_t current = tournamentState.tournamentCurrentNode, leaf = tournamentState.tournamentHumanLeaf;
 
   std::vector<uint8_t> image(GAME_FILE_READ_MAX);
   image.resize(EncodeGameFile(image.data(), image.size()));
-  for (TournamentNode& n : tournamentBracket) n = {-1, -1, -1, -1};
-  tournamentCurrentNode = tournamentHumanLeaf = 0;
+  for (TournamentNode& n : tournamentState.tournamentBracket) n = {-1, -1, -1, -1};
+  tournamentState.tournamentCurrentNode = tournamentState.tournamentHumanLeaf = 0;
   Race(1);
   GameFile f{};
   ASSERT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
   ApplyGameFile(f, 1);
-  statisticsOffF = 0;
+  playersState.statisticsOffF = 0;
 
-  EXPECT_EQ(tournamentF, 1);
-  EXPECT_EQ(tournamentHumanLeaf, leaf);
-  EXPECT_EQ(tournamentCurrentNode, current);
+  EXPECT_EQ(tournamentState.tournamentF, 1);
+  EXPECT_EQ(tournamentState.tournamentHumanLeaf, leaf);
+  EXPECT_EQ(tournamentState.tournamentCurrentNode, current);
   for (int i = 1; i < 16; ++i) {
-    EXPECT_EQ(tournamentBracket[i].opponentIndex, saved[i].opponentIndex) << i;
-    EXPECT_EQ(tournamentBracket[i].score, saved[i].score) << i;
-    EXPECT_EQ(tournamentBracket[i].handicap, saved[i].handicap) << i;
-    EXPECT_EQ(tournamentBracket[i].playerId, saved[i].playerId) << i;
+    EXPECT_EQ(tournamentState.tournamentBracket[i].opponentIndex, saved[i].opponentIndex) << i;
+    EXPECT_EQ(tournamentState.tournamentBracket[i].score, saved[i].score) << i;
+    EXPECT_EQ(tournamentState.tournamentBracket[i].handicap, saved[i].handicap) << i;
+    EXPECT_EQ(tournamentState.tournamentBracket[i].playerId, saved[i].playerId) << i;
   }
-  EXPECT_EQ(tournamentRaceLength, race);
-  EXPECT_EQ(tournamentGameType, GAME_NINE_BALL);
+  EXPECT_EQ(tournamentState.tournamentRaceLength, race);
+  EXPECT_EQ(tournamentState.tournamentGameType, GAME_NINE_BALL);
   const int opponent = saved[current ^ 1].opponentIndex;
   EXPECT_EQ(FindNextTournamentMatch(), opponent);
 }
@@ -425,42 +430,42 @@ TEST_F(TournamentTest, SavedTournamentLoadsWithTheSameNextMatch) {
 TEST_F(TournamentTest, SavedStraightPoolTournamentKeepsTheUsersWinsAndCreditsHisTitle) {
   constexpr int GOAL = 25;
   MakeFallingRoster(12, 1700, 20, GAME_STRAIGHT_POOL);
-  tournamentPlayerCount = 4;
-  tournamentGameRow = 0;
-  tournamentGameType = GAME_STRAIGHT_POOL;
-  tournamentPointsGoal = GOAL;
+  tournamentState.tournamentPlayerCount = 4;
+  tournamentState.tournamentGameRow = 0;
+  tournamentState.tournamentGameType = GAME_STRAIGHT_POOL;
+  tournamentState.tournamentPointsGoal = GOAL;
   Race(1);
   ASSERT_EQ(StartWithParkAnswered(), 1);
-  playMode = PLAY_COMPUTER;
-  gameType = GAME_STRAIGHT_POOL;
-  const int leaf = tournamentHumanLeaf;
-  const int32_t user = tournamentBracket[leaf].playerId;
+  rulesState.playMode = PLAY_COMPUTER;
+  simState.gameType = GAME_STRAIGHT_POOL;
+  const int leaf = tournamentState.tournamentHumanLeaf;
+  const int32_t user = tournamentState.tournamentBracket[leaf].playerId;
   // The user wins his semi-final 25 to 12 and the final begins.
   matchState.scoreboard[SCORE_POINTS] = GOAL;
   matchState.scoreboard[SCORE_POINTS + 1] = 12;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
   AdvanceTournament(0);
-  ASSERT_EQ(tournamentCurrentNode, leaf >> 1);
+  ASSERT_EQ(tournamentState.tournamentCurrentNode, leaf >> 1);
   matchState = MatchState{};
   matchState.scoreboard[SCORE_POINTS_GOAL] = GOAL;
   matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
-  matchStateBackup = matchState;
+  rulesState.matchStateBackup = matchState;
 
   std::vector<uint8_t> image(GAME_FILE_READ_MAX);
   image.resize(EncodeGameFile(image.data(), image.size()));
-  for (TournamentNode& n : tournamentBracket) n = {-1, -1, -1, -1};
+  for (TournamentNode& n : tournamentState.tournamentBracket) n = {-1, -1, -1, -1};
   GameFile f{};
   ASSERT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
   ApplyGameFile(f, 1);
-  statisticsOffF = 0;
+  playersState.statisticsOffF = 0;
 
-  EXPECT_EQ(tournamentBracket[leaf >> 1].playerId, user);
+  EXPECT_EQ(tournamentState.tournamentBracket[leaf >> 1].playerId, user);
   EXPECT_EQ(DrawSheetNameText(leaf >> 1), "Ann");
   matchState.scoreboard[SCORE_POINTS] = GOAL;
   matchState.scoreboard[SCORE_POINTS + 1] = 3;
   matchState.scoreboard[SCORE_GAMES_WON] = 1;
   AdvanceTournament(0);
-  EXPECT_EQ(tournamentF, 0);
+  EXPECT_EQ(tournamentState.tournamentF, 0);
   EXPECT_EQ(Stats("Ann", GAME_STRAIGHT_POOL).tournamentsWon, 1);
 }
 
@@ -475,33 +480,33 @@ TEST_F(TournamentTest, StraightPoolPointsBelowZeroAreStoredAsNoPoints) {
     SCOPED_TRACE(c.sheetScore + std::string(c.userLost ? " lost" : " won"));
     MakeFallingRoster(12, 1700, 20, GAME_STRAIGHT_POOL);
     InitTournament();
-    tournamentPlayerCount = 8;
-    tournamentGameRow = 0;
-    tournamentGameType = GAME_STRAIGHT_POOL;
-    tournamentPointsGoal = 2;
+    tournamentState.tournamentPlayerCount = 8;
+    tournamentState.tournamentGameRow = 0;
+    tournamentState.tournamentGameType = GAME_STRAIGHT_POOL;
+    tournamentState.tournamentPointsGoal = 2;
     Race(1);
     ASSERT_EQ(StartWithParkAnswered(), 1);
-    playMode = PLAY_COMPUTER;
-    gameType = GAME_STRAIGHT_POOL;
-    const int leaf = tournamentHumanLeaf;
+    rulesState.playMode = PLAY_COMPUTER;
+    simState.gameType = GAME_STRAIGHT_POOL;
+    const int leaf = tournamentState.tournamentHumanLeaf;
     matchState.scoreboard[SCORE_POINTS] = static_cast<int16_t>(c.userPoints);
     matchState.scoreboard[SCORE_POINTS + 1] = static_cast<int16_t>(c.opponentPoints);
     AdvanceTournament(c.userLost);
-    EXPECT_EQ(tournamentBracket[leaf].score, std::max(c.userPoints, 0));
-    EXPECT_EQ(tournamentBracket[leaf ^ 1].score, std::max(c.opponentPoints, 0));
+    EXPECT_EQ(tournamentState.tournamentBracket[leaf].score, std::max(c.userPoints, 0));
+    EXPECT_EQ(tournamentState.tournamentBracket[leaf ^ 1].score, std::max(c.opponentPoints, 0));
     EXPECT_EQ(DrawSheetScoreText(leaf >> 1), c.sheetScore);
     if (c.userLost) continue;
     // The tournament goes on, and a save of it loads again.
-    ASSERT_EQ(FindNextTournamentMatch(), tournamentBracket[tournamentOpposingNode].opponentIndex);
-    EXPECT_EQ(tournamentCurrentNode, leaf >> 1);
+    ASSERT_EQ(FindNextTournamentMatch(), tournamentState.tournamentBracket[tournamentState.tournamentOpposingNode].opponentIndex);
+    EXPECT_EQ(tournamentState.tournamentCurrentNode, leaf >> 1);
     matchState = MatchState{};
     matchState.scoreboard[SCORE_POINTS_GOAL] = 2;
     matchState.scoreboard[SCORE_GAMES_PER_MATCH] = 1;
-    matchStateBackup = matchState;
+    rulesState.matchStateBackup = matchState;
     std::vector<uint8_t> image(GAME_FILE_READ_MAX);
     image.resize(EncodeGameFile(image.data(), image.size()));
     GameFile f{};
     EXPECT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
-    tournamentF = 0;
+    tournamentState.tournamentF = 0;
   }
 }

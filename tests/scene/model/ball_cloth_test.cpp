@@ -13,6 +13,10 @@
 #include "scene/clip.h"
 #include "scene/cloth_spans.h"
 #include "display/pixel_ops.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "rules/rules_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -24,8 +28,8 @@ class PixelTest : public ::testing::Test {
     pixels.assign(kSize * kSize, 0);
     InstallPixelOps(2, 0xF800, 0x7E0, 0x1F);
     BuildScanLineTable(kSize * 2, kSize, reinterpret_cast<uint8_t*>(pixels.data()));
-    viewportWidth = viewportHeight = kSize;
-    for (int i = 0; i < 256; ++i) colorTable[i] = uint32_t(0x100 + i);
+    displayState.viewportWidth = displayState.viewportHeight = kSize;
+    for (int i = 0; i < 256; ++i) displayState.colorTable[i] = uint32_t(0x100 + i);
   }
   uint16_t At(int x, int y) const { return pixels[size_t(y * kSize + x)]; }
   std::vector<uint16_t> pixels;
@@ -99,8 +103,8 @@ TEST(BallLookTest, FlatModeLooksByGameAndBall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
-    gameType = int16_t(c.game);
-    eightBallRules = c.rules;
+    simState.gameType = int16_t(c.game);
+    rulesState.eightBallRules = c.rules;
     TableBall b{};
     b.pattern = uint8_t(c.pattern);
     b.colour = 208;
@@ -108,8 +112,8 @@ TEST(BallLookTest, FlatModeLooksByGameAndBall) {
     EXPECT_EQ(look.look, c.look);
     EXPECT_EQ(look.base, c.base);
   }
-  gameType = GAME_PRACTICE;
-  eightBallRules = 0;
+  simState.gameType = GAME_PRACTICE;
+  rulesState.eightBallRules = 0;
 }
 
 TEST(BallLookTest, NumberMeshesHaveTheirVertexAndFaceCounts) {
@@ -125,29 +129,29 @@ TEST(BallLookTest, NumberMeshesHaveTheirVertexAndFaceCounts) {
 TEST_F(PixelTest, ClothRampStepsAndTheCentrePixel) {
   const PixelFormat f = Format565();
   BuildClothRamp(f, 0, 200, 40, 729);
-  const uint32_t at437 = clothRamp[10];
+  const uint32_t at437 = sceneModel.clothRamp[10];
   BuildClothRamp(f, 0, 200, 40, 437);
-  EXPECT_EQ(clothRamp[10], at437);
+  EXPECT_EQ(sceneModel.clothRamp[10], at437);
   BuildClothRamp(f, 0, 200, 40, 728);
-  EXPECT_NE(clothRamp[10], at437);
-  EXPECT_EQ((clothRamp[0] >> 16) & 255, 200u);
+  EXPECT_NE(sceneModel.clothRamp[10], at437);
+  EXPECT_EQ((sceneModel.clothRamp[0] >> 16) & 255, 200u);
 
   BuildClothRamp(f, 0, 200, 40, 437);
   SetClothShadeScale(0);
   // Looking straight down on the table centre.
-  cameraEye[0] = 0;
-  cameraEye[1] = -60;
-  cameraEye[2] = 0;
+  frameState.cameraEye[0] = 0;
+  frameState.cameraEye[1] = -60;
+  frameState.cameraEye[2] = 0;
   const double fwd[3] = {0, 1, 0}, right[3] = {1, 0, 0}, up[3] = {0, 0, 1};
-  std::memcpy(cameraForward, fwd, sizeof fwd);
-  std::memcpy(cameraRight, right, sizeof right);
-  std::memcpy(cameraUp, up, sizeof up);
-  viewCentreX = viewCentreY = 32;
-  focalLength = 400;
+  std::memcpy(frameState.cameraForward, fwd, sizeof fwd);
+  std::memcpy(frameState.cameraRight, right, sizeof right);
+  std::memcpy(frameState.cameraUp, up, sizeof up);
+  frameState.viewCentreX = frameState.viewCentreY = 32;
+  frameState.focalLength = 400;
   // A span of one pixel at an odd column, one ending at an odd column, a skipped row.
   const int32_t spans[6] = {31, 31, 32, 37, 10, 9};
   ShadeClothSpans(spans, 31, 33);
-  const uint32_t word = clothRamp[1] + clothDither[31 & 3][31 & 3];
+  const uint32_t word = sceneModel.clothRamp[1] + sceneModel.clothDither[31 & 3][31 & 3];
   const uint16_t expected = uint16_t((word & 0xF800) | ((word >> 13) & 0x7E0) | (word >> 27));
   EXPECT_EQ(At(31, 31), expected);
   EXPECT_EQ(At(30, 31), 0);
@@ -158,10 +162,10 @@ TEST_F(PixelTest, ClothRampStepsAndTheCentrePixel) {
   for (int x = 0; x < kSize; ++x) EXPECT_EQ(At(x, 33), 0);
   // Farther out the cloth is darker, and the ramp index is held inside the ramp.
   const int32_t wide[2] = {0, kSize - 1};
-  focalLength = 30;
-  clothHighestIndex = 0;
+  frameState.focalLength = 30;
+  sceneModel.clothHighestIndex = 0;
   ShadeClothSpans(wide, 20, 20);
-  EXPECT_GT(clothHighestIndex, CLOTH_RAMP_ENTRIES);
+  EXPECT_GT(sceneModel.clothHighestIndex, CLOTH_RAMP_ENTRIES);
   for (int x = 0; x < kSize; ++x) EXPECT_NE(At(x, 20), 0);
   EXPECT_LT((At(0, 20) >> 5) & 63, (At(32, 20) >> 5) & 63);
 }
@@ -172,25 +176,25 @@ TEST_F(PixelTest, RepeatedClothCallsMatchFreshShading) {
   const PixelFormat f = Format565();
   BuildClothRamp(f, 0, 200, 40, 437);
   SetClothShadeScale(0);
-  cameraEye[0] = 3;
-  cameraEye[1] = -40;
-  cameraEye[2] = -5;
+  frameState.cameraEye[0] = 3;
+  frameState.cameraEye[1] = -40;
+  frameState.cameraEye[2] = -5;
   const double fwd[3] = {0, 1, 0}, right[3] = {1, 0, 0}, up[3] = {0, 0, 1};
-  std::memcpy(cameraForward, fwd, sizeof fwd);
-  std::memcpy(cameraRight, right, sizeof right);
-  std::memcpy(cameraUp, up, sizeof up);
-  viewCentreX = viewCentreY = 32;
+  std::memcpy(frameState.cameraForward, fwd, sizeof fwd);
+  std::memcpy(frameState.cameraRight, right, sizeof right);
+  std::memcpy(frameState.cameraUp, up, sizeof up);
+  frameState.viewCentreX = frameState.viewCentreY = 32;
   std::vector<int32_t> spans;
   for (int y = 4; y < 60; ++y) {
     spans.push_back(y / 3);
     spans.push_back(kSize - 1 - y / 5);
   }
   auto shade = [&](double focal) {
-    focalLength = focal;
+    frameState.focalLength = focal;
     std::fill(pixels.begin(), pixels.end(), uint16_t(0x1234));
-    clothHighestIndex = 0;
+    sceneModel.clothHighestIndex = 0;
     ShadeClothSpans(spans.data(), 4, 59);
-    return std::make_pair(pixels, clothHighestIndex);
+    return std::make_pair(pixels, sceneModel.clothHighestIndex);
   };
   const auto first = shade(60);
   const auto near = shade(20);

@@ -28,6 +28,10 @@
 #include "shell/window_proc.h"
 #include "tests/scene/look_at.h"
 #include "tests/scene/racked_table.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -42,37 +46,37 @@ class DepthRenderTest : public ::testing::Test {
     DDDesktopSetSize(1024, 768);
     DDDesktopSetBitsPerPixel(16);
     PresenterSetClientSize(640, 480);
-    rendererFolder = BZ_BIN_DIR;
-    fAppActive = 1;
+    displayState.rendererFolder = BZ_BIN_DIR;
+    hostState.fAppActive = 1;
     list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
-    displayListBuffer = list.data();
-    cueVisibleF = 0;
-    drawBackground = 1;
+    frameState.displayListBuffer = list.data();
+    frameState.cueVisibleF = 0;
+    frameState.drawBackground = 1;
     Init3DModels();
   }
   void TearDown() override {
-    displayListBuffer = nullptr;
+    frameState.displayListBuffer = nullptr;
     GfxTerm();
     DrvClose();
-    fullScreen = 0;
-    shadedTable = 1;
-    noTextures = 0;
+    displayState.fullScreen = 0;
+    frameState.shadedTable = 1;
+    frameState.noTextures = 0;
   }
 
   // A full-screen mode of that depth with the backroom loaded and racked, seen from behind the
   // head string; the frame as shown, in 8-bit colour channels.
   std::vector<Rgb> Draw(int bits) {
-    fullScreen = 1;
+    displayState.fullScreen = 1;
     EXPECT_EQ(GfxInit(), 0);
     EXPECT_NE(SelectRenderer(0, 0, bits), nullptr);
     EXPECT_EQ(DDSetMode(640, 480, bits, 0), 0);
-    EXPECT_EQ(bitsPerPixel, bits);
-    DDCreatePalette(paletteRGB);
-    viewWidth = viewHeight = 0;
+    EXPECT_EQ(displayState.bitsPerPixel, bits);
+    DDCreatePalette(displayState.paletteRGB);
+    displayState.viewWidth = displayState.viewHeight = 0;
     GfxRecalcLayout();
-    viewCentreX = viewWidth / 2;
-    viewCentreY = viewHeight / 2;
-    focalLength = viewWidth * 0.8;
+    frameState.viewCentreX = displayState.viewWidth / 2;
+    frameState.viewCentreY = displayState.viewHeight / 2;
+    frameState.focalLength = displayState.viewWidth * 0.8;
     GfxRecalcLayout();
     SetCueMaterials(bits);
     SetBallDrawMode(0);
@@ -80,9 +84,9 @@ class DepthRenderTest : public ::testing::Test {
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/backroom" + (bits == 8 ? "_8" : "_16") + ".scn";
     EXPECT_EQ(LoadSceneFile(path.c_str(), 1), 0);
     RackForDrawing();
-    LookAt(0, -40, -tableGeometry.tableHalfLength - 60, 0, 0, 0);
+    LookAt(0, -40, -tableState.tableGeometry.tableHalfLength - 60, 0, 0, 0);
     EXPECT_EQ(DDFillRect(GfxRect{0, 0, 480, 640}, SURF_BACK, 0, 0), 1);
-    sceneDirtyF = 1;
+    frameState.sceneDirtyF = 1;
     DrawFrame();
     std::vector<Rgb> out = Shown(bits);
     GfxTerm();
@@ -92,19 +96,19 @@ class DepthRenderTest : public ::testing::Test {
 
   std::vector<Rgb> Shown(int bits) const {
     DDPaletteEntry entries[256] = {};
-    if (bits == 8) DDPaletteGetEntries(DDSurfGetPalette(FrontBuffer), 0, 256, entries);
+    if (bits == 8) DDPaletteGetEntries(DDSurfGetPalette(displayState.FrontBuffer), 0, 256, entries);
     int pitch = 0;
-    const uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    const uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
     std::vector<Rgb> out;
-    for (int y = 0; y < viewRect.height; ++y)
-      for (int x = 0; x < viewRect.width; ++x) {
-        const uint8_t* p = m + size_t(viewRect.y + y) * pitch;
+    for (int y = 0; y < displayState.viewRect.height; ++y)
+      for (int x = 0; x < displayState.viewRect.width; ++x) {
+        const uint8_t* p = m + size_t(displayState.viewRect.y + y) * pitch;
         if (bits == 8) {
-          const DDPaletteEntry& e = entries[p[viewRect.x + x]];
+          const DDPaletteEntry& e = entries[p[displayState.viewRect.x + x]];
           out.push_back({e.red, e.green, e.blue});
         } else {
           uint16_t v;
-          std::memcpy(&v, p + (viewRect.x + x) * 2, 2);
+          std::memcpy(&v, p + (displayState.viewRect.x + x) * 2, 2);
           out.push_back({(v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3});
         }
       }
@@ -117,7 +121,7 @@ class DepthRenderTest : public ::testing::Test {
     if (!folder) return;
     std::FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
     if (!f) return;
-    std::fprintf(f, "P6 %d %d 255\n", int(viewRect.width), int(viewRect.height));
+    std::fprintf(f, "P6 %d %d 255\n", int(displayState.viewRect.width), int(displayState.viewRect.height));
     for (const Rgb& c : picture) {
       const uint8_t rgb[3] = {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)};
       std::fwrite(rgb, 1, 3, f);
@@ -135,8 +139,8 @@ class DepthRenderTest : public ::testing::Test {
 // noses, which only the deeper modes light, and at shadow edges, which the 8-bit mode draws in
 // one flat shade.
 TEST_F(DepthRenderTest, EightBitFrameMatchesTheSixteenBitFrameOfTheSameScene) {
-  shadedTable = 0;
-  noTextures = 1;
+  frameState.shadedTable = 0;
+  frameState.noTextures = 1;
   const std::vector<Rgb> deep = Draw(16);
   Dump(deep, "depth16");
   const std::vector<Rgb> paletted = Draw(8);
@@ -163,7 +167,7 @@ TEST_F(DepthRenderTest, EightBitFrameMatchesTheSixteenBitFrameOfTheSameScene) {
 // uses the cloth shades or the room's own entries 26..65. A room scene of the other colour form
 // is refused.
 TEST_F(DepthRenderTest, EightBitPaletteKeepsBannersTileAndRoomApart) {
-  fullScreen = 1;
+  displayState.fullScreen = 1;
   ASSERT_EQ(GfxInit(), 0);
   ASSERT_NE(SelectRenderer(0, 0, 8), nullptr);
   ASSERT_EQ(DDSetMode(640, 480, 8, 0), 0);
@@ -172,13 +176,13 @@ TEST_F(DepthRenderTest, EightBitPaletteKeepsBannersTileAndRoomApart) {
     SCOPED_TRACE(room);
     EXPECT_EQ(LoadSceneFile((folder + room + "_16.scn").c_str(), 1), 2);
     ASSERT_EQ(LoadSceneFile((folder + room + "_8.scn").c_str(), 1), 0);
-    ASSERT_GT(bspLeafCount, 0);
-    for (int l = 1; l <= bspLeafCount; ++l)
-      for (int i = 0; i < bspLeaves[l].polygonCount; ++i) {
-        const uint32_t c = bspLeaves[l].materials[i].colour;
+    ASSERT_GT(sceneModel.bspLeafCount, 0);
+    for (int l = 1; l <= sceneModel.bspLeafCount; ++l)
+      for (int i = 0; i < sceneModel.bspLeaves[l].polygonCount; ++i) {
+        const uint32_t c = sceneModel.bspLeaves[l].materials[i].colour;
         EXPECT_TRUE(c == 18 || c == 22 || c == 27 || (c >= 26 && c <= 65)) << "leaf " << l << ": " << c;
       }
-    for (const StatusBitmap& b : bannerBitmaps) {
+    for (const StatusBitmap& b : statusPanel.bannerBitmaps) {
       ASSERT_NE(b.image.pixels, nullptr);
       const uint8_t key = ImagePaletteBytes(b.image)[0];
       for (int p = 0; p < b.image.width * b.image.height; ++p) {
@@ -187,7 +191,7 @@ TEST_F(DepthRenderTest, EightBitPaletteKeepsBannersTileAndRoomApart) {
         EXPECT_TRUE(v >= 11 && v <= 25 && v != 17 && v != 18 && v != 22) << v;
       }
     }
-    const BmpImage& tile = panelBackground.image;
+    const BmpImage& tile = statusPanel.panelBackground.image;
     ASSERT_NE(tile.pixels, nullptr);
     for (int p = 0; p < tile.width * tile.height; ++p) EXPECT_TRUE(tile.pixels[p] >= 66 && tile.pixels[p] <= 89);
   }

@@ -33,6 +33,10 @@
 #include "scene/table_geometry.h"
 #include "scene/scene_local.h"
 #include "shell/window_proc.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -42,9 +46,9 @@ const char* const kRooms[5] = {"", "backroom", "snooker", "hawg_pen", "corner_ro
 std::vector<std::array<double, 6>> leafBoxes;
 
 void BuildLeafBoxes() {
-  leafBoxes.assign(size_t(bspLeafCount) + 1, {1e30, 1e30, 1e30, -1e30, -1e30, -1e30});
-  for (int l = 1; l <= bspLeafCount; ++l) {
-    const SceneVertexList* v = bspLeaves[l].vertexList;
+  leafBoxes.assign(size_t(sceneModel.bspLeafCount) + 1, {1e30, 1e30, 1e30, -1e30, -1e30, -1e30});
+  for (int l = 1; l <= sceneModel.bspLeafCount; ++l) {
+    const SceneVertexList* v = sceneModel.bspLeaves[l].vertexList;
     for (int i = 0; v && i < v->count; ++i)
       for (int k = 0; k < 3; ++k) {
         leafBoxes[size_t(l)][k] = std::min(leafBoxes[size_t(l)][k], v->vertices[i][k]);
@@ -60,32 +64,32 @@ class RoomRenderTest : public ::testing::Test {
     DDDesktopSetSize(1024, 768);
     DDDesktopSetBitsPerPixel(16);
     PresenterSetClientSize(640, 480);
-    fullScreen = 0;
-    rendererFolder = BZ_BIN_DIR;
-    fAppActive = 1;
+    displayState.fullScreen = 0;
+    displayState.rendererFolder = BZ_BIN_DIR;
+    hostState.fAppActive = 1;
     ASSERT_EQ(GfxInit(), 0);
     ASSERT_NE(SelectRenderer(0, 0, 16), nullptr);
     ASSERT_EQ(DDSetMode(640, 480, 16, 0), 0);
-    viewWidth = viewHeight = 0;
+    displayState.viewWidth = displayState.viewHeight = 0;
     GfxRecalcLayout();
     list.assign(DISPLAY_LIST_BUFFER_BYTES, 0);
-    displayListBuffer = list.data();
-    noTextures = 0;
-    cueVisibleF = 0;
-    drawBackground = 1;
+    frameState.displayListBuffer = list.data();
+    frameState.noTextures = 0;
+    frameState.cueVisibleF = 0;
+    frameState.drawBackground = 1;
     Init3DModels();
     SetCueMaterials(16);
     SetBallDrawMode(0);
   }
   void TearDown() override {
-    displayListBuffer = nullptr;
+    frameState.displayListBuffer = nullptr;
     GfxTerm();
     DrvClose();
   }
   void Load(int kind) {
-    viewCentreX = viewWidth / 2;
-    viewCentreY = viewHeight / 2;
-    focalLength = viewWidth * 0.8;
+    frameState.viewCentreX = displayState.viewWidth / 2;
+    frameState.viewCentreY = displayState.viewHeight / 2;
+    frameState.focalLength = displayState.viewWidth * 0.8;
     GfxRecalcLayout();
     const std::string path = std::string(BZ_DATA_DIR) + "/scene/" + kRooms[kind] + "_16.scn";
     ASSERT_EQ(LoadSceneFile(path.c_str(), 1), 0);
@@ -97,8 +101,8 @@ class RoomRenderTest : public ::testing::Test {
     const char* folder = std::getenv("BZ_SCENE_DUMP");
     if (!folder) return;
     int pitch = 0, w = 0, h = 0;
-    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
-    DDSurfGetSize(FrontBuffer, &w, &h);
+    uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
+    DDSurfGetSize(displayState.FrontBuffer, &w, &h);
     std::FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
     if (!f) return;
     std::fprintf(f, "P6 %d %d 255\n", w, h);
@@ -114,12 +118,12 @@ class RoomRenderTest : public ::testing::Test {
   // The view's pixels as shown.
   std::vector<uint16_t> Shown() const {
     int pitch = 0;
-    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
     std::vector<uint16_t> out;
-    for (int y = 0; y < viewRect.height; ++y)
-      for (int x = 0; x < viewRect.width; ++x) {
+    for (int y = 0; y < displayState.viewRect.height; ++y)
+      for (int x = 0; x < displayState.viewRect.width; ++x) {
         uint16_t v;
-        std::memcpy(&v, m + (viewRect.y + y) * pitch + (viewRect.x + x) * 2, 2);
+        std::memcpy(&v, m + (displayState.viewRect.y + y) * pitch + (displayState.viewRect.x + x) * 2, 2);
         out.push_back(v);
       }
     return out;
@@ -127,7 +131,7 @@ class RoomRenderTest : public ::testing::Test {
   // A full redraw onto a cleared back buffer, as shown.
   std::vector<uint16_t> FreshFrame() {
     EXPECT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
-    sceneDirtyF = 1;
+    frameState.sceneDirtyF = 1;
     DrawFrame();
     return Shown();
   }
@@ -140,8 +144,8 @@ namespace {
 
 // The world direction of a pixel's ray, scaled so that its component along the view axis is 1.
 void PixelRay(int px, int py, double* d) {
-  const double dx = (px + 0.5 - viewCentreXf) / projScaleX, dy = (py + 0.5 - viewCentreYf) / projScaleY;
-  for (int k = 0; k < 3; ++k) d[k] = cameraRight[k] * dx + cameraUp[k] * dy + cameraForward[k];
+  const double dx = (px + 0.5 - frameState.viewCentreXf) / frameState.projScaleX, dy = (py + 0.5 - frameState.viewCentreYf) / frameState.projScaleY;
+  for (int k = 0; k < 3; ++k) d[k] = frameState.cameraRight[k] * dx + frameState.cameraUp[k] * dy + frameState.cameraForward[k];
 }
 
 bool RayMissesBox(const double* d, const std::array<double, 6>& box) {
@@ -149,10 +153,10 @@ bool RayMissesBox(const double* d, const std::array<double, 6>& box) {
   for (int k = 0; k < 3; ++k) {
     const double lo = box[size_t(k)] - 1e-6, hi = box[size_t(k) + 3] + 1e-6;
     if (d[k] == 0) {
-      if (cameraEye[k] < lo || cameraEye[k] > hi) return true;
+      if (frameState.cameraEye[k] < lo || frameState.cameraEye[k] > hi) return true;
       continue;
     }
-    double a = (lo - cameraEye[k]) / d[k], b = (hi - cameraEye[k]) / d[k];
+    double a = (lo - frameState.cameraEye[k]) / d[k], b = (hi - frameState.cameraEye[k]) / d[k];
     if (a > b) std::swap(a, b);
     t0 = std::max(t0, a);
     t1 = std::min(t1, b);
@@ -167,21 +171,21 @@ double ReferenceHit(int px, int py, uint16_t* shown) {
   PixelRay(px, py, d);
   double best = 1e30;
   uint16_t colour = 0;
-  for (int l = 1; l <= bspLeafCount; ++l) {
-    const BspLeaf& leaf = bspLeaves[l];
-    if (&leaf == excludedLeaf || !leaf.vertexList) continue;
+  for (int l = 1; l <= sceneModel.bspLeafCount; ++l) {
+    const BspLeaf& leaf = sceneModel.bspLeaves[l];
+    if (&leaf == sceneModel.excludedLeaf || !leaf.vertexList) continue;
     if (size_t(l) < leafBoxes.size() && RayMissesBox(d, leafBoxes[size_t(l)])) continue;
     for (int i = 0; i < leaf.polygonCount; ++i) {
       const ScenePolygon& p = leaf.polygons[i];
-      if (&leaf == clothLeaf && i > 0) continue;
+      if (&leaf == sceneModel.clothLeaf && i > 0) continue;
       const double* n = leaf.planeList->normals[p.plane];
-      const double eyeProduct = n[0] * cameraEye[0] + n[1] * cameraEye[1] + n[2] * cameraEye[2];
+      const double eyeProduct = n[0] * frameState.cameraEye[0] + n[1] * frameState.cameraEye[1] + n[2] * frameState.cameraEye[2];
       if (!(eyeProduct > p.planeOffset)) continue;
       const double nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
       if (nd >= 0) continue;
       const double t = (p.planeOffset - eyeProduct) / nd;  // depth along forward (d.forward = 1)
-      if (t < nearPlane || t >= best) continue;
-      const double hit[3] = {cameraEye[0] + t * d[0], cameraEye[1] + t * d[1], cameraEye[2] + t * d[2]};
+      if (t < frameState.nearPlane || t >= best) continue;
+      const double hit[3] = {frameState.cameraEye[0] + t * d[0], frameState.cameraEye[1] + t * d[1], frameState.cameraEye[2] + t * d[2]};
       bool inside = true;
       for (int k = 0; k < p.count && inside; ++k) {
         const double* a = leaf.vertexList->vertices[p.indices[k]];
@@ -211,7 +215,7 @@ uint16_t ReferencePixel(int px, int py) {
 double SphereHit(int px, int py, const double* c, double radius) {
   double d[3];
   PixelRay(px, py, d);
-  const double o[3] = {cameraEye[0] - c[0], cameraEye[1] - c[1], cameraEye[2] - c[2]};
+  const double o[3] = {frameState.cameraEye[0] - c[0], frameState.cameraEye[1] - c[1], frameState.cameraEye[2] - c[2]};
   const double a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
   const double b = o[0] * d[0] + o[1] * d[1] + o[2] * d[2];
   const double q = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - radius * radius;
@@ -229,7 +233,7 @@ namespace {
 // dither's step in each channel.
 bool IsClothPixel(uint16_t v) {
   const int r = (v >> 11) << 3, g = ((v >> 5) & 63) << 2, b = (v & 31) << 3;
-  for (uint32_t w : clothRamp) {
+  for (uint32_t w : sceneModel.clothRamp) {
     const int rr = int((w >> 8) & 255), gg = int((w >> 16) & 255), bb = int((w >> 24) & 255);
     if (std::abs(r - rr) <= 10 && std::abs(g - gg) <= 6 && std::abs(b - bb) <= 10) return true;
   }
@@ -239,13 +243,13 @@ bool IsClothPixel(uint16_t v) {
 // Where a world point lands on the view and its depth along the view axis; false when it is
 // behind the eye or not a few pixels inside the view.
 bool ProjectPoint(const double* p, int at[2], double* depth) {
-  for (int j = 0; j < 3; ++j) transformPoint[j] = p[j] - cameraEye[j];
+  for (int j = 0; j < 3; ++j) frameState.transformPoint[j] = p[j] - frameState.cameraEye[j];
   double cam[3];
   TransformToCamera(cam);
-  if (cam[2] <= nearPlane) return false;
+  if (cam[2] <= frameState.nearPlane) return false;
   ProjectToScreen(cam, at);
   *depth = cam[2];
-  return at[0] >= 3 && at[1] >= 3 && at[0] < viewRect.width - 3 && at[1] < viewRect.height - 3;
+  return at[0] >= 3 && at[1] >= 3 && at[0] < displayState.viewRect.width - 3 && at[1] < displayState.viewRect.height - 3;
 }
 
 // The nearest on-table ball whose sphere (a little enlarged) a pixel's ray meets; -1 when none.
@@ -253,8 +257,8 @@ int BallAtPixel(int px, int py, double* depth) {
   int best = -1;
   *depth = 1e30;
   for (int i = 0; i < BALL_SLOTS; ++i) {
-    if (balls[i].phase == PHASE_OFF_TABLE) continue;
-    const double t = SphereHit(px, py, balls[i].pos, 1.25);
+    if (simState.balls[i].phase == PHASE_OFF_TABLE) continue;
+    const double t = SphereHit(px, py, simState.balls[i].pos, 1.25);
     if (t < *depth) *depth = t, best = i;
   }
   return best;
@@ -267,8 +271,8 @@ int BallAtPixel(int px, int py, double* depth) {
 TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
   for (int kind = 1; kind <= 4; ++kind) {
     Load(kind);
-    const double hl = tableGeometry.tableHalfLength, hw = tableGeometry.tableHalfWidth;
-    const double rw = tableGeometry.railWidth;
+    const double hl = tableState.tableGeometry.tableHalfLength, hw = tableState.tableGeometry.tableHalfWidth;
+    const double rw = tableState.tableGeometry.railWidth;
     // The balls and rails in view are checked from every eye; each kind shows from some of them.
     struct View {
       const char* name;
@@ -280,7 +284,7 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
                  {"corner", {-40, -25, hl + 30}, {0, 0, 0}, 0.15},
                  {"rack", {3, -9, hl / 2 - 12}, {0, 0, hl / 2 + 3}, 0.05}};
     // The rails' flat wooden tops half way across, along each rail and by the corners.
-    const double top = (rw + tableGeometry.railOuterWidth / tableGeometry.ballRadiusInches) / 2;
+    const double top = (rw + tableState.tableGeometry.railOuterWidth / tableState.tableGeometry.ballRadiusInches) / 2;
     std::vector<std::array<double, 3>> railPoints;
     for (double f : {-0.9, -0.5, 0.5, 0.9}) {
       railPoints.push_back({f * hw, RAIL_TOP_Y, hl + top});
@@ -295,7 +299,7 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
       LookAt(v.e[0], v.e[1], v.e[2], v.t[0], v.t[1], v.t[2]);
       const std::vector<uint16_t> shown = FreshFrame();
       Dump(std::string(kRooms[kind]) + "_" + v.name);
-      auto pixel = [&](const int at[2]) { return shown[size_t(at[1]) * viewRect.width + size_t(at[0])]; };
+      auto pixel = [&](const int at[2]) { return shown[size_t(at[1]) * displayState.viewRect.width + size_t(at[0])]; };
 
       // A full picture: many colours, the cloth's share of it, little left cleared.
       std::vector<uint16_t> colours;
@@ -335,13 +339,13 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
       for (int i = 0; i < 16; ++i) {
         int at[2];
         double depth;
-        if (!ProjectPoint(balls[i].pos, at, &depth)) continue;
+        if (!ProjectPoint(simState.balls[i].pos, at, &depth)) continue;
         double nearest;
         if (BallAtPixel(at[0], at[1], &nearest) != i) continue;
         // The disc's middle, clear of the other balls' outlines in front of it.
         uint16_t colour;
         if (ReferenceHit(at[0], at[1], &colour) < depth) continue;
-        if (focalLength / depth < 3) continue;  // too small to hold a steady centre pixel
+        if (frameState.focalLength / depth < 3) continue;  // too small to hold a steady centre pixel
         EXPECT_FALSE(IsClothPixel(pixel(at))) << "ball " << i << " at " << at[0] << " " << at[1];
         ballPixels.push_back({at[0], at[1]});
       }
@@ -362,10 +366,10 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
         EXPECT_FALSE(IsClothPixel(pixel(at))) << "rail at " << p[0] << " " << p[2];
       }
 
-      for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+      for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
       const std::vector<uint16_t> bare = FreshFrame();
       for (const auto& at : ballPixels) {
-        const size_t i = size_t(at[1]) * viewRect.width + size_t(at[0]);
+        const size_t i = size_t(at[1]) * displayState.viewRect.width + size_t(at[0]);
         EXPECT_NE(bare[i], shown[i]) << "the ball at " << at[0] << " " << at[1] << " stays without balls";
       }
     }
@@ -375,11 +379,11 @@ TEST_F(RoomRenderTest, EveryRoomDrawsFromTheUsualViews) {
 }
 
 TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
-  shadedTable = 0;
-  noTextures = 1;
+  frameState.shadedTable = 0;
+  frameState.noTextures = 1;
   for (int kind : {1, 2, 3, 4}) {
     Load(kind);
-    for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+    for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
     int views = 0;
     for (double x : {-34.0, -6.0, 0.0, 28.0})
       for (double y : {-30.0, -8.0, -1.5, -0.2})
@@ -391,18 +395,18 @@ TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
           ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0, 0), 1);
           DrawFrame();
           int pitch = 0;
-          uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+          uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
           long differ = 0, total = 0;
           const char* dumpFolder = std::getenv("BZ_SCENE_DUMP");
           std::FILE* dump = nullptr;
           if (dumpFolder && kind == 1) {
             dump = std::fopen((std::string(dumpFolder) + "/diff_" + std::to_string(views) + ".ppm").c_str(), "wb");
-            if (dump) std::fprintf(dump, "P6 %d %d 255\n", (viewRect.width + 1) / 2 * 2, (viewRect.height + 1) / 2);
+            if (dump) std::fprintf(dump, "P6 %d %d 255\n", (displayState.viewRect.width + 1) / 2 * 2, (displayState.viewRect.height + 1) / 2);
           }
-          for (int py = 0; py < viewRect.height; py += 2)
-            for (int px = 0; px < viewRect.width; px += 2) {
+          for (int py = 0; py < displayState.viewRect.height; py += 2)
+            for (int px = 0; px < displayState.viewRect.width; px += 2) {
               uint16_t shown;
-              std::memcpy(&shown, m + (viewRect.y + py) * pitch + (viewRect.x + px) * 2, 2);
+              std::memcpy(&shown, m + (displayState.viewRect.y + py) * pitch + (displayState.viewRect.x + px) * 2, 2);
               const uint16_t want = ReferencePixel(px, py);
               differ += shown != want;
               ++total;
@@ -419,49 +423,49 @@ TEST_F(RoomRenderTest, PainterOrderMatchesADepthBufferedReference) {
         }
     EXPECT_GT(views, 8);
   }
-  shadedTable = 1;
+  frameState.shadedTable = 1;
 }
 
 TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
   Load(1);
-  ballShadowsF = 0;  // the balls' shadows fall beside them on the cloth; this compares the cue
-  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
-  balls[0].phase = 1;
-  balls[0].pos[0] = 0;
-  balls[0].pos[2] = 0;
+  frameState.ballShadowsF = 0;  // the balls' shadows fall beside them on the cloth; this compares the cue
+  for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
+  simState.balls[0].phase = 1;
+  simState.balls[0].pos[0] = 0;
+  simState.balls[0].pos[2] = 0;
   matchState.aimDirection[0] = 0;
   matchState.aimDirection[1] = 0;
   matchState.aimDirection[2] = 1;
   matchState.cueDistance = 1.5;
   matchState.cueElevation = 0.15;
   matchState.tipOffsetX = matchState.tipOffsetY = 0;
-  cueVisibleF = 1;
+  frameState.cueVisibleF = 1;
   GfxRecalcLayout();
-  focalLength = viewWidth * 0.6;
+  frameState.focalLength = displayState.viewWidth * 0.6;
   LookAt(-30, -25, 20, 0, 0, 15);
   auto frame = [&]() { return FreshFrame(); };
   const std::vector<uint16_t> whole = frame();
   // Balls at depths along the cue but beside it on screen cut the cue into pieces.
-  const double hx = cueButtCentre[0] - cueTipCentre[0], hz = cueButtCentre[2] - cueTipCentre[2];
+  const double hx = frameState.cueButtCentre[0] - frameState.cueTipCentre[0], hz = frameState.cueButtCentre[2] - frameState.cueTipCentre[2];
   const double len = std::hypot(hx, hz);
   for (int i = 0; i < 4; ++i) {
     const double f = 0.2 + 0.2 * i;
-    balls[1 + i].phase = 1;
-    balls[1 + i].pos[0] = cueTipCentre[0] + f * hx - hz / len * 6.0;
-    balls[1 + i].pos[2] = cueTipCentre[2] + f * hz + hx / len * 6.0;
+    simState.balls[1 + i].phase = 1;
+    simState.balls[1 + i].pos[0] = frameState.cueTipCentre[0] + f * hx - hz / len * 6.0;
+    simState.balls[1 + i].pos[2] = frameState.cueTipCentre[2] + f * hz + hx / len * 6.0;
   }
   const std::vector<uint16_t> cut = frame();
   Dump("cue_cut");
-  EXPECT_GT(cueCutCount, 2);
+  EXPECT_GT(frameState.cueCutCount, 2);
   int differ = 0, cuePixels = 0;
   for (size_t i = 0; i < whole.size(); ++i) {
-    const int x = int(i) % viewRect.width, y = int(i) / viewRect.width;
+    const int x = int(i) % displayState.viewRect.width, y = int(i) / displayState.viewRect.width;
     bool nearBall = false;
     for (int b = 1; b <= 4; ++b)
-      for (int k = 0; k < OBJECT_LIST_MAX && objectList[k]; ++k)
-        if (objectList[k]->index == b) {
-          const double dx = x - objectList[k]->screenX / 256.0, dy = y - objectList[k]->screenY / 256.0;
-          const double r = objectList[k]->radius / 256.0 + 3;
+      for (int k = 0; k < OBJECT_LIST_MAX && frameState.objectList[k]; ++k)
+        if (frameState.objectList[k]->index == b) {
+          const double dx = x - frameState.objectList[k]->screenX / 256.0, dy = y - frameState.objectList[k]->screenY / 256.0;
+          const double r = frameState.objectList[k]->radius / 256.0 + 3;
           nearBall |= dx * dx + dy * dy < r * r;
         }
     if (nearBall) continue;
@@ -469,8 +473,8 @@ TEST_F(RoomRenderTest, CueCutBetweenBallsCoversTheWholeCueOnce) {
     cuePixels += whole[i] != 0;
   }
   EXPECT_LT(differ, 12) << "of " << cuePixels;
-  cueVisibleF = 0;
-  ballShadowsF = 1;
+  frameState.cueVisibleF = 0;
+  frameState.ballShadowsF = 1;
 }
 
 namespace {
@@ -518,19 +522,19 @@ double RecordedArea(const uint32_t* p, const uint32_t* end, int* polygons) {
 // screen areas add up to the unsliced piece's, so no part is drawn twice and none is left out.
 TEST_F(RoomRenderTest, CueSlicesCoverTheUnslicedCueExactlyOnce) {
   Load(1);
-  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
-  balls[0].phase = 1;
-  balls[0].pos[0] = 3;
-  balls[0].pos[2] = -5;
+  for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
+  simState.balls[0].phase = 1;
+  simState.balls[0].pos[0] = 3;
+  simState.balls[0].pos[2] = -5;
   matchState.aimDirection[0] = 0.28;
   matchState.aimDirection[1] = 0;
   matchState.aimDirection[2] = std::sqrt(1 - 0.28 * 0.28);
   matchState.cueDistance = 1.5;
   matchState.cueElevation = 0.2;
   matchState.tipOffsetX = matchState.tipOffsetY = 0;
-  cueVisibleF = 1;
+  frameState.cueVisibleF = 1;
   GfxRecalcLayout();
-  focalLength = viewWidth * 0.6;
+  frameState.focalLength = displayState.viewWidth * 0.6;
   std::vector<uint32_t> recording(65536);
   int cutFrames = 0;
   struct View {
@@ -540,16 +544,16 @@ TEST_F(RoomRenderTest, CueSlicesCoverTheUnslicedCueExactlyOnce) {
     for (int balls_beside = 0; balls_beside <= 6; balls_beside += 3) {
       SCOPED_TRACE("eye " + std::to_string(v.e[0]) + " " + std::to_string(v.e[2]) + ", " +
                    std::to_string(balls_beside) + " balls");
-      for (int i = 1; i <= 6; ++i) balls[i].phase = PHASE_OFF_TABLE;
+      for (int i = 1; i <= 6; ++i) simState.balls[i].phase = PHASE_OFF_TABLE;
       LookAt(v.e[0], v.e[1], v.e[2], v.t[0], v.t[1], v.t[2]);
       DrawFrame();  // poses the cue for this view
-      const double hx = cueButtCentre[0] - cueTipCentre[0], hz = cueButtCentre[2] - cueTipCentre[2];
+      const double hx = frameState.cueButtCentre[0] - frameState.cueTipCentre[0], hz = frameState.cueButtCentre[2] - frameState.cueTipCentre[2];
       const double len = std::hypot(hx, hz);
       for (int i = 0; i < balls_beside; ++i) {
         const double f = 0.08 + 0.12 * i;
-        balls[1 + i].phase = 1;
-        balls[1 + i].pos[0] = cueTipCentre[0] + f * hx - hz / len * (i % 2 ? 4.0 : -5.0);
-        balls[1 + i].pos[2] = cueTipCentre[2] + f * hz + hx / len * (i % 2 ? 4.0 : -5.0);
+        simState.balls[1 + i].phase = 1;
+        simState.balls[1 + i].pos[0] = frameState.cueTipCentre[0] + f * hx - hz / len * (i % 2 ? 4.0 : -5.0);
+        simState.balls[1 + i].pos[2] = frameState.cueTipCentre[2] + f * hz + hx / len * (i % 2 ? 4.0 : -5.0);
       }
       ASSERT_EQ(GfxGetSurface(SURF_BACK, 1), 1);
       RndILockFrameBuffer();
@@ -570,8 +574,8 @@ TEST_F(RoomRenderTest, CueSlicesCoverTheUnslicedCueExactlyOnce) {
       SortObjectList();
       SetDisplayListWritePos(recording.data());
       int slices = 0;
-      for (int k = 0; k < CUE_SLICE_COUNT + objectCount; ++k) {
-        const int kind = objectList[k]->kind;
+      for (int k = 0; k < CUE_SLICE_COUNT + frameState.objectCount; ++k) {
+        const int kind = frameState.objectList[k]->kind;
         if ((kind & 3) != 2 || ((kind & 4) && !(kind & 8))) continue;
         DrawCueSlice();
         ++slices;
@@ -591,31 +595,31 @@ TEST_F(RoomRenderTest, CueSlicesCoverTheUnslicedCueExactlyOnce) {
     }
   }
   EXPECT_GE(cutFrames, 4);
-  cueVisibleF = 0;
+  frameState.cueVisibleF = 0;
 }
 
 TEST_F(RoomRenderTest, ReplayOfARackedTableShowsTheFullRedraw) {
   Load(1);
-  cueVisibleF = 1;
+  frameState.cueVisibleF = 1;
   matchState.aimDirection[2] = 1;
   matchState.cueDistance = 1.5;
   matchState.cueElevation = 0.1;
   GfxRecalcLayout();
-  focalLength = viewWidth * 0.8;
-  LookAt(0, -30, -tableGeometry.tableHalfLength - 40, 0, 0, 0);
+  frameState.focalLength = displayState.viewWidth * 0.8;
+  LookAt(0, -30, -tableState.tableGeometry.tableHalfLength - 40, 0, 0, 0);
   auto shown = [&]() { return Shown(); };
   DrawFrame();
-  ASSERT_EQ(sceneDirtyF, 0);
+  ASSERT_EQ(frameState.sceneDirtyF, 0);
   const std::vector<uint16_t> full = shown();
-  for (TableBall& b : balls) b.changed = 0;
+  for (TableBall& b : simState.balls) b.changed = 0;
   DrawFrame();
   DrawFrame();
-  EXPECT_EQ(sceneDirtyF, 0);
+  EXPECT_EQ(frameState.sceneDirtyF, 0);
   const std::vector<uint16_t> replay = shown();
   int differ = 0;
   for (size_t i = 0; i < full.size(); ++i) differ += full[i] != replay[i];
   EXPECT_EQ(differ, 0);
-  cueVisibleF = 0;
+  frameState.cueVisibleF = 0;
 }
 
 // From the game's starting eye (behind the -z end, outside the room box, so every frame clears
@@ -626,14 +630,14 @@ TEST_F(RoomRenderTest, RoomFillsThePictureAroundTheTableFromTheStartingEye) {
   // Samples the picture's top band and its two side strips, which lie beyond the table here.
   auto band = [&](long* black, long* total, std::vector<uint16_t>* seen) {
     int pitch = 0;
-    uint8_t* m = DDSurfMemory(FrontBuffer, &pitch);
+    uint8_t* m = DDSurfMemory(displayState.FrontBuffer, &pitch);
     *black = *total = 0;
     seen->clear();
-    for (int py = 0; py < viewRect.height; py += 3)
-      for (int px = 0; px < viewRect.width; px += 3) {
-        if (py >= viewRect.height / 5 && px >= viewRect.width / 10 && px < viewRect.width * 9 / 10) continue;
+    for (int py = 0; py < displayState.viewRect.height; py += 3)
+      for (int px = 0; px < displayState.viewRect.width; px += 3) {
+        if (py >= displayState.viewRect.height / 5 && px >= displayState.viewRect.width / 10 && px < displayState.viewRect.width * 9 / 10) continue;
         uint16_t v;
-        std::memcpy(&v, m + (viewRect.y + py) * pitch + (viewRect.x + px) * 2, 2);
+        std::memcpy(&v, m + (displayState.viewRect.y + py) * pitch + (displayState.viewRect.x + px) * 2, 2);
         *black += v == 0;
         ++*total;
         if (std::find(seen->begin(), seen->end(), v) == seen->end() && seen->size() < 64) seen->push_back(v);
@@ -641,7 +645,7 @@ TEST_F(RoomRenderTest, RoomFillsThePictureAroundTheTableFromTheStartingEye) {
   };
   for (int kind = 1; kind <= 4; ++kind) {
     Load(kind);
-    const double hl = tableGeometry.tableHalfLength;
+    const double hl = tableState.tableGeometry.tableHalfLength;
     for (double y : {-50.0, -20.0}) {
       SCOPED_TRACE(std::string(kRooms[kind]) + " eye y " + std::to_string(y));
       LookAt(0, y, -144.0 - 0.75 * hl, 0, 0, 0);
@@ -656,14 +660,14 @@ TEST_F(RoomRenderTest, RoomFillsThePictureAroundTheTableFromTheStartingEye) {
         EXPECT_GT(seen.size(), 8u) << "frame " << frame;
       }
       Dump(std::string("start_") + kRooms[kind] + (y < -30 ? "_high" : "_low"));
-      drawBackground = 0;
-      sceneDirtyF = 1;
+      frameState.drawBackground = 0;
+      frameState.sceneDirtyF = 1;
       ASSERT_EQ(DDFillRect(GfxRect{0, 0, 768, 1024}, SURF_BACK, 0x1234, 0), 1);
       DrawFrame();
       band(&black, &total, &seen);
       // What is left there is the table's own far end and rails.
       EXPECT_GT(double(black) / double(total), 0.6) << black << " of " << total;
-      drawBackground = 1;
+      frameState.drawBackground = 1;
     }
   }
 }
@@ -674,32 +678,32 @@ TEST_F(RoomRenderTest, BallBehindTheNearRailIsHiddenByTheRail) {
   for (int kind : {1, 2, 3, 4}) {
     SCOPED_TRACE(kRooms[kind]);
     Load(kind);
-    const double hl = tableGeometry.tableHalfLength, rw = tableGeometry.railWidth;
-    for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+    const double hl = tableState.tableGeometry.tableHalfLength, rw = tableState.tableGeometry.railWidth;
+    for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
     auto frame = [&]() { return FreshFrame(); };
     for (double eyeY : {-1.0, -1.6, -3.0}) {
       SCOPED_TRACE(eyeY);
       LookAt(0.5, eyeY, -hl - 12, 0, 0.5, -hl + 8);
-      for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+      for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
       const std::vector<uint16_t> empty = frame();
-      balls[3].phase = 1;
-      balls[3].pos[0] = 0.5;
-      balls[3].pos[1] = 0;
-      balls[3].pos[2] = -hl + 1.05;
+      simState.balls[3].phase = 1;
+      simState.balls[3].pos[0] = 0.5;
+      simState.balls[3].pos[1] = 0;
+      simState.balls[3].pos[2] = -hl + 1.05;
       const std::vector<uint16_t> withBall = frame();
       // The row where the near rail's wood begins, under the ball.
-      transformPoint[0] = 0.5 - cameraEye[0];
-      transformPoint[1] = RAIL_TOP_Y - cameraEye[1];
-      transformPoint[2] = -hl - rw - cameraEye[2];
+      frameState.transformPoint[0] = 0.5 - frameState.cameraEye[0];
+      frameState.transformPoint[1] = RAIL_TOP_Y - frameState.cameraEye[1];
+      frameState.transformPoint[2] = -hl - rw - frameState.cameraEye[2];
       double cam[3];
       TransformToCamera(cam);
       int edge[2];
       ProjectToScreen(cam, edge);
       const int firstRow = edge[1] + 2;
       int changedAbove = 0, changedBelow = 0;
-      for (int y = 0; y < viewRect.height; ++y)
-        for (int x = 0; x < viewRect.width; ++x) {
-          const size_t i = size_t(y) * viewRect.width + x;
+      for (int y = 0; y < displayState.viewRect.height; ++y)
+        for (int x = 0; x < displayState.viewRect.width; ++x) {
+          const size_t i = size_t(y) * displayState.viewRect.width + x;
           if (empty[i] == withBall[i]) continue;
           (y >= firstRow ? changedBelow : changedAbove)++;
         }
@@ -721,22 +725,22 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
 #else
   constexpr int kAngleStep = 1;
 #endif
-  shadedTable = 0;
-  noTextures = 1;
-  ballShadowsF = 0;
+  frameState.shadedTable = 0;
+  frameState.noTextures = 1;
+  frameState.ballShadowsF = 0;
   for (int kind : {1, 2, 3}) {
     Load(kind);
-    const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
+    const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength;
     // Eyes below the rail tops stay over the cloth or clear of the table's wood.
-    const double clearX = tableOutlinePoints[0][0] + 5.0, clearZ = tableOutlinePoints[0][2] + 5.0;
+    const double clearX = sceneModel.tableOutlinePoints[0][0] + 5.0, clearZ = sceneModel.tableOutlinePoints[0][2] + 5.0;
     int checked = 0, failures = 0;
     std::vector<std::string> failed;
     for (int pocket = 0; pocket < POCKET_COUNT; ++pocket) {
-      const double* c = cushionLines.predictPocketCentres[pocket];
+      const double* c = tableState.cushionLines.predictPocketCentres[pocket];
       const bool side = pocket >= POCKET_SIDE_NEG_X;
       const double sx = c[0] < 0 ? -1 : 1, sz = side ? 0 : (c[2] < 0 ? -1 : 1);
       // In the mouth between the jaws, and inside the pocket beyond the cushion lines.
-      const double mouth = side ? 0.3 : tableGeometry.cornerPocketOpening / 2;
+      const double mouth = side ? 0.3 : tableState.tableGeometry.cornerPocketOpening / 2;
       for (double depth : {-mouth, 0.5}) {
         const double ball[3] = {sx * (hw + depth), 0, sz * (hl + depth)};
         for (double dist : {8.0, 17.0})
@@ -751,30 +755,30 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
                                      std::to_string(depth) + " eye " + std::to_string(ex) + " " + std::to_string(y) +
                                      " " + std::to_string(ez);
               LookAt(ex, y, ez, ball[0], ball[1], ball[2]);
-              for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
+              for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
               const std::vector<uint16_t> without = FreshFrame();
-              balls[3].phase = 1;
-              for (int k = 0; k < 3; ++k) balls[3].pos[k] = ball[k];
+              simState.balls[3].phase = 1;
+              for (int k = 0; k < 3; ++k) simState.balls[3].pos[k] = ball[k];
               const std::vector<uint16_t> with = FreshFrame();
               // The ball's box on the screen.
-              transformPoint[0] = ball[0] - cameraEye[0];
-              transformPoint[1] = ball[1] - cameraEye[1];
-              transformPoint[2] = ball[2] - cameraEye[2];
+              frameState.transformPoint[0] = ball[0] - frameState.cameraEye[0];
+              frameState.transformPoint[1] = ball[1] - frameState.cameraEye[1];
+              frameState.transformPoint[2] = ball[2] - frameState.cameraEye[2];
               double cam[3];
               TransformToCamera(cam);
               int centre[2];
               ProjectToScreen(cam, centre);
-              const int r = int(focalLength / cam[2] * 1.3) + 3;
+              const int r = int(frameState.focalLength / cam[2] * 1.3) + 3;
               int wrongShown = 0, wrongHidden = 0, inBall = 0;
-              for (int py = std::max(0, centre[1] - r); py < std::min(int(viewRect.height), centre[1] + r); py += 4)
-                for (int px = std::max(0, centre[0] - r); px < std::min(int(viewRect.width), centre[0] + r); px += 4) {
+              for (int py = std::max(0, centre[1] - r); py < std::min(int(displayState.viewRect.height), centre[1] + r); py += 4)
+                for (int px = std::max(0, centre[0] - r); px < std::min(int(displayState.viewRect.width), centre[0] + r); px += 4) {
                   // Well inside the ball's outline only, clear of the disc's soft edge.
                   if (SphereHit(px, py, ball, 0.8) >= 1e30) continue;
                   ++inBall;
                   const double tb = SphereHit(px, py, ball, 1.0);
                   uint16_t colour;
                   const double ts = ReferenceHit(px, py, &colour);
-                  const size_t i = size_t(py) * viewRect.width + px;
+                  const size_t i = size_t(py) * displayState.viewRect.width + px;
                   const bool shown = with[i] != without[i];
                   wrongShown += shown && ts < tb - 0.05;
                   wrongHidden += !shown && tb < ts - 0.05;
@@ -797,8 +801,8 @@ TEST_F(RoomRenderTest, BallInAPocketOrdersLikeADepthBuffer) {
     for (const std::string& f : failed) first += "\n  " + f;
     EXPECT_EQ(failures, 0) << "eyes of " << checked << ", among them:" << first;
   }
-  shadedTable = 1;
-  ballShadowsF = 1;
+  frameState.shadedTable = 1;
+  frameState.ballShadowsF = 1;
 }
 // A cue laid back over a rail from a ball by the cushion shows over the rail's flat wood, also
 // round a corner pocket's notch: the wood lies below it.
@@ -806,11 +810,11 @@ namespace {
 
 // Where a table point lands on the screen; false when it is not at least a pixel inside.
 bool ProjectInside(const double* p, int at[2]) {
-  for (int j = 0; j < 3; ++j) transformPoint[j] = p[j] - cameraEye[j];
+  for (int j = 0; j < 3; ++j) frameState.transformPoint[j] = p[j] - frameState.cameraEye[j];
   double cam[3];
   TransformToCamera(cam);
   ProjectToScreen(cam, at);
-  return at[0] >= 1 && at[1] >= 1 && at[0] < viewRect.width - 1 && at[1] < viewRect.height - 1;
+  return at[0] >= 1 && at[1] >= 1 && at[0] < displayState.viewRect.width - 1 && at[1] < displayState.viewRect.height - 1;
 }
 
 // Pixels of the 3x3 block round `at` that differ between two pictures.
@@ -818,7 +822,7 @@ int ChangedAround(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b
   int changed = 0;
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
-      const size_t i = size_t(at[1] + dy) * viewRect.width + size_t(at[0] + dx);
+      const size_t i = size_t(at[1] + dy) * displayState.viewRect.width + size_t(at[0] + dx);
       changed += a[i] != b[i];
     }
   return changed;
@@ -828,10 +832,10 @@ int ChangedAround(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b
 
 TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
   Load(1);
-  const double hw = tableGeometry.tableHalfWidth, hl = tableGeometry.tableHalfLength;
-  const double rw = tableGeometry.railWidth;
-  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
-  balls[0].phase = 1;
+  const double hw = tableState.tableGeometry.tableHalfWidth, hl = tableState.tableGeometry.tableHalfLength;
+  const double rw = tableState.tableGeometry.railWidth;
+  for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
+  simState.balls[0].phase = 1;
   matchState.cueDistance = 1.5;
   matchState.cueElevation = 0.15;
   matchState.tipOffsetX = matchState.tipOffsetY = 0;
@@ -844,19 +848,19 @@ TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
                 {hw + 4, 0, hl + 4}, 3.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    balls[0].pos[0] = c.ball[0];
-    balls[0].pos[2] = c.ball[1];
+    simState.balls[0].pos[0] = c.ball[0];
+    simState.balls[0].pos[2] = c.ball[1];
     matchState.aimDirection[0] = c.aim[0];
     matchState.aimDirection[1] = 0;
     matchState.aimDirection[2] = c.aim[1];
     LookAt(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2]);
-    cueVisibleF = 0;
+    frameState.cueVisibleF = 0;
     const std::vector<uint16_t> bare = FreshFrame();
-    cueVisibleF = 1;
+    frameState.cueVisibleF = 1;
     const std::vector<uint16_t> cue = FreshFrame();
     // The point of the cue's axis over the wood.
-    const double* tip = cueTipCentre;
-    const double* butt = cueButtCentre;
+    const double* tip = frameState.cueTipCentre;
+    const double* butt = frameState.cueButtCentre;
     const double sideCoordinate = c.aim[1] > 0.9 ? hl + c.along : hw + c.along;
     const int k = c.aim[1] > 0.9 ? 2 : 0;
     const double f = (sideCoordinate - tip[k]) / (butt[k] - tip[k]);
@@ -869,7 +873,7 @@ TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
     ASSERT_TRUE(ProjectInside(p, at));
     EXPECT_EQ(ChangedAround(cue, bare, at), 9) << "the cue is hidden by the wood at " << at[0] << " " << at[1];
   }
-  cueVisibleF = 0;
+  frameState.cueVisibleF = 0;
 }
 
 // A ball flying over the end rail of the championship table casts its shadow onto the cushion's
@@ -877,26 +881,26 @@ TEST_F(RoomRenderTest, CueOverTheRailShowsOverTheRailTop) {
 // the full redraw and in the replayed frames after it.
 TEST_F(RoomRenderTest, RailShadowShowsFromEyesBelowTheRailTopsToo) {
   Load(1);
-  const double hl = tableGeometry.tableHalfLength;
-  for (TableBall& b : balls) b.phase = PHASE_OFF_TABLE;
-  balls[3].phase = 1;
-  balls[3].pos[0] = 0;
-  balls[3].pos[1] = -2.5;
-  balls[3].pos[2] = hl + 0.8;
+  const double hl = tableState.tableGeometry.tableHalfLength;
+  for (TableBall& b : simState.balls) b.phase = PHASE_OFF_TABLE;
+  simState.balls[3].phase = 1;
+  simState.balls[3].pos[0] = 0;
+  simState.balls[3].pos[1] = -2.5;
+  simState.balls[3].pos[2] = hl + 0.8;
   // The shadow's centre lifted onto the +z cushion's top.
-  const double* plane = cushionTopPlanes[4];
-  const double shadow[3] = {0, (plane[2] - plane[0] * balls[3].pos[2]) / plane[1], balls[3].pos[2]};
+  const double* plane = sceneModel.cushionTopPlanes[4];
+  const double shadow[3] = {0, (plane[2] - plane[0] * simState.balls[3].pos[2]) / plane[1], simState.balls[3].pos[2]};
   for (double eyeY : {-3.0, -0.2}) {
     SCOPED_TRACE(eyeY);
     LookAt(2, eyeY, hl - 14, 0, 0, hl + 1);
-    ballShadowsF = 0;
+    frameState.ballShadowsF = 0;
     const std::vector<uint16_t> bare = FreshFrame();
-    ballShadowsF = 1;
+    frameState.ballShadowsF = 1;
     const std::vector<uint16_t> full = FreshFrame();
     Dump(std::string("rail_shadow_") + (eyeY < -1 ? "high" : "low"));
-    for (TableBall& b : balls) b.changed = 0;
+    for (TableBall& b : simState.balls) b.changed = 0;
     DrawFrame();
-    ASSERT_EQ(sceneDirtyF, 0);
+    ASSERT_EQ(frameState.sceneDirtyF, 0);
     const std::vector<uint16_t> replay = Shown();
     int at[2];
     ASSERT_TRUE(ProjectInside(shadow, at));

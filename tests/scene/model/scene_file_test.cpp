@@ -18,6 +18,10 @@
 #include "scene/scene_services.h"
 #include "scene/table_geometry.h"
 #include "tools/scenegen/scene_writer.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "scene/scene_state.h"
 
 namespace {
 
@@ -30,9 +34,9 @@ std::string TempPath(const char* name) { return std::string(BZ_BIN_DIR) + "/" + 
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bitsPerPixel = 16;
-    noTextures = 1;
-    tableKind = 1;
+    displayState.bitsPerPixel = 16;
+    frameState.noTextures = 1;
+    tableState.tableKind = 1;
   }
 };
 
@@ -90,18 +94,18 @@ TEST_F(SceneFileTest, GeneratedRoomsLoadAndClassify) {
   for (int kind = 1; kind <= 4; ++kind) {
     SCOPED_TRACE(kRooms[kind]);
     ASSERT_EQ(LoadSceneFile(ScenePath(kind).c_str(), 1), 0);
-    EXPECT_EQ(tableKind, kind);
-    ASSERT_NE(clothLeaf, nullptr);
-    ASSERT_NE(tableNode, nullptr);
-    ASSERT_NE(cuePieceNode, nullptr);
-    const ScenePolygon& surface = clothLeaf->polygons[0];
-    for (int i = 0; i < surface.count; ++i) EXPECT_EQ(clothLeaf->vertexList->vertices[surface.indices[i]][1], 1.0);
-    ASSERT_EQ(drawSectionLeafCount, 6);
+    EXPECT_EQ(tableState.tableKind, kind);
+    ASSERT_NE(sceneModel.clothLeaf, nullptr);
+    ASSERT_NE(sceneModel.tableNode, nullptr);
+    ASSERT_NE(sceneModel.cuePieceNode, nullptr);
+    const ScenePolygon& surface = sceneModel.clothLeaf->polygons[0];
+    for (int i = 0; i < surface.count; ++i) EXPECT_EQ(sceneModel.clothLeaf->vertexList->vertices[surface.indices[i]][1], 1.0);
+    ASSERT_EQ(sceneModel.drawSectionLeafCount, 6);
     // Each section leaf lies on its rail: the section layout's reference side.
     for (int s = 0; s < 6; ++s) {
       double x, z;
-      Centre(*drawSections[s].leaf, x, z);
-      const double* ref = sectionReferencePoints[s];
+      Centre(*sceneModel.drawSections[s].leaf, x, z);
+      const double* ref = sceneModel.sectionReferencePoints[s];
       if (ref[0] == 0) {
         EXPECT_LT(std::fabs(x), 1.0) << s;
         EXPECT_GT(z * ref[1], 0) << s;
@@ -111,76 +115,76 @@ TEST_F(SceneFileTest, GeneratedRoomsLoadAndClassify) {
       }
     }
     if (kind == TABLE_BILLIARDS) {
-      ASSERT_EQ(caromCornerCount, 4);
-      for (int c = 0; c < 4; ++c) EXPECT_NE(caromCornerLeaves[c].section, nullptr);
+      ASSERT_EQ(sceneModel.caromCornerCount, 4);
+      for (int c = 0; c < 4; ++c) EXPECT_NE(sceneModel.caromCornerLeaves[c].section, nullptr);
       continue;
     }
-    EXPECT_EQ(caromCornerCount, 0);
+    EXPECT_EQ(sceneModel.caromCornerCount, 0);
     // One leaf per pocket, each tagged once, with its clip index.
     std::map<int, int> pockets;
-    for (int l = 1; l <= bspLeafCount; ++l)
-      if (LeafPocket(bspLeaves[l])) {
-        ++pockets[LeafPocket(bspLeaves[l])];
-        EXPECT_EQ(LeafClipIndex(bspLeaves[l]), 1);
+    for (int l = 1; l <= sceneModel.bspLeafCount; ++l)
+      if (LeafPocket(sceneModel.bspLeaves[l])) {
+        ++pockets[LeafPocket(sceneModel.bspLeaves[l])];
+        EXPECT_EQ(LeafClipIndex(sceneModel.bspLeaves[l]), 1);
       }
     EXPECT_EQ(pockets.size(), 6u);
     for (auto& [pocket, count] : pockets) EXPECT_EQ(count, 1) << pocket;
     // Every jaw kind is registered, and no coordinate twice.
     std::set<int> kinds;
     std::set<double*> coords;
-    for (int i = 0; i < jawVertexCount; ++i) {
-      kinds.insert(jawVertexList[i].kind);
-      EXPECT_TRUE(coords.insert(jawVertexList[i].coordinate).second);
+    for (int i = 0; i < sceneModel.jawVertexCount; ++i) {
+      kinds.insert(sceneModel.jawVertexList[i].kind);
+      EXPECT_TRUE(coords.insert(sceneModel.jawVertexList[i].coordinate).second);
     }
     EXPECT_EQ(kinds.size(), 22u);
     EXPECT_EQ(*kinds.begin(), 1);
     EXPECT_EQ(*kinds.rbegin(), 22);
-    EXPECT_GT(cuePolygonCount, 0);
+    EXPECT_GT(sceneModel.cuePolygonCount, 0);
   }
 }
 
 TEST_F(SceneFileTest, JawMovesAreAbsoluteAndFollowThePocketSize) {
   ASSERT_EQ(LoadSceneFile(ScenePath(1).c_str(), 1), 0);
   std::vector<double> loaded;
-  for (int i = 0; i < jawVertexCount; ++i) loaded.push_back(*jawVertexList[i].coordinate);
+  for (int i = 0; i < sceneModel.jawVertexCount; ++i) loaded.push_back(*sceneModel.jawVertexList[i].coordinate);
   MovePocketJawVertices();
   MovePocketJawVertices();
-  for (int i = 0; i < jawVertexCount; ++i) EXPECT_NEAR(*jawVertexList[i].coordinate, loaded[size_t(i)], 0.01);
-  TableDims& g = tableGeometry;
+  for (int i = 0; i < sceneModel.jawVertexCount; ++i) EXPECT_NEAR(*sceneModel.jawVertexList[i].coordinate, loaded[size_t(i)], 0.01);
+  TableDims& g = tableState.tableGeometry;
   g.cornerPocketOpening = g.cornerPocketBase + 0.5;
   g.sidePocketOpening = g.sidePocketBase + 0.25;
   MovePocketJawVertices();
   bool cornerMoved = false;
-  for (int i = 0; i < jawVertexCount; ++i) {
-    const int kind = jawVertexList[i].kind;
+  for (int i = 0; i < sceneModel.jawVertexCount; ++i) {
+    const int kind = sceneModel.jawVertexList[i].kind;
     if (kind == 15) {
-      EXPECT_DOUBLE_EQ(*jawVertexList[i].coordinate, g.tableHalfLength - g.cornerPocketOpening);
+      EXPECT_DOUBLE_EQ(*sceneModel.jawVertexList[i].coordinate, g.tableHalfLength - g.cornerPocketOpening);
       cornerMoved = true;
     }
     if (kind == 12) {
-      EXPECT_DOUBLE_EQ(*jawVertexList[i].coordinate, -g.sidePocketOpening);
+      EXPECT_DOUBLE_EQ(*sceneModel.jawVertexList[i].coordinate, -g.sidePocketOpening);
     }
     if (kind == 1) {
-      EXPECT_NEAR(*jawVertexList[i].coordinate, loaded[size_t(i)], 1e-12);
+      EXPECT_NEAR(*sceneModel.jawVertexList[i].coordinate, loaded[size_t(i)], 1e-12);
     }
   }
   EXPECT_TRUE(cornerMoved);
   g.cornerPocketOpening = g.cornerPocketBase;
   g.sidePocketOpening = g.sidePocketBase;
   MovePocketJawVertices();
-  for (int i = 0; i < jawVertexCount; ++i) EXPECT_NEAR(*jawVertexList[i].coordinate, loaded[size_t(i)], 0.01);
+  for (int i = 0; i < sceneModel.jawVertexCount; ++i) EXPECT_NEAR(*sceneModel.jawVertexList[i].coordinate, loaded[size_t(i)], 0.01);
 }
 
 TEST_F(SceneFileTest, SnookerAndCaromJawsStayPut) {
   for (int kind : {2, 4}) {
     ASSERT_EQ(LoadSceneFile(ScenePath(kind).c_str(), 1), 0);
     std::vector<double> loaded;
-    for (int i = 0; i < jawVertexCount; ++i) loaded.push_back(*jawVertexList[i].coordinate);
-    tableGeometry.cornerPocketOpening += 1.0;
-    redrawF = 0;
+    for (int i = 0; i < sceneModel.jawVertexCount; ++i) loaded.push_back(*sceneModel.jawVertexList[i].coordinate);
+    tableState.tableGeometry.cornerPocketOpening += 1.0;
+    gameState.redrawF = 0;
     MovePocketJawVertices();
-    EXPECT_EQ(redrawF, 1);
-    for (int i = 0; i < jawVertexCount; ++i) EXPECT_EQ(*jawVertexList[i].coordinate, loaded[size_t(i)]);
+    EXPECT_EQ(gameState.redrawF, 1);
+    for (int i = 0; i < sceneModel.jawVertexCount; ++i) EXPECT_EQ(*sceneModel.jawVertexList[i].coordinate, loaded[size_t(i)]);
   }
 }
 
@@ -234,7 +238,7 @@ TEST_F(SceneFileTest, TruncatedFilesFailWithoutCrashing) {
     WriteAll(path, bytes, n);
     EXPECT_EQ(LoadSceneFile(path.c_str(), 1), 1);
     if (n > 50) {
-      EXPECT_EQ(clothLeaf, nullptr);
+      EXPECT_EQ(sceneModel.clothLeaf, nullptr);
     }
   }
   WriteAll(path, bytes, bytes.size());
@@ -293,12 +297,12 @@ TEST_F(SceneFileTest, PaletteVersionsAndTheZeroIndex) {
   for (int i = 0; i < 40; ++i) s.palette.insert(s.palette.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i)});
   s.leaves[0].polygons[0].rgb = 0;   // index 0 becomes 111
   s.leaves[1].polygons[0].rgb = 29;  // the version-4 pocket marker
-  bitsPerPixel = 8;
+  displayState.bitsPerPixel = 8;
   ASSERT_EQ(LoadGen(s, "palette_8.scn"), 0);
-  EXPECT_EQ(paletteBase, 7);
-  EXPECT_EQ(bspLeaves[1].materials[0].colour, 111u);
-  EXPECT_EQ(bspLeaves[2].materials[0].colour, 29u + 7u);
-  EXPECT_NE(LeafPocket(bspLeaves[2]), 0);
+  EXPECT_EQ(frameState.paletteBase, 7);
+  EXPECT_EQ(sceneModel.bspLeaves[1].materials[0].colour, 111u);
+  EXPECT_EQ(sceneModel.bspLeaves[2].materials[0].colour, 29u + 7u);
+  EXPECT_NE(LeafPocket(sceneModel.bspLeaves[2]), 0);
 }
 
 TEST_F(SceneFileTest, TexturedPolygonsGoOutFlatWithoutATextureSet) {
@@ -306,7 +310,7 @@ TEST_F(SceneFileTest, TexturedPolygonsGoOutFlatWithoutATextureSet) {
   const std::vector<float> uv = {0, 0, 8, 0, 8, 8, 0, 8};
   s.AddPolygon(2, {{2, 0, 2}, {-2, 0, 2}, {-2, 0, -2}, {2, 0, -2}}, Rgb(5, 5, 5), {0, -5, 0}, &uv, 1, 0);
   ASSERT_EQ(LoadGen(s, "textured_16.scn"), 0);
-  EXPECT_EQ(sceneTextureSet, 0);
-  EXPECT_EQ(bspLeaves[2].materials[1].mode, 0);
-  EXPECT_EQ(bspLeaves[2].polygons[1].count, 4);
+  EXPECT_EQ(sceneModel.sceneTextureSet, 0);
+  EXPECT_EQ(sceneModel.bspLeaves[2].materials[1].mode, 0);
+  EXPECT_EQ(sceneModel.bspLeaves[2].polygons[1].count, 4);
 }

@@ -10,6 +10,7 @@
 #include "../test_window.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
 
 struct PostedMessage {
   int message;
@@ -31,14 +32,14 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     keptHook_ = gamePostHook;
     gamePostHook = RecordGamePost;
-    gameThreadRunning = true;
+    hostState.gameThreadRunning = true;
     PostedMessages().clear();
   }
   void TearDown() override {
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
     gamePostHook = keptHook_;
   }
   static std::vector<PostedMessage> Posts(int message) {

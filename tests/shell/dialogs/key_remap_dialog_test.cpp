@@ -14,6 +14,8 @@
 #include "shell/key_remap.h"
 #include "shell/menus.h"
 #include "shell/window_proc.h"
+#include "game/game_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ class KeyRemapDialogTest : public DialogTest {
     BuildMainMenu();
     GetMenuHandles();
     InitMenuKeyNames();
-    remapModeF = 0;
+    gameState.remapModeF = 0;
   }
   void TearDown() override {
     InitKeyActions();
@@ -37,17 +39,17 @@ class KeyRemapDialogTest : public DialogTest {
   static QListWidget* List(QDialog* d) { return Named<QListWidget>(d, "functions"); }
   static std::string Row(QDialog* d, int action) {
     QListWidget* list = List(d);
-    int row = keyActions[action].listIndex;
+    int row = gameState.keyActions[action].listIndex;
     return row >= 0 && row < list->count() ? list->item(row)->text().toStdString() : std::string();
   }
   static void Press(QDialog* d, const char* name) { Named<QAbstractButton>(d, name)->click(); }
   static std::string Name(int key) { return KeyCodeName(key); }
-  static std::string ActionName(int action) { return keyActions[action].name; }
+  static std::string ActionName(int action) { return gameState.keyActions[action].name; }
   // Double-clicks the action's row; `edit` runs in the Modify Key Map dialog that opens.
   static void EditRow(QDialog* list, int action, std::function<void(QDialog*)> edit) {
     WhenDialogOpens(edit, list, "ModifyKeyMap");
     QListWidget* w = List(list);
-    emit w->itemDoubleClicked(w->item(keyActions[action].listIndex));
+    emit w->itemDoubleClicked(w->item(gameState.keyActions[action].listIndex));
   }
   // The key arrives the way the game thread sends it in key-remap mode.
   static void SendKey(int code) {
@@ -62,13 +64,13 @@ TEST_F(KeyRemapDialogTest, CapturedKeyReplacesTheRowAndOkHandsTheKeysOver) {
   std::string title, shown, rowAfter;
   bool acquired = false;
   WhenDialogOpens([&](QDialog* d) {
-    EXPECT_EQ(Row(d, UNDO), ActionName(UNDO) + " - " + Name(keyActions[UNDO].key));
+    EXPECT_EQ(Row(d, UNDO), ActionName(UNDO) + " - " + Name(gameState.keyActions[UNDO].key));
     EXPECT_EQ(Row(d, ZOOM_VIEW), ActionName(ZOOM_VIEW) + " - MOUSE1");
     EditRow(d, UNDO, [&](QDialog* k) {
       title = Named<QLabel>(k, "title")->text().toStdString();
       auto* edit = Named<QLineEdit>(k, "keystroke");
       QCoreApplication::processEvents();
-      acquired = remapModeF == 1 && !Posts(GM_REMAP_ACQUIRE).empty() && Posts(GM_REMAP_ACQUIRE).back().wParam == 1;
+      acquired = gameState.remapModeF == 1 && !Posts(GM_REMAP_ACQUIRE).empty() && Posts(GM_REMAP_ACQUIRE).back().wParam == 1;
       SendKey(KEY_CTRL_K);
       // Typed characters never reach the box.
       QKeyEvent typed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -80,17 +82,17 @@ TEST_F(KeyRemapDialogTest, CapturedKeyReplacesTheRowAndOkHandsTheKeysOver) {
     Press(d, "ok");
   });
   EXPECT_EQ(RemapFunctionsDlgProc(DIALOG_REMAP_FUNCTIONS, ""), 1);
-  EXPECT_EQ(title, ActionName(UNDO) + " - " + Name(keyActions[UNDO].defaultKey));
+  EXPECT_EQ(title, ActionName(UNDO) + " - " + Name(gameState.keyActions[UNDO].defaultKey));
   EXPECT_TRUE(acquired);
   EXPECT_EQ(shown, Name(KEY_CTRL_K));
   EXPECT_EQ(rowAfter, ActionName(UNDO) + " - " + Name(KEY_CTRL_K));
-  EXPECT_EQ(remapKeys[UNDO], KEY_CTRL_K);
-  EXPECT_EQ(remapModeF, 0);
+  EXPECT_EQ(gameState.remapKeys[UNDO], KEY_CTRL_K);
+  EXPECT_EQ(gameState.remapModeF, 0);
   ASSERT_FALSE(Posts(GM_REMAP_ACQUIRE).empty());
   EXPECT_EQ(Posts(GM_REMAP_ACQUIRE).back().wParam, 0u);  // the box let go of the keys
   EXPECT_EQ(Posts(GM_NEWKEYS).size(), 1u);
   // The game thread takes the keys itself; the window thread never writes them.
-  EXPECT_EQ(keyActions[UNDO].key, keyActions[UNDO].defaultKey);
+  EXPECT_EQ(gameState.keyActions[UNDO].key, gameState.keyActions[UNDO].defaultKey);
   EXPECT_EQ(remapDialogWindow, nullptr);
 }
 
@@ -100,7 +102,7 @@ TEST_F(KeyRemapDialogTest, DuplicateKeyIsRefusedAndTheListKeepsItsEdits) {
   bool stillOpen = false;
   WhenDialogOpens([&](QDialog* d) {
     EditRow(d, REPLAY, [&](QDialog* k) {
-      SendKey(keyActions[UNDO].key);
+      SendKey(gameState.keyActions[UNDO].key);
       Press(k, "ok");
     });
     WhenDialogOpens(
@@ -117,15 +119,15 @@ TEST_F(KeyRemapDialogTest, DuplicateKeyIsRefusedAndTheListKeepsItsEdits) {
     Press(d, "cancel");
   });
   EXPECT_EQ(RemapFunctionsDlgProc(DIALOG_REMAP_FUNCTIONS, ""), 0);
-  EXPECT_EQ(errorKey, Name(keyActions[UNDO].key));
+  EXPECT_EQ(errorKey, Name(gameState.keyActions[UNDO].key));
   EXPECT_EQ(listed, (std::vector<std::string>{ActionName(UNDO), ActionName(REPLAY)}));
   EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(rowAfterError, ActionName(REPLAY) + " - " + Name(keyActions[UNDO].key));
+  EXPECT_EQ(rowAfterError, ActionName(REPLAY) + " - " + Name(gameState.keyActions[UNDO].key));
   EXPECT_TRUE(Posts(GM_NEWKEYS).empty());
 }
 
 TEST_F(KeyRemapDialogTest, DefaultsThenCancelLeavesTheKeysAndTheNextOpeningReloadsThem) {
-  keyActions[UNDO].key = KEY_F;
+  gameState.keyActions[UNDO].key = KEY_F;
   std::string rowAfterDefaults, rowOnReopen;
   WhenDialogOpens([&](QDialog* d) {
     Press(d, "defaults");
@@ -133,8 +135,8 @@ TEST_F(KeyRemapDialogTest, DefaultsThenCancelLeavesTheKeysAndTheNextOpeningReloa
     Press(d, "cancel");
   });
   EXPECT_EQ(RemapFunctionsDlgProc(DIALOG_REMAP_FUNCTIONS, ""), 0);
-  EXPECT_EQ(rowAfterDefaults, ActionName(UNDO) + " - " + Name(keyActions[UNDO].defaultKey));
-  EXPECT_EQ(keyActions[UNDO].key, KEY_F);
+  EXPECT_EQ(rowAfterDefaults, ActionName(UNDO) + " - " + Name(gameState.keyActions[UNDO].defaultKey));
+  EXPECT_EQ(gameState.keyActions[UNDO].key, KEY_F);
   WhenDialogOpens([&](QDialog* d) { rowOnReopen = Row(d, UNDO); });
   RemapFunctionsDlgProc(DIALOG_REMAP_FUNCTIONS, "");
   EXPECT_EQ(rowOnReopen, ActionName(UNDO) + " - " + Name(KEY_F));
@@ -155,8 +157,8 @@ TEST_F(KeyRemapDialogTest, MouseButtonChoiceStopsKeyCapture) {
   EXPECT_EQ(OpenKeyMapDialog(nullptr, UNDO), 1);
   EXPECT_TRUE(editReadOnly);
   EXPECT_FALSE(keyboardChecked);
-  EXPECT_EQ(remapKeys[UNDO], KEY_MOUSE3);
-  EXPECT_EQ(remapModeF, 0);
+  EXPECT_EQ(gameState.remapKeys[UNDO], KEY_MOUSE3);
+  EXPECT_EQ(gameState.remapModeF, 0);
 
   // An action bound to a mouse button opens on its radio with the box read-only.
   bool mouse1Checked = false;
@@ -171,10 +173,10 @@ TEST_F(KeyRemapDialogTest, MouseButtonChoiceStopsKeyCapture) {
 
 TEST_F(KeyRemapDialogTest, OkWithoutANewKeyKeepsTheActionsKey) {
   LoadCurrentKeysForEdit();
-  remapNewKey = KEY_F;  // left over from an earlier capture
+  shellState.remapNewKey = KEY_F;  // left over from an earlier capture
   WhenDialogOpens([&](QDialog* k) { Press(k, "ok"); }, nullptr, "ModifyKeyMap");
   EXPECT_EQ(OpenKeyMapDialog(nullptr, REPLAY), 1);
-  EXPECT_EQ(remapKeys[REPLAY], keyActions[REPLAY].key);
+  EXPECT_EQ(gameState.remapKeys[REPLAY], gameState.keyActions[REPLAY].key);
 }
 
 TEST_F(KeyRemapDialogTest, OkRewritesEveryMenuLabelAlsoOfUnlistedActions) {
@@ -186,12 +188,12 @@ TEST_F(KeyRemapDialogTest, OkRewritesEveryMenuLabelAlsoOfUnlistedActions) {
     Press(d, "ok");
   });
   ASSERT_EQ(RemapFunctionsDlgProc(DIALOG_REMAP_FUNCTIONS, ""), 1);
-  const KeyAction& back = keyActions[RETURN_TO_GAME];
+  const KeyAction& back = gameState.keyActions[RETURN_TO_GAME];
   ASSERT_NE(back.menuHandle, 0);
   EXPECT_EQ(GetMenuItemLabel(back.menuHandle, back.menuId, MF_BYCOMMAND),
             back.menuText + "\t" + Name(back.key));
-  EXPECT_EQ(GetMenuItemLabel(optionsMenu, IDM_CHANGE_TURN, MF_BYCOMMAND),
-            keyActions[CHANGE_TURN].menuText + "\t" + Name(0x200 | 24));
+  EXPECT_EQ(GetMenuItemLabel(shellState.optionsMenu, IDM_CHANGE_TURN, MF_BYCOMMAND),
+            gameState.keyActions[CHANGE_TURN].menuText + "\t" + Name(0x200 | 24));
 }
 
 }  // namespace

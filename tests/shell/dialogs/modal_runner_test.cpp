@@ -15,6 +15,7 @@
 #include "platform/dialog/qt_dialog.h"
 #include "rules/shot_clock.h"
 #include "shell/dialog_helpers.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class ModalRunnerTest : public DialogTest {
   void TearDown() override {
     QApplication::instance()->removeEventFilter(&recorder_);
     RegisterShotClockDialog(nullptr, nullptr);
-    haltedF = 0;
+    hostState.haltedF = 0;
     DialogTest::TearDown();
   }
   static int Paints() {
@@ -111,7 +112,7 @@ void ExpectNear(QSize a, QSize b, const std::string& what) {
 
 TEST_F(ModalRunnerTest, FitsOnlyWhenAskedAndPlacesTheDialogAsCenterDialogDoes) {
   for (int halted : {0, 1}) {
-    haltedF = halted;
+    hostState.haltedF = halted;
     for (unsigned fit : {0u, unsigned(MODAL_FIT)}) {
       const std::string what = "halted " + std::to_string(halted) + " fit " + std::to_string(fit);
       TinyDialog dialog(MainWindowWidget(), "a short line");

@@ -17,6 +17,9 @@
 #include "platform/dialog/qt_dialog.h"
 #include "display/renderer.h"
 #include "shell/window_dialogs.h"
+#include "core/core_state.h"
+#include "display/display_state.h"
+#include "host/host_state.h"
 
 namespace {
 
@@ -51,8 +54,8 @@ TEST(AboutLinesTest, ValuesAreQueriedUnderTheFirstTranslation) {
 class WindowDialogsTest : public DialogTest {};
 
 TEST_F(WindowDialogsTest, AboutBoxShowsItsPictureAndGoesWithoutADamagedOne) {
-  const std::string kept = installDir;
-  installDir = BZ_BIN_DIR;
+  const std::string kept = hostState.installDir;
+  hostState.installDir = BZ_BIN_DIR;
   QSize shown;
   bool pictured = false;
   auto look = [&](QDialog* d) {
@@ -70,11 +73,11 @@ TEST_F(WindowDialogsTest, AboutBoxShowsItsPictureAndGoesWithoutADamagedOne) {
   const std::string folder = mkdtemp(tmpl);
   std::filesystem::create_directories(folder + "/data/bitmaps");
   std::ofstream(folder + "/data/bitmaps/200.bmp", std::ios::binary) << "BM not a picture";
-  installDir = folder;
+  hostState.installDir = folder;
   WhenDialogOpens(look);
   EXPECT_EQ(AboutDlgProc(DIALOG_ABOUT_BOX, ""), 1);
   EXPECT_FALSE(pictured);
-  installDir = kept;
+  hostState.installDir = kept;
   std::filesystem::remove_all(folder);
 }
 
@@ -98,22 +101,22 @@ class VideoStatsTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    kept_ = {fullScreen, surfaceMode, fullScreenWidth, fullScreenHeight, fullScreenRefresh, framesPerSecond, bitsPerPixel};
-    keptHw_[0] = hardware3DF;
-    keptHw_[1] = hardwareRendererFoundF;
-    keptHw_[2] = compatibleHardwareFoundF;
+    kept_ = {displayState.fullScreen, displayState.surfaceMode, displayState.fullScreenWidth, displayState.fullScreenHeight, displayState.fullScreenRefresh, simState.framesPerSecond, displayState.bitsPerPixel};
+    keptHw_[0] = displayState.hardware3DF;
+    keptHw_[1] = displayState.hardwareRendererFoundF;
+    keptHw_[2] = displayState.compatibleHardwareFoundF;
   }
   void TearDown() override {
-    fullScreen = kept_[0];
-    surfaceMode = kept_[1];
-    fullScreenWidth = kept_[2];
-    fullScreenHeight = kept_[3];
-    fullScreenRefresh = kept_[4];
-    framesPerSecond = kept_[5];
-    bitsPerPixel = kept_[6];
-    hardware3DF = keptHw_[0];
-    hardwareRendererFoundF = keptHw_[1];
-    compatibleHardwareFoundF = keptHw_[2];
+    displayState.fullScreen = kept_[0];
+    displayState.surfaceMode = kept_[1];
+    displayState.fullScreenWidth = kept_[2];
+    displayState.fullScreenHeight = kept_[3];
+    displayState.fullScreenRefresh = kept_[4];
+    simState.framesPerSecond = kept_[5];
+    displayState.bitsPerPixel = kept_[6];
+    displayState.hardware3DF = keptHw_[0];
+    displayState.hardwareRendererFoundF = keptHw_[1];
+    displayState.compatibleHardwareFoundF = keptHw_[2];
     DialogTest::TearDown();
   }
   std::vector<int> kept_;
@@ -132,7 +135,7 @@ TEST_F(VideoStatsTest, BufferingFollowsTheSurfaceMode) {
                {SURFACE_MODE_TRIPLE, "Triple Buffered", "Video"},
                {0, "", ""}};
   for (const Case& c : cases) {
-    surfaceMode = c.mode;
+    displayState.surfaceMode = c.mode;
     VideoStatsLines l = ReadVideoStatsLines(640, 480);
     EXPECT_EQ(l.buffering, c.buffering) << c.mode;
     EXPECT_EQ(l.bufferMemory, c.memory) << c.mode;
@@ -140,20 +143,20 @@ TEST_F(VideoStatsTest, BufferingFollowsTheSurfaceMode) {
 }
 
 TEST_F(VideoStatsTest, ModeResolutionAndHardwareLines) {
-  fullScreen = 1;
-  fullScreenWidth = 800;
-  fullScreenHeight = 600;
-  fullScreenRefresh = 75;
-  framesPerSecond = 42;
-  bitsPerPixel = 16;
+  displayState.fullScreen = 1;
+  displayState.fullScreenWidth = 800;
+  displayState.fullScreenHeight = 600;
+  displayState.fullScreenRefresh = 75;
+  simState.framesPerSecond = 42;
+  displayState.bitsPerPixel = 16;
   VideoStatsLines l = ReadVideoStatsLines(1, 1);
   EXPECT_EQ(l.mode, "Full Screen");
   EXPECT_EQ(l.resolution, "800x600 75Hz");
   EXPECT_EQ(l.frameRate, "42");
   EXPECT_EQ(l.bitDepth, "16");
-  fullScreenRefresh = 0;
+  displayState.fullScreenRefresh = 0;
   EXPECT_EQ(ReadVideoStatsLines(1, 1).resolution, "800x600");
-  fullScreen = 0;
+  displayState.fullScreen = 0;
   l = ReadVideoStatsLines(646, 519);
   EXPECT_EQ(l.mode, "Desktop Window");
   EXPECT_EQ(l.resolution, "646x519");
@@ -165,16 +168,16 @@ TEST_F(VideoStatsTest, ModeResolutionAndHardwareLines) {
                {0, 1, 0, "Not using Direct3D (Incompatible 3D hardware detected.)"},
                {1, 1, 1, "Using Direct3D (Compatible 3D hardware detected.)"}};
   for (const Case& c : cases) {
-    hardware3DF = static_cast<uint8_t>(c.using3D);
-    hardwareRendererFoundF = static_cast<uint8_t>(c.found);
-    compatibleHardwareFoundF = static_cast<uint8_t>(c.compatible);
+    displayState.hardware3DF = static_cast<uint8_t>(c.using3D);
+    displayState.hardwareRendererFoundF = static_cast<uint8_t>(c.found);
+    displayState.compatibleHardwareFoundF = static_cast<uint8_t>(c.compatible);
     EXPECT_EQ(ReadVideoStatsLines(1, 1).hardware, c.text);
   }
 }
 
 TEST_F(VideoStatsTest, DialogShowsTheLinesInTheirControls) {
-  surfaceMode = SURFACE_MODE_TRIPLE;
-  bitsPerPixel = 16;
+  displayState.surfaceMode = SURFACE_MODE_TRIPLE;
+  displayState.bitsPerPixel = 16;
   std::string buffering, depth;
   WhenDialogOpens([&](QDialog* d) {
     buffering = qobject_cast<QLabel*>(FindDlgItem(d, 1044))->text().toStdString();
@@ -202,17 +205,17 @@ class SpotPocketTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    keptCount_ = ballCount;
-    for (int b = 0; b < BALL_SLOTS; ++b) keptPhase_[b] = balls[b].phase;
+    keptCount_ = simState.ballCount;
+    for (int b = 0; b < BALL_SLOTS; ++b) keptPhase_[b] = simState.balls[b].phase;
   }
   void TearDown() override {
-    ballCount = keptCount_;
-    for (int b = 0; b < BALL_SLOTS; ++b) balls[b].phase = keptPhase_[b];
+    simState.ballCount = keptCount_;
+    for (int b = 0; b < BALL_SLOTS; ++b) simState.balls[b].phase = keptPhase_[b];
     DialogTest::TearDown();
   }
   void Rack(int count) {
-    ballCount = count;
-    for (int b = 0; b < BALL_SLOTS; ++b) balls[b].phase = b < count ? PHASE_REST : PHASE_OFF_TABLE;
+    simState.ballCount = count;
+    for (int b = 0; b < BALL_SLOTS; ++b) simState.balls[b].phase = b < count ? PHASE_REST : PHASE_OFF_TABLE;
   }
   static QCheckBox* Box(QDialog* d, int snooker, int ball) {
     return qobject_cast<QCheckBox*>(FindDlgItem(d, SpotPocketControlOfBall(snooker, ball)));
@@ -223,7 +226,7 @@ class SpotPocketTest : public DialogTest {
 
 TEST_F(SpotPocketTest, OkHandsTheEditedFlagsOver) {
   Rack(16);
-  balls[3].phase = PHASE_OFF_TABLE;
+  simState.balls[3].phase = PHASE_OFF_TABLE;
   bool threeShownOff = false;
   WhenDialogOpens([&](QDialog* d) {
     threeShownOff = !Box(d, 0, 3)->isChecked() && Box(d, 0, 4)->isChecked();
@@ -241,8 +244,8 @@ TEST_F(SpotPocketTest, OkHandsTheEditedFlagsOver) {
 
 TEST_F(SpotPocketTest, SnookerRedsAndColoursAndCancelSendsNothing) {
   Rack(22);
-  balls[2].phase = PHASE_OFF_TABLE;   // green
-  balls[20].phase = PHASE_OFF_TABLE;  // the fourteenth red
+  simState.balls[2].phase = PHASE_OFF_TABLE;   // green
+  simState.balls[20].phase = PHASE_OFF_TABLE;  // the fourteenth red
   bool greenOff = false, redOff = false, yellowOn = false;
   WhenDialogOpens([&](QDialog* d) {
     greenOff = !Box(d, 1, 2)->isChecked();

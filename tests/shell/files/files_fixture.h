@@ -20,6 +20,11 @@
 #include "shell/autosave.h"
 #include "shell/game_file.h"
 #include "shell/snapshot.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 inline std::vector<int> shownDialogs;
 inline int RecordDialog(int id, const char*) {
@@ -171,8 +176,8 @@ class GameFileTest : public ::testing::Test {
   void TearDown() override {
     FreePlayerDatabase();
     ResetSeats();
-    tournamentF = 0;
-    gameSnapshotValidF = 0;
+    tournamentState.tournamentF = 0;
+    shellState.gameSnapshotValidF = 0;
     std::filesystem::remove_all(dir_);
   }
 
@@ -241,9 +246,9 @@ class GameFileTest : public ::testing::Test {
     m.extensionsLeft[0] = 1;
     m.extensionsLeft[1] = 2;
     matchState = m;
-    matchStateBackup = m;
+    rulesState.matchStateBackup = m;
     for (int i = 0; i < BALL_SLOTS; ++i) {
-      TableBall& b = balls[i];
+      TableBall& b = simState.balls[i];
       b = TableBall{};
       b.pos[0] = i * 1.5;
       b.pos[2] = -i * 0.5;
@@ -252,26 +257,26 @@ class GameFileTest : public ::testing::Test {
       b.colour = uint8_t(i);
       b.pattern = i > 8;
       b.phase = i < 16 ? PHASE_REST : PHASE_OFF_TABLE;
-      savedBalls[i] = b;
+      rulesState.savedBalls[i] = b;
     }
-    gameType = GAME_EIGHT_BALL;
-    playMode = PLAY_TWO_PLAYERS;
-    eightBallRules = RULES_APA;
-    currentOpponent = 2;
-    hitForce = 0.75;
-    selectedBall = 9;
-    modeStateWord = 3;
-    playStateWord = 4;
-    CopyPlayerName(primaryPlayerName, "Ann");
-    CopyPlayerName(secondaryPlayerName, "Bob");
-    tableProps = TableProps{PRESET_CUSTOM, 1000, 2000, 3000, 4000};
-    tableKind = TABLE_CHAMP_POOL;
+    simState.gameType = GAME_EIGHT_BALL;
+    rulesState.playMode = PLAY_TWO_PLAYERS;
+    rulesState.eightBallRules = RULES_APA;
+    rulesState.currentOpponent = 2;
+    gameState.hitForce = 0.75;
+    gameState.selectedBall = 9;
+    gameState.modeStateWord = 3;
+    gameState.playStateWord = 4;
+    CopyPlayerName(playersState.primaryPlayerName, "Ann");
+    CopyPlayerName(playersState.secondaryPlayerName, "Bob");
+    tableState.tableProps = TableProps{PRESET_CUSTOM, 1000, 2000, 3000, 4000};
+    tableState.tableKind = TABLE_CHAMP_POOL;
     SetShotClockLimit(40);
     SetShotClockExtensions(2, 25);
-    tournamentF = 0;
-    shotInProgressF = 0;
-    std::memset(dialogText, 0, sizeof dialogText);
-    std::strcpy(dialogText, "a saved game");
+    tournamentState.tournamentF = 0;
+    simState.shotInProgressF = 0;
+    std::memset(shellState.dialogText, 0, sizeof shellState.dialogText);
+    std::strcpy(shellState.dialogText, "a saved game");
   }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
@@ -292,8 +297,8 @@ class GameFileTest : public ::testing::Test {
   }
   // Makes the undo copies the live match, as the game thread does after a load.
   static void Restore() {
-    matchState = matchStateBackup;
-    for (int i = 0; i < BALL_SLOTS; ++i) balls[i] = savedBalls[i];
+    matchState = rulesState.matchStateBackup;
+    for (int i = 0; i < BALL_SLOTS; ++i) simState.balls[i] = rulesState.savedBalls[i];
   }
 
   std::string dir_;

@@ -3,6 +3,11 @@
 #include <csignal>
 
 #include "files_fixture.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "players/players_state.h"
+#include "rules/rules_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -57,74 +62,74 @@ TEST_F(GameFileTest, CurrentFileSizeHeaderAndRoundTrip) {
 
   MatchState live = matchState;
   // Another game is on the table when the file is loaded.
-  matchStateBackup = MatchState{};
-  gameType = GAME_SNOOKER;
-  eightBallRules = 0;
-  hitForce = 0;
-  CopyPlayerName(primaryPlayerName, "X");
-  tableProps = TableProps{0, 0, 0, 0, 0};
+  rulesState.matchStateBackup = MatchState{};
+  simState.gameType = GAME_SNOOKER;
+  rulesState.eightBallRules = 0;
+  gameState.hitForce = 0;
+  CopyPlayerName(playersState.primaryPlayerName, "X");
+  tableState.tableProps = TableProps{0, 0, 0, 0, 0};
   SetShotClockLimit(0);
   ASSERT_EQ(LoadGame(path.c_str()), 1);
   EXPECT_TRUE(shownDialogs.empty());
-  EXPECT_TRUE(SameMatchState(matchStateBackup, live));
-  EXPECT_EQ(gameType, GAME_EIGHT_BALL);
-  EXPECT_EQ(eightBallRules, RULES_APA);
-  EXPECT_EQ(hitForce, 0.75);
-  EXPECT_EQ(selectedBall, 9);
-  EXPECT_STREQ(primaryPlayerName, "Ann");
-  EXPECT_EQ(tableProps.pocketCutSlider, 4000);
+  EXPECT_TRUE(SameMatchState(rulesState.matchStateBackup, live));
+  EXPECT_EQ(simState.gameType, GAME_EIGHT_BALL);
+  EXPECT_EQ(rulesState.eightBallRules, RULES_APA);
+  EXPECT_EQ(gameState.hitForce, 0.75);
+  EXPECT_EQ(gameState.selectedBall, 9);
+  EXPECT_STREQ(playersState.primaryPlayerName, "Ann");
+  EXPECT_EQ(tableState.tableProps.pocketCutSlider, 4000);
   EXPECT_EQ(GetShotClockLimit(), 40);
-  EXPECT_EQ(statisticsOffF, 1);
-  EXPECT_EQ(ballCount, 16);
-  EXPECT_EQ(rewindUnavailableF, 1);
+  EXPECT_EQ(playersState.statisticsOffF, 1);
+  EXPECT_EQ(simState.ballCount, 16);
+  EXPECT_EQ(simState.rewindUnavailableF, 1);
   // Seated from the names, statistics backed up.
-  EXPECT_EQ(seats[0].record->name, "Ann");
-  EXPECT_EQ(seats[1].record->name, "Bob");
+  EXPECT_EQ(playersState.seats[0].record->name, "Ann");
+  EXPECT_EQ(playersState.seats[1].record->name, "Bob");
 
   Restore();
   EXPECT_EQ(Encode(), saved);
-  statisticsOffF = 0;
+  playersState.statisticsOffF = 0;
 }
 
 TEST_F(GameFileTest, TournamentOfSixteenRoundTrips) {
-  tournamentF = 1;
-  tournamentPlayerCount = 16;
-  tournamentHumanLeaf = 20;
-  tournamentCurrentNode = 20;
-  tournamentOpposingNode = 21;
-  for (int i = 0; i < TOURNAMENT_NODES; ++i) tournamentBracket[i] = TournamentNode{-1, -1, -1, -1};
-  for (int i = 16; i < 32; ++i) tournamentBracket[i] = TournamentNode{i, i == 20 ? -1 : i - 15, -2, 0};
-  tournamentBracket[20].score = 7;  // the user won his first round (games per match 7)
-  tournamentBracket[21].score = 3;
-  tournamentBracket[10] = TournamentNode{99, -1, -1, 1};
+  tournamentState.tournamentF = 1;
+  tournamentState.tournamentPlayerCount = 16;
+  tournamentState.tournamentHumanLeaf = 20;
+  tournamentState.tournamentCurrentNode = 20;
+  tournamentState.tournamentOpposingNode = 21;
+  for (int i = 0; i < TOURNAMENT_NODES; ++i) tournamentState.tournamentBracket[i] = TournamentNode{-1, -1, -1, -1};
+  for (int i = 16; i < 32; ++i) tournamentState.tournamentBracket[i] = TournamentNode{i, i == 20 ? -1 : i - 15, -2, 0};
+  tournamentState.tournamentBracket[20].score = 7;  // the user won his first round (games per match 7)
+  tournamentState.tournamentBracket[21].score = 3;
+  tournamentState.tournamentBracket[10] = TournamentNode{99, -1, -1, 1};
   std::vector<uint8_t> image = Encode();
   ASSERT_EQ(image.size(), 2511u);
 
-  tournamentF = 0;
-  tournamentBracket[10].playerId = -1;
-  tournamentBracket[20].score = 0;
+  tournamentState.tournamentF = 0;
+  tournamentState.tournamentBracket[10].playerId = -1;
+  tournamentState.tournamentBracket[20].score = 0;
   std::string path = Write("t.bzt", image);
   ASSERT_EQ(LoadGame(path.c_str()), 1);
-  EXPECT_EQ(tournamentF, 1);
-  EXPECT_EQ(tournamentHumanLeaf, 20);
-  EXPECT_EQ(tournamentBracket[20].score, 7);
-  EXPECT_EQ(tournamentBracket[21].opponentIndex, 6);
+  EXPECT_EQ(tournamentState.tournamentF, 1);
+  EXPECT_EQ(tournamentState.tournamentHumanLeaf, 20);
+  EXPECT_EQ(tournamentState.tournamentBracket[20].score, 7);
+  EXPECT_EQ(tournamentState.tournamentBracket[21].opponentIndex, 6);
   // Ids are rebuilt: the user's leaf, and the user carried up to the round he reached.
   int human = GetPlayerIdByName("Ann");
-  EXPECT_EQ(tournamentBracket[20].playerId, human);
-  EXPECT_EQ(tournamentBracket[10].playerId, human);
-  EXPECT_EQ(tournamentBracket[5].playerId, -1);
-  EXPECT_EQ(tournamentGameType, GAME_EIGHT_BALL);
-  EXPECT_EQ(tournamentEightBallRules, RULES_APA);
-  EXPECT_EQ(tournamentRaceLength, 7);
-  statisticsOffF = 0;
+  EXPECT_EQ(tournamentState.tournamentBracket[20].playerId, human);
+  EXPECT_EQ(tournamentState.tournamentBracket[10].playerId, human);
+  EXPECT_EQ(tournamentState.tournamentBracket[5].playerId, -1);
+  EXPECT_EQ(tournamentState.tournamentGameType, GAME_EIGHT_BALL);
+  EXPECT_EQ(tournamentState.tournamentEightBallRules, RULES_APA);
+  EXPECT_EQ(tournamentState.tournamentRaceLength, 7);
+  playersState.statisticsOffF = 0;
 }
 
 TEST_F(GameFileTest, EveryVersionLoadsItsFields) {
   for (int v = 0; v <= 16; ++v) {
     SCOPED_TRACE("version " + std::to_string(v));
     SetLiveGame();
-    matchStateBackup.bowlliardsFrames[1][12].score = 777;  // kept when the file has no sheet
+    rulesState.matchStateBackup.bowlliardsFrames[1][12].score = 777;  // kept when the file has no sheet
     OldFile o;
     o.tournament = v >= 4 ? 4 : 0;
     size_t modeOffset = 0;
@@ -186,11 +191,11 @@ TEST_F(GameFileTest, SnookerBeforeTableKindsLoadsOnTheSnookerTable) {
   GameFile f;
   ASSERT_EQ(DecodeGameFile(image.data(), image.size(), 0, &f), GAME_FILE_OK);
   EXPECT_EQ(f.tableKind, TABLE_SNOOKER);
-  tableKind = TABLE_SNOOKER;  // the scene of that table is up already
+  tableState.tableKind = TABLE_SNOOKER;  // the scene of that table is up already
   ASSERT_EQ(LoadGame(Write("s.bzg", image).c_str()), 1);
-  EXPECT_EQ(ballCount, 22);
-  EXPECT_EQ(savedBalls[16].phase, PHASE_OFF_TABLE);
-  statisticsOffF = 0;
+  EXPECT_EQ(simState.ballCount, 22);
+  EXPECT_EQ(rulesState.savedBalls[16].phase, PHASE_OFF_TABLE);
+  playersState.statisticsOffF = 0;
 }
 
 TEST_F(GameFileTest, LegacyFixedPointForm) {
@@ -213,9 +218,9 @@ TEST_F(GameFileTest, LegacyFixedPointForm) {
   EXPECT_EQ(f.hitForce, 1.5);
   EXPECT_EQ(f.tableKind, TABLE_CHAMP_POOL);
   ApplyGameFile(f, 1);
-  EXPECT_EQ(std::string(primaryPlayerName), std::string(32, 'L'));
-  EXPECT_STREQ(secondaryPlayerName, "Zed");
-  statisticsOffF = 0;
+  EXPECT_EQ(std::string(playersState.primaryPlayerName), std::string(32, 'L'));
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Zed");
+  playersState.statisticsOffF = 0;
 
   for (size_t size : {825u, 827u}) {
     std::vector<uint8_t> other = b.v;
@@ -249,20 +254,20 @@ TEST_F(GameFileTest, ALegacyFileIsRefusedForTheSameDamageAsACurrentOne) {
   };
   GameFile f;
   ASSERT_EQ(DecodeGameFile(good.data(), good.size(), 0, &f), GAME_FILE_OK);
-  matchStateBackup.scoreboard[SCORE_POINTS] = 42;
-  savedBalls[1].pos[0] = -3.0;
+  rulesState.matchStateBackup.scoreboard[SCORE_POINTS] = 42;
+  rulesState.savedBalls[1].pos[0] = -3.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bad = good;
     c.damage(bad);
     EXPECT_EQ(DecodeGameFile(bad.data(), bad.size(), 0, &f), GAME_FILE_BAD);
     shownDialogs.clear();
-    MatchState before = matchStateBackup;
+    MatchState before = rulesState.matchStateBackup;
     EXPECT_EQ(LoadGame(Write("bad.bzg", bad).c_str()), 0);
     EXPECT_EQ(shownDialogs, std::vector<int>{DIALOG_FILE_ERROR});
-    EXPECT_TRUE(SameMatchState(matchStateBackup, before));
-    EXPECT_EQ(savedBalls[1].pos[0], -3.0);
-    EXPECT_EQ(statisticsOffF, 0);
+    EXPECT_TRUE(SameMatchState(rulesState.matchStateBackup, before));
+    EXPECT_EQ(rulesState.savedBalls[1].pos[0], -3.0);
+    EXPECT_EQ(playersState.statisticsOffF, 0);
   }
 }
 
@@ -345,31 +350,31 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
        }},
   };
   // The game on the table when the load is tried.
-  matchStateBackup.scoreboard[SCORE_POINTS] = 42;
-  savedBalls[1].pos[0] = -3.0;
+  rulesState.matchStateBackup.scoreboard[SCORE_POINTS] = 42;
+  rulesState.savedBalls[1].pos[0] = -3.0;
   AddPlayer("Keep", 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bad = good;
     c.damage(bad);
     shownDialogs.clear();
-    playMode = PLAY_COMPUTER;  // differs from the file's: a refused load must not change it
-    MatchState before = matchStateBackup;
+    rulesState.playMode = PLAY_COMPUTER;  // differs from the file's: a refused load must not change it
+    MatchState before = rulesState.matchStateBackup;
     EXPECT_EQ(LoadGame(Write("bad.bzg", bad).c_str()), 0);
     EXPECT_EQ(shownDialogs, std::vector<int>{DIALOG_FILE_ERROR});
-    EXPECT_TRUE(SameMatchState(matchStateBackup, before));
-    EXPECT_EQ(savedBalls[1].pos[0], -3.0);
-    EXPECT_EQ(playMode, PLAY_COMPUTER);
-    EXPECT_EQ(gameType, GAME_EIGHT_BALL);
-    EXPECT_EQ(tableKind, TABLE_CHAMP_POOL);
-    EXPECT_EQ(tournamentF, 0);
-    EXPECT_EQ(statisticsOffF, 0);
+    EXPECT_TRUE(SameMatchState(rulesState.matchStateBackup, before));
+    EXPECT_EQ(rulesState.savedBalls[1].pos[0], -3.0);
+    EXPECT_EQ(rulesState.playMode, PLAY_COMPUTER);
+    EXPECT_EQ(simState.gameType, GAME_EIGHT_BALL);
+    EXPECT_EQ(tableState.tableKind, TABLE_CHAMP_POOL);
+    EXPECT_EQ(tournamentState.tournamentF, 0);
+    EXPECT_EQ(playersState.statisticsOffF, 0);
     EXPECT_EQ(GetPlayerDatabase().count, 1);
   }
   EXPECT_EQ(LoadGame(Path("no such file").c_str()), 0);
   // A file of a good image still loads after all that.
   EXPECT_EQ(LoadGame(Write("good.bzg", good).c_str()), 1);
-  statisticsOffF = 0;
+  playersState.statisticsOffF = 0;
 }
 
 TEST_F(GameFileTest, PlayModeRules) {
@@ -387,20 +392,20 @@ TEST_F(GameFileTest, PlayModeRules) {
   };
   for (const Case& c : cases) {
     SetLiveGame();
-    playMode = c.file;
+    rulesState.playMode = c.file;
     std::vector<uint8_t> image = Encode();
-    playMode = c.live;
+    rulesState.playMode = c.live;
     matchState.currentPlayer = 0;
     shownDialogs.clear();
     EXPECT_EQ(LoadGame(Write("m.bzg", image).c_str()), c.loads ? 1 : 0) << c.live << "/" << c.file;
-    EXPECT_EQ(playMode, c.after) << c.live << "/" << c.file;
+    EXPECT_EQ(rulesState.playMode, c.after) << c.live << "/" << c.file;
     if (!c.loads) {
       EXPECT_EQ(shownDialogs, (std::vector<int>{DIALOG_FILE_TYPE_ERROR, DIALOG_FILE_ERROR}));
     }
-    statisticsOffF = 0;
+    playersState.statisticsOffF = 0;
   }
   // In remote play only the local side's turn may load.
-  playMode = PLAY_REMOTE;
+  rulesState.playMode = PLAY_REMOTE;
   matchState.currentPlayer = 1;
   shownDialogs.clear();
   EXPECT_EQ(LoadGame(Write("m.bzg", Encode()).c_str()), 0);
@@ -408,29 +413,29 @@ TEST_F(GameFileTest, PlayModeRules) {
 }
 
 TEST_F(GameFileTest, PositionFileKeepsNamesAndResumeStateFallsBack) {
-  playMode = PLAY_TRICK_SHOTS;
+  rulesState.playMode = PLAY_TRICK_SHOTS;
   matchState.resumeState = 5;
   std::vector<uint8_t> image = Encode();
-  CopyPlayerName(primaryPlayerName, "Shown");
+  CopyPlayerName(playersState.primaryPlayerName, "Shown");
   ASSERT_EQ(LoadGame(Write("p.bzp", image).c_str()), 1);
-  EXPECT_STREQ(primaryPlayerName, "Shown");
-  EXPECT_EQ(matchStateBackup.resumeState, 3);
-  statisticsOffF = 0;
+  EXPECT_STREQ(playersState.primaryPlayerName, "Shown");
+  EXPECT_EQ(rulesState.matchStateBackup.resumeState, 3);
+  playersState.statisticsOffF = 0;
 }
 
 TEST_F(GameFileTest, NothingIsSavedOrLoadedWhileBallsMove) {
   std::string path = Path("moving.bzg");
-  shotInProgressF = 1;
+  simState.shotInProgressF = 1;
   EXPECT_EQ(SaveGame(path.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
-  shotInProgressF = 0;
+  simState.shotInProgressF = 0;
   SaveGame(path.c_str());
-  shotInProgressF = 1;
-  matchStateBackup.scoreboard[SCORE_POINTS] = 99;
+  simState.shotInProgressF = 1;
+  rulesState.matchStateBackup.scoreboard[SCORE_POINTS] = 99;
   EXPECT_EQ(LoadGame(path.c_str()), 0);
-  EXPECT_EQ(matchStateBackup.scoreboard[SCORE_POINTS], 99);
+  EXPECT_EQ(rulesState.matchStateBackup.scoreboard[SCORE_POINTS], 99);
   EXPECT_TRUE(shownDialogs.empty());
-  shotInProgressF = 0;
+  simState.shotInProgressF = 0;
 }
 
 TEST_F(GameFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
@@ -457,31 +462,31 @@ TEST_F(GameFileTest, FailedSaveIsReportedAndKeepsTheOldFile) {
 
 TEST_F(GameFileTest, SnapshotEqualsASavedFileAndRestoresItsPlayMode) {
   EXPECT_EQ(RestoreGameSnapshot(), 0);  // none taken yet: nothing to decode
-  EXPECT_EQ(playMode, PLAY_TWO_PLAYERS);
+  EXPECT_EQ(rulesState.playMode, PLAY_TWO_PLAYERS);
 
-  playMode = PLAY_COMPUTER;
-  pathPreviewF = 1;
+  rulesState.playMode = PLAY_COMPUTER;
+  gameState.pathPreviewF = 1;
   SaveGameSnapshot();
   std::string path = Path("same.bzg");
   SaveGame(path.c_str());
   std::vector<uint8_t> file = ReadAll(path);
   ASSERT_EQ(file.size(), 2131u);
-  EXPECT_EQ(std::vector<uint8_t>(GameSnapshot, GameSnapshot + file.size()), file);
+  EXPECT_EQ(std::vector<uint8_t>(shellState.GameSnapshot, shellState.GameSnapshot + file.size()), file);
 
   // A demo replaces the game; a file of mode 2 would be refused in remote play, the snapshot is not.
   MatchState game = matchState;
-  matchStateBackup = MatchState{};
-  playMode = PLAY_REMOTE;
-  pathPreviewF = 0;
-  gameType = GAME_SNOOKER;
-  CopyPlayerName(primaryPlayerName, "Demo A");
+  rulesState.matchStateBackup = MatchState{};
+  rulesState.playMode = PLAY_REMOTE;
+  gameState.pathPreviewF = 0;
+  simState.gameType = GAME_SNOOKER;
+  CopyPlayerName(playersState.primaryPlayerName, "Demo A");
   ASSERT_EQ(RestoreGameSnapshot(), 1);
-  EXPECT_EQ(playMode, PLAY_COMPUTER);
-  EXPECT_EQ(pathPreviewF, 1);
-  EXPECT_EQ(gameType, GAME_EIGHT_BALL);
-  EXPECT_STREQ(primaryPlayerName, "Ann");
-  EXPECT_TRUE(SameMatchState(matchStateBackup, game));
-  EXPECT_EQ(statisticsOffF, 0);  // a snapshot does not stop the statistics
+  EXPECT_EQ(rulesState.playMode, PLAY_COMPUTER);
+  EXPECT_EQ(gameState.pathPreviewF, 1);
+  EXPECT_EQ(simState.gameType, GAME_EIGHT_BALL);
+  EXPECT_STREQ(playersState.primaryPlayerName, "Ann");
+  EXPECT_TRUE(SameMatchState(rulesState.matchStateBackup, game));
+  EXPECT_EQ(playersState.statisticsOffF, 0);  // a snapshot does not stop the statistics
   // Restoring does not use the snapshot up.
   EXPECT_EQ(RestoreGameSnapshot(), 1);
 }
@@ -489,23 +494,23 @@ TEST_F(GameFileTest, SnapshotEqualsASavedFileAndRestoresItsPlayMode) {
 TEST_F(GameFileTest, SnapshotGivesTheUserBackTheSeatsADemoTook) {
   for (int mode : {PLAY_TRICK_SHOTS, PLAY_SHARK_SKINS}) {
     SCOPED_TRACE(mode);
-    playMode = mode;
+    rulesState.playMode = mode;
     SeatPlayer("Ann", 0, PLAYER_KIND_HUMAN);
     EmptySeat(1);
     SaveGameSnapshot();
     // The demonstration seats two computer opponents, and with them their names.
-    playMode = PLAY_COMPUTER;
+    rulesState.playMode = PLAY_COMPUTER;
     SeatPlayer("Demo A", 0, PLAYER_KIND_COMPUTER);
     SeatPlayer("Demo B", 1, PLAYER_KIND_COMPUTER);
-    ASSERT_STREQ(primaryPlayerName, "Demo A");
+    ASSERT_STREQ(playersState.primaryPlayerName, "Demo A");
 
     ASSERT_EQ(RestoreGameSnapshot(), 1);
-    EXPECT_EQ(playMode, mode);
-    EXPECT_STREQ(primaryPlayerName, "Ann");
-    ASSERT_NE(seats[0].record, nullptr);
-    EXPECT_EQ(seats[0].record->name, "Ann");
-    EXPECT_EQ(seats[0].record->kind, PLAYER_KIND_HUMAN);
-    EXPECT_EQ(seats[1].playerId, -1);
+    EXPECT_EQ(rulesState.playMode, mode);
+    EXPECT_STREQ(playersState.primaryPlayerName, "Ann");
+    ASSERT_NE(playersState.seats[0].record, nullptr);
+    EXPECT_EQ(playersState.seats[0].record->name, "Ann");
+    EXPECT_EQ(playersState.seats[0].record->kind, PLAYER_KIND_HUMAN);
+    EXPECT_EQ(playersState.seats[1].playerId, -1);
   }
 }
 
@@ -515,10 +520,10 @@ TEST_F(GameFileTest, AutosaveLivesInTheUserDataFolder) {
   std::string path = Path("now.bzg");
   SaveGame(path.c_str());
   EXPECT_EQ(ReadAll(AutosavePath()), ReadAll(path));
-  shotInProgressF = 1;
+  simState.shotInProgressF = 1;
   matchState.scoreboard[SCORE_POINTS] = 9;
   WriteAutosave();
-  shotInProgressF = 0;
+  simState.shotInProgressF = 0;
   EXPECT_EQ(ReadAll(AutosavePath()), ReadAll(path));
 }
 
@@ -543,18 +548,18 @@ TEST_F(GameFileTest, AMatchRestoredFromTheAutosaveAfterACrashCountsItsGames) {
   };
   for (const auto& c : cases) {
     std::filesystem::remove(players);
-    statisticsOffF = 0;
+    playersState.statisticsOffF = 0;
     if (c.offered) MarkAutosaveRestore();
     ASSERT_EQ(LoadGame(c.path.c_str()), 1) << c.what;
     Restore();
-    ASSERT_NE(seats[0].record, nullptr);
-    ASSERT_NE(seats[1].record, nullptr);
-    const GameStatsBlock before[2] = {seats[0].record->games[GAME_EIGHT_BALL - 1],
-                                      seats[1].record->games[GAME_EIGHT_BALL - 1]};
+    ASSERT_NE(playersState.seats[0].record, nullptr);
+    ASSERT_NE(playersState.seats[1].record, nullptr);
+    const GameStatsBlock before[2] = {playersState.seats[0].record->games[GAME_EIGHT_BALL - 1],
+                                      playersState.seats[1].record->games[GAME_EIGHT_BALL - 1]};
     // The match is played to GAME OVER, won by the first player.
-    UpdateRatings(seats[0].record, seats[1].record, GAME_EIGHT_BALL, 1);
-    const GameStatsBlock& a = seats[0].record->games[GAME_EIGHT_BALL - 1];
-    const GameStatsBlock& b = seats[1].record->games[GAME_EIGHT_BALL - 1];
+    UpdateRatings(playersState.seats[0].record, playersState.seats[1].record, GAME_EIGHT_BALL, 1);
+    const GameStatsBlock& a = playersState.seats[0].record->games[GAME_EIGHT_BALL - 1];
+    const GameStatsBlock& b = playersState.seats[1].record->games[GAME_EIGHT_BALL - 1];
     EXPECT_EQ(a.gamesPlayed - before[0].gamesPlayed, c.counts) << c.what;
     EXPECT_EQ(b.gamesPlayed - before[1].gamesPlayed, c.counts) << c.what;
     EXPECT_EQ(a.gamesWon - before[0].gamesWon, c.counts) << c.what;
@@ -562,5 +567,5 @@ TEST_F(GameFileTest, AMatchRestoredFromTheAutosaveAfterACrashCountsItsGames) {
     EXPECT_EQ(std::filesystem::exists(players), c.counts == 1) << c.what;
     EXPECT_EQ(TakeAutosaveRestore(autosave.c_str()), 0) << c.what;  // the mark is used up
   }
-  statisticsOffF = 0;
+  playersState.statisticsOffF = 0;
 }

@@ -23,6 +23,8 @@
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
 #include "tests/shell/test_window.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -55,23 +57,23 @@ class SingleInstanceTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(EnsureTestWindow()); }
   void SetUp() override {
     PumpWindowEvents();
-    windowThreadId = std::this_thread::get_id();
-    gameQueue.Close();
-    gameQueue.Open();
-    gameThreadRunning = true;
+    hostState.windowThreadId = std::this_thread::get_id();
+    hostState.gameQueue.Close();
+    hostState.gameQueue.Open();
+    hostState.gameThreadRunning = true;
     std::remove(HandoverFilePath().c_str());
-    commandLineFile.clear();
+    windowThreadState.commandLineFile.clear();
   }
   void TearDown() override {
     ReleaseAppInstance();
-    gameThreadRunning = false;
-    gameQueue.Close();
+    hostState.gameThreadRunning = false;
+    hostState.gameQueue.Close();
   }
   // The loads posted to the game thread (the window's own display messages aside).
   std::vector<GameThreadMessage> Drain() {
     std::vector<GameThreadMessage> loads;
     GameThreadMessage m;
-    while (gameQueue.TryTake(m))
+    while (hostState.gameQueue.TryTake(m))
       if (m.message == static_cast<uint32_t>(GM_LOAD_GAME)) loads.push_back(m);
     return loads;
   }
@@ -119,7 +121,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsQuotedFileToTheRunningCopy) {
   EXPECT_EQ(StartSecondInstance("\"/tmp/saved games/match.bzg\""), 1);
   // The file carries the text as given; the running copy loads it unquoted.
   EXPECT_EQ(ReadAll(HandoverFilePath()), "\"/tmp/saved games/match.bzg\"");
-  EXPECT_EQ(commandLineFile, "/tmp/saved games/match.bzg");
+  EXPECT_EQ(windowThreadState.commandLineFile, "/tmp/saved games/match.bzg");
   auto posted = Drain();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].payload, "/tmp/saved games/match.bzg");

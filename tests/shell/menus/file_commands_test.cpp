@@ -25,6 +25,8 @@
 #include "shell/registry_prefs.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -48,12 +50,12 @@ std::atomic<bool> parked{false};
 class ParkingGameThread {
  public:
   explicit ParkingGameThread(std::string watched) : watched_(std::move(watched)) {
-    gameQueue.Close();
-    gameQueue.Open();
+    hostState.gameQueue.Close();
+    hostState.gameQueue.Open();
     thread_ = std::thread([this] {
       while (!stop_) {
         GameThreadMessage m;
-        if (!gameQueue.TryTake(m)) {
+        if (!hostState.gameQueue.TryTake(m)) {
           SleepMs(1);
           continue;
         }
@@ -61,8 +63,8 @@ class ParkingGameThread {
         ++parks;
         bool before = fs::exists(watched_);
         parked = true;
-        threadSuspendedEvent.Set();
-        threadResumeEvent.Wait();
+        hostState.threadSuspendedEvent.Set();
+        hostState.threadResumeEvent.Wait();
         if (!before && fs::exists(watched_)) writtenWhileParked = true;
         parked = false;
       }
@@ -71,7 +73,7 @@ class ParkingGameThread {
   ~ParkingGameThread() {
     stop_ = true;
     thread_.join();
-    gameQueue.Close();
+    hostState.gameQueue.Close();
   }
   std::atomic<int> parks{0};
 
@@ -85,14 +87,14 @@ class FileCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     keptHook_ = gamePostHook;
     gamePostHook = RecordPost;
-    gameThreadRunning = true;
+    hostState.gameThreadRunning = true;
     posted.clear();
-    threadSuspendedEvent.Reset();
-    threadResumeEvent.Reset();
-    crossThreadDialogF = 0;
+    hostState.threadSuspendedEvent.Reset();
+    hostState.threadResumeEvent.Reset();
+    hostState.crossThreadDialogF = 0;
     dir_ = fs::temp_directory_path() / ("bz_file_commands_" + std::to_string(static_cast<long>(getpid())));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -103,7 +105,7 @@ class FileCommandsTest : public ::testing::Test {
     SetMenuState(s);
   }
   void TearDown() override {
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
     gamePostHook = keptHook_;
     fs::remove_all(dir_);
   }
@@ -128,7 +130,7 @@ TEST_F(FileCommandsTest, LoadGameHandsThePathOverByValue) {
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].wParam, 0u);
   EXPECT_EQ(posted[0].payload, path);
-  EXPECT_EQ(resumeRequestF, 1);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);
 }
 
 // The choosers start in the player's data folder, never in the install folder.
@@ -167,9 +169,9 @@ TEST_F(FileCommandsTest, TheInstallFolderWithoutAnAppPathsEntry) {
     boxes.push_back(form.dialogId);
     return 1;
   });
-  std::string kept = installDir;
+  std::string kept = hostState.installDir;
   EXPECT_EQ(GetInstallPath(EXE_NAME), 0);
-  EXPECT_EQ(installDir, kept);
+  EXPECT_EQ(hostState.installDir, kept);
   EXPECT_EQ(boxes, (std::vector<int>{STRING_NOT_INSTALLED}));
   SetDialogBackend(nullptr);
 }
@@ -178,8 +180,8 @@ TEST_F(FileCommandsTest, HelpTopicsWithoutABrowserSaysSo) {
   fs::create_directories(dir_ / "data" / "help");
   std::string page = (dir_ / "data" / HELP_FILE_NAME).string();
   { std::FILE* f = std::fopen(page.c_str(), "wb"); std::fputs("<html></html>", f); std::fclose(f); }
-  std::string keptDir = installDir;
-  installDir = dir_.string();
+  std::string keptDir = hostState.installDir;
+  hostState.installDir = dir_.string();
   // No desktop, no browser and no opener on the path.
   std::vector<std::pair<std::string, std::string>> keptEnv;
   for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP",
@@ -195,7 +197,7 @@ TEST_F(FileCommandsTest, HelpTopicsWithoutABrowserSaysSo) {
     boxes.push_back(form);
     return 1;
   });
-  resumeRequestF = 0;
+  windowThreadState.resumeRequestF = 0;
   testing::internal::CaptureStderr();
   MainWndCommand(IDM_HELP_TOPICS, 0);
   std::string err = testing::internal::GetCapturedStderr();
@@ -204,13 +206,13 @@ TEST_F(FileCommandsTest, HelpTopicsWithoutABrowserSaysSo) {
     if (value.size() == 1 && value[0] == '\0') unsetenv(name.c_str());
     else setenv(name.c_str(), value.c_str(), 1);
   }
-  installDir = keptDir;
+  hostState.installDir = keptDir;
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("No web browser could be started"), std::string::npos) << boxes[0].text;
   EXPECT_NE(boxes[0].text.find(page), std::string::npos) << boxes[0].text;
   EXPECT_NE(err.find(page), std::string::npos);
-  EXPECT_EQ(resumeRequestF, 1);  // the game goes on, as it does when the help cannot be found
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);  // the game goes on, as it does when the help cannot be found
 }
 
 }  // namespace

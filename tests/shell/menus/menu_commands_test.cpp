@@ -14,6 +14,10 @@
 #include "shell/menus.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -62,16 +66,16 @@ class MenuCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     keptHook_ = gamePostHook;
     gamePostHook = RecordPost;
-    gameThreadRunning = true;
+    hostState.gameThreadRunning = true;
     SetDialogBackend(ScriptedDialog);
     posted.clear();
     dialogs.clear();
     answers.clear();
-    resumeRequestF = 0;
-    gdiModeF = 1;  // in menu mode, as after choosing from the menu
+    windowThreadState.resumeRequestF = 0;
+    hostState.gdiModeF = 1;  // in menu mode, as after choosing from the menu
     MenuState s{};
     s.published = 1;
     s.playMode = PLAY_TWO_PLAYERS;
@@ -80,9 +84,9 @@ class MenuCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDialogBackend(nullptr);
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
     gamePostHook = keptHook_;
-    gdiModeF = 0;
+    hostState.gdiModeF = 0;
   }
   bool (*keptHook_)(int, uint32_t, int32_t, const std::string&) = nullptr;
 };
@@ -119,12 +123,12 @@ TEST_F(MenuCommandsTest, RuleChoicesPostTheAnswerWithTheOverheadViewAroundTheDia
     posted.clear();
     dialogs.clear();
     answers = {c.answer};
-    resumeRequestF = 0;
+    windowThreadState.resumeRequestF = 0;
     EXPECT_EQ(MainWndCommand(c.id, 0), 0);
     EXPECT_EQ(Joined(), c.posts) << c.id << " answered " << c.answer;
     ASSERT_EQ(dialogs.size(), 1u) << c.id;
     EXPECT_EQ(dialogs[0], c.dialog);
-    EXPECT_EQ(resumeRequestF, 1) << c.id;
+    EXPECT_EQ(windowThreadState.resumeRequestF, 1) << c.id;
   }
   posted.clear();
   MainWndCommand(104, 0);
@@ -142,18 +146,18 @@ TEST_F(MenuCommandsTest, ConfirmationsActOnlyOnOk) {
 }
 
 TEST_F(MenuCommandsTest, DisplayModeCommands) {
-  fullScreen = 1;
-  displayModeMenuPos = 3;
-  secondaryDeviceF = 0;
+  displayState.fullScreen = 1;
+  gameState.displayModeMenuPos = 3;
+  displayState.secondaryDeviceF = 0;
   MainWndCommand(IDM_DISPLAY_MODE_FIRST + 3, 0);  // the mode already in use
   EXPECT_TRUE(posted.empty());
-  EXPECT_EQ(resumeRequestF, 0);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 0);
   MainWndCommand(IDM_DISPLAY_MODE_FIRST + 2, 0);
   MainWndCommand(IDM_DISPLAY_MODE_FIRST, 0);
   EXPECT_EQ(Joined(), "FULLSCREEN(2) DESKTOP(0)");
-  EXPECT_EQ(resumeRequestF, 1);
-  fullScreen = 0;
-  displayModeMenuPos = -1;
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);
+  displayState.fullScreen = 0;
+  gameState.displayModeMenuPos = -1;
 }
 
 TEST_F(MenuCommandsTest, SpotPocketBallsDoesNothingInTheCaromGames) {
@@ -164,16 +168,16 @@ TEST_F(MenuCommandsTest, SpotPocketBallsDoesNothingInTheCaromGames) {
     SetMenuState(s);
     MainWndCommand(IDM_SPOT_POCKET_BALLS, 0);
     EXPECT_TRUE(dialogs.empty());
-    EXPECT_EQ(resumeRequestF, 0);  // the game stays in menu mode
+    EXPECT_EQ(windowThreadState.resumeRequestF, 0);  // the game stays in menu mode
   }
 }
 
 TEST_F(MenuCommandsTest, MoviesAreHandedToTheGameThreadAndStayInMenuMode) {
-  resumeRequestF = 1;
+  windowThreadState.resumeRequestF = 1;
   MainWndCommand(40052, 0);
   MainWndCommand(40118, 0);
   EXPECT_EQ(Joined(), "PLAY_MOVIES(40052) PLAY_MOVIES(40118)");
-  EXPECT_EQ(resumeRequestF, 0);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 0);
 }
 
 TEST_F(MenuCommandsTest, FileFilters) {

@@ -22,6 +22,10 @@
 #include "shell/table_scene.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ int tournamentAtNewGame = -1;  // tournamentF as the game thread would find it o
 bool RecordPost(int message, uint32_t, int32_t, const std::string& payload) {
   posted.push_back(message);
   payloads.push_back(payload);
-  if (message == GM_NEW_GAME) tournamentAtNewGame = tournamentF;
+  if (message == GM_NEW_GAME) tournamentAtNewGame = tournamentState.tournamentF;
   return true;
 }
 
@@ -41,19 +45,19 @@ QAbstractButton* ButtonOf(QDialog* d, int id) { return static_cast<QAbstractButt
 class ParkingGameThread {
  public:
   ParkingGameThread() {
-    gameQueue.Close();
-    gameQueue.Open();
+    hostState.gameQueue.Close();
+    hostState.gameQueue.Open();
     thread_ = std::thread([this] {
       while (!stop_) {
         GameThreadMessage m;
-        if (!gameQueue.TryTake(m)) {
+        if (!hostState.gameQueue.TryTake(m)) {
           SleepMs(1);
           continue;
         }
         if (m.message == GM_SUSPEND_THREAD) {
           ++parks;
-          threadSuspendedEvent.Set();
-          threadResumeEvent.Wait();
+          hostState.threadSuspendedEvent.Set();
+          hostState.threadResumeEvent.Wait();
         }
       }
     });
@@ -61,7 +65,7 @@ class ParkingGameThread {
   ~ParkingGameThread() {
     stop_ = true;
     thread_.join();
-    gameQueue.Close();
+    hostState.gameQueue.Close();
   }
   std::atomic<int> parks{0};
 
@@ -74,17 +78,17 @@ class NewGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     keptHook_ = gamePostHook;
     gamePostHook = RecordPost;
-    gameThreadRunning = true;
+    hostState.gameThreadRunning = true;
     posted.clear();
     payloads.clear();
-    threadSuspendedEvent.Reset();
-    threadResumeEvent.Reset();
-    crossThreadDialogF = 0;
-    computerThinkingF = 0;
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    hostState.threadSuspendedEvent.Reset();
+    hostState.threadResumeEvent.Reset();
+    hostState.crossThreadDialogF = 0;
+    gameState.computerThinkingF = 0;
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     FreePlayerDatabase();
     ResetSeats();
     AddPlayer("Alice", PLAYER_KIND_HUMAN);
@@ -103,17 +107,17 @@ class NewGameTest : public ::testing::Test {
     SetMenuState(s);
   }
   void TearDown() override {
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
     gamePostHook = keptHook_;
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     ResetSeats();
     FreePlayerDatabase();
   }
   static void SeatUserByNameForTest(const char* name) {
     int id = GetPlayerIdByName(name);
-    seats[0].playerId = id;
-    seats[0].record = GetPlayerRecord(id);
-    seats[0].shared = 1;
+    playersState.seats[0].playerId = id;
+    playersState.seats[0].record = GetPlayerRecord(id);
+    playersState.seats[0].shared = 1;
   }
   bool (*keptHook_)(int, uint32_t, int32_t, const std::string&) = nullptr;
 };
@@ -137,13 +141,13 @@ TEST_F(NewGameTest, EightBallBetweenTwoPlayersOnTheBarTable) {
   });
   MainWndCommand(IDM_NEW_GAME, 0);
 
-  EXPECT_EQ(pendingSetup.pendingPlayMode, 1);
-  EXPECT_EQ(pendingSetup.pendingGameType, 2);
-  EXPECT_EQ(pendingSetup.pendingEightBallRules, 0);
-  EXPECT_EQ(pendingSetup.pendingTableKind, 3);
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->name, "Bob");
-  EXPECT_STREQ(secondaryPlayerName, "Bob");
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, 1);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, 2);
+  EXPECT_EQ(gameState.pendingSetup.pendingEightBallRules, 0);
+  EXPECT_EQ(gameState.pendingSetup.pendingTableKind, 3);
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->name, "Bob");
+  EXPECT_STREQ(playersState.secondaryPlayerName, "Bob");
   // A possible search is stopped, and the first turn counted, with the game thread parked.
   EXPECT_EQ(game.parks.load(), 2);
   // The chosen properties are handed over, then the new game.
@@ -161,7 +165,7 @@ TEST_F(NewGameTest, EightBallBetweenTwoPlayersOnTheBarTable) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(payloads[props].data());
   EXPECT_EQ(static_cast<int32_t>(GetLe32(bytes)), PRESET_PRO);
   EXPECT_EQ(static_cast<int32_t>(GetLe32(bytes + 4)), 200);  // Pro's sliders on this table
-  EXPECT_EQ(resumeRequestF, 1);
+  EXPECT_EQ(windowThreadState.resumeRequestF, 1);
 }
 
 TEST_F(NewGameTest, CancellingTheSecondUserShowsGameSetupAgain) {
@@ -192,13 +196,13 @@ TEST_F(NewGameTest, CancellingTheSecondUserShowsGameSetupAgain) {
 // follows is never set up (handicaps, counting) as a tournament match.
 TEST_F(NewGameTest, ANewGameLeavesTheTournamentBeforeItIsStarted) {
   ParkingGameThread game;
-  tournamentF = 1;
+  tournamentState.tournamentF = 1;
   tournamentAtNewGame = -1;
   WhenDialogOpens([](QDialog* setup) { ButtonOf(setup, 1)->click(); }, nullptr, "GameSetup");
   RunGameSetup();
   EXPECT_EQ(tournamentAtNewGame, 0);
-  EXPECT_EQ(tournamentF, 0);
-  tournamentF = 0;
+  EXPECT_EQ(tournamentState.tournamentF, 0);
+  tournamentState.tournamentF = 0;
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "shell/menus.h"
 #include "shell/table_scene.h"
 #include "shell/window_thread.h"
+#include "core/core_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ class GameSetupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     SetDialogBackend(RecordDialog);
     asked.clear();
     askAnswer = 1;
@@ -50,14 +54,14 @@ class GameSetupDialogTest : public ::testing::Test {
       for (int i = 0; i < 4; ++i) state_.presetSliders[p][i] = 1000 * (p + 1) + i;
     state_.tableProps = {PRESET_AMATEUR, 1000, 1001, 1002, 1003};
     SetMenuState(state_);
-    pendingSetup = PendingSetup{1, 3, 0, 5, 100, 1, {0, 0, 0}};
-    setupTableProps = TableProps{};
-    liveProps_ = tableProps;
+    gameState.pendingSetup = PendingSetup{1, 3, 0, 5, 100, 1, {0, 0, 0}};
+    shellState.setupTableProps = TableProps{};
+    liveProps_ = tableState.tableProps;
   }
   void TearDown() override {
     SetDialogBackend(nullptr);
-    EXPECT_EQ(tableProps.preset, liveProps_.preset);  // the dialog never changes live settings
-    EXPECT_EQ(tableProps.tableSpeedSlider, liveProps_.tableSpeedSlider);
+    EXPECT_EQ(tableState.tableProps.preset, liveProps_.preset);  // the dialog never changes live settings
+    EXPECT_EQ(tableState.tableProps.tableSpeedSlider, liveProps_.tableSpeedSlider);
   }
   int Run(std::function<void(QDialog*)> act) {
     WhenDialogOpens(std::move(act));
@@ -79,9 +83,9 @@ TEST_F(GameSetupDialogTest, AMovedSliderMarksTheTableCustomisedAndStoresPreset3)
             }),
             1);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(setupTableProps.preset, PRESET_CUSTOM);
-  EXPECT_EQ(setupTableProps.tableSpeedSlider, 20000);
-  EXPECT_EQ(setupTableProps.railSpeedSlider, 1001);
+  EXPECT_EQ(shellState.setupTableProps.preset, PRESET_CUSTOM);
+  EXPECT_EQ(shellState.setupTableProps.tableSpeedSlider, 20000);
+  EXPECT_EQ(shellState.setupTableProps.railSpeedSlider, 1001);
 }
 
 TEST_F(GameSetupDialogTest, APresetAfterASliderTakesThePresetBack) {
@@ -93,9 +97,9 @@ TEST_F(GameSetupDialogTest, APresetAfterASliderTakesThePresetBack) {
     ButtonOf(d, 1)->click();
   });
   EXPECT_FALSE(shown);
-  EXPECT_EQ(setupTableProps.preset, PRESET_PRO);
-  EXPECT_EQ(setupTableProps.tableSpeedSlider, 2000);
-  EXPECT_EQ(setupTableProps.pocketCutSlider, 2003);
+  EXPECT_EQ(shellState.setupTableProps.preset, PRESET_PRO);
+  EXPECT_EQ(shellState.setupTableProps.tableSpeedSlider, 2000);
+  EXPECT_EQ(shellState.setupTableProps.pocketCutSlider, 2003);
 }
 
 TEST_F(GameSetupDialogTest, ACustomisedTableOpensCustomisedWithItsOwnSliders) {
@@ -113,11 +117,11 @@ TEST_F(GameSetupDialogTest, ACustomisedTableOpensCustomisedWithItsOwnSliders) {
   EXPECT_TRUE(champ);
   EXPECT_TRUE(shown);
   EXPECT_EQ(speed, 7);
-  EXPECT_EQ(setupTableProps.preset, PRESET_CUSTOM);
+  EXPECT_EQ(shellState.setupTableProps.preset, PRESET_CUSTOM);
 }
 
 TEST_F(GameSetupDialogTest, ComputerPlayerTurnsOnePocketIntoNineBall) {
-  pendingSetup.pendingGameType = 8;
+  gameState.pendingSetup.pendingGameType = 8;
   Run([&](QDialog* d) {
     EXPECT_TRUE(ButtonOf(d, 1028)->isChecked());
     ButtonOf(d, 1014)->click();  // Computer Player
@@ -125,8 +129,8 @@ TEST_F(GameSetupDialogTest, ComputerPlayerTurnsOnePocketIntoNineBall) {
     EXPECT_FALSE(ButtonOf(d, 1028)->isEnabled());
     ButtonOf(d, 1)->click();
   });
-  EXPECT_EQ(pendingSetup.pendingPlayMode, 2);
-  EXPECT_EQ(pendingSetup.pendingGameType, 3);
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, 2);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, 3);
 }
 
 TEST_F(GameSetupDialogTest, TheCaromTableOffersOnlyTheCushionGames) {
@@ -144,9 +148,9 @@ TEST_F(GameSetupDialogTest, TheCaromTableOffersOnlyTheCushionGames) {
     EXPECT_EQ(EditOf(d, 1021)->text().trimmed().toStdString(), "25");
     ButtonOf(d, 1)->click();
   });
-  EXPECT_EQ(pendingSetup.pendingTableKind, 4);
-  EXPECT_EQ(pendingSetup.pendingGameType, 18);
-  EXPECT_EQ(pendingSetup.pendingPointsGoal, 25);
+  EXPECT_EQ(gameState.pendingSetup.pendingTableKind, 4);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, 18);
+  EXPECT_EQ(gameState.pendingSetup.pendingPointsGoal, 25);
 }
 
 TEST_F(GameSetupDialogTest, EditsAreCheckedWhenTheyAreLeft) {
@@ -168,11 +172,11 @@ TEST_F(GameSetupDialogTest, EditsAreCheckedWhenTheyAreLeft) {
     EditOf(d, 1020)->setText("500");  // never left: OK still bounds it
     ButtonOf(d, 1)->click();
   });
-  EXPECT_EQ(pendingSetup.pendingGamesPerMatch, 99);
-  EXPECT_EQ(pendingSetup.pendingShotClock.seconds, 5);
-  EXPECT_EQ(pendingSetup.pendingShotClock.extensions, 0);
-  EXPECT_EQ(pendingSetup.pendingShotClock.extensionSeconds, 45);
-  EXPECT_EQ(pendingSetup.pendingGameType, 1);
+  EXPECT_EQ(gameState.pendingSetup.pendingGamesPerMatch, 99);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.seconds, 5);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.extensions, 0);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.extensionSeconds, 45);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, 1);
 }
 
 TEST_F(GameSetupDialogTest, ANewGameDuringAMatchAsksFirst) {
@@ -200,7 +204,7 @@ TEST_F(GameSetupDialogTest, ANewGameDuringAMatchAsksFirst) {
 }
 
 TEST_F(GameSetupDialogTest, TrickShotsAndSharkSkinsHaveNoShotClock) {
-  pendingSetup.pendingShotClock = {40, 2, 20};
+  gameState.pendingSetup.pendingShotClock = {40, 2, 20};
   Run([&](QDialog* d) {
     EXPECT_TRUE(ButtonOf(d, 1282)->isChecked());
     ButtonOf(d, 1022)->click();  // Shark Skins
@@ -209,9 +213,9 @@ TEST_F(GameSetupDialogTest, TrickShotsAndSharkSkinsHaveNoShotClock) {
     EXPECT_FALSE(FindDlgItem(d, 1020)->isEnabled());  // no goals either
     ButtonOf(d, 1)->click();
   });
-  EXPECT_EQ(pendingSetup.pendingPlayMode, 5);
-  EXPECT_EQ(pendingSetup.pendingGameType, 20);
-  EXPECT_EQ(pendingSetup.pendingShotClock.seconds, 0);
+  EXPECT_EQ(gameState.pendingSetup.pendingPlayMode, 5);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, 20);
+  EXPECT_EQ(gameState.pendingSetup.pendingShotClock.seconds, 0);
 }
 
 TEST_F(GameSetupDialogTest, CancelLeavesThePendingGameAlone) {
@@ -220,7 +224,7 @@ TEST_F(GameSetupDialogTest, CancelLeavesThePendingGameAlone) {
               ButtonOf(d, 2)->click();
             }),
             0);
-  EXPECT_EQ(pendingSetup.pendingGameType, 3);
+  EXPECT_EQ(gameState.pendingSetup.pendingGameType, 3);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "shell/thread_messages.h"
 #include "shell/window_proc.h"
 #include "shell/window_thread.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
 
 namespace {
 
@@ -61,23 +63,23 @@ class LogonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    hostState.windowThreadId = std::this_thread::get_id();
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     FreePlayerDatabase();
     ResetSeats();
     for (const char* n : {"Carol", "Alice", "Bob"}) AddPlayer(n, PLAYER_KIND_HUMAN);
     AddPlayer("Shark Bot", PLAYER_KIND_COMPUTER);
-    primaryPlayerName[0] = '\0';
+    playersState.primaryPlayerName[0] = '\0';
   }
   void TearDown() override {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     ResetSeats();
     FreePlayerDatabase();
   }
 };
 
 TEST_F(LogonTest, ListsHumansSortedAndPreselectsTheLastUser) {
-  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Bob");
+  std::snprintf(playersState.primaryPlayerName, sizeof playersState.primaryPlayerName, "Bob");
   std::vector<std::string> names;
   bool setEnabled = false;
   WhenDialogOpens([&](QDialog* d) {
@@ -88,14 +90,14 @@ TEST_F(LogonTest, ListsHumansSortedAndPreselectsTheLastUser) {
   EXPECT_EQ(LogonDlgProc(0), 1);
   EXPECT_EQ(names, (std::vector<std::string>{"Alice", "Bob", "Carol"}));
   EXPECT_TRUE(setEnabled);
-  ASSERT_NE(seats[0].record, nullptr);
-  EXPECT_EQ(seats[0].record->name, "Bob");
-  EXPECT_EQ(seats[0].shared, 1);
+  ASSERT_NE(playersState.seats[0].record, nullptr);
+  EXPECT_EQ(playersState.seats[0].record->name, "Bob");
+  EXPECT_EQ(playersState.seats[0].shared, 1);
 }
 
 TEST_F(LogonTest, ALastUserWhoIsNoHumanPlayerIsNotPreselected) {
   for (const char* last : {"Shark Bot", "Nobody"}) {
-    std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "%s", last);
+    std::snprintf(playersState.primaryPlayerName, sizeof playersState.primaryPlayerName, "%s", last);
     bool setEnabled = true, deleteEnabled = true;
     WhenDialogOpens([&](QDialog* d) {
       setEnabled = ButtonOf(d, ID_SET_USER)->isEnabled();
@@ -138,9 +140,9 @@ TEST_F(LogonTest, ANewUserFromTheSecondSeatIsSeatedThereAndClosesTheLogon) {
     ButtonOf(d, ID_NEW_USER)->click();
   });
   EXPECT_EQ(AskSecondUser(), 1);
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->name, "alice");
-  EXPECT_STREQ(secondaryPlayerName, "alice");
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->name, "alice");
+  EXPECT_STREQ(playersState.secondaryPlayerName, "alice");
 }
 
 // Names are kept as the panel's fonts draw them, one Latin-1 byte per character: an accented
@@ -165,8 +167,8 @@ TEST_F(LogonTest, AccentedNamesAreStoredAsTheScreenFontsDrawThem) {
   });
   ASSERT_EQ(LogonDlgProc(0), 1);
   EXPECT_TRUE(refused);
-  ASSERT_NE(seats[0].record, nullptr);
-  EXPECT_EQ(seats[0].record->name, "Zo\xEB \xC4ngstr\xF6m-\xD8rstedt");
+  ASSERT_NE(playersState.seats[0].record, nullptr);
+  EXPECT_EQ(playersState.seats[0].record->name, "Zo\xEB \xC4ngstr\xF6m-\xD8rstedt");
   WhenDialogOpens([&](QDialog* d) {
     for (int i = 0; i < ListOf(d)->count(); ++i) listed.push_back(ListOf(d)->item(i)->text().toStdString());
     ButtonOf(d, ID_QUIT)->click();
@@ -183,15 +185,15 @@ void FreshDatabaseOnDisk() {
 }
 
 TEST(LogonRulesTest, NewUserNames) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   FreshDatabaseOnDisk();
   AddPlayer("Bob", PLAYER_KIND_HUMAN);
   EXPECT_EQ(CreateUser(0, ""), NEW_USER_EMPTY);
   EXPECT_EQ(CreateUser(0, "Bob"), NEW_USER_EXISTS);
   EXPECT_EQ(CreateUser(0, "bob"), NEW_USER_CREATED);
   EXPECT_EQ(CreateUser(1, "A name of well over twenty characters"), NEW_USER_CREATED);
-  ASSERT_NE(seats[1].record, nullptr);
-  EXPECT_EQ(seats[1].record->name, "A name of well over ");
+  ASSERT_NE(playersState.seats[1].record, nullptr);
+  EXPECT_EQ(playersState.seats[1].record->name, "A name of well over ");
   ResetSeats();
   FreePlayerDatabase();
 }
@@ -200,7 +202,7 @@ std::vector<std::string> fileReports;
 void RecordFileReport(const std::string& text) { fileReports.push_back(text); }
 
 TEST(LogonRulesTest, ANewUserWhoseSaveFailsIsToldSoAndStaysSeatedForTheNextSave) {
-  PlayerDatabaseLock lock(playerDatabaseMutex);
+  PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
   FreshDatabaseOnDisk();
   std::string path = GetPlayerDatabase().path;
   AddPlayer("Bob", PLAYER_KIND_HUMAN);
@@ -220,8 +222,8 @@ TEST(LogonRulesTest, ANewUserWhoseSaveFailsIsToldSoAndStaysSeatedForTheNextSave)
   ASSERT_EQ(fileReports.size(), 1u);
   EXPECT_NE(fileReports[0].find(path + ": Permission denied"), std::string::npos) << fileReports[0];
   EXPECT_EQ(ReadFileText(path), before);
-  ASSERT_NE(seats[0].record, nullptr);
-  EXPECT_EQ(seats[0].record->name, "Dora");
+  ASSERT_NE(playersState.seats[0].record, nullptr);
+  EXPECT_EQ(playersState.seats[0].record->name, "Dora");
   ASSERT_EQ(SavePlayerDatabase(), 1);
   EXPECT_NE(ReadFileText(path).find("Dora"), std::string::npos);
   std::filesystem::remove(path);
@@ -241,7 +243,7 @@ TEST_F(LogonTest, ADamagedPlayersFileIsReportedOnceBeforeThePrimaryLogon) {
   boxesShown.clear();
   SetDialogBackend(RecordBox);
   {
-    PlayerDatabaseLock lock(playerDatabaseMutex);
+    PlayerDatabaseLock lock(playersState.playerDatabaseMutex);
     GetPlayerDatabase().damageNoticeF = true;
   }
   for (int seat : {1, 0, 0}) {
@@ -267,10 +269,10 @@ bool RecordPost(int message, uint32_t, int32_t, const std::string&) {
 }
 
 TEST_F(LogonTest, OnlyASeatedPrimaryLogonStartsGameplay) {
-  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Bob");
+  std::snprintf(playersState.primaryPlayerName, sizeof playersState.primaryPlayerName, "Bob");
   auto keptHook = gamePostHook;
   gamePostHook = RecordPost;
-  gameThreadRunning = true;
+  hostState.gameThreadRunning = true;
   const struct {
     int button;
     bool terminates, starts;
@@ -283,15 +285,15 @@ TEST_F(LogonTest, OnlyASeatedPrimaryLogonStartsGameplay) {
     EXPECT_EQ(has(GM_TERMINATE), c.terminates) << c.button;
     EXPECT_EQ(has(GM_START_GAMEPLAY), c.starts) << c.button;
   }
-  gameThreadRunning = false;
+  hostState.gameThreadRunning = false;
   gamePostHook = keptHook;
 }
 
 }  // namespace
 
 TEST_F(LogonTest, ShowsItsTwoPicturesAndGoesWithoutDamagedOnes) {
-  const std::string kept = installDir;
-  installDir = BZ_BIN_DIR;
+  const std::string kept = hostState.installDir;
+  hostState.installDir = BZ_BIN_DIR;
   QSize banner, emblem;
   const char* pick = "Alice";
   auto look = [&](QDialog* d) {
@@ -312,12 +314,12 @@ TEST_F(LogonTest, ShowsItsTwoPicturesAndGoesWithoutDamagedOnes) {
   std::filesystem::create_directories(folder + "/data/bitmaps");
   for (const char* name : {"185.bmp", "186.bmp"})
     std::ofstream(folder + "/data/bitmaps/" + name, std::ios::binary) << "BM not a picture";
-  installDir = folder;
+  hostState.installDir = folder;
   pick = "Bob";
   WhenDialogOpens(look);
   EXPECT_EQ(LogonDlgProc(1), 1);
   EXPECT_FALSE(banner.isValid());
   EXPECT_FALSE(emblem.isValid());
-  installDir = kept;
+  hostState.installDir = kept;
   std::filesystem::remove_all(folder);
 }

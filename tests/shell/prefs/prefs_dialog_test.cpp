@@ -20,6 +20,11 @@
 #include "shell/preferences.h"
 #include "shell/thread_messages.h"
 #include "shell/window_thread.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "scene/scene_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -37,17 +42,17 @@ class PrefsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     keptHook_ = gamePostHook;
     gamePostHook = RecordPost;
-    gameThreadRunning = true;
+    hostState.gameThreadRunning = true;
     posted.clear();
-    userPrefs = prefDefaults;
-    hardwareRendererFoundF = 0;
-    compatibleHardwareFoundF = 0;
+    shellState.userPrefs = prefDefaults;
+    displayState.hardwareRendererFoundF = 0;
+    displayState.compatibleHardwareFoundF = 0;
   }
   void TearDown() override {
-    gameThreadRunning = false;
+    hostState.gameThreadRunning = false;
     gamePostHook = keptHook_;
   }
   // The block the dialog posted with GM_PREFERENCES.
@@ -69,7 +74,7 @@ TEST_F(PrefsDialogTest, OkFromTheFirstPageStillPostsItsValues) {
     PressOk(d);
   });
   EXPECT_EQ(GamePreferencesDlgProc(DIALOG_GAME_PREFERENCES, ""), 1);
-  EXPECT_EQ(userPrefs.bytes[PREF_BACKGROUND], 1);
+  EXPECT_EQ(shellState.userPrefs.bytes[PREF_BACKGROUND], 1);
   int preferencePosts = 0;
   for (const Posted& m : posted) preferencePosts += m.message == GM_PREFERENCES;
   EXPECT_EQ(preferencePosts, 1);
@@ -77,7 +82,7 @@ TEST_F(PrefsDialogTest, OkFromTheFirstPageStillPostsItsValues) {
 }
 
 TEST_F(PrefsDialogTest, EachPageStoresWhenItIsLeft) {
-  userPrefs.bytes[PREF_MUSIC] = 1;  // no page shows it: it must survive the Sound page
+  shellState.userPrefs.bytes[PREF_MUSIC] = 1;  // no page shows it: it must survive the Sound page
   WhenDialogOpens([](QDialog* d) {
     ShowTab(d, 1);  // Sound
     Named<QCheckBox>(d, "effects")->setChecked(false);
@@ -92,7 +97,7 @@ TEST_F(PrefsDialogTest, EachPageStoresWhenItIsLeft) {
     PressOk(d);
   });
   GamePreferencesDlgProc(DIALOG_GAME_PREFERENCES, "");
-  const PreferenceBlock& p = userPrefs;
+  const PreferenceBlock& p = shellState.userPrefs;
   EXPECT_EQ(p.bytes[PREF_MUSIC], 1);
   EXPECT_EQ(p.bytes[PREF_EFFECTS], 0);
   EXPECT_EQ(p.bytes[PREF_STROKE_SENSITIVITY], 15);
@@ -112,8 +117,8 @@ TEST_F(PrefsDialogTest, HardwareBoxFollowsWhatTheRendererSelectionFound) {
                {1, 0, "&Use 3D Hardware (Device is Incompatible)", false},
                {1, 1, "&Use 3D Hardware (Compatible Device Detected)", true}};
   for (const Case& c : cases) {
-    hardwareRendererFoundF = static_cast<uint8_t>(c.found);
-    compatibleHardwareFoundF = static_cast<uint8_t>(c.compatible);
+    displayState.hardwareRendererFoundF = static_cast<uint8_t>(c.found);
+    displayState.compatibleHardwareFoundF = static_cast<uint8_t>(c.compatible);
     std::string label;
     bool enabled = true, secondaryEnabled = true;
     WhenDialogOpens([&](QDialog* d) {
@@ -132,9 +137,9 @@ TEST_F(PrefsDialogTest, HardwareBoxFollowsWhatTheRendererSelectionFound) {
 
 TEST(SetPreferencesTest, DefaultBlockAndTheStoredOnlyDrawingSwitches) {
   SetPreferences(prefDefaults);
-  EXPECT_EQ(strokeSensitivity, 320);
-  EXPECT_EQ(rotationSensitivity, 320);
-  EXPECT_EQ(softwareOnly, 1);
+  EXPECT_EQ(gameState.strokeSensitivity, 320);
+  EXPECT_EQ(gameState.rotationSensitivity, 320);
+  EXPECT_EQ(displayState.softwareOnly, 1);
   PreferenceBlock b = prefDefaults;
   b.bytes[PREF_LIGHTED_BALLS] = 0;
   b.bytes[PREF_NO_TEXTURES] = 1;
@@ -143,16 +148,16 @@ TEST(SetPreferencesTest, DefaultBlockAndTheStoredOnlyDrawingSwitches) {
   b.bytes[PREF_TABLE_COLOR] = 3;
   b.bytes[PREF_USE_3D_HARDWARE] = 1;
   SetPreferences(b);
-  EXPECT_EQ(lightedBalls, 1);
-  EXPECT_EQ(noTextures, 0);
-  EXPECT_EQ(shadedTable, 1);
-  EXPECT_EQ(strokeSensitivity, 640);
-  EXPECT_EQ(tableColor, 3);
-  EXPECT_EQ(softwareOnly, 0);
-  EXPECT_EQ(gamePrefs[1], 1);
-  EXPECT_EQ(gamePrefs[2], 1);
-  EXPECT_EQ(gamePrefs[3], 0);
-  EXPECT_EQ(gamePrefs[4 + PREF_ROTATION_SENSITIVITY - 1], 9);
+  EXPECT_EQ(frameState.lightedBalls, 1);
+  EXPECT_EQ(frameState.noTextures, 0);
+  EXPECT_EQ(frameState.shadedTable, 1);
+  EXPECT_EQ(gameState.strokeSensitivity, 640);
+  EXPECT_EQ(frameState.tableColor, 3);
+  EXPECT_EQ(displayState.softwareOnly, 0);
+  EXPECT_EQ(shellState.gamePrefs[1], 1);
+  EXPECT_EQ(shellState.gamePrefs[2], 1);
+  EXPECT_EQ(shellState.gamePrefs[3], 0);
+  EXPECT_EQ(shellState.gamePrefs[4 + PREF_ROTATION_SENSITIVITY - 1], 9);
 }
 
 }  // namespace

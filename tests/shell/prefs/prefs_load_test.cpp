@@ -21,6 +21,11 @@
 #include "shell/file_report.h"
 #include "shell/registry_prefs.h"
 #include "shell/window_thread.h"
+#include "display/display_state.h"
+#include "game/game_state.h"
+#include "host/host_state.h"
+#include "players/players_state.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -38,7 +43,7 @@ class PrefsLoadTest : public PrefsStoreTest {
   void SetUp() override {
     ASSERT_TRUE(EnsureTestWindow());
     PrefsStoreTest::SetUp();
-    windowThreadId = std::this_thread::get_id();
+    hostState.windowThreadId = std::this_thread::get_id();
     SetDialogBackend(RecordDialog);
     shown.clear();
   }
@@ -59,14 +64,14 @@ class PrefsLoadTest : public PrefsStoreTest {
 };
 
 TEST_F(PrefsLoadTest, FirstRunGivesDefaultsWithoutAWarningAndMarksTheKeyInstalled) {
-  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 17;
-  fullScreen = 1;
-  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Someone");
+  shellState.userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 17;
+  displayState.fullScreen = 1;
+  std::snprintf(playersState.primaryPlayerName, sizeof playersState.primaryPlayerName, "Someone");
   ASSERT_EQ(LoadPreferences(), 1);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
-  EXPECT_EQ(fullScreen, 0);
-  EXPECT_STREQ(primaryPlayerName, "");
+  EXPECT_EQ(0, std::memcmp(shellState.userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
+  EXPECT_EQ(displayState.fullScreen, 0);
+  EXPECT_STREQ(playersState.primaryPlayerName, "");
   uint32_t type = 0;
   EXPECT_EQ(StoredDword("Installed", &type), 1u);
   EXPECT_EQ(type, REG_DWORD);
@@ -74,28 +79,28 @@ TEST_F(PrefsLoadTest, FirstRunGivesDefaultsWithoutAWarningAndMarksTheKeyInstalle
 
 TEST_F(PrefsLoadTest, SettingsHoldAcrossARestart) {
   ASSERT_EQ(LoadPreferences(), 1);  // first run
-  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 15;
-  userPrefs.bytes[PREF_TABLE_COLOR] = 2;
-  windowRect = WindowRect{30, 40, 670, 520};
-  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Minnie");
+  shellState.userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 15;
+  shellState.userPrefs.bytes[PREF_TABLE_COLOR] = 2;
+  displayState.windowRect = WindowRect{30, 40, 670, 520};
+  std::snprintf(playersState.primaryPlayerName, sizeof playersState.primaryPlayerName, "Minnie");
   ASSERT_EQ(SavePreferences(), 1);
 
-  userPrefs = prefDefaults;
-  windowRect = defaultWindowRect;
-  primaryPlayerName[0] = '\0';
+  shellState.userPrefs = prefDefaults;
+  displayState.windowRect = defaultWindowRect;
+  playersState.primaryPlayerName[0] = '\0';
   ASSERT_EQ(LoadPreferences(), 1);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(userPrefs.bytes[PREF_STROKE_SENSITIVITY], 15);
-  EXPECT_EQ(userPrefs.bytes[PREF_TABLE_COLOR], 2);
-  EXPECT_EQ(windowRect.left, 30);
-  EXPECT_EQ(windowRect.bottom, 520);
-  EXPECT_STREQ(primaryPlayerName, "Minnie");
+  EXPECT_EQ(shellState.userPrefs.bytes[PREF_STROKE_SENSITIVITY], 15);
+  EXPECT_EQ(shellState.userPrefs.bytes[PREF_TABLE_COLOR], 2);
+  EXPECT_EQ(displayState.windowRect.left, 30);
+  EXPECT_EQ(displayState.windowRect.bottom, 520);
+  EXPECT_STREQ(playersState.primaryPlayerName, "Minnie");
 }
 
 TEST_F(PrefsLoadTest, MusicVolumeOfTheWrongTypeWarnsAndRestoresEveryDefault) {
   ASSERT_EQ(LoadPreferences(), 1);
-  userPrefs.bytes[PREF_BACKGROUND] = 1;
-  fullScreenWidth = 1024;
+  shellState.userPrefs.bytes[PREF_BACKGROUND] = 1;
+  displayState.fullScreenWidth = 1024;
   ASSERT_EQ(SavePreferences(), 1);
   RegKey* key = nullptr;
   ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, PREF_KEY_NAME, &key), REG_OK);
@@ -107,38 +112,38 @@ TEST_F(PrefsLoadTest, MusicVolumeOfTheWrongTypeWarnsAndRestoresEveryDefault) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].dialogId, STRING_PREFS_DAMAGED);
   EXPECT_EQ(shown[0].text, "Preference data damaged.\nRestoring default user preferences.");
-  EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
-  EXPECT_EQ(fullScreenWidth, 640);
+  EXPECT_EQ(0, std::memcmp(shellState.userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
+  EXPECT_EQ(displayState.fullScreenWidth, 640);
 }
 
 TEST_F(PrefsLoadTest, AStoreThatOnlyLacksValuesTakesTheirDefaultsWithoutAWarning) {
   // A first run stopped before the logon leaves a store holding only "Installed".
   ASSERT_EQ(LoadPreferences(), 1);
-  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 17;
-  fullScreenWidth = 1024;
+  shellState.userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 17;
+  displayState.fullScreenWidth = 1024;
   ASSERT_EQ(LoadPreferences(), 1);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(0, std::memcmp(userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
-  EXPECT_EQ(fullScreenWidth, 640);
+  EXPECT_EQ(0, std::memcmp(shellState.userPrefs.bytes, prefDefaults.bytes, PREF_COUNT));
+  EXPECT_EQ(displayState.fullScreenWidth, 640);
 
   // A store written by a version that knew fewer values keeps what it has.
-  userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 15;
-  std::snprintf(primaryPlayerName, sizeof primaryPlayerName, "Minnie");
+  shellState.userPrefs.bytes[PREF_STROKE_SENSITIVITY] = 15;
+  std::snprintf(playersState.primaryPlayerName, sizeof playersState.primaryPlayerName, "Minnie");
   ASSERT_EQ(SavePreferences(), 1);
   RegKey* key = nullptr;
   ASSERT_EQ(RegOpenKey(RegRoot::CurrentUser, PREF_KEY_NAME, &key), REG_OK);
   for (const char* name : {"Chat Font Name", "Keymap", "Try Secondary Display"})
     ASSERT_EQ(RegDeleteValue(key, name), REG_OK);
   RegCloseKey(key);
-  userPrefs = prefDefaults;
-  primaryPlayerName[0] = '\0';
-  keyActions[0].key = 0x2000;
+  shellState.userPrefs = prefDefaults;
+  playersState.primaryPlayerName[0] = '\0';
+  gameState.keyActions[0].key = 0x2000;
   ASSERT_EQ(LoadPreferences(), 1);
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(userPrefs.bytes[PREF_STROKE_SENSITIVITY], 15);
-  EXPECT_STREQ(primaryPlayerName, "Minnie");
-  EXPECT_EQ(keyActions[0].key, keyActions[0].defaultKey);
-  EXPECT_STREQ(chatFontPrefs.faceName, LoadStringText(STRING_FONT_NAME));
+  EXPECT_EQ(shellState.userPrefs.bytes[PREF_STROKE_SENSITIVITY], 15);
+  EXPECT_STREQ(playersState.primaryPlayerName, "Minnie");
+  EXPECT_EQ(gameState.keyActions[0].key, gameState.keyActions[0].defaultKey);
+  EXPECT_STREQ(displayState.chatFontPrefs.faceName, LoadStringText(STRING_FONT_NAME));
 }
 
 TEST_F(PrefsLoadTest, AFailedSaveIsReportedWithTheFileAndKeepsTheOldOne) {
@@ -153,7 +158,7 @@ TEST_F(PrefsLoadTest, AFailedSaveIsReportedWithTheFileAndKeepsTheOldOne) {
     errno = EDQUOT;
     return -1;
   };
-  userPrefs.bytes[PREF_TABLE_COLOR] = 2;
+  shellState.userPrefs.bytes[PREF_TABLE_COLOR] = 2;
   EXPECT_EQ(SavePreferences(), 0);
   atomicFileOps.write = nullptr;
   SetFileProblemReporter(nullptr);
@@ -164,22 +169,22 @@ TEST_F(PrefsLoadTest, AFailedSaveIsReportedWithTheFileAndKeepsTheOldOne) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
   // The change is still in memory and the next save writes it.
   ASSERT_EQ(SavePreferences(), 1);
-  userPrefs = prefDefaults;
+  shellState.userPrefs = prefDefaults;
   ASSERT_EQ(LoadPreferences(), 1);
-  EXPECT_EQ(userPrefs.bytes[PREF_TABLE_COLOR], 2);
+  EXPECT_EQ(shellState.userPrefs.bytes[PREF_TABLE_COLOR], 2);
 }
 
 TEST_F(PrefsLoadTest, AWindowRectangleOffTheScreenIsPulledBackOntoIt) {
   ASSERT_EQ(LoadPreferences(), 1);
-  windowRect = WindowRect{20000, 15000, 20640, 15480};
+  displayState.windowRect = WindowRect{20000, 15000, 20640, 15480};
   ASSERT_EQ(SavePreferences(), 1);
   ASSERT_EQ(LoadPreferences(), 1);
   WinRect screen = GetScreenRect();
-  EXPECT_EQ(windowRect.right - windowRect.left, 640);
-  EXPECT_LE(windowRect.right, screen.right);
-  EXPECT_LE(windowRect.bottom, screen.bottom);
-  EXPECT_GE(windowRect.left, screen.left);
-  EXPECT_GE(windowRect.top, screen.top);
+  EXPECT_EQ(displayState.windowRect.right - displayState.windowRect.left, 640);
+  EXPECT_LE(displayState.windowRect.right, screen.right);
+  EXPECT_LE(displayState.windowRect.bottom, screen.bottom);
+  EXPECT_GE(displayState.windowRect.left, screen.left);
+  EXPECT_GE(displayState.windowRect.top, screen.top);
 }
 
 TEST_F(PrefsLoadTest, SavingWithoutTheKeyWarnsThatTheStoreIsDamaged) {

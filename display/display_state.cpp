@@ -1,0 +1,4 @@
+#include "display/display_state.h"
+
+constinit DisplayState displayState;
+constinit StatusPanelState statusPanel;

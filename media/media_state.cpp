@@ -1,0 +1,3 @@
+#include "media/media_state.h"
+
+constinit MediaState mediaState;

@@ -1,0 +1,4 @@
+#include "opponent/opponent_state.h"
+
+constinit OpponentState opponentState;
+constinit PlanState planState;

@@ -1,0 +1,4 @@
+#include "players/players_state.h"
+
+PlayersState playersState;
+constinit TournamentState tournamentState;

@@ -1,0 +1,3 @@
+#include "remote/session_state.h"
+
+constinit RemoteSessionState remoteSession;

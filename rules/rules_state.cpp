@@ -1,0 +1,3 @@
+#include "rules/rules_state.h"
+
+constinit RulesState rulesState;

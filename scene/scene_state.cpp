@@ -1,0 +1,4 @@
+#include "scene/scene_state.h"
+
+constinit SceneModelState sceneModel;
+constinit FrameState frameState;

@@ -1,0 +1,4 @@
+#include "shell/shell_state.h"
+
+WindowThreadState windowThreadState;
+ShellState shellState;
