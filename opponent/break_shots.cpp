@@ -36,7 +36,7 @@ constexpr PlannedStroke kStrokeR = {148.0, 0, 0, 0.0, -0.107554, 0.994199, 0.225
 constexpr PlannedStroke kStrokeS = {340.0, 0, 0, 0.060152, -0.369855, 0.92909, 0.185742, -0.04334, 29.255173, -33.939394};
 constexpr PlannedStroke kStrokeT = {148.65625, 0, 0, 0.022804, -0.036475, 0.999335, 0.443305, -0.200602, 8.850624, -39.757576};
 
-constexpr int kBreakGameTypes = 17;  // game types 1 to 16; entry 0 unused
+constexpr int kBreakGameTypes = GAME_SNOOKER + 1;  // game types 1 to snooker; entry 0 unused
 constexpr int kBreakTableSizes = 3;  // championship pool, snooker, bar
 
 // The stroke of each game type on each table size; nullptr: none.

@@ -89,7 +89,7 @@ bool IsSnookerFrameLost() {
       if (b < simState.ballCount && simState.balls[b].phase != PHASE_OFF_TABLE) points += SNOOKER_POINTS_PER_RED;
   }
   const int me = matchState.currentPlayer & 1;
-  const int behind = matchState.scoreboard[1 - me] - matchState.scoreboard[me] - points;
+  const int behind = matchState.score(1 - me) - matchState.score(me) - points;
   return behind / 4 > SNOOKER_LOST_MARGIN;
 }
 

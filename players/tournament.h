@@ -32,6 +32,7 @@ struct TournamentGameRow {
   const char* variantName;  // null when the game has no variant
 };
 constexpr int TOURNAMENT_GAME_ROWS = 17;
+constexpr int DEFAULT_GAME_ROW = 5;  // the 9-ball row
 extern const TournamentGameRow tournamentGameRows[TOURNAMENT_GAME_ROWS];
 
 // One roster opponent while the field is drawn.

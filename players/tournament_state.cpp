@@ -26,7 +26,6 @@ void InitTournament() {
 
 namespace {
 
-constexpr int DEFAULT_GAME_ROW = 5;  // the 9-ball row
 
 }  // namespace
 

@@ -53,7 +53,6 @@ constexpr int kTableIds[5] = {0, 1273, 1275, 1274, 1276};
 constexpr const char* kTableLabels[5] = {"", "Champ. Pool", "Snooker", "Bar Pool", "Billiards"};
 constexpr int kTableOrder[4] = {1, 3, 2, 4};
 
-constexpr int LAST_BUTTON_GAME = 18;
 constexpr int POOL_CHAMP = 1, POOL_BAR = 3;
 
 struct GameButton {
@@ -305,7 +304,7 @@ class GameSetupDialog : public QDialog {
     EnableDlgEdit(this, ID_POINTS, 0);
     if (playMode_ == PLAY_TRICK_SHOTS || playMode_ == PLAY_SHARK_SKINS || RemoteSideToPlay()) return;
     EnableDlgEdit(this, ID_GAMES_PER_MATCH, 1);
-    if (gameMarker_ != 2) {
+    if (gameMarker_ != GOAL_MARKER_NONE) {
       EnableDlgEdit(this, ID_POINTS, 1);
       int points = gameMarker_ == gameState.pendingSetup.pendingGameType ? gameState.pendingSetup.pendingPointsGoal
                                                                : DefaultPointsGoal(gameMarker_);
@@ -502,7 +501,7 @@ class GameSetupDialog : public QDialog {
   int currentPlayer_ = 0;
   int playMode_ = 1;
   int tableKind_ = 1;
-  int gameMarker_ = 2;
+  int gameMarker_ = GOAL_MARKER_NONE;
   bool clockAllowed_ = true;
   bool customised_ = false;
   bool settingSliders_ = false;

@@ -313,13 +313,7 @@ std::string HelpFilePath() { return hostState.installDir + "/data/" + HELP_FILE_
 
 int AbortComputerSearchParked() {
   SuspendGameThread(1);
-  int stopped = 0;
-  if (gameState.computerThinkingF) {
-    gameState.computerThinkingF = 0;
-    PlanComputerShot(2);
-    opponentState.coSearchState = CO_SEARCH_IDLE;
-    stopped = 1;
-  }
+  const int stopped = AbortComputerSearch();
   SuspendGameThread(0);
   return stopped;
 }

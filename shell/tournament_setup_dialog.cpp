@@ -91,7 +91,7 @@ void RestoreSettings(const KeptSettings& k) {
   tournamentState.tournamentExtensions = k.extensions;
   tournamentState.tournamentShotClock = k.shotClock;
   tournamentState.tournamentPlayerCount = k.playerCount;
-  int row = k.gameRow >= 0 && k.gameRow < TOURNAMENT_GAME_ROWS ? k.gameRow : 5;
+  int row = k.gameRow >= 0 && k.gameRow < TOURNAMENT_GAME_ROWS ? k.gameRow : DEFAULT_GAME_ROW;
   tournamentState.tournamentGameRow = row;
   tournamentState.tournamentGameType = tournamentGameRows[row].gameType;
   tournamentState.tournamentEightBallRules = tournamentGameRows[row].eightBallRules;

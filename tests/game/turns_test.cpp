@@ -156,7 +156,7 @@ TEST_F(TurnsTest, OnlyOnePocketAsksForAPocketAfterARemoteGameOver) {
     simState.shotInProgressF = 1;  // keeps the command here instead of posting it to the window
     gameState.deferredMenuCommand = -1;
     FinishRemoteShot();
-    EXPECT_EQ(gameState.deferredMenuCommand, c.asks ? 108 : -1) << c.game << " " << c.mode << " " << c.player;
+    EXPECT_EQ(gameState.deferredMenuCommand, c.asks ? CMD_PICK_POCKET : -1) << c.game << " " << c.mode << " " << c.player;
   }
   simState.shotInProgressF = 0;
   simState.finishShotF = 0;
