@@ -40,5 +40,6 @@ struct CoreServices {
   void (*ignoreInput)();        // mouse and keys are ignored while the shot rewinds
   void (*skipRules)();          // the rules do not judge the rewound shot
 };
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern CoreServices coreServices;
 

@@ -63,4 +63,5 @@ struct DisplayLinks {
   void (*setChatInputRect)(const GfxRect& rect);
 };
 
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern DisplayLinks displayLinks;

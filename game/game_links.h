@@ -80,4 +80,5 @@ struct GameLinks {
   int (*loadGame)(const char* path) = [](const char*) { return 0; };
   void (*writeAutosave)() = [] {};
 };
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern GameLinks gameLinks;

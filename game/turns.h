@@ -46,5 +46,6 @@ struct TurnServices {
   int (*planComputerShot)(int step);
   void (*postGameMessage)(int code, uint32_t wParam, int32_t lParam);
 };
+// defaultTurnServices unless a test installs fakes; read by the game thread.
 extern TurnServices turnServices;
 extern const TurnServices defaultTurnServices;

@@ -119,6 +119,7 @@ struct MveSoundOps {
   int32_t (*setVolume)(SndBuffer* buffer, int32_t volume);
   int32_t (*setPan)(SndBuffer* buffer, int32_t pan);
 };
+// The sound layer unless a test installs its own; set before a movie plays.
 extern MveSoundOps mveSoundOps;
 extern const MveSoundOps mveSoundLayerOps;
 

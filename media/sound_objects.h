@@ -40,6 +40,7 @@ constexpr int SOUND_MIX_HEADROOM = -300;
 // clock time that buffer started; a start merged into an earlier one reports that one again
 // (same buffer and time, the loudest volume). Null when nobody listens; tests record with it.
 using SoundStartObserver = void (*)(int slot, const SndBuffer* buffer, int volume, uint32_t startMs);
+// Test hooks: set by tests before use, never written by the game.
 extern SoundStartObserver soundStartObserver;
 
 int DSEnable(void* window);

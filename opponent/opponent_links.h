@@ -19,6 +19,7 @@ struct OpponentLinks {
   void (*statusInvalidateUpper)() = nullptr;
   void (*statusShowGameState)() = nullptr;
 };
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern OpponentLinks opponentLinks;
 
 // Callers of the entries: each does nothing when its entry is null.

@@ -43,4 +43,5 @@ struct PlayersServices {
   // Tells the user the player statistics could not be saved to `path` (errno value `error`).
   void (*reportSaveFailure)(const std::string& path, int error) = nullptr;
 };
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern PlayersServices playersServices;

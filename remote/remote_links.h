@@ -8,4 +8,5 @@ struct RemoteLinks {
   // Serves the window thread's pending events while the dialog is open.
   void (*pumpMessagesWithDialog)() = [] {};
 };
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern RemoteLinks remoteLinks;

@@ -67,6 +67,7 @@ struct RemoteDialogs {
   // 130: 1 when a session was chosen and joined with DPOpenJoin, 0 for Cancel or failure.
   int (*selectSession)(const char* playerName) = nullptr;
 };
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern RemoteDialogs remoteDialogs;
 
 int DPInit(const char* sessionName, const char* playerName);

@@ -216,6 +216,7 @@ struct MatchState {
   uint16_t& cribbageOpenPairs() { return ruleBallMask; }
 };
 
+// Written by the game thread; the window thread only while it is parked.
 extern MatchState matchState;
 
 // Start of a shot: copies matchState and the ball table aside and backs up the seat statistics.

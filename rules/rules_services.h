@@ -145,4 +145,5 @@ struct RulesServices {
   void (*postOpponentDialog)(int kind);     // the window thread opens the dialog of `kind`
 };
 
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern RulesServices rulesServices;

@@ -16,4 +16,5 @@ struct SceneLinks {
   uint8_t* (*sceneArena)() = nullptr;
 };
 
+// Filled once at start-up, before the game thread starts; read-only after (tests install fakes).
 extern SceneLinks sceneLinks;

@@ -195,7 +195,7 @@ struct DDFaults {
   int failRestore = 0;          // restores fail
   int loseOnNextLock = 0;       // the next lock finds its surface lost
 };
-extern DDFaults ddFaults;
+extern DDFaults ddFaults;  // set by tests; the device counts each fault down as it fires
 void DDFaultsReset();
 // Marks every surface of the object lost (contents undefined until restored).
 void DDTestLoseSurfaces(DDObject* dd);

@@ -10,6 +10,7 @@ struct DDPaceClock {
   int64_t (*now)();
   void (*sleepUntil)(int64_t micros);
 };
+// The real clock unless a test installs a virtual one; set before the device starts.
 extern DDPaceClock ddPaceClock;
 int64_t DDPaceNow();
 void DDPaceSleepUntil(int64_t micros);

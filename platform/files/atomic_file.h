@@ -50,4 +50,5 @@ struct AtomicFileOps {
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
 };
+// Test hooks: set by tests before use, never written by the game.
 extern AtomicFileOps atomicFileOps;
