@@ -95,7 +95,7 @@ struct SimState {
 
   // A real shot is computed or shown. Written by the game thread; the window thread reads it to
   // refuse an exit while balls move.
-  std::atomic<uint8_t> shotInProgressF{0};
+  std::atomic<uint8_t> shotInProgressF{0};  // the window thread reads it to hold menus and exit
   uint8_t silentSimulationF = 0;  // a trial shot runs: no sounds
   uint8_t skipRotationF = 0;  // a trial shot runs: orientations are not kept
   uint8_t finishShotF = 0;  // compute and show the rest of the running shot at once, silently

@@ -24,19 +24,19 @@
 // the game thread is parked. Atomic fields are read (or set) by the window thread at any time.
 struct GameState {
   // Loop state (game thread unless said otherwise).
-  std::atomic<int> gameQuitF{0};
-  std::atomic<int> gameInitialisedF{0};
+  std::atomic<int> gameQuitF{0};  // set when the loop is to end; read where it waits
+  std::atomic<int> gameInitialisedF{0};  // the window thread reads it before it asks anything
   int playState = PS_NEW_RACK;
   int pendingCommand = 0;
   int mouseDeltaX = 0;
   int mouseDeltaY = 0;
   uint8_t mouseButtons = 0;
   int lastMouseButtons = 0;
-  std::atomic<int> moviePlayingF{0};
+  std::atomic<int> moviePlayingF{0};  // the loop's movie step; an atomic as the loop polls it
   uint8_t redrawF = 0;
   uint8_t ignoreMouseF = 0;
   uint8_t ignoreKeyF = 0;
-  std::atomic<int> remapModeF{0};
+  std::atomic<int> remapModeF{0};  // set by the window thread's key remapper
   uint8_t noShotToReplayF = 0;
   uint8_t computerThinkingF = 0;
   uint8_t computerViewSetF = 0;
@@ -83,8 +83,8 @@ struct GameState {
 
   // Acquire and release come from both threads (the window thread releases the devices for its
   // dialogs); the pass's mouse state below is the game thread's alone.
-  std::atomic<int> inputAcquiredF{0};
-  std::atomic<uint8_t> mouseAcquiredF{0};
+  std::atomic<int> inputAcquiredF{0};  // the game thread holds the input devices
+  std::atomic<uint8_t> mouseAcquiredF{0};  // the game thread holds the mouse
   uint8_t mouseAccelF = 0;
   int pendingMouseX = 0;
   int pendingMouseY = 0;
@@ -183,7 +183,7 @@ struct GameState {
   // The chat panel is shown.
   int chatVisibleF = 0;
   // Chat typing: written by the game thread, read by the window procedure to route characters.
-  std::atomic<uint8_t> chatInputF{0};
+  std::atomic<uint8_t> chatInputF{0};  // the window thread reads it to route typed keys
 
   PendingSetup pendingSetup = {1, 3, 0, 1, 100, 1, {0, 0, 0}};
 };

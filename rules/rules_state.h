@@ -33,7 +33,7 @@ struct RulesState {
 
   // Set by the window procedure before it opens a user call shot, cleared by the game thread when
   // it opens the computer's or the peer's.
-  std::atomic<int> callShotDialogF{0};
+  std::atomic<int> callShotDialogF{0};  // set while the window thread shows the call-shot box
   uint8_t callShotTimerF = 0;  // the computer's call-shot box is open
   uint32_t callShotDeadline = 0;  // game clock ms at which the game loop closes that box
   CallShotDialogState callShotDialog{};
@@ -50,7 +50,7 @@ struct RulesState {
   int16_t shotClockLimit = 0;  // seconds per shot; 0 or less: no clock
   int16_t shotClockRemaining = 0;  // seconds left, shown on the panel
   uint8_t shotClockExpiredF = 0;  // the clock ran out on this shot
-  std::atomic<uint8_t> shotClockRunningF{0};
+  std::atomic<uint8_t> shotClockRunningF{0};  // read by the window thread's clocked dialogs
   uint8_t shotClockExtensions = 0;  // extensions per player per game
   int16_t extensionSeconds = 15;  // seconds one extension adds
 

@@ -21,9 +21,9 @@ struct WindowThreadState {
   // Window-thread state.
   std::atomic<bool> mainWindow{false};  // the main window exists
   JoinableThread gameThread{};
-  std::atomic<int> initResult{0};
-  std::atomic<int> resumeRequestF{0};
-  std::atomic<int> startingUpF{0};
+  std::atomic<int> initResult{0};  // the game thread's start-up result for the window thread
+  std::atomic<int> resumeRequestF{0};  // a resume of the parked game thread is asked
+  std::atomic<int> startingUpF{0};  // the window thread is still starting the game
   std::string commandLineFile{};
   std::string autosavePath{};
 };
