@@ -37,6 +37,7 @@
 #include "game/game_state.h"
 #include "rules/rules_state.h"
 #include "scene/scene_state.h"
+#include "game/game_local.h"
 
 namespace {
 

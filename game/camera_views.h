@@ -16,29 +16,10 @@ constexpr double JITTER_STEP = 0.125;
 
 extern const ShotView* flightView;
 
-void AimFrameFromCamera();
 void LineUpOnBall(int ball);
 void LineUpOnFirstBall();
-void LevelAimFrame();
 void MeasureViewDistance();
-// The view centre as fractions of the view's width and height (0.5 while the view has no size).
-void ViewCentreFractions(double* x, double* y);
-// The camera orbits its target again at the measured distance, with no rotation pending.
-void ReorbitCamera();
-// The pitch of the aim frame: asin of minus the y of the normalised cue-back axis.
-double CueBackPitch();
-void SaveLineUpView();
-int FlyToCueBall(int start);
-int FlyToSelectedBall(int start);
 int FlyToAimTarget(int start);
-void JumpToCueBall();
-int RunViewFlight(int start);
-int TurnToAimFrame(int start);
-int TurnToAimView(int start);
-int TurnToLineUpView(int start);
-int RunTargetFlight(int start);
 int RunTurnFlight(int start);
 // Goal of the next turn flight, as negated axes.
 void SetTurnGoal(const double negRight[3], const double negUp[3], const double negForward[3]);
-// The current player's entry of a per-player distance.
-int CurrentPlayerIndex();

@@ -19,6 +19,7 @@
 #include "game/game_state.h"
 #include "opponent/opponent_state.h"
 #include "scene/scene_state.h"
+#include "game/game_local.h"
 
 namespace {
 

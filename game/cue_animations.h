@@ -5,7 +5,4 @@
 int SlideCueBallToSpot(int start);
 int TurnCueToPlan(int start);
 int PlayPracticeStrokes(int start);
-// The practice strokes' segments: the cue distance eases from one value to another, or is
-// thrust half the way linearly and then set.
-int EaseCueDistance(int start, double from, double to);
 int ThrustCueDistance(int start, double from, double to);

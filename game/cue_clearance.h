@@ -25,7 +25,3 @@ struct PlacedCue {
 };
 
 void PlaceCueStick();
-int CueHitsAnyBall();
-int CueHitsBall(const double centre[3]);
-// count world vertices with the unit plane normal n.
-int CueHitsPolygon(const double (*vertices)[3], int count, const double n[3]);

@@ -41,6 +41,7 @@
 #include "opponent/opponent_state.h"
 #include "players/players_state.h"
 #include "scene/scene_state.h"
+#include "game/game_local.h"
 
 namespace {
 

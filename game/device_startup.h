@@ -26,14 +26,9 @@ int GameInit();
 int AllocWorkBuffers();
 void FreeWorkBuffers();
 int GameTerm();
-void ShowIntroduction();
-void RequestLogon();
-void StartGameplay();
 int FullScreenMode(int position, int quiet);
 int DesktopWindowMode();
 void GamePaint(void* paintRecord);
 void RestoreOnActivate();
-// The game thread takes idle scheduling while the application is inactive (refusals logged once).
-void SetInactivePriority(int inactive);
 // The display work of GM_PREFERENCES: the renderer follows the 3D hardware preference.
 void ApplyDisplayPreferences(bool use3DHardware);

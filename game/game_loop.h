@@ -8,14 +8,11 @@
 #include "platform/thread/thread.h"
 
 int GameThreadProc();
-void GameLoop();
 // What a pass leaves for the loop to wait for: nothing moved or changed (the next pass polls
 // input at the next screen refresh, or when a message arrives), a frame was drawn or a movie
 // stepped (the next pass when the next frame is due), or the computer's search goes on (the
 // next pass at once; it draws a frame only when one is due).
 enum GamePass : int { GAME_PASS_IDLE = 0, GAME_PASS_FRAME = 1, GAME_PASS_WORK = 2 };
-// One pass of the loop; returns a GamePass.
-int GameLoopPass();
 // When the pass after one of kind `pass` is due (the loop waits on its queue until then): at
 // once for work, at `frameDue` after a frame the display took, else at the next refresh of
 // `refreshPeriod`.

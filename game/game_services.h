@@ -91,7 +91,6 @@ void PushPlayState(int state);
 int PopPlayState(int defaultState);
 void BeginTurn();
 int EndOfShot(int start);
-int WaitRemoteShotSync(int start);
 int WaitRemoteShotEnd(int start);
 int ShotAckSettled();
 void CheckShotResend();
@@ -105,7 +104,6 @@ int RunComputerTurn(int start);
 int AbortComputerSearch();
 void EndComputerSearch();
 int StartComputerShot(int state);
-void StepOverheadFlight();
 void ResetCueStick();
 
 // Commands and key actions.
@@ -122,22 +120,15 @@ int FindDuplicateKey();
 void IncreaseReplayRate();
 void DecreaseReplayRate();
 void StartChatTyping();
-void ResetKeyboardMode();
 
 // Input devices.
 int InputInit();  // 1 when the mouse and keyboard devices are ready
 void InputTerm();
 void InputAcquire(int acquire);
 void KeyboardAcquire(int acquire);
-void RefreshMouseButtons();
 int ReadMouseDeltas(int* dx, int* dy);       // returns the button bits
 int ReadMouseWithHistory(int* dx, int* dy);  // the same, keeping the stroke history
-void DIKeyboardSetCooperation(int background);
-void DIKeyboardAcquire(int acquire);
 
-// Cameras and the cue.
-void SetMomentaryUserView();
-void SetAdversaryView();
 void ApplyViewPreset(const ViewPreset& view, int redraw);
 void RestoreSavedView(int redraw);
 void SaveAimView();

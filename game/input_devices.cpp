@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/log/debug_log.h"
 #include "game/game_state.h"
+#include "game/game_local.h"
 
 namespace {
 

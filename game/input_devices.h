@@ -21,30 +21,12 @@ constexpr double STROKE_SPEED_NONE = 16.0;
 constexpr double STROKE_SPEED_SCALE = 256000.0;
 
 void MouseInit();
-void MouseTerm();
-void MouseAcquire(int acquire);
 void SetMouseAcceleration(int on);
-int MouseMovedSince();
 void ResetStrokeHistory();
 double StrokeSpeed();
 // The program's acceleration curve on one delta: sign(v) x (|v| + |v|^2 / 64).
 int AccelerateDelta(int v);
-// Appends one (value, time) pair to the stroke history, merging pairs of one time bin.
-void AddStrokeSample(int value, int time);
 
-// The device layer.
-int DICreate();
-int DITerm();
-int DIMouseCreate();
 int DIMouseAcquire(int acquire);
-int DIMouseRelease();
 int DIGetMouseState(int* dx, int* dy, int* buttons);
-// pairs: count entries of (value, time).
-int DIGetMouseHistory(StrokeSample* pairs, int* count);
-int DIMouseFlushHistory();
-int DIKeyboardCreate();
-int DIKeyboardRelease();
-int DIGetKeyboardState(uint8_t state[256]);
-int DIGetKeyboardBuffer(int max, uint16_t* codes);
 int DIKeyboardAcquired();
-void DIErrorText(int code);

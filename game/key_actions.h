@@ -76,16 +76,10 @@ constexpr int STRING_ACTION_NAME_BASE = 58400;
 void KeyBufferReset();
 void KeyboardInit();
 void KeyboardTerm();
-int IsActionKeyDown(int action);
 int FindKeyAction(int code);
 void ComputeActionMasks(int state);
 int IsActionEnabled(int action);
 int DispatchCommand(int state, int code);
-void IssueMenuCommandKeepInput(int id);
 void DeferMenuCommand(int id);
-void ToggleFineTune();
-void ToggleAmplify();
-void ToggleTrackingLines();
-void ToggleTableLines();
 // Appends one raw event (scan code << 8 | state) to the ring; dropped while the ring is full.
 void KeyRingAppend(uint16_t event);

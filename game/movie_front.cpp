@@ -21,6 +21,7 @@
 #include "display/display_state.h"
 #include "game/game_state.h"
 #include "media/media_state.h"
+#include "game/game_local.h"
 
 namespace {
 

@@ -26,12 +26,6 @@ int PlayMovies(int menuId);
 void MovieControl(int command);
 // One pass of the movie session: 1 while it goes on, 0 when it has ended.
 int MovieFrame(int key = 0);
-// The player's state machine: 0 while running, 1 finished, 2 failed.
-int RunMoviePlayer(int menuId);
-void EndMovies();
-// Pauses the movie when the application loses activation.
-void MovieNotifyActivation(int active);
-void MovieRequestStop();
 // Stops a playing movie and closes the movie library (shutdown).
 void StopMovies();
 

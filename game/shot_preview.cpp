@@ -12,6 +12,7 @@
 #include "core/core_state.h"
 #include "game/game_state.h"
 #include "rules/rules_state.h"
+#include "game/game_local.h"
 
 void (*previewLineRoutine)(const double p0[3], const double p1[3], uint32_t colourWord) = DrawWorldLine;
 

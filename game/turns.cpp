@@ -35,6 +35,7 @@
 #include "players/players_state.h"
 #include "rules/rules_state.h"
 #include "scene/scene_state.h"
+#include "game/game_local.h"
 
 namespace {
 

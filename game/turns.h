@@ -16,21 +16,11 @@ constexpr int STRING_REMOTE_NOT_RESPONDING_SAVE = 126;
 // steps (views, line-up, cue) are animations.
 constexpr int COMPUTER_TURN_SEARCH = 7;
 
-// ms since `since` on the game clock, by signed difference, so a wrapping clock breaks no wait.
-int32_t ClockSince(uint32_t since);
-
 void FinishRemoteShot();
-// What every stroke does as it is struck, whoever strikes it: the shot clock stops, the aim view
-// and the match state are kept for undo and replay, the cue hides, the shot camera hold and the
-// remote timers start from now, and the panel drops the mouse hint.
-void BeginStrokeShot();
 // A computer or remote stroke: keeps the computer's chosen shot for the rules, then
 // BeginStrokeShot.
 void PrepareShotStart();
 void ShotRunningStep();
-int ShowOpponentView(int start);
-int ComputerLineUpStep(int start);
-int ComputerStrokeStep(int start);
 
 // What the turn sequences call outside the game thread's own code; tests install fakes.
 struct TurnServices {

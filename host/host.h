@@ -97,9 +97,7 @@ void ShowFatalError(int stringId);
 int ShowAckDialog(int dialogId);
 int ShowAckDialogText(int dialogId, const std::string& text);
 int AskAckDialog(int dialogId);
-int AskAckDialogText(int dialogId, const std::string& text);
 int AskProcDialog(int dialogId, DialogProc proc);
-int ShowProcDialog(int dialogId, DialogProc proc);
 
 void SetGDIMode(int on, int ignored = 0);
 void Halt();

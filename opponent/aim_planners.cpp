@@ -13,6 +13,7 @@
 #include "opponent/planning_table.h"
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "opponent/pocketability.h"
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

@@ -17,15 +17,6 @@ using AimPlannerFn = int (*)(CandidateShot* candidate, PlannedStroke* stroke);
 extern const AimPlannerFn aimPlannerTable[27];
 int AimCandidateShot(CandidateShot* candidate, PlannedStroke* stroke);
 
-int NoAim(CandidateShot* candidate, PlannedStroke* stroke);
-int AimPot(CandidateShot* candidate, PlannedStroke* stroke);
-int AimSafety(CandidateShot* candidate, PlannedStroke* stroke);
-int AimCombination(CandidateShot* candidate, PlannedStroke* stroke);
-int AimCarom(CandidateShot* candidate, PlannedStroke* stroke);
-int AimBank(CandidateShot* candidate, PlannedStroke* stroke);
-int AimKickPot(CandidateShot* candidate, PlannedStroke* stroke);
-int AimKickHit(CandidateShot* candidate, PlannedStroke* stroke);
-
 // Shared steps; each returns 1 on success, 0 on failure.
 int SetUpPotSolve(const CandidateShot* candidate);
 int StrikeReferenceStroke(PlannedStroke* stroke);
@@ -33,12 +24,8 @@ int PredictCueBallPath();
 int RefineAim(PlannedStroke* stroke);
 int PlaceGhost();
 int MatchPathToGhost();
-void RotatePathOntoGhost();
-int CorrectGhostForThrow(int pass);
 int CheckObjectDirection();
-void SolverCollision(BallState* cue, BallState* object);
 int ObjectReachesTarget();
-double SlidingTravel(const BallState* state);
 int AdvanceState(BallState* state, const MotionSegment* segment, double t);
 double PhaseDuration(const MotionSegment* segment);
 
@@ -47,6 +34,3 @@ double PhaseDuration(const MotionSegment* segment);
 // (x, y, z) points, BankPointFor2 (x, z) points.
 int BankPointFor(const double* from, const double* to, double* point, int rail);
 int BankPointFor2(const double* from, const double* to, double* point, int rail);
-double TimeToRail(const MotionSegment* segment);
-double SmallerPositiveRoot(double a, double b, double c);
-double RailCrossing(const BallState* state, const double* reference);

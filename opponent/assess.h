@@ -19,27 +19,18 @@ constexpr double SCORE_KICK_NO_CONTACT = 3e-05;
 constexpr double SCORE_KICK_LEGAL_HIT = 4e-05;
 constexpr double NO_SECONDARY = 1000.0;
 
-// The candidate's target ball: the second ball of combinations and billiards, else its object
-// ball.
-int CandidateTargetBall(const CandidateShot* candidate);
-bool IsSafetyType(int type);
 // Bit b for every ball below ballCount whose planning x is not 100.
 uint32_t PlanningOnTableMask();
 // 8-ball: the balls the shooter may play (0xFEFE open, 0x00FE low, 0xFE00 high).
 uint32_t EightBallGroupMask();
 
 SimOutcome CheckSimulatedOutcome();
-void ScorePlainHit(int type);
 void ScoreFailedRailKick();
 void CountBallsNeeded();
 int CountBallsToTarget(int score, int target);
-// Best pot of the lowest ball on the planning positions; following ball the next lowest.
-void FindLowestBallShot(PotGeometry* record);
 void RespotPlanningColour(int ball);
 double SpotClearance(const double point[2], int ball);
 
-// The assessment: stores the outcome, clears leaveFactor and calls the game's assessor.
-void AssessShotOutcome(SimOutcome outcome);
 double EstimateMakeChance(const CandidateShot* candidate);
 double WindowAngle(double x);
 double DistanceFactor(const CandidateShot* candidate);
@@ -56,13 +47,8 @@ void FinishAssessment(double chanceScale, double cautionScale);
 
 // The per-game assessors that AssessShotOutcome calls.
 void AssessStraightPool();
-void AssessEightBall();
 void AssessRotationGame(int gameBall);
-void AssessRotation();
-void AssessThreeBall();
 void AssessBankPool();
 void AssessFifteenBall();
-void AssessBasicPocketBilliards();
-void AssessHonolulu();
 void AssessCribbage();
 void AssessSnooker();

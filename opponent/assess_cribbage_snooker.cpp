@@ -19,6 +19,7 @@
 #include "rules/match_state.h"
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

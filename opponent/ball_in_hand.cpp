@@ -13,6 +13,7 @@
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
 #include "rules/rules_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 constexpr double HALF_ROOT_TWO = 0.707106781;

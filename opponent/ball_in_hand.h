@@ -13,8 +13,3 @@ void GenerateBallInHandSpots();
 void ComputePresetCueSpots();
 
 void TryInHandSpot(int ball, const double direction[2]);
-void InHandSpotsForPots(int ball);
-void InHandSpotsForCombination(int moneyBall);
-// Snooker: the D spots clear of balls (none when snookerTest is set and the striker is
-// snookered); returns their count into the spot list.
-int CollectDSpots(int snookerTest);

@@ -31,9 +31,6 @@ constexpr uint8_t ZONE_NEAR_POCKET = 0x40;
 constexpr uint8_t ZONE_OFF_TABLE = 255;
 
 void MarkClusters(int excluded, uint8_t* marks);
-void MarkClustersAll(uint8_t* marks);
-void MarkClustersExcept(int excluded, uint8_t* marks);
-void MarkClustersGroup(uint8_t* marks);
 
 int BallZoneFlags(uint8_t* flags, int* besideRackCount);
 bool NearCushion(const double* p);
@@ -48,8 +45,6 @@ bool SideBankAllowed(const double* point, int pocket);
 bool CueCanSend(int ball, const double* direction);
 int CorridorBlocked(int skip, const double* from, const double* to, double width);
 
-// railSlot 0..3 stands for the cushions 0, 1, 4, 5. window is (edge B, edge A).
-void BankWindow(int ball, int railSlot, int pocket, double window[2][2]);
 using BankMirrorWindowFn = void (*)(int ball, int pocket, double* edgeA, double* edgeB);
 extern const BankMirrorWindowFn BankMirrorWindow[4];
 

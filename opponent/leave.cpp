@@ -21,6 +21,7 @@
 #include "platform/log/debug_log.h"
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "rules/match_state.h"
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 const int assessBallsOneToFifteen[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const int assessSnookerReds[15] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};

@@ -29,16 +29,13 @@ struct PocketWindow {
 
 void BuildShotPlanningGeometry();
 void BuildSolverPocketMouths();
-double CornerWindowWidth();
 void LoadPlanningPositions();
-
 
 double BallPocketDistance(int ball, int pocket);
 double BallDistance(int a, int b);
 double NearestRailDistance(int ball, int* rail);
 double SpeedForDistance(double d);
 double CueTravelToContact(const PlannedStroke& stroke, const CandidateShot& candidate);
-double ScaleByCutQuality(const CandidateShot& candidate, double x);
 void SlideStartSpeed(double distance, double endSpeed, double* scaled, double* startSpeed, double factor);
 void CueSpeedForSpin(double a, double v, double u, double* cueSpeed, double* tipX, double* tipY);
 

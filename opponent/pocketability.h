@@ -39,14 +39,11 @@ extern const MirroredClearPathFn MirroredClearPath[4];  // rails 1..4 at index 0
 
 int GhostWindow(int striker, int object, const double window[2][2], double* edge1, double* edge2,
                 double* objectDir);
-int OffsetGhostWindow(int striker, int object, const double offsets[2][2], double* edge1, double* edge2);
 void ClampGhost(int object, double* ghost1, double* ghost2);
 int TangentWindow(int ball, int target, double* firstEdge, double* secondEdge);
 int OffsetTangentWindow(int ball, int target, double offset, double radius, double window[2][2]);
 double TravelToCushion(int ball, const double* dir);
 double TravelToObstacle(int ball, const double* dir);
-void PocketVector(int ball, int pocket, double* v);
-void BallDirection(int from, int to, double* u);
 void ContactPointAlong(int mover, int target, const double* direction, double* point);
 void StruckBallDirection(int mover, int target, const double window[2][2], double* u);
 
@@ -58,8 +55,6 @@ void KeepPocketMasksWhileUnmoved(bool on);
 void ForgetPocketMasks();
 void PocketMaskForBall(int ball, double windows[6][2][2]);
 int PocketWindowClear(int ball, int rail, double* edgeA, double* edgeB);
-int DirectPotWindow(int ball, const double window[2][2], const double* cueToBall, double* cutCosine,
-                    double* edge1, double* edge2, double* objectDir);
 int RankDirectPots(int ball, PotGeometry* best, PotGeometry* second);
 // worseFrom: a caller that keeps only windows below this cosine lets pockets that cannot
 // come out below it be passed over unworked (the plan then holds only those that can).

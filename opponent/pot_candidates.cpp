@@ -5,6 +5,7 @@
 #include "opponent/pocketability.h"
 #include "opponent/profiles.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

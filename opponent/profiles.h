@@ -128,9 +128,6 @@ void FreeProfileTexts(OpponentProfile& profile);
 // The class word's index in the dialog's order: 0 champion .. 4 class D, 5 any other word.
 int OpponentClassIndex(uint32_t classWord);
 
-void RollOpponentState(int index);
-double RandomInRange(const double range[2]);
-
 // Perturbs plannedStroke for chosenCandidate with currentProfile: mode 0 a searched shot,
 // 1 a break, 2 a push out.
 enum { SHOT_ERROR_SEARCHED = 0, SHOT_ERROR_BREAK = 1, SHOT_ERROR_PUSH_OUT = 2 };

@@ -7,6 +7,7 @@
 #include "opponent/profiles.h"
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

@@ -21,8 +21,6 @@ constexpr double MAX_STROKE_SPEED = 450.0;
 
 extern const uint8_t* preSearchBalls;  // the ball table saved on the C.O. stack at the start
 
-int StepShotSearch(int* step);
-void KeepBestShot(double score, double secondary);
 // A scored try beats the best so far: a higher positive score, or the same with a lower
 // secondary value.
 bool IsBetterShot(double score, double secondary);
@@ -31,10 +29,7 @@ void SearchPushOutShot();
 int CheckResignOrPass();
 bool IsSnookerFrameLost();
 int ApplyComputerDecision(int result, int pushOutChosen);
-int CallComputerShot(int result);
 int LowestPlanningBall();
-// Debugging aid: logs every planning position that differs from the ball table.
-void CheckPlanningPositions(const char* file, int line);
 
 // Stroke estimation.
 int EstimateStroke(CandidateShot* candidate);  // 1 rejects the candidate
@@ -42,10 +37,6 @@ void LoadCandidateStroke(const CandidateShot* candidate);
 int CountSpeedTries(CandidateShot* candidate);
 // Raises an elevation above 30, 10 and 5 degrees by 2, 1 and 0.3 degrees.
 double RaiseClearedElevation(double elevation);
-double RollingStartSpeed(double travel, double contactSpeed);
 double DrawStartSpeed(double contactSpeed, double travel, double tipY, double b);
 double FollowStartSpeed(double contactSpeed, double travel, double tipY, double b);
 double StrongFollowStartSpeed(double contactSpeed, double travel, double tipY, double b);
-double ComboArrivalSpeed(CandidateShot* candidate);
-double CaromArrivalSpeed(CandidateShot* candidate);
-double BilliardArrivalSpeed(CandidateShot* candidate);

@@ -19,8 +19,6 @@ struct OpponentListEntry {
 // Every roster opponent with its rating for `gameType` (entered in the player database when
 // new), lowest rating first; equal ratings keep their roster order.
 void FillOpponentList(int gameType, std::vector<OpponentListEntry>& list);
-// Enters every roster opponent with a rating by class in all game types.
-void RegisterOpponentPlayers();
 int32_t ClassRating(uint32_t classWord);
 
 const char* ClassName(uint32_t classWord);

@@ -15,6 +15,7 @@
 #include "core/core_state.h"
 #include "opponent/opponent_state.h"
 #include "rules/rules_state.h"
+#include "opponent/opponent_local.h"
 
 namespace {
 

@@ -113,5 +113,3 @@ constexpr int STEP_POT_BATCH_ENTRIES = 3;
 const StepMachine* StepMachineFor(int game);
 // The first step of the machine that answers `level` in the given stage, or nullptr.
 const Step* FindStep(const StepMachine& machine, int level, bool singleTargetStage);
-// Runs the step of *level and advances it (CO_LEVEL_DONE past the last); returns the report.
-int RunStepMachine(const StepMachine& machine, int* level);

@@ -10,6 +10,7 @@
 #include "players/players_file.h"
 #include "players/players_services.h"
 #include "players/players_state.h"
+#include "players/players_local.h"
 
 namespace {
 

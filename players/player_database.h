@@ -83,15 +83,11 @@ void CopyPlayerName(char* dst, const char* src);
 
 void ResetSeats();
 void SeatPlayer(const char* name, int seat, int kind);
-PlayerRecord* FindPlayerRecord(int id, PlayerDatabase& db);
 PlayerRecord* GetPlayerRecord(int id);
-int FindPlayerIdByName(const char* name, const PlayerDatabase& db);
 int GetPlayerIdByName(const char* name);
 int AddPlayerRecord(const char* name, int kind, PlayerDatabase& db);
 int AddPlayer(const char* name, int kind);
-int DeletePlayerRecord(int id, PlayerDatabase& db);
 int DeletePlayer(int id);
-void RefreshSeatRecords();
 // 1 when the file was read, 0 when the database starts empty.
 int LoadPlayerDatabase();
 // Writes "players.sts" (deletes it when there are no players); 1 on success. On failure the

@@ -25,7 +25,3 @@ PlayersReadResult DecodePlayersFile(const uint8_t* data, size_t size, PlayerData
 // The file image of the database.
 std::vector<uint8_t> EncodePlayersFile(const PlayerDatabase& db);
 
-// Reads the file at path into db (db.path is set in any case).
-PlayersReadResult ReadPlayersFile(const char* path, PlayerDatabase& db);
-// Writes the file atomically; 1 on success, 0 when nothing was replaced (the errno in *error).
-int WritePlayersFile(const char* path, const PlayerDatabase& db, int* error = nullptr);

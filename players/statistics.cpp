@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 #include "players/players_state.h"
 #include "rules/rules_state.h"
+#include "players/players_local.h"
 
 namespace {
 

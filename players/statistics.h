@@ -4,9 +4,6 @@
 
 #include "players/player_database.h"
 
-// Non-zero when the statistics may count now (mode, replay and loaded-rack guard).
-int StatisticsCountNow();
-
 void CountShot(int seat, int gameType);
 void CountTurn(int seat, int gameType);
 void CountBallsMade(int seat, int gameType, int n);

@@ -16,6 +16,7 @@
 #include "core/core_state.h"
 #include "players/players_state.h"
 #include "rules/rules_state.h"
+#include "players/players_local.h"
 
 namespace {
 

@@ -49,23 +49,14 @@ int LevelFirstNode(int level);
 // a + RandomWord() / 65535 x (b - a), truncated: b itself only for the word 65535.
 int RandomIntBetween(int a, int b);
 
-// The rating of a node's entrant for the tournament's game type (a new player's rating when
-// the node holds nobody).
-int32_t TournamentNodeRating(int node);
-
 void InitTournament();
 // Window thread, after the setup dialog's OK: stops a search, applies the table setup, draws
 // the bracket, seats the first opponent and hands the first match to the game thread. 0 (and
 // nothing changed) when the roster is too small for the size chosen.
 int StartTournament();
-// Fewest roster opponents a draw of `players` entrants needs.
-int TournamentRosterNeeded(int players, int handicapped);
 
 // Clears nodes 1..2N and draws the field; -1 (bracket cleared) when the roster is too small.
 int StartTournamentBracket();
-// Draws the N - 1 computer entrants into the leaves; returns the user's leaf, -1 when the
-// roster is too small.
-int DrawTournamentField();
 // Highest rating first; equal ratings keep their order.
 void SortTournamentField(TournamentEntrant* entrants, int count);
 // seed[0..n-1]: every -1 entry replaced, in order, by the next value of a random order of 1..n.
@@ -77,10 +68,7 @@ void ComputeRoundHandicaps(int node);
 void ComputeMatchHandicap(int i, int j);
 // Plays the match between nodes i and j out by chance; the winner's node.
 int SimulateMatch(int i, int j);
-void SimulateRound();
-void SimulateRemainingRounds();
 // userLost: 0 the user (seat 0) won the match, 1 he lost it. 1 when the tournament went on.
 int AdvanceTournament(int userLost);
-void FinishTournament();
 void SelectTournamentGameRow();
 void RecomputeTournamentHandicaps();
