@@ -11,6 +11,7 @@
 #include "core/vec_inline.h"
 #include "core/vec_math.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 constexpr double TOUCH_SQ = 4.0;

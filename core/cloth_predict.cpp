@@ -12,6 +12,7 @@
 #include "core/vec_inline.h"
 #include "core/vec_math.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 EventCode testEventCode = 0;

@@ -7,8 +7,6 @@ struct PairKinematics {
 };
 
 void PredictBallEvents();
-// The same with the phases of the current step already looked up.
-void PredictBallEventsOf(const StepPhases& phases);
 double RollDistanceToTime(double s, double V);
 // The rolling tests of one segment, reporting relative times into nextEventTime; the code
 // of the best is returned by PredictedEventCode().
@@ -28,8 +26,6 @@ double ContactSearchFromStart();
 double ContactSearchFromInflection();
 
 void PredictPairEvents();
-// The same with the phases of the current step at hand.
-void PredictPairEventsOf(const StepPhases& phases);
 void ComputePairKinematics();
 void PredictRollingPairs(const BallState* state, int ball);
 void PredictSlidingPairs(const BallState* state, int ball);

@@ -45,7 +45,6 @@ struct StrikeResult {
 
 constexpr double STRIKE_MAX_SPEED = 500.0;
 
-int StrikeCueBall(const CueFrame& cue, BallState* state);
 int StrikeCueBallFromRecord(const PlannedStroke& stroke, BallState* state);
 // The strike on a plain stroke record; StrikeCueBall reads one from the cue fields.
 int StrikeFromInput(const StrokeInput& in, BallState* state);

@@ -16,6 +16,7 @@
 #include "core/snooker_mesh.h"
 #include "core/vec_math.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 

@@ -65,23 +65,17 @@ using BallMask = uint32_t;
 struct StepPhases {
   BallMask offTable, rest, still, moving, airborne;
 };
-StepPhases PhasesOfStep(const BallState* step);
 // Slots above `ball`.
 inline BallMask BallsAbove(int ball) { return ~((BallMask{2} << ball) - 1) & ((BallMask{1} << BALL_SLOTS) - 1); }
 
 struct PlannedStroke;
 
 void CopyTableToQueue(double strokeSpeed);
-void AimCueBall();
-void AimCueBallFromRecord(const PlannedStroke& stroke);
 void ResetEventPredictions();
-void StartLiveShot();
 void StartPreviewShot();
 void StartShotFromRecord(const PlannedStroke& stroke);
 void FindNextEvent();
 void SelectEarliestEvents();
-// The same with the phases of the current step at hand.
-void SelectEarliestEventsOf(const StepPhases& phases);
 void ProcessEvents();
 void InvalidateEventBalls();
 void InvalidateBallPredictions(int ball);

@@ -25,10 +25,3 @@ constexpr int TEMPLATE_END_CUSHION = 1;
 constexpr int TEMPLATE_CORNER_POCKET = 2;
 constexpr int TEMPLATE_SIDE_POCKET = 3;
 
-// Builders shared by the pool, carom and snooker templates.
-void TemplateClear(MeshTemplate& t);
-void TemplateFaceAdd(MeshTemplate& t, const double (*points)[3], int count, const double* normal);
-void TemplateEdgeAdd(MeshTemplate& t, const double* a, const double* b);
-void TemplateVertexAdd(MeshTemplate& t, const double* p);
-// The vertical quad from the rail top (y = -ht) down to the slate (y = +1) between p and q (x, z).
-void TemplateWallAdd(MeshTemplate& t, double px, double pz, double qx, double qz, double ht);

@@ -1,6 +1,7 @@
 // The index of the pair time table and its stamp.
 #include "core/pair_table.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 #include <bit>
 

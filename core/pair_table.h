@@ -11,12 +11,3 @@
 // (One spare entry each, so that a pass over all rows runs in whole groups of four.)
 constexpr int PAIR_MASK_ROWS = BALL_SLOTS + 1;
 
-// Rebuilds the index when the table is not the one it was built for; called before any use.
-void CheckPairTable();
-// Every entry 2000.0.
-void ResetPairTable();
-// Row and column of a ball 2000.0, and of every ball of a set.
-void ClearPairEntries(int ball);
-void ClearPairEntriesOf(BallMask cleared);
-// Moves the stamp on: due after entries were set, before the core returns to its caller.
-void RestampPairTable();

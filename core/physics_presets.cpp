@@ -6,6 +6,7 @@
 #include "core/table_kind.h"
 #include "core/table_response.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 constexpr double CAROM_ROLLING_FACTOR = 0.65;

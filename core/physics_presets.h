@@ -45,11 +45,6 @@ struct CushionCoefficients {
 void ApplyPhysicsPreset(int32_t preset, double rollingDecelValue, double railSpeedValue);
 void SetDefaultPhysics();
 void SetAmateurPhysics();
-void SetProPhysics();
-void SetChampPhysics();
-void SetCustomPhysics(double rollingDecelValue, double railSpeedValue);
 int NearestSpeedPreset();
-void SetTableKindPhysics(int tableKind);
 int SetTableSettingsPreset(int32_t preset);
-int TableSettingsToSliders();
 void ApplyTableSettings();

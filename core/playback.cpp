@@ -13,6 +13,7 @@
 #include "core/sim_flags.h"
 #include "platform/log/debug_log.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 constexpr int FIRST_FRAME_BUDGET_MS = 33;

@@ -9,14 +9,9 @@ void ComputeShotEvents();
 void AdvancePlayback();
 int ShowStateAtTime(double t);
 void ShowFinalState();
-void CopyStepToBallTable(const BallState* step);
-void CopyBallIfMoved(const BallState* state, int ball);
 int PlaybackDone();
-void UpdatePlaybackRate();
 
 void QueueClickSound(double x);
 void QueueRailSound(double x);
 void QueuePocketSound(double x);
 void QueueLandingSound(double x);
-void QueueStrikeImpactSound(double x);
-void QueueStrikeSound(double x);

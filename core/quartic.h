@@ -10,11 +10,8 @@ constexpr double quarticNoInflection = -1.7976931348623157e308;
 constexpr double QUARTIC_AT_ONCE = 4.450147717014403e-308;  // F(0) <= 0: already in contact
 constexpr int QUARTIC_MAX_PASSES = 100;  // a search that has not converged by then has no root
 
-void InitQuarticSentinels();
 void SetQuartic(const QuarticCoefficients& c, double limit);
 double EarliestQuarticRoot();
 double QuarticRootFromFirstInflection();
-double QuarticRootFromSecondInflection();
 double QuarticRootFromLimit();
 double QuarticRootFromZero();
-double QuarticRootAfterSecondInflection();

@@ -11,6 +11,7 @@
 #include "core/playback.h"
 #include "core/sim_flags.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 constexpr double DRAG_SPEED = 48.0;

@@ -4,6 +4,7 @@
 #include "core/physics_presets.h"
 #include "core/vec_math.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 constexpr double SNOOKER_HALF_LENGTH_INCHES = 70.0;

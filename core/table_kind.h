@@ -81,7 +81,6 @@ struct TableKindHooks {
 };
 
 void SelectTableKind(int tableKind);
-void SetTableKindConstants(int tableKind);
 void SetTableSizeFactors();
 double CushionContactDistance(int tableKind);
 void BuildCushionLines(int tableKind);

@@ -10,6 +10,7 @@
 #include "core/table_kind.h"
 #include "core/vec_math.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 // The snooker mesh, the largest, takes 43,392 bytes of it with this build's record sizes.

@@ -32,7 +32,4 @@ int AllocTableGeometry();
 void FreeTableGeometry();
 // Returns 1 when built, 0 when there is no pool or the mesh does not fit it.
 int BuildCollisionMesh(int tableKind, int meshVariant);
-TablePiece* GetTablePieces();
 int IsPocketPieceCode(const BallState* state, const double* vertex, int32_t code);
-// Mirrors a point (x and z) by a piece's mirror type; its own inverse.
-void MirrorPoint(int mirror, double* p);

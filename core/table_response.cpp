@@ -11,6 +11,7 @@
 #include "core/table_mesh.h"
 #include "core/vec_math.h"
 #include "core/core_state.h"
+#include "core/core_local.h"
 
 namespace {
 constexpr double SLOW_SPEED = 0.125;

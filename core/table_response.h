@@ -24,12 +24,5 @@ double MeshVertexResponse(BallState* state, const double* vertex, EventCode code
 // unit direction from the element to its centre, so that it does not meet it again at once.
 void KeepLeavingMesh(BallState* state, const double* away);
 
-double railCurve(double x);
-double CushionRestitution(double f);
-double CushionFriction(double f);
-double CushionSpinLoss(double f);
-double CushionSideFriction(double f, const double* v, const double* w);
-double CushionThrow(const double* v, const double* w);
 double SlateRestitution(double x);
-double SlateFriction(double x);
 double SupportFactor(double x);
