@@ -208,6 +208,10 @@ void SelectEarliestEventsOf(const StepPhases& phases) {
   CheckPairTable();
   for (BallMask leads = phases.moving | phases.airborne; leads != 0; leads &= leads - 1) {
     const int i = std::countr_zero(leads);
+    // A row whose every contact time comes later than the best so far, and not within the
+    // instant of a handled pair, offers nothing and changes nothing.
+    const double bound = simState.pairRowBounds[i] - simState.simClock;
+    if (bound > simState.nextEventTime && bound >= SAME_INSTANT) continue;
     BallMask offered = simState.pairTimedColumns[i] & ~phases.offTable & (phases.still | BallsAbove(i)) & ~(BallMask{1} << i);
     for (; offered != 0; offered &= offered - 1) {
       const int j = std::countr_zero(offered);
