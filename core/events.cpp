@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/airborne.h"
 #include "core/ball_collision.h"
@@ -115,18 +118,28 @@ int OtherBallOf(EventCode code) {
 }  // namespace
 
 StepPhases PhasesOfStep(const BallState* step) {
-  // Slots by the bit index of their phase; a byte that is not a single phase bit goes to the
-  // last, which no class reads.
-  BallMask byBit[9] = {};
-  for (int j = 0; j < BALL_SLOTS; ++j) {
-    const MotionPhase p = step[j].phase;
-    const bool onePhase = p != 0 && (p & (p - 1)) == 0;
-    byBit[onePhase ? std::countr_zero(p) : 8] |= BallMask{1} << j;
-  }
-  const int rest = std::countr_zero(PHASE_REST), spinning = std::countr_zero(PHASE_SPINNING);
-  const int rolling = std::countr_zero(PHASE_ROLLING), sliding = std::countr_zero(PHASE_SLIDING);
-  return StepPhases{byBit[std::countr_zero(PHASE_OFF_TABLE)], byBit[rest], byBit[rest] | byBit[spinning],
-                    byBit[rolling] | byBit[sliding], byBit[std::countr_zero(PHASE_AIRBORNE)]};
+  // The phase bytes side by side, then one comparison per phase over all of them; a byte that
+  // is not a single phase bit falls in no class.
+  alignas(16) uint8_t phases[32] = {};
+  for (int j = 0; j < BALL_SLOTS; ++j) phases[j] = step[j].phase;
+#if defined(__SSE2__)
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(phases));
+  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(phases + 16));
+  const auto of = [&](MotionPhase phase) {
+    const __m128i p = _mm_set1_epi8(static_cast<char>(phase));
+    return static_cast<BallMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, p))) |
+           static_cast<BallMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, p))) << 16;
+  };
+#else
+  const auto of = [&](MotionPhase phase) {
+    BallMask m = 0;
+    for (int j = 0; j < BALL_SLOTS; ++j) m |= static_cast<BallMask>(phases[j] == phase) << j;
+    return m;
+  };
+#endif
+  const BallMask rest = of(PHASE_REST);
+  return StepPhases{of(PHASE_OFF_TABLE), rest, rest | of(PHASE_SPINNING), of(PHASE_ROLLING) | of(PHASE_SLIDING),
+                    of(PHASE_AIRBORNE)};
 }
 
 void ReloadSegment(const BallState* state, MotionSegment* segment) {
