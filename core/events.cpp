@@ -60,15 +60,6 @@ void Append(int ball, EventCode code) {
   simState.eventCount += 2;
 }
 
-void Offer(int ball, EventCode code, double t) {
-  if (t > simState.nextEventTime) return;
-  if (t < simState.nextEventTime) {
-    simState.eventCount = 0;
-    simState.nextEventTime = t;
-  }
-  Append(ball, code);
-}
-
 bool IsHandledPair(int i, int j) {
   for (int k = 0; k + 1 < simState.handledPairCount; k += 2) {
     if (simState.handledPairs[k] == i && simState.handledPairs[k + 1] == j) return true;
@@ -199,20 +190,43 @@ void SelectEarliestEventsOf(const StepPhases& phases) {
   const BallState* cur = &simState.stateQueue[simState.stateRecordIndex];
   // Balls neither at rest nor off the table, in slot order.
   const BallMask active = ((BallMask{1} << BALL_SLOTS) - 1) & ~(phases.rest | phases.offTable);
+  // The own motion changes and the table contacts in one pass, each family offered as on its
+  // own from 2000.0: the table contacts replace the own changes only when strictly earlier, as
+  // one at exactly the time of an own motion change waits for the next step.
+  double ownTime = NO_EVENT_TIME, tableTime = NO_EVENT_TIME;
+  int owns = 0, tables = 0;
+  EventPair tableEvents[EVENT_PAIR_CNT];
   for (BallMask m = active; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
     const BallPrediction& p = simState.ballPredictions[b];
-    if (p.code == b && p.time != NO_EVENT_TIME) Offer(b, b, p.time - simState.simClock);
+    if (p.time == NO_EVENT_TIME) continue;
+    const double t = p.time - simState.simClock;
+    if (p.code == b) {
+      if (t > ownTime) continue;
+      if (t < ownTime) {
+        ownTime = t;
+        owns = 0;
+      }
+      simState.eventPairs[owns++] = EventPair{b, b};
+    } else {
+      if (t > tableTime) continue;
+      if (t < tableTime) {
+        tableTime = t;
+        tables = 0;
+      }
+      tableEvents[tables++] = EventPair{b, p.code};
+    }
+  }
+  if (tableTime < ownTime) {
+    std::memcpy(simState.eventPairs, tableEvents, tables * sizeof(EventPair));
+    simState.nextEventTime = tableTime;
+    simState.eventCount = 2 * tables;
+  } else {
+    simState.nextEventTime = ownTime;
+    simState.eventCount = 2 * owns;
   }
   int before = simState.eventCount;
   double earlier = simState.nextEventTime;
-  for (BallMask m = active; m != 0; m &= m - 1) {
-    const int b = std::countr_zero(m);
-    const BallPrediction& p = simState.ballPredictions[b];
-    if (p.code != b && p.time != NO_EVENT_TIME) Offer(b, p.code, p.time - simState.simClock);
-  }
-  // A table contact at exactly the time of an own motion change waits for the next step.
-  if (simState.nextEventTime == earlier) simState.eventCount = before;
 
   simState.pairLeadBall = 255;
   before = simState.eventCount;
