@@ -225,12 +225,10 @@ void SelectEarliestEventsOf(const StepPhases& phases) {
     simState.nextEventTime = ownTime;
     simState.eventCount = 2 * owns;
   }
-  int before = simState.eventCount;
-  double earlier = simState.nextEventTime;
 
   simState.pairLeadBall = 255;
-  before = simState.eventCount;
-  earlier = simState.nextEventTime;
+  const int before = simState.eventCount;
+  const double earlier = simState.nextEventTime;
   // Only the entries that hold a contact time are offered; the rest would be passed over.
   CheckPairTable();
   for (BallMask leads = phases.moving | phases.airborne; leads != 0; leads &= leads - 1) {
