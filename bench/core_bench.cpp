@@ -11,19 +11,28 @@
 // live loop's time per shot):
 //
 //                          before            after
-//   16-ball break          1.65x  272 us     2.02x  224 us
-//   22-ball snooker break  1.84x  300 us     2.24x  245 us
-//   random strokes         1.61x   49 us     1.95x   41 us
+//   16-ball break          2.02x  231 us     2.11x  219 us
+//   22-ball snooker break  2.26x  251 us     2.35x  240 us
+//   random strokes         1.95x   43 us     2.02x   41 us
 //
-// (Rounds before that: 1.64x, 1.82x, 1.59x, then 1.67x, 1.88x, 1.63x.) The latest round gathers a
-// step's pair entries over all rows and settles them two pairs at a time without branches,
-// works out the sliding jaw-segment candidates likewise, clears a ball's pair row and column
-// without testing each entry, lets the sliding cushion and jaw tests pass over candidates no
-// earlier than the best event so far, and skips the roll time of rolling targets no nearer
-// than the best one. Measured no faster and left out: the same gathering
-// one row at a time or with branches, two-lane coefficients, rolling pocket and jaw-point tests
-// and rolling still-ball lanes without the early test, and branch-free passes in the selection
-// (the balls' own events, and a pre-pick of a row's pair entries).
+// (Rounds before that: 1.64x, 1.82x, 1.59x, then 1.67x, 1.88x, 1.63x, then 1.65x, 1.84x,
+// 1.61x to 2.02x, 2.24x, 1.95x.) The latest round keeps beside the pair time table a lower bound of each row's
+// contact times, lowered by every entry set and reset when the row is cleared or the table
+// rebuilt, and the selection passes over a row whose bound comes later than the best event so
+// far; it offers the balls' own changes and table contacts in one pass, each family kept on
+// its own, and sorts a step's phases into ball sets by one byte comparison per phase over all
+// balls. Measured no faster and left out: working the row bound out again exactly on each scan
+// of a row, the pocket and jaw-point clearances of a sliding ball two at a time without
+// branches, the terms of a row's quartics that depend on the motion alone worked out once per
+// row, and the square roots and divisions of a sliding ball's velocity and spin side by side.
+// The round before gathered a step's pair entries over all rows and settled them two pairs at a
+// time without branches, worked out the sliding jaw-segment candidates likewise, cleared a
+// ball's pair row and column without testing each entry, let the sliding cushion and jaw tests
+// pass over candidates no earlier than the best event so far, and skipped the roll time of
+// rolling targets no nearer than the best one; measured no faster then: the same gathering one
+// row at a time or with branches, two-lane coefficients, rolling pocket and jaw-point tests and
+// rolling still-ball lanes without the early test, and branch-free passes in the selection (the
+// balls' own events, and a pre-pick of a row's pair entries).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -59,6 +59,9 @@ struct SimState {
 
   BallMask pairTimedColumns[PAIR_MASK_ROWS]{};
   BallMask pairPendingColumns[PAIR_MASK_ROWS]{};
+  // Per row, a time no contact time of the row is earlier than (not a number once any such
+  // entry is not a number), so that the selection passes over rows that cannot win.
+  double pairRowBounds[PAIR_MASK_ROWS]{};
 
   int predictBall = 0;
   double contactQuartic[5]{};  // A, B, C, D, E of A t^4 + B t^3 + C t^2 + D t + E
@@ -155,10 +158,17 @@ struct TableState {
 extern TableState tableState;
 
 // Inline helpers of core/pair_table.h that read the state, defined after it.
+// Keeps the row's bound at or below a contact time entered in it; a bound that is not a
+// number stays so.
+inline void LowerPairRowBound(int i, bool timed, double value) {
+  double& bound = simState.pairRowBounds[i];
+  if (timed && !(value >= bound) && bound == bound) bound = value;
+}
 inline void SetPairEntry(int i, int j, double value) {
   simState.pairTimeRows[i][j] = value;
   const BallMask bit = BallMask{1} << j;
   const bool timed = value != NO_EVENT_TIME && value != NO_CONTACT_TIME;
   simState.pairTimedColumns[i] = (simState.pairTimedColumns[i] & ~bit) | (timed ? bit : 0);
   simState.pairPendingColumns[i] = (simState.pairPendingColumns[i] & ~bit) | (value == NO_EVENT_TIME ? bit : 0);
+  LowerPairRowBound(i, timed, value);
 }

@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/airborne.h"
 #include "core/ball_collision.h"
@@ -58,15 +61,6 @@ void Append(int ball, EventCode code) {
   simState.eventCount += 2;
 }
 
-void Offer(int ball, EventCode code, double t) {
-  if (t > simState.nextEventTime) return;
-  if (t < simState.nextEventTime) {
-    simState.eventCount = 0;
-    simState.nextEventTime = t;
-  }
-  Append(ball, code);
-}
-
 bool IsHandledPair(int i, int j) {
   for (int k = 0; k + 1 < simState.handledPairCount; k += 2) {
     if (simState.handledPairs[k] == i && simState.handledPairs[k + 1] == j) return true;
@@ -116,18 +110,28 @@ int OtherBallOf(EventCode code) {
 }  // namespace
 
 StepPhases PhasesOfStep(const BallState* step) {
-  // Slots by the bit index of their phase; a byte that is not a single phase bit goes to the
-  // last, which no class reads.
-  BallMask byBit[9] = {};
-  for (int j = 0; j < BALL_SLOTS; ++j) {
-    const MotionPhase p = step[j].phase;
-    const bool onePhase = p != 0 && (p & (p - 1)) == 0;
-    byBit[onePhase ? std::countr_zero(p) : 8] |= BallMask{1} << j;
-  }
-  const int rest = std::countr_zero(PHASE_REST), spinning = std::countr_zero(PHASE_SPINNING);
-  const int rolling = std::countr_zero(PHASE_ROLLING), sliding = std::countr_zero(PHASE_SLIDING);
-  return StepPhases{byBit[std::countr_zero(PHASE_OFF_TABLE)], byBit[rest], byBit[rest] | byBit[spinning],
-                    byBit[rolling] | byBit[sliding], byBit[std::countr_zero(PHASE_AIRBORNE)]};
+  // The phase bytes side by side, then one comparison per phase over all of them; a byte that
+  // is not a single phase bit falls in no class.
+  alignas(16) uint8_t phases[32] = {};
+  for (int j = 0; j < BALL_SLOTS; ++j) phases[j] = step[j].phase;
+#if defined(__SSE2__)
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(phases));
+  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(phases + 16));
+  const auto of = [&](MotionPhase phase) {
+    const __m128i p = _mm_set1_epi8(static_cast<char>(phase));
+    return static_cast<BallMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, p))) |
+           static_cast<BallMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, p))) << 16;
+  };
+#else
+  const auto of = [&](MotionPhase phase) {
+    BallMask m = 0;
+    for (int j = 0; j < BALL_SLOTS; ++j) m |= static_cast<BallMask>(phases[j] == phase) << j;
+    return m;
+  };
+#endif
+  const BallMask rest = of(PHASE_REST);
+  return StepPhases{of(PHASE_OFF_TABLE), rest, rest | of(PHASE_SPINNING), of(PHASE_ROLLING) | of(PHASE_SLIDING),
+                    of(PHASE_AIRBORNE)};
 }
 
 void ReloadSegment(const BallState* state, MotionSegment* segment) {
@@ -187,28 +191,53 @@ void SelectEarliestEventsOf(const StepPhases& phases) {
   const BallState* cur = &simState.stateQueue[simState.stateRecordIndex];
   // Balls neither at rest nor off the table, in slot order.
   const BallMask active = ((BallMask{1} << BALL_SLOTS) - 1) & ~(phases.rest | phases.offTable);
+  // The own motion changes and the table contacts in one pass, each family offered as on its
+  // own from 2000.0: the table contacts replace the own changes only when strictly earlier, as
+  // one at exactly the time of an own motion change waits for the next step.
+  double ownTime = NO_EVENT_TIME, tableTime = NO_EVENT_TIME;
+  int owns = 0, tables = 0;
+  EventPair tableEvents[EVENT_PAIR_CNT];
   for (BallMask m = active; m != 0; m &= m - 1) {
     const int b = std::countr_zero(m);
     const BallPrediction& p = simState.ballPredictions[b];
-    if (p.code == b && p.time != NO_EVENT_TIME) Offer(b, b, p.time - simState.simClock);
+    if (p.time == NO_EVENT_TIME) continue;
+    const double t = p.time - simState.simClock;
+    if (p.code == b) {
+      if (t > ownTime) continue;
+      if (t < ownTime) {
+        ownTime = t;
+        owns = 0;
+      }
+      simState.eventPairs[owns++] = EventPair{b, b};
+    } else {
+      if (t > tableTime) continue;
+      if (t < tableTime) {
+        tableTime = t;
+        tables = 0;
+      }
+      tableEvents[tables++] = EventPair{b, p.code};
+    }
   }
-  int before = simState.eventCount;
-  double earlier = simState.nextEventTime;
-  for (BallMask m = active; m != 0; m &= m - 1) {
-    const int b = std::countr_zero(m);
-    const BallPrediction& p = simState.ballPredictions[b];
-    if (p.code != b && p.time != NO_EVENT_TIME) Offer(b, p.code, p.time - simState.simClock);
+  if (tableTime < ownTime) {
+    std::memcpy(simState.eventPairs, tableEvents, tables * sizeof(EventPair));
+    simState.nextEventTime = tableTime;
+    simState.eventCount = 2 * tables;
+  } else {
+    simState.nextEventTime = ownTime;
+    simState.eventCount = 2 * owns;
   }
-  // A table contact at exactly the time of an own motion change waits for the next step.
-  if (simState.nextEventTime == earlier) simState.eventCount = before;
 
   simState.pairLeadBall = 255;
-  before = simState.eventCount;
-  earlier = simState.nextEventTime;
+  const int before = simState.eventCount;
+  const double earlier = simState.nextEventTime;
   // Only the entries that hold a contact time are offered; the rest would be passed over.
   CheckPairTable();
   for (BallMask leads = phases.moving | phases.airborne; leads != 0; leads &= leads - 1) {
     const int i = std::countr_zero(leads);
+    // A row whose every contact time comes later than the best so far, and not within the
+    // instant of a handled pair, offers nothing and changes nothing.
+    const double bound = simState.pairRowBounds[i] - simState.simClock;
+    if (bound > simState.nextEventTime && bound >= SAME_INSTANT) continue;
     BallMask offered = simState.pairTimedColumns[i] & ~phases.offTable & (phases.still | BallsAbove(i)) & ~(BallMask{1} << i);
     for (; offered != 0; offered &= offered - 1) {
       const int j = std::countr_zero(offered);

@@ -4,6 +4,7 @@
 #include "core/core_local.h"
 
 #include <bit>
+#include <limits>
 
 namespace {
 constexpr BallMask ALL_BALLS = (BallMask{1} << BALL_SLOTS) - 1;
@@ -15,6 +16,9 @@ constexpr BallMask ALL_BALLS = (BallMask{1} << BALL_SLOTS) - 1;
 double indexStamp = 0.5;
 
 bool IsTimed(double v) { return v != NO_EVENT_TIME && v != NO_CONTACT_TIME; }
+
+// The bound of a row without contact times.
+constexpr double OPEN_ROW_BOUND = std::numeric_limits<double>::infinity();
 }  // namespace
 
 void RestampPairTable() {
@@ -26,11 +30,13 @@ void CheckPairTable() {
   if (std::bit_cast<uint64_t>(simState.pairTimeRows[0][0]) == std::bit_cast<uint64_t>(indexStamp)) return;
   for (int i = 0; i < BALL_SLOTS; ++i) {
     BallMask timed = 0, pending = 0;
+    simState.pairRowBounds[i] = OPEN_ROW_BOUND;
     for (int j = 0; j < BALL_SLOTS; ++j) {
       if (j == i) continue;
       const double v = simState.pairTimeRows[i][j];
       timed |= static_cast<BallMask>(IsTimed(v)) << j;
       pending |= static_cast<BallMask>(v == NO_EVENT_TIME) << j;
+      LowerPairRowBound(i, IsTimed(v), v);
     }
     simState.pairTimedColumns[i] = timed;
     simState.pairPendingColumns[i] = pending;
@@ -44,6 +50,7 @@ void ResetPairTable() {
     simState.pairTimedColumns[i] = 0;
     simState.pairPendingColumns[i] = ALL_BALLS & ~(BallMask{1} << i);
   }
+  for (int i = 0; i < PAIR_MASK_ROWS; ++i) simState.pairRowBounds[i] = OPEN_ROW_BOUND;
   RestampPairTable();
 }
 
@@ -68,6 +75,7 @@ void ClearPairEntriesOf(BallMask cleared) {
     const int b = std::countr_zero(m);
     simState.pairTimedColumns[b] = 0;
     simState.pairPendingColumns[b] = ALL_BALLS & ~(BallMask{1} << b);
+    simState.pairRowBounds[b] = OPEN_ROW_BOUND;
   }
   RestampPairTable();
 }

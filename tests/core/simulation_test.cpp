@@ -272,4 +272,62 @@ TEST(Simulation, AShotContinuedFromASavedCopyEndsAsTheUnbrokenShot) {
     }
   }
 }
+// The selection passes over a row of the pair table by the row's kept bound alone: a bound above
+// one of the row's contact times would lose that contact. Through breaks and random strokes, and
+// after a saved copy of the table is put back, no contact time of a row lies below its bound.
+int ContactTimes() {
+  int n = 0;
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    for (int j = 0; j < BALL_SLOTS; ++j) {
+      const double v = simState.pairTimeRows[i][j];
+      n += j != i && v != NO_EVENT_TIME && v != NO_CONTACT_TIME ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+std::string BoundFailure() {
+  for (int i = 0; i < BALL_SLOTS; ++i) {
+    const double bound = simState.pairRowBounds[i];
+    if (std::isnan(bound)) continue;
+    for (int j = 0; j < BALL_SLOTS; ++j) {
+      const double v = simState.pairTimeRows[i][j];
+      if (j == i || v == NO_EVENT_TIME || v == NO_CONTACT_TIME) continue;
+      if (!(v >= bound)) return "row " + std::to_string(i) + " column " + std::to_string(j);
+    }
+  }
+  return "";
+}
+
+TEST(Simulation, NoContactTimeOfAPairRowLiesBelowTheRowsBound) {
+  SetupTable(TABLE_CHAMP_POOL, PRESET_PRO);
+  static SavedShot saved;
+  int savedContacts = 0;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int stroke = 0; stroke < 40; ++stroke) {
+    RackBalls(16, stroke == 0 ? 0.0 : 0.01);
+    const double angle = unit(rng) * 6.283185307179586;
+    ASSERT_EQ(StrikeFromTable(StrokeInput{std::sin(angle), std::cos(angle), unit(rng) * 0.6 - 0.3,
+                                          unit(rng) * 0.6 - 0.3, 0.0, 50.0 + unit(rng) * 400.0}),
+              1);
+    for (int e = 0; e < 400; ++e) {
+      FindNextEvent();
+      ASSERT_EQ(BoundFailure(), "") << "stroke " << stroke << ", event " << e;
+      if (simState.eventCount == 0) break;
+      // A copy taken while the most contact times are known, once the break has spread the rack.
+      if (stroke > 0 && ContactTimes() > savedContacts) {
+        savedContacts = ContactTimes();
+        SaveShot(&saved);
+      }
+      ProcessEvents();
+      ASSERT_EQ(BoundFailure(), "") << "stroke " << stroke << ", after event " << e;
+    }
+  }
+  // The copy, put back over the table of a later shot.
+  ASSERT_GT(savedContacts, 1);
+  RestoreShot(saved);
+  FindNextEvent();
+  EXPECT_EQ(BoundFailure(), "");
+}
 }  // namespace
