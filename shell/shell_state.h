@@ -32,7 +32,7 @@ extern WindowThreadState windowThreadState;
 // Preferences, menus, dialog texts and the snapshot. Written by the window thread, or by the game
 // thread while it runs a command; the other reads it only while the game thread is parked.
 struct ShellState {
-  // Window thread's block.
+  // The preference block in force.
   PreferenceBlock userPrefs = prefDefaults;
   uint8_t gamePrefs[GAME_PREF_COUNT] = {};
   // CD music is started when the game starts (the music preference, 0 or 1).
@@ -43,8 +43,8 @@ struct ShellState {
   int snapshotDecodeF = 0;
   int gameSnapshotValidF = 0;  // a snapshot has been taken since start-up
 
-  KeptGameSettings keptGameSettings = {100, 1, GAME_NINE_BALL, RULES_BCA, PLAY_TWO_PLAYERS, {PRESET_AMATEUR, 0, 0, 0, 0},
-                                       TABLE_CHAMP_POOL};
+  KeptGameSettings keptGameSettings = {100, 1, GAME_NINE_BALL, RULES_BCA, PLAY_TWO_PLAYERS,
+                                       {PRESET_AMATEUR, 0, 0, 0, 0}, TABLE_CHAMP_POOL};
   TableProps setupTableProps = {PRESET_AMATEUR, 0, 0, 0, 0};
 
   // Per ball, 1 when it is on the table: filled when the dialog opens, edited there and handed to
